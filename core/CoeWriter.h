@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/MonoFrame.h"
+#include "core/PathRule.h"
+
+inline constexpr std::string_view kCoeCreateMessage = "ファイル %s を作成できません";
+inline constexpr std::string_view kCoeWriteMessage = "ファイル %s に書き込めません";
+
+// The COE memory-initialisation file of a frame's band bytes: a radix line, a vector line, then
+// 64 lines of eight two-digit hex values, CR LF line ends, 1728 bytes in all.
+class TCoeWriter {
+public:
+    static constexpr std::size_t kFileSize = 1728;
+
+    // The source path with its last extension replaced by ".coe" (appended if it has none).
+    static std::string OutputPathFor(std::string_view sourcePath, const TPathRule& rule = {});
+
+    // The file's exact bytes.
+    static std::string Text(const TBandBytes& bytes);
+
+    // Replaces the file at `outputPath` by a complete new one, or leaves it as it was and throws:
+    // EFCreateError when the file can't be created (read-only file, folder, missing or unwritable
+    // folder), EWriteError when writing, flushing or replacing fails.
+    static void Write(const std::string& outputPath, const TBandBytes& bytes);
+};

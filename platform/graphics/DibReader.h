@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/Colour.h"
+#include "platform/graphics/Graphics.h"
+
+// Decoded device-independent bitmap pixels.
+struct TDibPixels {
+    int width = 0;   // of what was kept (at most TLoadOptions' keepWidth x keepHeight)
+    int height = 0;
+    std::vector<TColor> colours;     // 0x00BBGGRR, rows top to bottom
+    std::vector<std::uint8_t> alpha;  // one per pixel when the DIB carries alpha, else empty
+    int fullWidth = 0;   // the DIB's own size
+    int fullHeight = 0;
+    std::size_t pixelDataEnd = 0;  // offset in the input just past the pixel array
+};
+
+struct TDibOptions {
+    // The header's height counts the colour image and the AND mask of an icon image.
+    bool iconImage = false;
+    TLoadOptions keep;
+};
+
+// Decodes a DIB that starts with its info header (BITMAPCOREHEADER or a BITMAPINFOHEADER
+// family header), followed by masks, palette and pixels. Throws EReadError when the bytes end
+// inside the header and EInvalidGraphic(kBadBitmapMessage) for anything inconsistent.
+TDibPixels DecodeDib(std::span<const std::uint8_t> dib, const TDibOptions& options = {});
+
+// Decodes a whole bitmap file (file header first); same failures.
+TDibPixels DecodeBitmapFile(std::span<const std::uint8_t> file, const TLoadOptions& keep = {});
+
+// The pixels with alpha (opaque where the DIB has none).
+TArgbImage ToArgb(const TDibPixels& pixels);

@@ -1,0 +1,3 @@
+#include "platform/graphics/Graphics.h"
+
+// placeholder until the readers land

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/Colour.h"
+
+// Straight-alpha pixels as 0xAARRGGBB, rows top to bottom (the layout of a 32-bit ARGB image).
+struct TArgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// How much of a picture a caller needs. A reader may decode only the top-left keepWidth x
+// keepHeight pixels; it still checks the whole file against its header.
+struct TLoadOptions {
+    int keepWidth = INT_MAX;
+    int keepHeight = INT_MAX;
+};
+
+// A picture of one kind. Loading replaces the content only when the whole file was read well.
+class TGraphic {
+public:
+    virtual ~TGraphic() = default;
+    TGraphic() = default;
+    TGraphic(const TGraphic&) = delete;
+    TGraphic& operator=(const TGraphic&) = delete;
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+
+    // Reads a whole file's bytes by the format. Throws EReadError when the file ends inside a
+    // fixed-size header and EInvalidGraphic with the format's message for bad content; the
+    // graphic is then unchanged.
+    virtual void LoadFromBytes(std::span<const std::uint8_t> bytes,
+                               const TLoadOptions& options = {}) = 0;
+
+    // Called after every change of the content (a load, a pixel write).
+    void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
+
+protected:
+    void Changed() {
+        if (onChange_) onChange_();
+    }
+
+private:
+    std::function<void()> onChange_;
+};
+
+class TBitmap;
+
+// Pixel access to a bitmap.
+class TCanvas {
+public:
+    // The colour of the point, as stored; kInvalidColour for a point outside the bitmap.
+    TColor GetPixel(int x, int y) const;
+    // Sets the point (a point outside the bitmap is ignored) and notifies the bitmap's change.
+    void SetPixel(int x, int y, TColor colour);
+
+private:
+    friend class TBitmap;
+    explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+    TBitmap& bitmap_;
+};
+
+// Pixels as 0x00BBGGRR, rows top to bottom.
+class TBitmap : public TGraphic {
+public:
+    TBitmap() : canvas_(*this) {}
+    // A width x height bitmap filled with one colour.
+    TBitmap(int width, int height, TColor fill = clWhite);
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void LoadFromBytes(std::span<const std::uint8_t> bytes,
+                       const TLoadOptions& options = {}) override;
+
+    TCanvas& Canvas() { return canvas_; }
+    TColor Pixel(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width_ && y < height_
+                   ? pixels_[static_cast<std::size_t>(y) * width_ + x]
+                   : kInvalidColour;
+    }
+    const std::vector<TColor>& Pixels() const { return pixels_; }
+
+    // Takes decoded pixels (width * height of them) as the content.
+    void Assign(int width, int height, std::vector<TColor> pixels);
+
+private:
+    friend class TCanvas;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<TColor> pixels_;
+    TCanvas canvas_;
+};
+
+// A Windows icon; shows one of the file's images.
+class TIcon : public TGraphic {
+public:
+    int Width() const override { return image_.width; }
+    int Height() const override { return image_.height; }
+    void LoadFromBytes(std::span<const std::uint8_t> bytes,
+                       const TLoadOptions& options = {}) override;
+    // The image shown, with its transparency.
+    const TArgbImage& Image() const { return image_; }
+
+private:
+    TArgbImage image_;
+};
+
+struct TMetaDisplayList;
+
+// A placeable Windows metafile or an enhanced metafile, kept as what is needed to draw it.
+class TMetafile : public TGraphic {
+public:
+    TMetafile();
+    ~TMetafile() override;
+    int Width() const override;
+    int Height() const override;
+    void LoadFromBytes(std::span<const std::uint8_t> bytes,
+                       const TLoadOptions& options = {}) override;
+    bool Enhanced() const { return enhanced_; }
+    const TMetaDisplayList& DisplayList() const { return *list_; }
+
+private:
+    std::unique_ptr<TMetaDisplayList> list_;
+    bool enhanced_ = false;
+};
