@@ -1,0 +1,95 @@
+#include "core/PathRule.h"
+
+#include <gtest/gtest.h>
+
+#include "core/CoeWriter.h"
+
+namespace {
+
+constexpr TPathRule kWindowsAnsi{kWindowsDelimiters, TCodePage::SingleByte};
+constexpr TPathRule kWindowsJapanese{kWindowsDelimiters, TCodePage::ShiftJis};
+constexpr TPathRule kPosixUtf8{kPosixDelimiters, TCodePage::SingleByte};
+
+struct TPathCase {
+    const char* source;
+    const char* output;
+    TPathRule rule;
+};
+
+class OutputPath : public testing::TestWithParam<TPathCase> {};
+
+TEST_P(OutputPath, ReplacesOnlyTheLastExtension) {
+    const TPathCase& c = GetParam();
+    EXPECT_EQ(TCoeWriter::OutputPathFor(c.source, c.rule), c.output);
+}
+
+// "\x83\x5C" is a Shift-JIS katakana letter whose second byte is a backslash.
+INSTANTIATE_TEST_SUITE_P(
+    WindowsPaths, OutputPath,
+    testing::Values(TPathCase{"C:\\img\\logo.bmp", "C:\\img\\logo.coe", kWindowsAnsi},
+                    TPathCase{"C:\\img\\LOGO.BMP", "C:\\img\\LOGO.coe", kWindowsAnsi},
+                    TPathCase{"C:\\img\\logo.tar.bmp", "C:\\img\\logo.tar.coe", kWindowsAnsi},
+                    TPathCase{"C:\\img\\logo", "C:\\img\\logo.coe", kWindowsAnsi},
+                    TPathCase{"C:\\img.old\\logo", "C:\\img.old\\logo.coe", kWindowsAnsi},
+                    TPathCase{"C:\\img\\logo.", "C:\\img\\logo.coe", kWindowsAnsi},
+                    TPathCase{"C:logo", "C:logo.coe", kWindowsAnsi},
+                    TPathCase{"C:\\img\\logo.coe", "C:\\img\\logo.coe", kWindowsAnsi},
+                    TPathCase{"C:\\img\\.bmp", "C:\\img\\.coe", kWindowsAnsi},
+                    TPathCase{"", ".coe", kWindowsAnsi},
+                    TPathCase{"C:\\a/b.c/logo", "C:\\a/b.coe", kWindowsAnsi},
+                    TPathCase{"C:\\img\\logo.\x83\x5C", "C:\\img\\logo.coe", kWindowsJapanese},
+                    TPathCase{"C:\\img\\logo.\x83\x5C", "C:\\img\\logo.\x83\x5C.coe", kWindowsAnsi},
+                    TPathCase{"C:\\\x95\x5C.d\\logo", "C:\\\x95\x5C.d\\logo.coe", kWindowsJapanese}));
+
+INSTANTIATE_TEST_SUITE_P(
+    PosixPaths, OutputPath,
+    testing::Values(TPathCase{"/home/u/logo.bmp", "/home/u/logo.coe", kPosixUtf8},
+                    TPathCase{"/home/a.b/logo", "/home/a.b/logo.coe", kPosixUtf8},
+                    TPathCase{"/home/u/.bmp", "/home/u/.coe", kPosixUtf8},
+                    TPathCase{"logo.BMP", "logo.coe", kPosixUtf8},
+                    TPathCase{"/home/u/\xE3\x83\xAD\xE3\x82\xB4.bmp", "/home/u/\xE3\x83\xAD\xE3\x82\xB4.coe",
+                              kPosixUtf8}));
+
+TEST(PathRule, FileNameAndExtensionSkipSecondBytes) {
+    const struct {
+        const char* path;
+        TPathRule rule;
+        const char* fileName;
+        const char* extension;
+    } cases[] = {
+        {"C:\\img\\a\x83\x5C" "b.BMP", kWindowsJapanese, "a\x83\x5C" "b.BMP", "BMP"},
+        {"C:\\img\\a\x83\x5C" "b.BMP", kWindowsAnsi, "b.BMP", "BMP"},
+        // Two lead bytes make one character; the backslash after them is real.
+        {"C:\\a\x83\x83\\b.bmp", kWindowsJapanese, "b.bmp", "bmp"},
+        {"C:\\img.old\\logo", kWindowsAnsi, "logo", ""},
+        {"C:logo.x", kWindowsAnsi, "logo.x", "x"},
+        {"/srv/img.d/logo", kPosixUtf8, "logo", ""},
+        {"/srv/img/logo.jpg", kPosixUtf8, "logo.jpg", "jpg"},
+        {"plain", kPosixUtf8, "plain", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractFileName(c.path, c.rule), c.fileName) << c.path;
+        EXPECT_EQ(ExtractFileExt(c.path, c.rule), c.extension) << c.path;
+    }
+}
+
+TEST(CodePage, LeadBytesAndCharsetNames) {
+    for (const int b : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(IsLeadByte(TCodePage::ShiftJis, b)) << b;
+    for (const int b : {0x5C, 0x80, 0xA0, 0xDF, 0xFD}) EXPECT_FALSE(IsLeadByte(TCodePage::ShiftJis, b)) << b;
+    EXPECT_TRUE(IsLeadByte(TCodePage::Gbk, 0xFE));
+    EXPECT_FALSE(IsLeadByte(TCodePage::SingleByte, 0x83));
+
+    const struct {
+        const char* name;
+        TCodePage codePage;
+    } names[] = {
+        {"UTF-8", TCodePage::SingleByte},     {"ANSI_X3.4-1968", TCodePage::SingleByte},
+        {"EUC-JP", TCodePage::SingleByte},    {"SHIFT_JIS", TCodePage::ShiftJis},
+        {"sjis", TCodePage::ShiftJis},        {"CP932", TCodePage::ShiftJis},
+        {"WINDOWS-31J", TCodePage::ShiftJis}, {"GBK", TCodePage::Gbk},
+        {"BIG5-HKSCS", TCodePage::Big5},      {"CP949", TCodePage::Uhc},
+    };
+    for (const auto& n : names) EXPECT_EQ(CodePageOfCharset(n.name), n.codePage) << n.name;
+}
+
+}  // namespace
