@@ -25,8 +25,8 @@ bool IsLeadByte(TCodePage codePage, unsigned char byte) {
 bool IsTrailByte(std::string_view text, std::size_t index, TCodePage codePage) {
     if (codePage == TCodePage::SingleByte || index == 0 || index > text.size()) return false;
     std::size_t leads = 0;
-    for (std::size_t i = index; i > 0 && IsLeadByte(codePage, static_cast<unsigned char>(text[i - 1]));
-         --i) {
+    for (std::size_t i = index;
+         i > 0 && IsLeadByte(codePage, static_cast<unsigned char>(text[i - 1])); --i) {
         ++leads;
     }
     return leads % 2 == 1;

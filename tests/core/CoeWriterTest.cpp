@@ -58,21 +58,20 @@ TEST(CoeText, GoldenFrames) {
         {"point (127, 31)", [](int x, int y) { return x == 127 && y == 31 ? clBlack : clWhite; },
          Coe({{0, "01,00,00,00,00,00,00,00,"}})},
         {"diagonal", [](int x, int y) { return x == y ? clBlack : clWhite; },
-         Coe({{12, diagonal},
-              {29, diagonal},
-              {46, diagonal},
-              {63, "01,02,04,08,10,20,40,80;"}})},
+         Coe({{12, diagonal}, {29, diagonal}, {46, diagonal}, {63, "01,02,04,08,10,20,40,80;"}})},
         {"nibbles", [](int x, int y) { return x == 127 && y >= 28 ? RGB(1, 2, 3) : clWhite; },
          Coe({{0, "0f,00,00,00,00,00,00,00,"}})},
     };
-    for (const auto& c : cases) EXPECT_EQ(TCoeWriter::Text(Converted(c.source)), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(TCoeWriter::Text(Converted(c.source)), c.expected) << c.name;
 }
 
 // --- Writing: a complete file or the old one untouched. ---
 
 std::vector<std::string> EntriesOf(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -151,8 +150,12 @@ std::string InChild(const std::function<void()>& body, bool unprivileged,
     return outcome;
 }
 
-std::string Created(const std::string& path) { return "create: ファイル " + path + " を作成できません"; }
-std::string Written(const std::string& path) { return "write: ファイル " + path + " に書き込めません"; }
+std::string Created(const std::string& path) {
+    return "create: ファイル " + path + " を作成できません";
+}
+std::string Written(const std::string& path) {
+    return "write: ファイル " + path + " に書き込めません";
+}
 
 TEST(CoeWrite, FailuresLeaveTheOldFileAndNoTemporary) {
     TTempDir dir;
@@ -173,26 +176,45 @@ TEST(CoeWrite, FailuresLeaveTheOldFileAndNoTemporary) {
     const std::string lockedFolder = dir / "locked";
     const std::string full = dir / "full.coe";
     const std::vector<TCase> cases{
-        {"target is a folder", dir / "folder.coe", [&] { fs::create_directory(dir / "folder.coe"); },
-         false, {}, Created(dir / "folder.coe")},
-        {"folder is missing", dir / "missing/logo.coe", {}, false, {}, Created(dir / "missing/logo.coe")},
-        {"folder is a file", file + "/logo.coe", [&] { WriteText(file, oldContent); }, false, {},
+        {"target is a folder",
+         dir / "folder.coe",
+         [&] { fs::create_directory(dir / "folder.coe"); },
+         false,
+         {},
+         Created(dir / "folder.coe")},
+        {"folder is missing",
+         dir / "missing/logo.coe",
+         {},
+         false,
+         {},
+         Created(dir / "missing/logo.coe")},
+        {"folder is a file",
+         file + "/logo.coe",
+         [&] { WriteText(file, oldContent); },
+         false,
+         {},
          Created(file + "/logo.coe")},
         {"empty path", "", {}, false, {}, Created("")},
-        {"read-only file", readOnly,
+        {"read-only file",
+         readOnly,
          [&] {
              WriteText(readOnly, oldContent);
              fs::permissions(readOnly, fs::perms(0444));
          },
-         true, {}, Created(readOnly)},
-        {"folder without write permission", lockedFolder + "/logo.coe",
+         true,
+         {},
+         Created(readOnly)},
+        {"folder without write permission",
+         lockedFolder + "/logo.coe",
          [&] {
              fs::create_directory(lockedFolder);
              WriteText(lockedFolder + "/logo.coe", oldContent);
              fs::permissions(lockedFolder + "/logo.coe", fs::perms(0666));
              fs::permissions(lockedFolder, fs::perms(0555));
          },
-         true, {}, Created(lockedFolder + "/logo.coe")},
+         true,
+         {},
+         Created(lockedFolder + "/logo.coe")},
         {"disk full midway", full, [&] { WriteText(full, oldContent); }, false,
          [] {
              signal(SIGXFSZ, SIG_IGN);
@@ -208,8 +230,9 @@ TEST(CoeWrite, FailuresLeaveTheOldFileAndNoTemporary) {
         const auto before = EntriesOf(dir.Path());
         const bool existed = fs::is_regular_file(c.target);
 
-        EXPECT_EQ(InChild([&] { TCoeWriter::Write(c.target, SomeBytes()); }, c.unprivileged, c.limits),
-                  c.expected);
+        EXPECT_EQ(
+            InChild([&] { TCoeWriter::Write(c.target, SomeBytes()); }, c.unprivileged, c.limits),
+            c.expected);
 
         EXPECT_EQ(EntriesOf(dir.Path()), before);
         if (existed) {

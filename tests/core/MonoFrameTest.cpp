@@ -60,10 +60,8 @@ TEST(MonoFrame, SinglePointTurnsAndPacksIntoItsByte) {
         std::uint8_t value;
         int index;
     } cases[] = {
-        {0, 0, 127, 31, 3, 127, 0x80, 511},
-        {127, 31, 0, 0, 0, 0, 0x01, 0},
-        {0, 31, 127, 0, 0, 127, 0x01, 127},
-        {127, 0, 0, 31, 3, 0, 0x80, 384},
+        {0, 0, 127, 31, 3, 127, 0x80, 511}, {127, 31, 0, 0, 0, 0, 0x01, 0},
+        {0, 31, 127, 0, 0, 127, 0x01, 127}, {127, 0, 0, 31, 3, 0, 0x80, 384},
         {5, 9, 122, 22, 2, 122, 0x40, 378},
     };
     for (const auto& c : cases) {
@@ -98,8 +96,8 @@ TEST(MonoFrame, UnreadablePointsBeyondASmallSourceAreInk) {
 }
 
 TEST(MonoFrame, HalfTurnTwiceIsTheStartAndIsNoMirror) {
-    const TMonoFrame frame =
-        TMonoFrame::FromColours([](int x, int y) { return (x * 7 + y * 3) % 5 ? clWhite : clBlack; });
+    const TMonoFrame frame = TMonoFrame::FromColours(
+        [](int x, int y) { return (x * 7 + y * 3) % 5 ? clWhite : clBlack; });
     EXPECT_EQ(frame.Turned().Turned(), frame);
     const TMonoFrame corner = SinglePoint(1, 2).Turned();
     EXPECT_EQ(corner.InkAt(126, 29), 1);

@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TPathCase{"C:\\a/b.c/logo", "C:\\a/b.coe", kWindowsAnsi},
                     TPathCase{"C:\\img\\logo.\x83\x5C", "C:\\img\\logo.coe", kWindowsJapanese},
                     TPathCase{"C:\\img\\logo.\x83\x5C", "C:\\img\\logo.\x83\x5C.coe", kWindowsAnsi},
-                    TPathCase{"C:\\\x95\x5C.d\\logo", "C:\\\x95\x5C.d\\logo.coe", kWindowsJapanese}));
+                    TPathCase{"C:\\\x95\x5C.d\\logo", "C:\\\x95\x5C.d\\logo.coe",
+                              kWindowsJapanese}));
 
 INSTANTIATE_TEST_SUITE_P(
     PosixPaths, OutputPath,
@@ -47,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TPathCase{"/home/a.b/logo", "/home/a.b/logo.coe", kPosixUtf8},
                     TPathCase{"/home/u/.bmp", "/home/u/.coe", kPosixUtf8},
                     TPathCase{"logo.BMP", "logo.coe", kPosixUtf8},
-                    TPathCase{"/home/u/\xE3\x83\xAD\xE3\x82\xB4.bmp", "/home/u/\xE3\x83\xAD\xE3\x82\xB4.coe",
-                              kPosixUtf8}));
+                    TPathCase{"/home/u/\xE3\x83\xAD\xE3\x82\xB4.bmp",
+                              "/home/u/\xE3\x83\xAD\xE3\x82\xB4.coe", kPosixUtf8}));
 
 TEST(PathRule, FileNameAndExtensionSkipSecondBytes) {
     const struct {
@@ -57,8 +58,15 @@ TEST(PathRule, FileNameAndExtensionSkipSecondBytes) {
         const char* fileName;
         const char* extension;
     } cases[] = {
-        {"C:\\img\\a\x83\x5C" "b.BMP", kWindowsJapanese, "a\x83\x5C" "b.BMP", "BMP"},
-        {"C:\\img\\a\x83\x5C" "b.BMP", kWindowsAnsi, "b.BMP", "BMP"},
+        {"C:\\img\\a\x83\x5C"
+         "b.BMP",
+         kWindowsJapanese,
+         "a\x83\x5C"
+         "b.BMP",
+         "BMP"},
+        {"C:\\img\\a\x83\x5C"
+         "b.BMP",
+         kWindowsAnsi, "b.BMP", "BMP"},
         // Two lead bytes make one character; the backslash after them is real.
         {"C:\\a\x83\x83\\b.bmp", kWindowsJapanese, "b.bmp", "bmp"},
         {"C:\\img.old\\logo", kWindowsAnsi, "logo", ""},
@@ -74,8 +82,10 @@ TEST(PathRule, FileNameAndExtensionSkipSecondBytes) {
 }
 
 TEST(CodePage, LeadBytesAndCharsetNames) {
-    for (const int b : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(IsLeadByte(TCodePage::ShiftJis, b)) << b;
-    for (const int b : {0x5C, 0x80, 0xA0, 0xDF, 0xFD}) EXPECT_FALSE(IsLeadByte(TCodePage::ShiftJis, b)) << b;
+    for (const int b : {0x81, 0x9F, 0xE0, 0xFC})
+        EXPECT_TRUE(IsLeadByte(TCodePage::ShiftJis, b)) << b;
+    for (const int b : {0x5C, 0x80, 0xA0, 0xDF, 0xFD})
+        EXPECT_FALSE(IsLeadByte(TCodePage::ShiftJis, b)) << b;
     EXPECT_TRUE(IsLeadByte(TCodePage::Gbk, 0xFE));
     EXPECT_FALSE(IsLeadByte(TCodePage::SingleByte, 0x83));
 
