@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Exception.h"
+
+inline constexpr std::string_view kProgramName = "oled2coe";
+// The value of -o that sends the COE text to standard output, and of --show that reads it from
+// standard input.
+inline constexpr std::string_view kStandardStream = "-";
+
+enum class TMode { Convert, Show, Help, Version };
+
+struct TArguments {
+    TMode mode = TMode::Convert;
+    bool preview = false;
+    std::optional<std::string> output;
+    std::vector<std::string> operands;  // pictures, or COE files for --show
+};
+
+// A command line that asks for nothing we can do; the message says what is wrong with it.
+class EUsageError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Reads the arguments after the program name the way GNU tools do: options and operands in any
+// order, "--" ends the options, a lone "-" is an operand, long options may be abbreviated and
+// take their argument after "=" or as the next word. --help and --version win over anything after
+// them. Throws EUsageError.
+TArguments ParseArguments(std::span<const std::string_view> words);
+
+std::string UsageText();

@@ -1,0 +1,195 @@
+#include "cli/CoeReader.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr std::string_view kRadixKeyword = "memory_initialization_radix";
+constexpr std::string_view kVectorKeyword = "memory_initialization_vector";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kValueCount = std::tuple_size_v<TBandBytes>;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+}
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool SameKeyword(std::string_view word, std::string_view keyword) {
+    if (word.size() != keyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(word[i])) != keyword[i]) return false;
+    }
+    return true;
+}
+
+// A word of the file for a message: cut short, so that a file without any separators can't make
+// a message of megabytes.
+std::string Quoted(std::string_view word) {
+    constexpr std::size_t kShown = 24;
+    return "'" + std::string(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
+}
+
+// Walks the text and counts lines as it goes; every LF, CR LF or lone CR ends one.
+class TCoeScanner {
+public:
+    explicit TCoeScanner(std::string_view text) : text_(text) {
+        if (text_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+    }
+
+    TBandBytes Read() {
+        bool radixSeen = false;
+        while (SkipBlanksAndCommentLines()) {
+            const std::string_view keyword = Word();
+            if (keyword.empty()) Fail("expected a keyword, found " + Quoted(RestOfLine()));
+            SkipBlanks();
+            if (!Take('=')) Fail("expected '=' after " + Quoted(keyword));
+            if (SameKeyword(keyword, kRadixKeyword)) {
+                if (radixSeen) Fail("memory_initialization_radix given twice");
+                ReadRadix();
+                radixSeen = true;
+            } else if (SameKeyword(keyword, kVectorKeyword)) {
+                if (!radixSeen)
+                    Fail("memory_initialization_vector comes before memory_initialization_radix");
+                const TBandBytes bytes = ReadValues();
+                SkipCommentToLineEnd();
+                if (SkipBlanksAndCommentLines())
+                    Fail("text after the end of the vector: " + Quoted(RestOfLine()));
+                return bytes;
+            } else {
+                Fail("unknown keyword " + Quoted(keyword) +
+                     " (a memory image has memory_initialization_radix and "
+                     "memory_initialization_vector)");
+            }
+            SkipCommentToLineEnd();
+        }
+        Fail(radixSeen ? "no memory_initialization_vector" : "no memory_initialization_radix");
+    }
+
+private:
+    void ReadRadix() {
+        SkipBlanks();
+        const std::string_view radix = Token();
+        if (radix.empty()) Fail("memory_initialization_radix has no value");
+        if (radix != "16")
+            Fail("radix " + Quoted(radix) + ": the display's values are read in radix 16");
+        SkipBlanks();
+        if (!Take(';')) Fail("expected ';' after the radix, found " + Quoted(RestOfLine()));
+    }
+
+    TBandBytes ReadValues() {
+        TBandBytes bytes{};
+        std::size_t count = 0;
+        SkipBlanks();
+        for (;;) {
+            if (AtEnd())
+                Fail("the vector has no closing ';' after " + std::to_string(count) + " values");
+            const std::string_view value = Token();
+            if (value.empty())
+                Fail(Peek() == ';' ? "the vector has no values"
+                                   : "empty value " + Ordinal(count + 1));
+            if (count == kValueCount)
+                Fail("value " + Ordinal(count + 1) + " " + Quoted(value) +
+                     " is one too many: the display holds 512 values");
+            bytes[count] = ValueOf(value, count + 1);
+            ++count;
+            SkipBlanks();
+            if (Take(',')) {
+                SkipBlanks();
+                if (Peek() == ',')
+                    Fail("empty value " + Ordinal(count + 1) + " between two commas");
+                if (Peek() == ';') {
+                    Fail("empty value " + Ordinal(count + 1) +
+                         " between ',' and ';' (a ';' ends the vector, so no comment can stand "
+                         "among the values)");
+                }
+            }
+            if (Take(';')) break;
+        }
+        if (count < kValueCount) {
+            Fail("the vector ends after " + std::to_string(count) +
+                 " values; the display needs 512");
+        }
+        return bytes;
+    }
+
+    std::uint8_t ValueOf(std::string_view value, std::size_t number) {
+        const std::string shown = "value " + Ordinal(number) + " " + Quoted(value);
+        for (const char c : value) {
+            if (HexDigit(c) < 0) Fail(shown + " is not a hex number");
+        }
+        if (value.size() > 2) Fail(shown + " has more than two hex digits");
+        int byte = 0;
+        for (const char c : value) byte = byte * 16 + HexDigit(c);
+        return static_cast<std::uint8_t>(byte);
+    }
+
+    static std::string Ordinal(std::size_t number) { return "#" + std::to_string(number); }
+
+    // Skips blanks and whole comment lines; false at the end of the text.
+    bool SkipBlanksAndCommentLines() {
+        for (;;) {
+            SkipBlanks();
+            if (Peek() != ';') return !AtEnd();
+            SkipCommentToLineEnd();
+        }
+    }
+
+    void SkipCommentToLineEnd() {
+        while (!AtEnd() && text_[at_] != '\n' && text_[at_] != '\r') ++at_;
+    }
+
+    void SkipBlanks() {
+        while (!AtEnd() && IsBlank(text_[at_])) Advance();
+    }
+
+    // A keyword.
+    std::string_view Word() {
+        const std::size_t start = at_;
+        while (!AtEnd() && IsWordChar(text_[at_])) ++at_;
+        return text_.substr(start, at_ - start);
+    }
+
+    // A value: everything up to the next blank, comma or semicolon.
+    std::string_view Token() {
+        const std::size_t start = at_;
+        while (!AtEnd() && !IsBlank(text_[at_]) && text_[at_] != ',' && text_[at_] != ';') ++at_;
+        return text_.substr(start, at_ - start);
+    }
+
+    std::string_view RestOfLine() const {
+        const std::string_view rest = text_.substr(at_);
+        return rest.substr(0, rest.find_first_of("\r\n"));
+    }
+    bool AtEnd() const { return at_ >= text_.size(); }
+    char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
+
+    bool Take(char c) {
+        if (Peek() != c) return false;
+        ++at_;
+        return true;
+    }
+
+    void Advance() {
+        const char c = text_[at_++];
+        if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
+    }
+
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw ECoeFormatError(line_, message);
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    int line_ = 1;
+};
+
+}  // namespace
+
+TBandBytes ReadCoeText(std::string_view text) { return TCoeScanner(text).Read(); }
