@@ -1,0 +1,73 @@
+#include "app/Unit1.h"
+
+#include "core/CoeWriter.h"
+#include "core/PathRule.h"
+#include "platform/controls/DisplayText.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+void Place(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(left, top, width, height);
+}
+
+}  // namespace
+
+// The layout: every control at its client position, in the order the layout creates them.
+TForm1::TForm1(QWidget* owner) : TForm(owner) {
+    SetCaption("OLED用データ変換ツール");
+    SetBounds(662, 336, 274, 196);
+    SetColor(clBtnFace);
+    SetFont("ＭＳ Ｐゴシック", 12);
+
+    BitmapImage = new TImage(this);
+    Place(BitmapImage, 16, 8, 128, 32);
+    TestImage = new TImage(this);
+    Place(TestImage, 16, 88, 128, 32);
+
+    Button1 = new TButton(this);
+    Place(Button1, 16, 48, 75, 25);
+    Button1->SetCaption("画像読込み");
+    Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
+
+    ConvertButton = new TButton(this);
+    Place(ConvertButton, 96, 48, 75, 25);
+    ConvertButton->SetCaption("変換");
+    ConvertButton->SetEnabled(false);
+    ConvertButton->OnClick = [this](TObject* sender) { ConvertButtonClick(sender); };
+    setTabOrder(Button1, ConvertButton);
+
+    OpenDialog = new TOpenDialog(this);
+}
+
+void TForm1::Button1Click(TObject*) {
+    if (!OpenDialog->Execute()) return;
+    LoadPicture(OpenDialog->FileName());
+}
+
+void TForm1::LoadPicture(const std::string& path) {
+    BitmapImage->LoadPictureFromFile(path);
+    SetCaption(DisplayText(ExtractFileName(path)));
+    ConvertButton->SetEnabled(true);
+}
+
+// The COE file is named after the file the shown picture came from, which after a failed load
+// is no longer the dialog's file name.
+void TForm1::ConvertButtonClick(TObject*) {
+    TCanvas& source = BitmapImage->Canvas();
+    const TMonoFrame turned =
+        TMonoFrame::FromColours([&source](int x, int y) { return source.GetPixel(x, y); })
+            .Turned();
+    const std::string outputPath = TCoeWriter::OutputPathFor(BitmapImage->PictureFileName());
+    Form1->SetCaption(DisplayText(outputPath));
+    TCoeWriter::Write(outputPath, turned.BandBytes());
+    PaintPreview(turned);
+}
+
+void TForm1::PaintPreview(const TMonoFrame& frame) {
+    TCanvas& preview = TestImage->Canvas();
+    for (int y = 0; y < TMonoFrame::kHeight; ++y)
+        for (int x = 0; x < TMonoFrame::kWidth; ++x)
+            preview.SetPixel(x, y, frame.InkAt(x, y) ? clBlack : clWhite);
+}

@@ -1,0 +1,148 @@
+#include "platform/controls/Application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QMessageBox>
+
+#include "platform/controls/Form.h"
+#include "platform/controls/Image.h"
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Graphics.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The layout names the font of its original platform; this is the Japanese font of ours that
+// stands in for it, with the same proportional metrics.
+constexpr const char* kLayoutFontName = "ＭＳ Ｐゴシック";
+constexpr const char* kLayoutFontStandIn = "IPAPGothic";
+
+// The icon the program's resources carry under this name becomes the application icon.
+constexpr const char* kMainIconResource = ":/MAINICON.ico";
+
+constexpr const char* kNoDisplayMessage = "cannot start: no display to show the window on";
+
+std::string ExecutableTitle(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || exe.empty()) exe = argv0 ? argv0 : "";
+    return exe.stem().string();
+}
+
+// Qt ends the process with a core dump when no platform plugin can connect. While Qt starts, its
+// reasons are gathered here and a fatal message ends the process with a clear line instead.
+std::string gStartupTitle;
+std::string gStartupReason;
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        const std::string reason =
+            gStartupReason.empty() ? message.section('\n', 0, 0).toStdString() : gStartupReason;
+        std::fprintf(stderr, "%s: %s (%s)\n", gStartupTitle.c_str(), kNoDisplayMessage,
+                     reason.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (type != QtDebugMsg && type != QtInfoMsg && gStartupReason.empty())
+        gStartupReason = message.toStdString();
+}
+
+}  // namespace
+
+TApplication::TApplication(int argc, char** argv)
+    : title_(ExecutableTitle(argc > 0 ? argv[0] : nullptr)) {
+    // Qt sees no arguments of ours: the program takes none, and Qt's own options are not offered.
+    programPath_ = argc > 0 && argv[0] ? argv[0] : title_;
+    qtArgv_ = {programPath_.data(), nullptr};
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    qt_.reset();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    if (qt_) return;
+    gStartupTitle = title_;
+    gStartupReason.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
+    qt_ = std::make_unique<QApplication>(qtArgc_, qtArgv_.data());
+    qInstallMessageHandler(previous);
+
+    QApplication::setApplicationName(QString::fromStdString(title_));
+    QApplication::setDesktopFileName(QString::fromStdString(title_));
+    QFont::insertSubstitution(QString::fromUtf8(kLayoutFontName), kLayoutFontStandIn);
+    TakeApplicationIcon();
+}
+
+void TApplication::TakeApplicationIcon() {
+    QFile resource(kMainIconResource);
+    if (!resource.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = resource.readAll();
+    TIcon icon;
+    try {
+        icon.LoadFromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                            static_cast<std::size_t>(bytes.size())});
+    } catch (const Exception& failure) {
+        // A window without its icon is still usable; say why it is missing and go on.
+        std::fprintf(stderr, "%s: the application icon could not be read: %s\n", title_.c_str(),
+                     failure.what());
+        return;
+    }
+    QApplication::setWindowIcon(QPixmap::fromImage(ImageOf(icon.Image())));
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+    if (!mainForm_) mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+int TApplication::Run() {
+    if (!qt_) throw EStartupError(kNoDisplayMessage);
+    if (mainForm_) mainForm_->show();
+    return QApplication::exec();
+}
+
+void TApplication::ShowException(const Exception& exception) {
+    if (dynamic_cast<const EAbort*>(&exception)) return;
+    ShowMessageBox(exception.Message());
+}
+
+void TApplication::ShowStartupFailure(const Exception& exception) {
+    if (!qt_) {
+        std::fprintf(stderr, "%s: %s\n", title_.c_str(), exception.what());
+        return;
+    }
+    ShowMessageBox(exception.Message());
+}
+
+void TApplication::ShowMessageBox(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                    QString::fromStdString(text), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (runBox_) {
+        runBox_(box);
+    } else {
+        box.exec();
+    }
+}
+
+void DispatchHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const Exception& failure) {
+        if (Application) Application->ShowException(failure);
+    } catch (const std::exception& failure) {
+        // Not of our family (out of memory, say): still shown, and the program goes on.
+        if (Application) Application->ShowException(Exception(failure.what()));
+    }
+}

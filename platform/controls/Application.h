@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Exception.h"
+
+class QApplication;
+class QMessageBox;
+class QWidget;
+class TForm;
+
+// Start-up could not reach the point where windows can be shown (no display to connect to).
+class EStartupError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The program's one application object: it connects to the display, owns the forms, runs the
+// message loop and shows the exceptions that reach it.
+class TApplication {
+public:
+    // Takes the program's arguments only for the executable's name; Qt is not started yet.
+    TApplication(int argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Connects to the display and takes the application icon. Throws EStartupError, with the
+    // reason, when no window could be shown; Qt is then left unstarted.
+    void Initialize();
+
+    // Creates a form owned by the application; the first one created is the main form.
+    template <typename TFormClass>
+    void CreateForm(TFormClass*& reference) {
+        auto form = std::make_unique<TFormClass>();
+        reference = form.get();
+        AdoptForm(std::move(form));
+    }
+
+    // Shows the main form and dispatches messages until it is closed; returns the loop's result.
+    int Run();
+
+    // The exception display: a message box with the exception's message. An abort-type
+    // exception shows nothing.
+    void ShowException(const Exception& exception);
+    // A failure of start-up, shown even when it is abort-type; on standard error when Qt could not
+    // be started.
+    void ShowStartupFailure(const Exception& exception);
+
+    // The executable's file name without its extension.
+    const std::string& Title() const { return title_; }
+    TForm* MainForm() const { return mainForm_; }
+    bool Initialized() const { return qt_ != nullptr; }
+
+    // Runs the configured message box instead of exec(), so that tests can read and dismiss it.
+    using TMessageBoxRunner = std::function<void(QMessageBox& box)>;
+    void SetMessageBoxRunner(TMessageBoxRunner runner) { runBox_ = std::move(runner); }
+
+private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+    void ShowMessageBox(const std::string& text);
+    void TakeApplicationIcon();
+
+    std::string title_;
+    int qtArgc_ = 1;
+    std::vector<char*> qtArgv_;
+    std::string programPath_;
+    std::unique_ptr<QApplication> qt_;
+    std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before Qt stops
+    TForm* mainForm_ = nullptr;
+    TMessageBoxRunner runBox_;
+};
+
+// The application object, set while one exists.
+extern TApplication* Application;
+
+// Runs an event handler the way the message loop does: whatever it raises goes to the exception
+// display, and the program goes on.
+void DispatchHandler(const std::function<void()>& handler);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include <QPushButton>
+
+#include "platform/controls/Controls.h"
+
+// A push button: clicked with the mouse or, when it has the focus, with Space. It is never a
+// default button, so Enter clicks nothing.
+class TButton : public QPushButton {
+public:
+    explicit TButton(QWidget* owner);
+
+    std::string Caption() const;
+    void SetCaption(const std::string& text);
+    bool Enabled() const { return isEnabled(); }
+    void SetEnabled(bool enabled) { setEnabled(enabled); }
+
+    TNotifyEvent OnClick;
+
+    // What a click does: runs OnClick unless the button is disabled; what the handler raises goes
+    // to the exception display.
+    void Click();
+};

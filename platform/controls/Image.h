@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include <QImage>
+#include <QWidget>
+
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/MetaDisplayList.h"
+#include "platform/graphics/Picture.h"
+
+// Shows a picture at its own size from the control's top-left corner, cut at the control's
+// edge; an empty picture draws nothing, so the form shows through. Changes of the picture are
+// repainted by the message loop, after the handler that made them has returned.
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* owner);
+
+    TPicture& Picture() { return picture_; }
+
+    // The drawing surface of the picture's bitmap. An empty picture first gets a white bitmap of
+    // the control's size; a picture of another kind raises EInvalidOperation and is left as it is.
+    TCanvas& Canvas();
+
+    // Replaces the picture by the file's (or throws, leaving it as it was) and remembers the file,
+    // so that whatever is made from the picture can be named after the file it came from.
+    void LoadPictureFromFile(const std::string& path);
+    // The path of the file the shown picture was loaded from; empty before the first load.
+    const std::string& PictureFileName() const { return pictureFileName_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TPicture picture_;
+    std::string pictureFileName_;
+};
+
+// The pixels as Qt draws them: a bitmap's top-left part of at most `limit`, an icon with its
+// straight alpha.
+QImage ImageOf(const TBitmap& bitmap, QSize limit);
+QImage ImageOf(const TArgbImage& image);
+
+class QPainter;
+// Draws a metafile's display list in its own pixel coordinates.
+void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont);
