@@ -32,7 +32,7 @@ bool SameKeyword(std::string_view word, std::string_view keyword) {
 // A word of the file for a message: cut short, so that a file without any separators can't make
 // a message of megabytes.
 std::string Quoted(std::string_view word) {
-    constexpr std::size_t kShown = 24;
+    constexpr std::size_t kShown = 40;
     return "'" + std::string(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
 }
 
