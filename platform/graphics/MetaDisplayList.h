@@ -8,7 +8,10 @@
 #include "platform/graphics/Graphics.h"
 
 // What a metafile draws, already mapped to the pixels of the picture at its own size: origin at
-// the top-left corner, x to the right, y down. Items are drawn in order.
+// the top-left corner, x to the right, y down. Items are drawn in order. Boxes (Rectangle, Ellipse,
+// Image) come normalised: points[0] is the top-left corner, points[1] the bottom-right one; a
+// shape that a rotating transform turned is given as a Polygon instead. Coordinates may lie
+// outside the picture (the drawing is clipped to it) but are always finite and within +-1e6.
 
 struct TMetaPoint {
     double x = 0;
@@ -32,8 +35,13 @@ enum class TMetaShape {
     Rectangle,  // points[0], points[1]: opposite corners; pen and brush
     Ellipse,    // points[0], points[1]: the bounding box; pen and brush
     Image,      // points[0], points[1]: the destination box; image drawn scaled into it
-    Text,       // points[0]: the top-left corner of the text; text, fontHeight, textColour
+    Text,       // points[0]: the text's reference point, which textAnchorX/Y place on the
+                // text; text, fontHeight, textColour
 };
+
+// Where a text's reference point lies on the drawn text (the font's metrics decide the rest).
+enum class TMetaTextAnchorX { Left, Centre, Right };
+enum class TMetaTextAnchorY { Top, Baseline, Bottom };
 
 struct TMetaItem {
     TMetaShape shape = TMetaShape::Polyline;
@@ -44,8 +52,10 @@ struct TMetaItem {
     TMetaBrush brush;
     TArgbImage image;      // Image only
     std::string text;      // Text only, UTF-8
-    double fontHeight = 0;  // Text only, in pixels
+    double fontHeight = 0;  // Text only, in pixels: the em height (the font's pixel size)
     TColor textColour = clBlack;
+    TMetaTextAnchorX textAnchorX = TMetaTextAnchorX::Left;
+    TMetaTextAnchorY textAnchorY = TMetaTextAnchorY::Top;
 };
 
 struct TMetaDisplayList {

@@ -1,0 +1,499 @@
+// Enhanced metafiles: EMR_HEADER (with the " EMF" signature) and then records of 32-bit-aligned
+// sizes until EMR_EOF.
+//
+// The picture's size is rclFrame (hundredths of a millimetre) at 96 dpi: the frame is what the
+// file's writer meant as the picture, whereas rclBounds is only the ink that happened to be
+// drawn. Records draw in the reference device's units (szlDevice pixels over szlMillimeters);
+// those map through millimetres onto the frame, so the frame fills the picture exactly.
+
+#include <bit>
+#include <cmath>
+
+#include "platform/graphics/ByteCursor.h"
+#include "platform/graphics/metafile/MetaObjects.h"
+#include "platform/graphics/metafile/MetafileReaders.h"
+
+namespace metafile {
+
+namespace {
+
+enum TEmrType : std::uint32_t {
+    kEmrPolyBezier = 2,
+    kEmrPolygon = 3,
+    kEmrPolyline = 4,
+    kEmrPolyBezierTo = 5,
+    kEmrPolylineTo = 6,
+    kEmrPolyPolyline = 7,
+    kEmrPolyPolygon = 8,
+    kEmrSetWindowExtEx = 9,
+    kEmrSetWindowOrgEx = 10,
+    kEmrSetViewportExtEx = 11,
+    kEmrSetViewportOrgEx = 12,
+    kEmrEof = 14,
+    kEmrSetMapMode = 17,
+    kEmrSetPolyFillMode = 19,
+    kEmrSetTextAlign = 22,
+    kEmrSetTextColor = 24,
+    kEmrMoveToEx = 27,
+    kEmrScaleViewportExtEx = 31,
+    kEmrScaleWindowExtEx = 32,
+    kEmrSaveDc = 33,
+    kEmrRestoreDc = 34,
+    kEmrSetWorldTransform = 35,
+    kEmrModifyWorldTransform = 36,
+    kEmrSelectObject = 37,
+    kEmrCreatePen = 38,
+    kEmrCreateBrushIndirect = 39,
+    kEmrDeleteObject = 40,
+    kEmrEllipse = 42,
+    kEmrRectangle = 43,
+    kEmrRoundRect = 44,
+    kEmrCreatePalette = 49,
+    kEmrLineTo = 54,
+    kEmrBeginPath = 59,
+    kEmrEndPath = 60,
+    kEmrCloseFigure = 61,
+    kEmrFillPath = 62,
+    kEmrStrokeAndFillPath = 63,
+    kEmrStrokePath = 64,
+    kEmrSelectClipPath = 67,
+    kEmrAbortPath = 68,
+    kEmrBitBlt = 76,
+    kEmrStretchBlt = 77,
+    kEmrSetDiBitsToDevice = 80,
+    kEmrStretchDiBits = 81,
+    kEmrExtCreateFontIndirectW = 82,
+    kEmrExtTextOutA = 83,
+    kEmrExtTextOutW = 84,
+    kEmrPolyBezier16 = 85,
+    kEmrPolygon16 = 86,
+    kEmrPolyline16 = 87,
+    kEmrPolyBezierTo16 = 88,
+    kEmrPolylineTo16 = 89,
+    kEmrPolyPolyline16 = 90,
+    kEmrPolyPolygon16 = 91,
+    kEmrCreateMonoBrush = 93,
+    kEmrCreateDibPatternBrushPt = 94,
+    kEmrExtCreatePen = 95,
+    kEmrCreateColorSpace = 99,
+    kEmrCreateColorSpaceW = 122,
+};
+
+constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr std::uint64_t kHeaderFixedSize = 88;
+constexpr std::uint64_t kRecordHeader = 8;
+constexpr std::uint32_t kStockObject = 0x80000000;
+constexpr std::uint32_t kPsNull = 5, kPsTypeMask = 0x000F0000;
+constexpr std::uint32_t kDibPalColours = 1;
+constexpr std::uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
+
+struct TEmfHeader {
+    std::int32_t frameLeft, frameTop, frameRight, frameBottom;
+    std::int32_t deviceWidth, deviceHeight, millimetresWidth, millimetresHeight;
+    std::uint16_t handles;
+    std::uint64_t size;
+};
+
+TEmfHeader ReadHeader(TByteCursor& in) {
+    TEmfHeader h{};
+    in.U32();  // type, checked by the caller
+    h.size = in.U32();
+    in.Skip(16);  // rclBounds
+    h.frameLeft = in.I32();
+    h.frameTop = in.I32();
+    h.frameRight = in.I32();
+    h.frameBottom = in.I32();
+    const std::uint32_t signature = in.U32();
+    in.U32();  // version
+    in.U32();  // nBytes: a hint, which real files sometimes get wrong
+    in.U32();  // nRecords: likewise
+    h.handles = in.U16();
+    in.U16();
+    const std::uint64_t descriptionChars = in.U32();
+    const std::uint64_t descriptionOffset = in.U32();
+    in.U32();  // palette entries
+    h.deviceWidth = in.I32();
+    h.deviceHeight = in.I32();
+    h.millimetresWidth = in.I32();
+    h.millimetresHeight = in.I32();
+
+    const bool sizeFits = h.size >= kHeaderFixedSize && h.size % 4 == 0 && h.size <= in.Size();
+    // The description is part of the header record; pointing outside it is a broken header.
+    const bool descriptionFits =
+        descriptionChars == 0 ||
+        (descriptionOffset >= kHeaderFixedSize && descriptionOffset + 2 * descriptionChars <= h.size);
+    const bool frameHasArea = h.frameRight > h.frameLeft && h.frameBottom > h.frameTop;
+    const bool deviceHasSize = h.deviceWidth > 0 && h.deviceHeight > 0 && h.millimetresWidth > 0 &&
+                               h.millimetresHeight > 0;
+    if (signature != kEmfSignature || !sizeFits || !descriptionFits || !frameHasArea ||
+        !deviceHasSize) {
+        FailBadMetafile();
+    }
+    return h;
+}
+
+int PictureSide(double hundredthsOfMm) {
+    const double pixels = std::round(hundredthsOfMm * 96 / 2540);
+    if (pixels > kMaxPictureSide) FailBadMetafile();
+    return std::max(1, static_cast<int>(pixels));
+}
+
+TGdiObject StockObject(std::uint32_t index) {
+    enum : std::uint32_t { kWhiteBrush = 0, kNullBrush = 5, kWhitePen = 6, kNullPen = 8 };
+    constexpr TColor kBrushGreys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+    TGdiObject object;
+    if (index <= kNullBrush) {
+        object.kind = TGdiObject::TKind::Brush;
+        object.brush = index == kNullBrush ? TMetaBrush{false, clWhite}
+                                           : TMetaBrush{true, kBrushGreys[index - kWhiteBrush]};
+    } else if (index <= kNullPen) {
+        object.kind = TGdiObject::TKind::Pen;
+        object.pen = {index != kNullPen, index == kWhitePen ? clWhite : clBlack, 0, true};
+    } else if (index >= 10 && index <= 17) {
+        object.kind = TGdiObject::TKind::Font;  // the device's fonts, at their default size
+    }
+    return object;
+}
+
+float ReadFloat(TByteCursor& in) { return std::bit_cast<float>(in.U32()); }
+
+TAffine ReadXform(TByteCursor& in) {
+    TAffine m;
+    m.m11 = ReadFloat(in);
+    m.m12 = ReadFloat(in);
+    m.m21 = ReadFloat(in);
+    m.m22 = ReadFloat(in);
+    m.dx = ReadFloat(in);
+    m.dy = ReadFloat(in);
+    return m;
+}
+
+// Plays one record at a time; `record` is the whole record (offsets in it count from its start)
+// and the cursor starts after its type and size.
+class TEmfPlayer {
+public:
+    TEmfPlayer(TMetaCanvas& canvas, std::uint32_t handles) : canvas_(canvas), objects_(handles) {}
+
+    void Play(std::uint32_t type, std::span<const std::uint8_t> record) {
+        TByteCursor in(record, FailBadMetafile);
+        in.Skip(kRecordHeader);
+        switch (type) {
+            case kEmrSetWindowExtEx: case kEmrSetWindowOrgEx: case kEmrSetViewportExtEx:
+            case kEmrSetViewportOrgEx: case kEmrSetMapMode: case kEmrScaleViewportExtEx:
+            case kEmrScaleWindowExtEx: case kEmrSetWorldTransform: case kEmrModifyWorldTransform:
+                return Mapping(type, in);
+            case kEmrSetPolyFillMode: case kEmrSetTextAlign: case kEmrSetTextColor:
+            case kEmrSaveDc: case kEmrRestoreDc: case kEmrMoveToEx: case kEmrLineTo:
+                return DcState(type, in);
+            case kEmrCreatePen: case kEmrExtCreatePen: case kEmrCreateBrushIndirect:
+            case kEmrCreateMonoBrush: case kEmrCreateDibPatternBrushPt:
+            case kEmrExtCreateFontIndirectW: case kEmrCreatePalette: case kEmrCreateColorSpace:
+            case kEmrCreateColorSpaceW:
+                return CreateObject(type, in);
+            case kEmrSelectObject: case kEmrDeleteObject:
+                return UseObject(type, in);
+            case kEmrPolyBezier: case kEmrPolygon: case kEmrPolyline: case kEmrPolyBezierTo:
+            case kEmrPolylineTo: case kEmrPolyBezier16: case kEmrPolygon16: case kEmrPolyline16:
+            case kEmrPolyBezierTo16: case kEmrPolylineTo16:
+                return Poly(type, in);
+            case kEmrPolyPolyline: case kEmrPolyPolygon: case kEmrPolyPolyline16:
+            case kEmrPolyPolygon16:
+                return PolyPoly(type, in);
+            case kEmrEllipse: case kEmrRectangle: case kEmrRoundRect:
+                return Box(type, in);
+            case kEmrBeginPath: case kEmrEndPath: case kEmrCloseFigure: case kEmrFillPath:
+            case kEmrStrokeAndFillPath: case kEmrStrokePath: case kEmrSelectClipPath:
+            case kEmrAbortPath:
+                return Path(type);
+            case kEmrExtTextOutA: case kEmrExtTextOutW:
+                return Text(type, in, record);
+            case kEmrBitBlt: case kEmrStretchBlt: case kEmrSetDiBitsToDevice:
+            case kEmrStretchDiBits:
+                return Blit(type, in, record);
+            default:
+                return;  // not drawn (comments, EMF+ records among them)
+        }
+    }
+
+private:
+    void Mapping(std::uint32_t type, TByteCursor& in) {
+        switch (type) {
+            case kEmrSetMapMode: return canvas_.SetMapMode(in.U32());
+            case kEmrSetWorldTransform: return canvas_.SetWorldTransform(ReadXform(in));
+            case kEmrModifyWorldTransform: {
+                const TAffine xform = ReadXform(in);
+                return canvas_.ModifyWorldTransform(xform, in.U32());
+            }
+            case kEmrScaleViewportExtEx: case kEmrScaleWindowExtEx: {
+                const double xNum = in.I32(), xDenom = in.I32(), yNum = in.I32(), yDenom = in.I32();
+                return type == kEmrScaleWindowExtEx
+                           ? canvas_.ScaleWindowExt(xNum, xDenom, yNum, yDenom)
+                           : canvas_.ScaleViewportExt(xNum, xDenom, yNum, yDenom);
+            }
+            default: break;
+        }
+        const double x = in.I32(), y = in.I32();
+        switch (type) {
+            case kEmrSetWindowExtEx: return canvas_.SetWindowExt(x, y);
+            case kEmrSetWindowOrgEx: return canvas_.SetWindowOrg(x, y);
+            case kEmrSetViewportExtEx: return canvas_.SetViewportExt(x, y);
+            default: return canvas_.SetViewportOrg(x, y);
+        }
+    }
+
+    void DcState(std::uint32_t type, TByteCursor& in) {
+        TDcState& s = canvas_.State();
+        switch (type) {
+            case kEmrSetPolyFillMode: s.windingFill = in.U32() == 2; return;
+            case kEmrSetTextAlign: s.textAlign = in.U32(); return;
+            case kEmrSetTextColor: s.textColour = in.U32() & 0x00FFFFFF; return;
+            case kEmrSaveDc: return canvas_.SaveDc();
+            case kEmrRestoreDc: return canvas_.RestoreDc(in.I32());
+            default: break;
+        }
+        const double x = in.I32(), y = in.I32();
+        return type == kEmrMoveToEx ? canvas_.MoveTo({x, y}) : canvas_.LineTo({x, y});
+    }
+
+    // Index 0 is the metafile itself; an index past the header's table is a broken file.
+    std::uint32_t ObjectIndex(TByteCursor& in) {
+        const std::uint32_t index = in.U32();
+        if (index == 0 || !objects_.Holds(index)) FailBadMetafile();
+        return index;
+    }
+
+    void CreateObject(std::uint32_t type, TByteCursor& in) {
+        const std::uint32_t index = ObjectIndex(in);
+        TGdiObject object;
+        if (type == kEmrCreatePen) {
+            const std::uint32_t style = in.U32();
+            const std::int32_t width = in.I32();
+            in.I32();
+            object.kind = TGdiObject::TKind::Pen;
+            object.pen = {(style & 0x0F) != kPsNull, in.U32() & 0x00FFFFFF,
+                          std::abs(static_cast<double>(width)), width == 0};
+        } else if (type == kEmrExtCreatePen) {
+            in.Skip(16);  // the pattern bitmap of a pattern pen: drawn in its colour
+            const std::uint32_t style = in.U32();
+            const std::uint32_t width = in.U32();
+            const TMetaBrush brush = BrushOf(in.U32(), in.U32());
+            object.kind = TGdiObject::TKind::Pen;
+            const bool cosmetic = (style & kPsTypeMask) == 0;
+            object.pen = {(style & 0x0F) != kPsNull && brush.visible, brush.colour,
+                          static_cast<double>(width), cosmetic || width == 0};
+        } else if (type == kEmrCreateBrushIndirect) {
+            const std::uint32_t style = in.U32();
+            object.kind = TGdiObject::TKind::Brush;
+            object.brush = BrushOf(style, in.U32());
+        } else if (type == kEmrCreateMonoBrush || type == kEmrCreateDibPatternBrushPt) {
+            object.kind = TGdiObject::TKind::Brush;
+            object.brush = {true, kPatternBrushColour};
+        } else if (type == kEmrExtCreateFontIndirectW) {
+            object.kind = TGdiObject::TKind::Font;
+            object.font.height = in.I32();
+            in.Skip(16 + 3);  // width, escapement, orientation, weight, italic, underline, strike-out
+            object.font.charset = in.U8();
+        }
+        objects_.Put(index, object);
+    }
+
+    void UseObject(std::uint32_t type, TByteCursor& in) {
+        const std::uint32_t raw = in.U32();
+        if (raw & kStockObject) {
+            if (type == kEmrSelectObject) SelectInto(canvas_.State(), StockObject(raw & ~kStockObject));
+            return;  // stock objects are never deleted
+        }
+        if (raw == 0 || !objects_.Holds(raw)) FailBadMetafile();
+        if (type == kEmrDeleteObject) return objects_.Erase(raw);
+        // Selecting a deleted or never created object fails on a device; the drawing goes on.
+        if (const TGdiObject* object = objects_.Find(raw)) SelectInto(canvas_.State(), *object);
+    }
+
+    static bool Wide(std::uint32_t type) { return type < kEmrPolyBezier16; }
+
+    void Poly(std::uint32_t type, TByteCursor& in) {
+        in.Skip(16);  // bounds
+        const std::uint32_t count = in.U32();
+        const auto points = ReadPoints(in, count, Wide(type));
+        switch (type) {
+            case kEmrPolyBezier: case kEmrPolyBezier16: return canvas_.PolyBezier(points);
+            case kEmrPolygon: case kEmrPolygon16: return canvas_.Polygon(points, {});
+            case kEmrPolyline: case kEmrPolyline16: return canvas_.Polyline(points);
+            case kEmrPolyBezierTo: case kEmrPolyBezierTo16: return canvas_.PolyBezierTo(points);
+            default: return canvas_.PolylineTo(points);
+        }
+    }
+
+    void PolyPoly(std::uint32_t type, TByteCursor& in) {
+        in.Skip(16);  // bounds
+        const std::uint32_t polys = in.U32();
+        const std::uint32_t total = in.U32();
+        if (!in.CanRead(std::uint64_t{polys} * 4)) FailBadMetafile();
+        std::vector<std::uint32_t> sizes(polys);
+        std::uint64_t sum = 0;
+        for (std::uint32_t& size : sizes) sum += size = in.U32();
+        if (sum != total) FailBadMetafile();
+        const auto points = ReadPoints(in, total, Wide(type));
+        if (type == kEmrPolyPolygon || type == kEmrPolyPolygon16) return canvas_.Polygon(points, sizes);
+        std::size_t at = 0;
+        for (const std::uint32_t size : sizes) {
+            canvas_.Polyline(std::span(points).subspan(at, size));
+            at += size;
+        }
+    }
+
+    void Box(std::uint32_t type, TByteCursor& in) {
+        const double left = in.I32(), top = in.I32(), right = in.I32(), bottom = in.I32();
+        return type == kEmrEllipse ? canvas_.Ellipse({left, top}, {right, bottom})
+                                   : canvas_.Rectangle({left, top}, {right, bottom});
+    }
+
+    void Path(std::uint32_t type) {
+        switch (type) {
+            case kEmrBeginPath: return canvas_.BeginPath();
+            case kEmrEndPath: return canvas_.EndPath();
+            case kEmrCloseFigure: return canvas_.CloseFigure();
+            case kEmrFillPath: return canvas_.FillPath();
+            case kEmrStrokeAndFillPath: return canvas_.StrokeAndFillPath();
+            case kEmrStrokePath: return canvas_.StrokePath();
+            default: return canvas_.AbortPath();  // a clipping path draws nothing
+        }
+    }
+
+    // A span of the record named by an offset and a length; it must lie after the record's
+    // type and size and inside the record.
+    static std::span<const std::uint8_t> Part(std::span<const std::uint8_t> record,
+                                             std::uint64_t offset, std::uint64_t length) {
+        if (length == 0) return {};
+        if (offset < kRecordHeader || offset + length > record.size()) FailBadMetafile();
+        return record.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    }
+
+    void Text(std::uint32_t type, TByteCursor& in, std::span<const std::uint8_t> record) {
+        in.Skip(16 + 12);  // bounds, graphics mode, scales
+        const double x = in.I32(), y = in.I32();
+        const std::uint64_t chars = in.U32();
+        const std::uint64_t offset = in.U32();
+        const bool wide = type == kEmrExtTextOutW;
+        const auto bytes = Part(record, offset, chars * (wide ? 2 : 1));
+        canvas_.Text({x, y}, wide ? Utf16ToUtf8(bytes) : AnsiToUtf8(bytes, canvas_.State().font.charset));
+    }
+
+    void Blit(std::uint32_t type, TByteCursor& in, std::span<const std::uint8_t> record) {
+        in.Skip(16);  // bounds
+        const double dstX = in.I32(), dstY = in.I32();
+        double dstW = 0, dstH = 0, srcX, srcY, srcW = 0, srcH = 0;
+        std::uint32_t rop = 0, usage = 0, bmiOffset, bmiSize, bitsOffset, bitsSize;
+        if (type == kEmrBitBlt || type == kEmrStretchBlt) {
+            dstW = in.I32();
+            dstH = in.I32();
+            rop = in.U32();
+            srcX = in.I32();
+            srcY = in.I32();
+            in.Skip(24 + 4);  // source transform and background colour
+            usage = in.U32();
+            bmiOffset = in.U32();
+            bmiSize = in.U32();
+            bitsOffset = in.U32();
+            bitsSize = in.U32();
+            if (type == kEmrStretchBlt) {
+                srcW = in.I32();
+                srcH = in.I32();
+            } else {
+                srcW = dstW;
+                srcH = dstH;
+            }
+        } else {
+            srcX = in.I32();
+            srcY = in.I32();
+            srcW = in.I32();
+            srcH = in.I32();
+            bmiOffset = in.U32();
+            bmiSize = in.U32();
+            bitsOffset = in.U32();
+            bitsSize = in.U32();
+            usage = in.U32();
+            if (type == kEmrStretchDiBits) {
+                in.U32();  // raster operation: the image is drawn as it is
+                dstW = in.I32();
+                dstH = in.I32();
+            } else {
+                dstW = srcW;
+                dstH = srcH;
+            }
+        }
+        const TMetaPoint a{dstX, dstY}, b{dstX + dstW, dstY + dstH};
+        if (bmiSize == 0) return PatternBlit(rop, a, b);
+        const auto bmi = Part(record, bmiOffset, bmiSize);
+        const auto bits = Part(record, bitsOffset, bitsSize);
+        if (usage == kDibPalColours) return;  // indices into a palette we don't keep
+        TArgbImage image;
+        const auto decode = [&](std::span<const std::uint8_t> dib) {
+            image = DecodeEmbeddedDib(canvas_, dib, std::llround(srcX), std::llround(srcY),
+                                      std::llround(srcW), std::llround(srcH));
+        };
+        if (bitsOffset == std::uint64_t{bmiOffset} + bmiSize) {
+            decode(record.subspan(bmiOffset, std::uint64_t{bmiSize} + bitsSize));
+        } else {
+            // The DIB decoder wants the pixels after the header; both came from this record.
+            std::vector<std::uint8_t> dib(bmi.begin(), bmi.end());
+            dib.insert(dib.end(), bits.begin(), bits.end());
+            decode(dib);
+        }
+        canvas_.Image(a, b, std::move(image));
+    }
+
+    void PatternBlit(std::uint32_t rop, TMetaPoint a, TMetaPoint b) {
+        const TMetaBrush& brush = canvas_.State().brush;
+        if (rop == kPatCopy && brush.visible) canvas_.FillBox(a, b, brush.colour);
+        if (rop == kBlackness) canvas_.FillBox(a, b, clBlack);
+        if (rop == kWhiteness) canvas_.FillBox(a, b, clWhite);
+    }
+
+    TMetaCanvas& canvas_;
+    TObjectTable objects_;
+};
+
+}  // namespace
+
+TMetaDisplayList ReadEmf(std::span<const std::uint8_t> bytes) {
+    TByteCursor in(bytes, FailShortHeader);
+    const TEmfHeader header = ReadHeader(in);
+    in.SetFailure(FailBadMetafile);
+    in.Seek(header.size);
+
+    TMetaDisplayList list;
+    const double frameWidth = static_cast<double>(header.frameRight) - header.frameLeft;
+    const double frameHeight = static_cast<double>(header.frameBottom) - header.frameTop;
+    list.width = PictureSide(frameWidth);
+    list.height = PictureSide(frameHeight);
+
+    // device unit -> hundredths of a millimetre -> picture pixel
+    TDeviceFrame device;
+    const double perPixelX = list.width / frameWidth, perPixelY = list.height / frameHeight;
+    device.scaleX = 100.0 * header.millimetresWidth / header.deviceWidth * perPixelX;
+    device.scaleY = 100.0 * header.millimetresHeight / header.deviceHeight * perPixelY;
+    device.offsetX = -header.frameLeft * perPixelX;
+    device.offsetY = -header.frameTop * perPixelY;
+    device.unitsPerMmX = static_cast<double>(header.deviceWidth) / header.millimetresWidth;
+    device.unitsPerMmY = static_cast<double>(header.deviceHeight) / header.millimetresHeight;
+    TMetaCanvas canvas(list, device, TDcState{});
+    TEmfPlayer player(canvas, header.handles);
+
+    // Records until EMR_EOF; bytes after it are ignored, and a file that ends on a record
+    // boundary without it (or with less than a record header left) keeps what it drew.
+    while (in.Remaining() >= kRecordHeader) {
+        const std::size_t start = in.Offset();
+        const std::uint32_t type = in.U32();
+        const std::uint64_t size = in.U32();
+        if (size < kRecordHeader || size % 4 != 0 || size - kRecordHeader > in.Remaining()) {
+            FailBadMetafile();
+        }
+        in.Skip(size - kRecordHeader);
+        if (type == kEmrEof) break;
+        player.Play(type, bytes.subspan(start, static_cast<std::size_t>(size)));
+    }
+    return list;
+}
+
+}  // namespace metafile

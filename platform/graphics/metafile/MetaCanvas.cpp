@@ -1,0 +1,431 @@
+#include "platform/graphics/metafile/MetaCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/Exceptions.h"
+
+namespace metafile {
+
+namespace {
+
+// Far beyond any picture, small enough that a painter never meets an overflow.
+constexpr double kCoordinateLimit = 1e6;
+// SaveDC costs a record; beyond this depth further saves fail, as they would on a device.
+constexpr std::size_t kMaxSaveDepth = 1024;
+// Every embedded image of one file together; a 64-megapixel picture is far beyond what the
+// 128 x 32 display shows and still fits comfortably in memory.
+constexpr std::uint64_t kImagePixelBudget = std::uint64_t{64} << 20;
+// Segments per cubic Bezier: smooth at the sizes the display shows.
+constexpr int kBezierSegments = 16;
+constexpr int kEllipseSegments = 64;
+// A font height of zero asks for the device's default font.
+constexpr double kDefaultFontPixels = 12;
+// A positive font height is the cell height; the em is about this much of it in common fonts.
+constexpr double kEmPerCell = 1 / 1.15;
+
+constexpr std::uint32_t kTaRightOrCentre = 6, kTaRight = 2, kTaCentre = 6;
+constexpr std::uint32_t kTaVertical = 24, kTaBottom = 8, kTaBaseline = 24;
+
+double Clamp(double v) {
+    if (!std::isfinite(v)) return v > 0 ? kCoordinateLimit : (v < 0 ? -kCoordinateLimit : 0);
+    return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+}
+
+// Millimetres per logical unit of the fixed map modes.
+double MillimetresPerUnit(std::uint32_t mode) {
+    switch (mode) {
+        case kMmLoMetric: return 0.1;
+        case kMmHiMetric: return 0.01;
+        case kMmLoEnglish: return 0.254;
+        case kMmHiEnglish: return 0.0254;
+        case kMmTwips: return 25.4 / 1440;
+        default: return 0;
+    }
+}
+
+bool SamePen(const TMetaPen& a, const TMetaPen& b) {
+    return a.visible == b.visible && a.colour == b.colour && a.width == b.width;
+}
+
+}  // namespace
+
+void FailBadMetafile() { throw EInvalidGraphic(std::string(kBadMetafileMessage)); }
+void FailShortHeader() { throw EReadError(std::string(kStreamReadMessage)); }
+
+TAffine TAffine::Then(const TAffine& t) const {
+    return {m11 * t.m11 + m12 * t.m21,       m11 * t.m12 + m12 * t.m22,
+            m21 * t.m11 + m22 * t.m21,       m21 * t.m12 + m22 * t.m22,
+            dx * t.m11 + dy * t.m21 + t.dx,  dx * t.m12 + dy * t.m22 + t.dy};
+}
+
+bool TAffine::Finite() const {
+    return std::isfinite(m11) && std::isfinite(m12) && std::isfinite(m21) && std::isfinite(m22) &&
+           std::isfinite(dx) && std::isfinite(dy);
+}
+
+TMetaCanvas::TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device,
+                         const TDcState& initial)
+    : out_(out), device_(device), state_(initial), imagePixelsLeft_(kImagePixelBudget) {}
+
+// ---- mapping
+
+void TMetaCanvas::SetMapMode(std::uint32_t mode) {
+    if (mode < kMmText || mode > kMmAnisotropic) return;
+    if ((mode == kMmIsotropic || mode == kMmAnisotropic) && state_.mapMode != kMmIsotropic &&
+        state_.mapMode != kMmAnisotropic) {
+        // The scaled modes start from the scale of the fixed mode they replace.
+        const TAffine page = PageToPixel();
+        state_.windowExt = {1, 1};
+        state_.viewportExt = {page.m11 / device_.scaleX, page.m22 / device_.scaleY};
+    }
+    state_.mapMode = mode;
+}
+
+void TMetaCanvas::SetWindowOrg(double x, double y) { state_.windowOrg = {x, y}; }
+void TMetaCanvas::SetViewportOrg(double x, double y) { state_.viewportOrg = {x, y}; }
+
+void TMetaCanvas::SetWindowExt(double x, double y) {
+    if (x == 0 || y == 0) return;
+    if (state_.mapMode == kMmIsotropic || state_.mapMode == kMmAnisotropic) state_.windowExt = {x, y};
+}
+
+void TMetaCanvas::SetViewportExt(double x, double y) {
+    if (x == 0 || y == 0) return;
+    if (state_.mapMode == kMmIsotropic || state_.mapMode == kMmAnisotropic) {
+        state_.viewportExt = {x, y};
+    }
+}
+
+void TMetaCanvas::ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom == 0 || yDenom == 0) return;
+    SetWindowExt(state_.windowExt.x * xNum / xDenom, state_.windowExt.y * yNum / yDenom);
+}
+
+void TMetaCanvas::ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom == 0 || yDenom == 0) return;
+    SetViewportExt(state_.viewportExt.x * xNum / xDenom, state_.viewportExt.y * yNum / yDenom);
+}
+
+void TMetaCanvas::SetWorldTransform(const TAffine& xform) {
+    if (xform.Finite()) state_.world = xform;
+}
+
+void TMetaCanvas::ModifyWorldTransform(const TAffine& xform, std::uint32_t mode) {
+    enum : std::uint32_t { kIdentity = 1, kLeftMultiply = 2, kRightMultiply = 3, kSet = 4 };
+    TAffine next;
+    switch (mode) {
+        case kIdentity: break;
+        case kLeftMultiply: next = xform.Then(state_.world); break;
+        case kRightMultiply: next = state_.world.Then(xform); break;
+        case kSet: next = xform; break;
+        default: return;
+    }
+    SetWorldTransform(next);
+}
+
+TAffine TMetaCanvas::PageToPixel() const {
+    const TDcState& s = state_;
+    double sx = 1, sy = 1;
+    if (s.mapMode == kMmIsotropic || s.mapMode == kMmAnisotropic) {
+        sx = s.viewportExt.x / s.windowExt.x;
+        sy = s.viewportExt.y / s.windowExt.y;
+        if (s.mapMode == kMmIsotropic) {
+            const double m = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(m, sx);
+            sy = std::copysign(m, sy);
+        }
+    } else if (const double mm = MillimetresPerUnit(s.mapMode); mm > 0) {
+        sx = mm * device_.unitsPerMmX;
+        sy = -mm * device_.unitsPerMmY;  // these modes count y upwards
+    }
+    // device = (page - windowOrg) * s + viewportOrg, pixel = device * scale + offset
+    const double ax = sx * device_.scaleX, ay = sy * device_.scaleY;
+    return {ax, 0, 0, ay,
+            (s.viewportOrg.x - s.windowOrg.x * sx) * device_.scaleX + device_.offsetX,
+            (s.viewportOrg.y - s.windowOrg.y * sy) * device_.scaleY + device_.offsetY};
+}
+
+TMetaPoint TMetaCanvas::ToPixel(TMetaPoint logical) const {
+    const TMetaPoint p = LogicalToPixel().Apply(logical);
+    return {Clamp(p.x), Clamp(p.y)};
+}
+
+double TMetaCanvas::PixelScale() const {
+    const TAffine m = LogicalToPixel();
+    const double scale = std::sqrt(std::abs(m.m11 * m.m22 - m.m12 * m.m21));
+    return std::isfinite(scale) ? std::min(scale, kCoordinateLimit) : kCoordinateLimit;
+}
+
+// ---- state stack
+
+void TMetaCanvas::SaveDc() {
+    if (saved_.size() < kMaxSaveDepth) saved_.push_back(state_);
+}
+
+void TMetaCanvas::RestoreDc(std::int64_t level) {
+    const auto depth = static_cast<std::int64_t>(saved_.size());
+    // A level that names no save fails on a device too; the drawing goes on unchanged.
+    const std::int64_t keep = level < 0 ? depth + level : level - 1;
+    if (keep < 0 || keep >= depth) return;
+    state_ = saved_[static_cast<std::size_t>(keep)];
+    saved_.resize(static_cast<std::size_t>(keep));
+}
+
+// ---- items
+
+TMetaPen TMetaCanvas::PixelPen() const {
+    const TDcPen& pen = state_.pen;
+    const double width = pen.cosmetic ? 1 : pen.width * PixelScale();
+    return {pen.visible, pen.colour, std::max(width, 1.0)};
+}
+
+TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
+    TMetaItem& item = out_.items.emplace_back();
+    item.shape = shape;
+    item.pen = PixelPen();
+    item.brush = state_.brush;
+    item.windingFill = state_.windingFill;
+    return item;
+}
+
+void TMetaCanvas::AddSegment(TMetaPoint from, TMetaPoint to) {
+    const TMetaPoint a = ToPixel(from), b = ToPixel(to);
+    // Runs of LineTo continue one polyline, as long as the pen stays the same.
+    if (!out_.items.empty()) {
+        TMetaItem& last = out_.items.back();
+        if (last.shape == TMetaShape::Polyline && SamePen(last.pen, PixelPen()) &&
+            last.points.back().x == a.x && last.points.back().y == a.y) {
+            last.points.push_back(b);
+            return;
+        }
+    }
+    NewItem(TMetaShape::Polyline).points = {a, b};
+}
+
+void TMetaCanvas::MoveTo(TMetaPoint p) {
+    state_.position = p;
+    if (inPathBracket_) path_.push_back({});
+}
+
+void TMetaCanvas::AppendToFigure(std::span<const TMetaPoint> logical) {
+    if (path_.empty() || path_.back().closed) path_.push_back({});
+    TFigure& figure = path_.back();
+    if (figure.points.empty()) figure.points.push_back(ToPixel(state_.position));
+    for (const TMetaPoint& p : logical) figure.points.push_back(ToPixel(p));
+}
+
+void TMetaCanvas::LineTo(TMetaPoint p) {
+    if (inPathBracket_) {
+        AppendToFigure({&p, 1});
+    } else {
+        AddSegment(state_.position, p);
+    }
+    state_.position = p;
+}
+
+void TMetaCanvas::Polyline(std::span<const TMetaPoint> points) {
+    if (points.empty()) return;
+    if (inPathBracket_) {
+        const TMetaPoint saved = state_.position;
+        MoveTo(points.front());
+        AppendToFigure(points.subspan(1));
+        state_.position = saved;
+        return;
+    }
+    if (points.size() < 2) return;
+    TMetaItem& item = NewItem(TMetaShape::Polyline);
+    item.points.reserve(points.size());
+    for (const TMetaPoint& p : points) item.points.push_back(ToPixel(p));
+}
+
+void TMetaCanvas::PolylineTo(std::span<const TMetaPoint> points) {
+    if (points.empty()) return;
+    if (inPathBracket_) {
+        AppendToFigure(points);
+    } else {
+        TMetaItem& item = NewItem(TMetaShape::Polyline);
+        item.points.reserve(points.size() + 1);
+        item.points.push_back(ToPixel(state_.position));
+        for (const TMetaPoint& p : points) item.points.push_back(ToPixel(p));
+    }
+    state_.position = points.back();
+}
+
+std::vector<TMetaPoint> TMetaCanvas::FlattenBeziers(TMetaPoint start,
+                                                     std::span<const TMetaPoint> controls) {
+    std::vector<TMetaPoint> out;
+    out.reserve(controls.size() / 3 * kBezierSegments);
+    TMetaPoint p0 = start;
+    for (std::size_t i = 0; i + 2 < controls.size(); i += 3) {
+        const TMetaPoint p1 = controls[i], p2 = controls[i + 1], p3 = controls[i + 2];
+        for (int k = 1; k <= kBezierSegments; ++k) {
+            const double t = static_cast<double>(k) / kBezierSegments, u = 1 - t;
+            const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+            out.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+                           a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+        }
+        p0 = p3;
+    }
+    return out;
+}
+
+void TMetaCanvas::PolyBezier(std::span<const TMetaPoint> points) {
+    if (points.empty()) return;
+    std::vector<TMetaPoint> line{points.front()};
+    const auto curve = FlattenBeziers(points.front(), points.subspan(1));
+    line.insert(line.end(), curve.begin(), curve.end());
+    Polyline(line);
+}
+
+void TMetaCanvas::PolyBezierTo(std::span<const TMetaPoint> points) {
+    PolylineTo(FlattenBeziers(state_.position, points));
+}
+
+void TMetaCanvas::Polygon(std::span<const TMetaPoint> points,
+                          std::span<const std::uint32_t> contourSizes) {
+    if (points.empty()) return;
+    if (inPathBracket_) {
+        std::size_t at = 0;
+        const std::uint32_t whole = static_cast<std::uint32_t>(points.size());
+        for (const std::uint32_t size : contourSizes.empty() ? std::span{&whole, 1} : contourSizes) {
+            TFigure& figure = path_.emplace_back();
+            for (std::uint32_t i = 0; i < size; ++i) figure.points.push_back(ToPixel(points[at++]));
+            figure.closed = true;
+        }
+        return;
+    }
+    TMetaItem& item = NewItem(TMetaShape::Polygon);
+    item.points.reserve(points.size());
+    for (const TMetaPoint& p : points) item.points.push_back(ToPixel(p));
+    item.contourSizes.assign(contourSizes.begin(), contourSizes.end());
+}
+
+void TMetaCanvas::AddBox(TMetaShape shape, TMetaPoint a, TMetaPoint b) {
+    if (!LogicalToPixel().AxisAligned() || inPathBracket_) {
+        // A turned box is no longer a box: give its outline.
+        std::vector<TMetaPoint> outline;
+        if (shape == TMetaShape::Ellipse) {
+            const double cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2;
+            const double rx = (b.x - a.x) / 2, ry = (b.y - a.y) / 2;
+            for (int k = 0; k < kEllipseSegments; ++k) {
+                const double t = 2 * std::numbers::pi * k / kEllipseSegments;
+                outline.push_back({cx + rx * std::cos(t), cy + ry * std::sin(t)});
+            }
+        } else {
+            outline = {a, {b.x, a.y}, b, {a.x, b.y}};
+        }
+        Polygon(outline, {});
+        return;
+    }
+    const TMetaPoint p = ToPixel(a), q = ToPixel(b);
+    NewItem(shape).points = {{std::min(p.x, q.x), std::min(p.y, q.y)},
+                             {std::max(p.x, q.x), std::max(p.y, q.y)}};
+}
+
+void TMetaCanvas::Rectangle(TMetaPoint a, TMetaPoint b) { AddBox(TMetaShape::Rectangle, a, b); }
+void TMetaCanvas::Ellipse(TMetaPoint a, TMetaPoint b) { AddBox(TMetaShape::Ellipse, a, b); }
+
+void TMetaCanvas::FillBox(TMetaPoint a, TMetaPoint b, TColor colour) {
+    const TDcState saved = state_;
+    state_.pen.visible = false;
+    state_.brush = {true, colour};
+    const bool inPath = inPathBracket_;
+    inPathBracket_ = false;
+    AddBox(TMetaShape::Rectangle, a, b);
+    inPathBracket_ = inPath;
+    state_ = saved;
+}
+
+void TMetaCanvas::Image(TMetaPoint a, TMetaPoint b, TArgbImage image) {
+    if (image.width <= 0 || image.height <= 0) return;
+    const TAffine m = LogicalToPixel();
+    const TMetaPoint p = ToPixel(a), q = ToPixel(b);
+    const TMetaPoint r = ToPixel({a.x, b.y}), s = ToPixel({b.x, a.y});
+    const std::size_t w = static_cast<std::size_t>(image.width);
+    const std::size_t h = static_cast<std::size_t>(image.height);
+    // A mirroring map shows the image mirrored; a turning one is drawn into its bounding box.
+    if (m.AxisAligned() && p.x > q.x) {
+        for (std::size_t y = 0; y < h; ++y) {
+            std::reverse(image.pixels.begin() + y * w, image.pixels.begin() + (y + 1) * w);
+        }
+    }
+    if (m.AxisAligned() && p.y > q.y) {
+        for (std::size_t y = 0; y < h / 2; ++y) {
+            std::swap_ranges(image.pixels.begin() + y * w, image.pixels.begin() + (y + 1) * w,
+                             image.pixels.begin() + (h - 1 - y) * w);
+        }
+    }
+    TMetaItem& item = NewItem(TMetaShape::Image);
+    item.points = {{std::min({p.x, q.x, r.x, s.x}), std::min({p.y, q.y, r.y, s.y})},
+                   {std::max({p.x, q.x, r.x, s.x}), std::max({p.y, q.y, r.y, s.y})}};
+    item.image = std::move(image);
+}
+
+void TMetaCanvas::Text(TMetaPoint reference, std::string text) {
+    if (text.empty()) return;
+    TMetaItem& item = NewItem(TMetaShape::Text);
+    const bool fromPosition = (state_.textAlign & 1) != 0;  // TA_UPDATECP
+    item.points = {ToPixel(fromPosition ? state_.position : reference)};
+    item.text = std::move(text);
+    const double height = state_.font.height;
+    item.fontHeight = height == 0 ? kDefaultFontPixels
+                                  : std::abs(height) * PixelScale() * (height > 0 ? kEmPerCell : 1);
+    item.textColour = state_.textColour;
+    const std::uint32_t align = state_.textAlign;
+    if ((align & kTaRightOrCentre) == kTaCentre) {
+        item.textAnchorX = TMetaTextAnchorX::Centre;
+    } else if ((align & kTaRightOrCentre) == kTaRight) {
+        item.textAnchorX = TMetaTextAnchorX::Right;
+    }
+    if ((align & kTaVertical) == kTaBaseline) {
+        item.textAnchorY = TMetaTextAnchorY::Baseline;
+    } else if ((align & kTaVertical) == kTaBottom) {
+        item.textAnchorY = TMetaTextAnchorY::Bottom;
+    }
+}
+
+// ---- paths
+
+void TMetaCanvas::BeginPath() {
+    path_.clear();
+    inPathBracket_ = true;
+}
+
+void TMetaCanvas::AbortPath() {
+    path_.clear();
+    inPathBracket_ = false;
+}
+
+void TMetaCanvas::CloseFigure() {
+    if (!path_.empty()) path_.back().closed = true;
+}
+
+void TMetaCanvas::PaintPath(bool stroke, bool fill) {
+    std::vector<TFigure> figures = std::move(path_);
+    path_.clear();
+    inPathBracket_ = false;
+    std::erase_if(figures, [](const TFigure& f) { return f.points.size() < 2; });
+    if (figures.empty()) return;
+    if (fill) {
+        TMetaItem& item = NewItem(TMetaShape::Polygon);
+        item.pen.visible = item.pen.visible && stroke;
+        for (const TFigure& f : figures) {
+            item.points.insert(item.points.end(), f.points.begin(), f.points.end());
+            item.contourSizes.push_back(static_cast<std::uint32_t>(f.points.size()));
+        }
+        return;
+    }
+    for (TFigure& f : figures) {
+        if (f.closed) f.points.push_back(f.points.front());
+        NewItem(TMetaShape::Polyline).points = std::move(f.points);
+    }
+}
+
+void TMetaCanvas::ChargeImagePixels(std::uint64_t pixels) {
+    if (pixels > imagePixelsLeft_) FailBadMetafile();
+    imagePixelsLeft_ -= pixels;
+}
+
+}  // namespace metafile

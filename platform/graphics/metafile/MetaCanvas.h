@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/MetaDisplayList.h"
+
+// The drawing state that both metafile forms share, and the display list it draws into. The
+// record readers decode their records and call this; it maps logical coordinates through the
+// world transform, the window/viewport pair and the reference device to picture pixels.
+
+namespace metafile {
+
+[[noreturn]] void FailBadMetafile();
+[[noreturn]] void FailShortHeader();
+
+// Map modes as the formats number them.
+enum TMapMode : std::uint32_t {
+    kMmText = 1,
+    kMmLoMetric = 2,
+    kMmHiMetric = 3,
+    kMmLoEnglish = 4,
+    kMmHiEnglish = 5,
+    kMmTwips = 6,
+    kMmIsotropic = 7,
+    kMmAnisotropic = 8,
+};
+
+// An affine map x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy (the formats' XFORM).
+struct TAffine {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    TMetaPoint Apply(TMetaPoint p) const {
+        return {m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy};
+    }
+    // This map applied first, then `then`.
+    TAffine Then(const TAffine& then) const;
+    bool Finite() const;
+    bool AxisAligned() const { return m12 == 0 && m21 == 0; }
+};
+
+// A pen as the metafile states it: width in logical units unless cosmetic.
+struct TDcPen {
+    bool visible = true;
+    TColor colour = clBlack;
+    double width = 0;
+    bool cosmetic = true;
+};
+
+struct TDcFont {
+    double height = 0;  // logical units, as the record has it (the sign chooses cell or character)
+    std::uint8_t charset = 0;
+};
+
+struct TDcState {
+    std::uint32_t mapMode = kMmText;
+    TMetaPoint windowOrg{0, 0};
+    TMetaPoint windowExt{1, 1};
+    TMetaPoint viewportOrg{0, 0};
+    TMetaPoint viewportExt{1, 1};
+    TAffine world;
+    TDcPen pen;
+    TMetaBrush brush;
+    TDcFont font;
+    TColor textColour = clBlack;
+    std::uint32_t textAlign = 0;
+    bool windingFill = false;
+    TMetaPoint position{0, 0};  // the current position, logical
+};
+
+// How the reference device's units land on the picture: pixel = device * scale + offset, and how
+// many device units make a millimetre (for the fixed map modes).
+struct TDeviceFrame {
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    double unitsPerMmX = 96 / 25.4, unitsPerMmY = 96 / 25.4;
+};
+
+class TMetaCanvas {
+public:
+    TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial);
+
+    TDcState& State() { return state_; }
+
+    // Mapping. Calls that GDI would refuse (a zero extent, a non-finite transform) change nothing.
+    void SetMapMode(std::uint32_t mode);
+    void SetWindowOrg(double x, double y);
+    void SetWindowExt(double x, double y);
+    void SetViewportOrg(double x, double y);
+    void SetViewportExt(double x, double y);
+    void ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
+    void ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
+    void SetWorldTransform(const TAffine& xform);
+    void ModifyWorldTransform(const TAffine& xform, std::uint32_t mode);
+
+    // A negative level counts back from the newest save, a positive one names a save.
+    void SaveDc();
+    void RestoreDc(std::int64_t level);
+
+    // Drawing, in logical coordinates.
+    void MoveTo(TMetaPoint p);
+    void LineTo(TMetaPoint p);
+    void Polyline(std::span<const TMetaPoint> points);
+    void PolylineTo(std::span<const TMetaPoint> points);
+    void PolyBezier(std::span<const TMetaPoint> points);    // 1 + 3n points
+    void PolyBezierTo(std::span<const TMetaPoint> points);  // 3n points from the position
+    void Polygon(std::span<const TMetaPoint> points, std::span<const std::uint32_t> contourSizes);
+    void Rectangle(TMetaPoint a, TMetaPoint b);
+    void Ellipse(TMetaPoint a, TMetaPoint b);
+    // Fills the box with one colour, no outline (pattern blits).
+    void FillBox(TMetaPoint a, TMetaPoint b, TColor colour);
+    void Image(TMetaPoint a, TMetaPoint b, TArgbImage image);
+    void Text(TMetaPoint reference, std::string text);
+
+    // Paths (enhanced metafiles): between BeginPath and EndPath the drawing calls build the path.
+    void BeginPath();
+    void EndPath() { inPathBracket_ = false; }
+    void AbortPath();
+    void CloseFigure();
+    void FillPath() { PaintPath(false, true); }
+    void StrokePath() { PaintPath(true, false); }
+    void StrokeAndFillPath() { PaintPath(true, true); }
+
+    // Embedded images share one pixel budget, so that many records can't add up to an
+    // allocation no file justifies.
+    void ChargeImagePixels(std::uint64_t pixels);
+
+private:
+    TAffine PageToPixel() const;
+    TAffine LogicalToPixel() const { return state_.world.Then(PageToPixel()); }
+    TMetaPoint ToPixel(TMetaPoint logical) const;
+    double PixelScale() const;  // how long one logical unit is, in pixels
+    TMetaPen PixelPen() const;
+    TMetaItem& NewItem(TMetaShape shape);
+    void AddBox(TMetaShape shape, TMetaPoint a, TMetaPoint b);
+    void AddSegment(TMetaPoint from, TMetaPoint to);
+    void AppendToFigure(std::span<const TMetaPoint> logical);
+    void PaintPath(bool stroke, bool fill);
+    std::vector<TMetaPoint> FlattenBeziers(TMetaPoint start, std::span<const TMetaPoint> controls);
+
+    struct TFigure {
+        std::vector<TMetaPoint> points;  // pixels
+        bool closed = false;
+    };
+
+    TMetaDisplayList& out_;
+    TDeviceFrame device_;
+    TDcState state_;
+    std::vector<TDcState> saved_;
+    bool inPathBracket_ = false;
+    std::vector<TFigure> path_;
+    std::uint64_t imagePixelsLeft_;
+};
+
+// Text from the records, as UTF-8.
+std::string AnsiToUtf8(std::span<const std::uint8_t> bytes, std::uint8_t charset);
+std::string Utf16ToUtf8(std::span<const std::uint8_t> littleEndian);
+
+// An embedded DIB, decoded; the source rectangle (in the DIB's own pixels, y from the top of a
+// top-down DIB and from the bottom of a bottom-up one, as the formats count it) is cut out when
+// it lies inside the DIB. Throws the metafile message for a DIB that does not decode.
+TArgbImage DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const std::uint8_t> dib,
+                             std::int64_t srcX, std::int64_t srcY, std::int64_t srcWidth,
+                             std::int64_t srcHeight);
+
+}  // namespace metafile

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/ByteCursor.h"
+#include "platform/graphics/metafile/MetaCanvas.h"
+
+namespace metafile {
+
+// A pen, brush or font of a metafile's object table; other objects (palettes, regions, colour
+// spaces) take their slot but draw nothing.
+struct TGdiObject {
+    enum class TKind { Pen, Brush, Font, Other };
+    TKind kind = TKind::Other;
+    TDcPen pen;
+    TMetaBrush brush;
+    TDcFont font;
+};
+
+// The object table, as large as the header says, filled only as records create objects (so a
+// large stated size costs nothing until records pay for it).
+class TObjectTable {
+public:
+    explicit TObjectTable(std::uint32_t capacity) : capacity_(capacity) {}
+
+    std::uint32_t Capacity() const { return capacity_; }
+    bool Holds(std::uint32_t index) const { return index < capacity_; }
+
+    // Enhanced metafiles name the index of each object they create.
+    void Put(std::uint32_t index, const TGdiObject& object) { objects_[index] = object; }
+
+    // Windows metafiles put each new object at the lowest free index; false when none is left.
+    bool Create(const TGdiObject& object) {
+        const std::uint32_t index = free_.empty() ? next_ : *free_.begin();
+        if (index >= capacity_) return false;
+        objects_[index] = object;
+        if (index == next_) {
+            ++next_;
+        } else {
+            free_.erase(index);
+        }
+        return true;
+    }
+    const TGdiObject* Find(std::uint32_t index) const {
+        const auto it = objects_.find(index);
+        return it == objects_.end() ? nullptr : &it->second;
+    }
+    void Erase(std::uint32_t index) {
+        if (objects_.erase(index) != 0 && index < next_) free_.insert(index);
+    }
+
+private:
+    std::uint32_t capacity_;
+    std::map<std::uint32_t, TGdiObject> objects_;
+    std::set<std::uint32_t> free_;  // freed indices below next_
+    std::uint32_t next_ = 0;        // every index from here on is free
+};
+
+// Selects the object into the drawing state.
+inline void SelectInto(TDcState& state, const TGdiObject& object) {
+    switch (object.kind) {
+        case TGdiObject::TKind::Pen: state.pen = object.pen; break;
+        case TGdiObject::TKind::Brush: state.brush = object.brush; break;
+        case TGdiObject::TKind::Font: state.font = object.font; break;
+        case TGdiObject::TKind::Other: break;
+    }
+}
+
+// Brush styles of both forms.
+enum : std::uint32_t { kBsSolid = 0, kBsNull = 1, kBsHatched = 2 };
+// A pattern brush is drawn as a mid grey: the pattern itself is more than the display shows.
+inline constexpr TColor kPatternBrushColour = 0x00808080;
+
+inline TMetaBrush BrushOf(std::uint32_t style, std::uint32_t colour) {
+    if (style == kBsNull) return {false, clWhite};
+    if (style == kBsSolid || style == kBsHatched) return {true, colour & 0x00FFFFFF};
+    return {true, kPatternBrushColour};
+}
+
+// `count` points of two 16-bit or 32-bit coordinates each; the record must hold them all.
+inline std::vector<TMetaPoint> ReadPoints(TByteCursor& in, std::uint64_t count, bool wide) {
+    if (!in.CanRead(count * (wide ? 8 : 4))) FailBadMetafile();
+    std::vector<TMetaPoint> points(static_cast<std::size_t>(count));
+    for (TMetaPoint& p : points) {
+        p.x = wide ? in.I32() : in.I16();
+        p.y = wide ? in.I32() : in.I16();
+    }
+    return points;
+}
+
+// Picture sides beyond this are refused: no real metafile comes near, and whoever renders the
+// picture at its own size must be able to afford it.
+inline constexpr double kMaxPictureSide = 32767;
+
+}  // namespace metafile

@@ -1,0 +1,95 @@
+#include <array>
+
+#include "platform/graphics/metafile/MetaCanvas.h"
+
+namespace metafile {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Windows-1252 at 0x80..0x9F; the rest of the upper half is Latin-1.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+enum : std::uint8_t {
+    kAnsiCharset = 0,
+    kDefaultCharset = 1,
+    kSymbolCharset = 2,
+    kShiftJisCharset = 128,
+    kHangulCharset = 129,
+    kGb2312Charset = 134,
+    kBig5Charset = 136,
+};
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool DoubleByte(std::uint8_t charset) {
+    return charset == kShiftJisCharset || charset == kHangulCharset || charset == kGb2312Charset ||
+           charset == kBig5Charset;
+}
+
+}  // namespace
+
+// ASCII always; the Western code page for the ANSI and default character sets (and Latin-1 for
+// the symbol set, whose glyphs the font supplies). Other code pages need tables we don't carry:
+// their non-ASCII characters show as the replacement character, one per double-byte character.
+std::string AnsiToUtf8(std::span<const std::uint8_t> bytes, std::uint8_t charset) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t b = bytes[i];
+        if (b == 0) break;
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else if (DoubleByte(charset)) {
+            AppendUtf8(out, kReplacement);
+            ++i;  // the trail byte belongs to the same character
+        } else if (charset == kAnsiCharset || charset == kDefaultCharset ||
+                   charset == kSymbolCharset) {
+            AppendUtf8(out, b < 0xA0 && charset != kSymbolCharset ? kCp1252High[b - 0x80] : b);
+        } else {
+            AppendUtf8(out, kReplacement);
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const std::size_t units = bytes.size() / 2;
+    const auto unit = [&](std::size_t i) -> char32_t { return bytes[2 * i] | (bytes[2 * i + 1] << 8); };
+    for (std::size_t i = 0; i < units; ++i) {
+        const char32_t c = unit(i);
+        if (c == 0) break;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+            unit(i + 1) < 0xE000) {
+            AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+            ++i;
+        } else {
+            AppendUtf8(out, c >= 0xD800 && c < 0xE000 ? kReplacement : c);
+        }
+    }
+    return out;
+}
+
+}  // namespace metafile
