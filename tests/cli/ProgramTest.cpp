@@ -1,0 +1,408 @@
+// Runs the installed oled2coe (the path in OLED2COE) as a child process and checks what a build
+// script sees: exit code, standard output, standard error and the files.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/CoeWriter.h"
+#include "core/Colour.h"
+#include "core/Exception.h"
+#include "platform/graphics/Exceptions.h"
+#include "tests/fixtures/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+struct TRunOptions {
+    std::string workingFolder;
+    std::string input;     // standard input
+    std::string outputTo;  // instead of capturing standard output
+};
+
+TRunOptions FedWith(std::string input) {
+    TRunOptions options;
+    options.input = std::move(input);
+    return options;
+}
+
+std::string ProgramPath() {
+    const char* path = std::getenv("OLED2COE");
+    return path ? path : "";
+}
+
+// A signal (a crash, a sanitizer abort) shows as 128 + its number, never as one of our codes.
+TRun RunProgram(const std::vector<std::string>& arguments, const TRunOptions& options = {}) {
+    const TTempDir scratch;
+    const std::string inPath = scratch / "in", outPath = scratch / "out", errPath = scratch / "err";
+    WriteText(inPath, options.input);
+    const std::string program = ProgramPath();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string& stdoutPath = options.outputTo.empty() ? outPath : options.outputTo;
+        const int in = open(inPath.c_str(), O_RDONLY);
+        const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(127);
+        if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(127);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    TRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadText(outPath);
+    run.err = ReadText(errPath);
+    return run;
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// A 24-bit bottom-up Windows bitmap.
+std::vector<std::uint8_t> BitmapFile(int width, int height,
+                                     const std::function<TColor(int, int)>& colourAt) {
+    const std::uint32_t rowSize = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = rowSize * height;
+    std::vector<std::uint8_t> file;
+    const auto u16 = [&file](std::uint32_t v) {
+        for (int i = 0; i < 2; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const auto u32 = [&file](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    file = {'B', 'M'};
+    u32(54 + pixelBytes), u32(0), u32(54);
+    u32(40), u32(width), u32(height), u16(1), u16(24), u32(0), u32(pixelBytes), u32(2835),
+        u32(2835), u32(0), u32(0);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const TColor c = colourAt(x, y);
+            file.insert(file.end(), {BlueOf(c), GreenOf(c), RedOf(c)});
+        }
+        file.resize(file.size() + rowSize - width * 3);
+    }
+    return file;
+}
+
+// A 16 x 16 icon of one 32-bit image.
+std::vector<std::uint8_t> IconFile() {
+    std::vector<std::uint8_t> file = {0,    0,    1,  0, 1,  0,         // directory: one icon
+                                      16,   16,   0,  0, 1,  0, 32, 0,  // 16 x 16, 32 bits
+                                      0x28, 0x04, 0,  0, 22, 0, 0,  0,  // 1064 bytes at 22
+                                      40,   0,    0,  0, 16, 0, 0,  0,
+                                      32,   0,    0,  0,  // header, height x 2
+                                      1,    0,    32, 0};
+    file.resize(22 + 40);
+    for (int i = 0; i < 16 * 16; ++i) file.insert(file.end(), {0, 0, 0, 0xFF});
+    file.resize(file.size() + 16 * 4);  // the AND mask: all opaque
+    return file;
+}
+
+// A placeable metafile that draws nothing: its header, the metafile header and the end record.
+std::vector<std::uint8_t> MetafileFile() {
+    std::vector<std::uint8_t> file = {0xD7, 0xCD, 0xC6, 0x9A, 0,    0,    0, 0, 0, 0,
+                                      100,  0,    50,   0,    0xA0, 0x05, 0, 0, 0, 0};
+    std::uint16_t checksum = 0;
+    for (std::size_t i = 0; i < file.size(); i += 2)
+        checksum ^= static_cast<std::uint16_t>(file[i] | file[i + 1] << 8);
+    file.insert(file.end(),
+                {static_cast<std::uint8_t>(checksum), static_cast<std::uint8_t>(checksum >> 8)});
+    file.insert(file.end(), {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
+    file.insert(file.end(), {3, 0, 0, 0, 0, 0});
+    return file;
+}
+
+// A white 100 x 20 bitmap with one black point at (5, 9): beyond its edges the frame reads ink.
+// Turned, that is ink in columns 0 to 27 and rows 0 to 11, and the point at (122, 22).
+std::vector<std::uint8_t> KnownPicture() {
+    return BitmapFile(100, 20, [](int x, int y) { return x == 5 && y == 9 ? clBlack : clWhite; });
+}
+
+std::string Times(int count, const std::string& text) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+}
+
+const std::string kKnownCoe =
+    "memory_initialization_radix=16;\r\n"
+    "memory_initialization_vector=\r\n" +
+    Times(16, "ff,ff,ff,ff,ff,ff,ff,ff,\r\n") +  // band 0: rows 0 to 7, all ink
+    Times(3, "ff,ff,ff,ff,ff,ff,ff,ff,\r\n") +   // band 1: columns 0 to 27 ink
+    "ff,ff,ff,ff,0f,0f,0f,0f,\r\n" +             //   then rows 8 to 11 only
+    Times(12, "0f,0f,0f,0f,0f,0f,0f,0f,\r\n") +
+    Times(3, "ff,ff,ff,ff,ff,ff,ff,ff,\r\n") +  // band 2: columns 0 to 27 ink
+    "ff,ff,ff,ff,00,00,00,00,\r\n" + Times(11, "00,00,00,00,00,00,00,00,\r\n") +
+    "00,00,40,00,00,00,00,00,\r\n" +            //   the point: column 122, row 22 is bit 6
+    Times(3, "ff,ff,ff,ff,ff,ff,ff,ff,\r\n") +  // band 3: columns 0 to 27 ink
+    "ff,ff,ff,ff,00,00,00,00,\r\n" + Times(11, "00,00,00,00,00,00,00,00,\r\n") +
+    "00,00,00,00,00,00,00,00;\r\n";
+
+const std::string kFull = "\u2588", kUpper = "\u2580", kBlank = " ";
+
+const std::string kKnownPreview =
+    Times(6, Times(128, kFull) + "\n") +                                       // rows 0 to 11
+    Times(5, Times(28, kFull) + Times(100, kBlank) + "\n") +                   // rows 12 to 21
+    Times(28, kFull) + Times(94, kBlank) + kUpper + Times(5, kBlank) + "\n" +  // rows 22, 23
+    Times(4, Times(28, kFull) + Times(100, kBlank) + "\n");                    // rows 24 to 31
+
+std::string Message(std::string_view pattern, const std::string& argument = {}) {
+    return FormatMessage(pattern, argument);
+}
+
+class Oled2Coe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::is_regular_file(ProgramPath())) << "OLED2COE: '" << ProgramPath() << "'";
+    }
+    std::string Picture(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        WriteBytes(dir_ / name, bytes);
+        return dir_ / name;
+    }
+    TTempDir dir_;
+};
+
+TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string message;  // with %s for the path
+    } bad[] = {
+        {"icon.ico", IconFile(), std::string(kCanvasNeedsBitmapMessage)},
+        {"drawing.wmf", MetafileFile(), std::string(kCanvasNeedsBitmapMessage)},
+        {"text.bmp", Bytes("A text file, not a picture, though its name ends in .bmp.\n"),
+         std::string(kBadBitmapMessage)},
+        {"short.bmp", {'B', 'M', 0x36}, std::string(kStreamReadMessage)},
+        {"photo.jpg", {0xFF, 0xD8, 0xFF}, Message(kUnknownExtensionMessage, "jpg")},
+        {"missing.bmp", {}, std::string(kFileOpenMessage)},
+    };
+    std::vector<std::string> arguments;
+    std::string expectedOut, expectedErr;
+    const auto addGood = [&](int index) {
+        arguments.push_back(Picture("good" + std::to_string(index) + ".bmp",
+                                    BitmapFile(128, 32, [index](int x, int y) {
+                                        return x == index && y == 0 ? clBlack : clWhite;
+                                    })));
+        expectedOut += dir_ / ("good" + std::to_string(index) + ".coe") + "\n";
+    };
+    addGood(0);
+    for (std::size_t i = 0; i < std::size(bad); ++i) {
+        const std::string path = dir_ / bad[i].name;
+        if (!bad[i].bytes.empty()) WriteBytes(path, bad[i].bytes);
+        WriteText(fs::path(path).replace_extension(".coe"), "old");
+        arguments.push_back(path);
+        expectedErr += "oled2coe: " + path + ": " + Message(bad[i].message, path) + "\n";
+        addGood(static_cast<int>(i) + 1);
+    }
+
+    const TRun run = RunProgram(arguments);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, expectedOut);
+    EXPECT_EQ(run.err, expectedErr);
+    for (std::size_t i = 0; i <= std::size(bad); ++i) {
+        const std::string coe = ReadText(dir_ / ("good" + std::to_string(i) + ".coe"));
+        // Source point (i, 0) turns into column 127 - i of row 31: bit 7 of value 511 - i.
+        EXPECT_EQ(coe.size(), 1728u);
+        EXPECT_EQ(coe.substr(coe.size() - 5 - 3 * i, 2), "80") << i;
+    }
+    for (const auto& b : bad)
+        EXPECT_EQ(ReadText(fs::path(dir_ / b.name).replace_extension(".coe")), "old") << b.name;
+}
+
+TEST_F(Oled2Coe, WritesTheCoeTextToStandardOutput) {
+    const TRun run = RunProgram({"-o", "-", Picture("known.bmp", KnownPicture())});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, kKnownCoe);
+    EXPECT_FALSE(fs::exists(dir_ / "known.coe"));
+}
+
+TEST_F(Oled2Coe, WritesToTheNamedOutput) {
+    const std::string picture = Picture("known.bmp", KnownPicture());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+    } cases[] = {
+        {{"-o", dir_ / "a.coe", picture}, dir_ / "a.coe"},
+        {{picture, "-o" + dir_ / "b.txt"}, dir_ / "b.txt"},
+        {{"--output=" + dir_ / "c", picture}, dir_ / "c"},
+        {{"--out", dir_ / "d.coe", picture}, dir_ / "d.coe"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << c.output;
+        EXPECT_EQ(run.out, c.output + "\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(ReadText(c.output), kKnownCoe) << c.output;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "known.coe"));
+}
+
+TEST_F(Oled2Coe, RefusesOutputsItCannotOrMustNotWrite) {
+    const std::vector<std::uint8_t> pictureBytes = KnownPicture();
+    const std::string picture = Picture("known.bmp", pictureBytes);
+    const std::string unwritable = dir_ / "no-such-folder/x.coe";
+    const struct {
+        std::string output;
+        std::string message;
+    } cases[] = {
+        {unwritable, Message(kCoeCreateMessage, unwritable)},
+        {picture, "the output " + picture + " is the picture itself; it is left as it is"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunProgram({"-o", c.output, picture});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "oled2coe: " + picture + ": " + c.message + "\n");
+    }
+    EXPECT_EQ(ReadBytes(picture), pictureBytes);
+}
+
+TEST_F(Oled2Coe, PreviewShowsTheTurnedFrame) {
+    const TRun run = RunProgram({"--preview", Picture("known.bmp", KnownPicture())});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, dir_ / "known.coe" + "\n" + kKnownPreview);
+}
+
+TEST_F(Oled2Coe, ShowReadsCoeFilesBack) {
+    const std::string ours = dir_ / "known.coe";
+    ASSERT_EQ(RunProgram({Picture("known.bmp", KnownPicture())}).exitCode, 0);
+    // The known frame's values by hand: upper case, whitespace between values, comments.
+    const std::string handWritten = dir_ / "hand.coe";
+    WriteText(handWritten,
+              "; the known frame, one band a line\n"
+              "MEMORY_INITIALIZATION_RADIX = 16 ; hex\n"
+              "Memory_Initialization_Vector =\n" +
+                  Times(128, "FF ") + "\n" + Times(28, "FF\t") + Times(100, "F ") + "\n" +
+                  Times(28, "FF ") + Times(94, "0 ") + "40 " + Times(5, "0 ") + "\n" +
+                  Times(28, "FF, ") + Times(99, "00, ") + "00; end of the frame\n");
+    const std::string broken = dir_ / "broken.coe";
+    std::string brokenText = kKnownCoe;
+    brokenText.replace(brokenText.find("ff,ff,ff,ff,0f") + 12, 2, "0g");  // value #157, line 22
+    WriteText(broken, brokenText);
+
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        TRunOptions options;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"our own file", {"--show", ours}, {}, 0, kKnownPreview, ""},
+        {"a file by hand", {"--show", handWritten}, {}, 0, kKnownPreview, ""},
+        {"standard input", {"--show", "-"}, FedWith(kKnownCoe), 0, kKnownPreview, ""},
+        {"a broken file",
+         {"--show", broken},
+         {},
+         1,
+         "",
+         "oled2coe: " + broken + ":22: value #157 '0g' is not a hex number\n"},
+        {"a missing file",
+         {"--show", dir_ / "none.coe"},
+         {},
+         1,
+         "",
+         "oled2coe: " + dir_ / "none.coe" + ": " + Message(kFileOpenMessage, dir_ / "none.coe") +
+             "\n"},
+        {"several, one broken",
+         {"--show", ours, broken, handWritten},
+         {},
+         1,
+         ours + ":\n" + kKnownPreview + handWritten + ":\n" + kKnownPreview,
+         "oled2coe: " + broken + ":22: value #157 '0g' is not a hex number\n"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunProgram(c.arguments, c.options);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+    }
+}
+
+TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
+    const std::string a = Picture("a.bmp", KnownPicture()), b = Picture("b.bmp", KnownPicture());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{}, "missing picture operand"},
+        {{"-o", dir_ / "out.coe", a, b}, "-o takes one picture only"},
+        {{"-o", dir_ / "out.coe", "-o", dir_ / "out2.coe", a}, "-o given more than once"},
+        {{a, "-o"}, "option requires an argument -- 'o'"},
+        {{a, "--output"}, "option '--output' requires an argument"},
+        {{"--bogus", a}, "unrecognized option '--bogus'"},
+        {{"-x", a}, "invalid option -- 'x'"},
+        {{"--preview=yes", a}, "option '--preview' doesn't allow an argument"},
+        {{"--preview", "-o", "-", a},
+         "--preview can't go with -o -: the COE text takes standard output"},
+        {{"--show"}, "missing COE file operand"},
+        {{"--show", "--preview", dir_ / "a.coe"}, "--show can't be combined with -o or --preview"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.out, "") << c.message;
+        EXPECT_EQ(run.err, "oled2coe: " + c.message +
+                               "\noled2coe: Try 'oled2coe --help' for more information.\n");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "a.coe"));
+    EXPECT_FALSE(fs::exists(dir_ / "b.coe"));
+    EXPECT_FALSE(fs::exists(dir_ / "out.coe"));
+}
+
+TEST_F(Oled2Coe, DoubleDashEndsTheOptions) {
+    Picture("-o.bmp", KnownPicture());
+    const TRun run = RunProgram({"--", "-o.bmp"}, TRunOptions{dir_.Path().string(), "", ""});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "-o.coe\n");
+    EXPECT_EQ(ReadText(dir_ / "-o.coe"), kKnownCoe);
+}
+
+TEST_F(Oled2Coe, HelpVersionAndManPage) {
+    const TRun help = RunProgram({"--help", "--bogus"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: oled2coe [OPTION]... PICTURE...\n")) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const TRun version = RunProgram({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "oled2coe (" OLED_PACKAGE_NAME ") " OLED_PACKAGE_VERSION "\n");
+
+    // Installed beside the program as share/man/man1 is beside bin.
+    const fs::path manPage =
+        fs::path(ProgramPath()).parent_path().parent_path() / "share/man/man1/oled2coe.1";
+    EXPECT_NE(ReadText(manPage).find("\"" OLED_PACKAGE_NAME " " OLED_PACKAGE_VERSION "\""),
+              std::string::npos);
+}
+
+TEST_F(Oled2Coe, AFullStandardOutputIsAFailure) {
+    const TRun run = RunProgram({"-o", "-", Picture("known.bmp", KnownPicture())},
+                                TRunOptions{"", "", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "oled2coe: write error on standard output\n");
+}
+
+}  // namespace
