@@ -29,10 +29,13 @@ constexpr const char* kMainIconResource = ":/MAINICON.ico";
 
 constexpr const char* kNoDisplayMessage = "cannot start: no display to show the window on";
 
+// The name the program was started by; the file behind /proc/self/exe when it gave none.
 std::string ExecutableTitle(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || exe.empty()) exe = argv0 ? argv0 : "";
+    std::filesystem::path exe = argv0 ? argv0 : "";
+    if (exe.filename().empty()) {
+        std::error_code error;
+        exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    }
     return exe.stem().string();
 }
 

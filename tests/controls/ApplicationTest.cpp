@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "platform/controls/Button.h"
+#include "platform/graphics/Exceptions.h"
+#include "tests/controls/QtTestSupport.h"
+
+namespace {
+
+TEST(ExceptionDisplay, ShowsTheMessageUnderTheApplicationTitleWithOneOkAndTheErrorIcon) {
+    TestApplication().ShowException(EInvalidGraphic(std::string(kBadBitmapMessage)));
+    const std::vector<TShownBox> boxes = TakeShownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kBadBitmapMessage);
+    EXPECT_EQ(boxes[0].title, "oledcoe");  // started as /usr/bin/oledcoe
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+}
+
+TEST(ExceptionDisplay, AnAbortShowsNothingButAtStartUpItIsShown) {
+    TestApplication().ShowException(EAbort());
+    EXPECT_TRUE(TakeShownBoxes().empty());
+    TestApplication().ShowStartupFailure(EAbort());
+    EXPECT_EQ(TakeShownBoxes().size(), 1u);
+}
+
+// Whatever a handler raises reaches the box and the program goes on.
+TEST(ExceptionDisplay, HandlerFailuresOfEveryKindReachTheBox) {
+    TestApplication();
+    struct TCase {
+        std::function<void()> raise;
+        std::vector<std::string> shown;
+    };
+    const std::vector<TCase> cases = {
+        {[] { throw EFOpenError("ファイル /x.bmp は開けません"); }, {"ファイル /x.bmp は開けません"}},
+        {[] { throw std::runtime_error("out of room"); }, {"out of room"}},
+        {[] { throw EAbort(); }, {}},
+        {[] {}, {}},
+    };
+    for (const TCase& c : cases) {
+        DispatchHandler(c.raise);
+        std::vector<std::string> texts;
+        for (const TShownBox& box : TakeShownBoxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, c.shown);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "tests/controls/QtTestSupport.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+namespace {
+
+std::vector<TShownBox>& ShownBoxes() {
+    static std::vector<TShownBox> boxes;
+    return boxes;
+}
+
+void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+TApplication& TestApplication() {
+    static char name[] = "/usr/bin/oledcoe";
+    static char* argv[] = {name, nullptr};
+    // Kept to the very end: Qt must not be stopped among the other static destructors.
+    static TApplication& application = *new TApplication(1, argv);
+    if (!application.Initialized()) {
+        // CTest names the platform; a test run by hand needs no display either.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        application.Initialize();
+        application.SetMessageBoxRunner([](QMessageBox& box) {
+            ShownBoxes().push_back({box.text().toStdString(), box.windowTitle().toStdString(),
+                                    box.icon(), box.standardButtons()});
+        });
+    }
+    return application;
+}
+
+std::vector<TShownBox> TakeShownBoxes() { return std::exchange(ShownBoxes(), {}); }
+
+QImage Seen(QWidget* window, QRect area) {
+    return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TColor SeenColour(const QImage& image, int x, int y) {
+    const QRgb rgb = image.pixel(x, y);
+    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+std::vector<std::uint8_t> BitmapFile(int width, int height,
+                                     const std::function<TColor(int x, int y)>& colourAt) {
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+    const std::uint32_t pixelBytes = stride * static_cast<std::uint32_t>(height);
+    std::vector<std::uint8_t> out{'B', 'M'};
+    Put(out, 14 + 40 + pixelBytes, 4);
+    Put(out, 0, 4);
+    Put(out, 14 + 40, 4);
+    Put(out, 40, 4);
+    Put(out, static_cast<std::uint32_t>(width), 4);
+    Put(out, static_cast<std::uint32_t>(height), 4);  // positive: rows bottom-up
+    Put(out, 1, 2);
+    Put(out, 24, 2);
+    Put(out, 0, 4);
+    Put(out, pixelBytes, 4);
+    Put(out, 2835, 4);
+    Put(out, 2835, 4);
+    Put(out, 0, 4);
+    Put(out, 0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const TColor colour = colourAt(x, y);
+            out.insert(out.end(), {BlueOf(colour), GreenOf(colour), RedOf(colour)});
+        }
+        out.resize(out.size() + (stride - static_cast<std::uint32_t>(width) * 3), 0);
+    }
+    return out;
+}
