@@ -10,13 +10,14 @@
 
 // Decoded device-independent bitmap pixels.
 struct TDibPixels {
-    int width = 0;   // of what was kept (at most TLoadOptions' keepWidth x keepHeight)
+    int width = 0;  // of what was kept (at most TLoadOptions' keepWidth x keepHeight)
     int height = 0;
-    std::vector<TColor> colours;     // 0x00BBGGRR, rows top to bottom
+    std::vector<TColor> colours;      // 0x00BBGGRR, rows top to bottom
     std::vector<std::uint8_t> alpha;  // one per pixel when the DIB carries alpha, else empty
-    int fullWidth = 0;   // the DIB's own size
+    int fullWidth = 0;                // the DIB's own size
     int fullHeight = 0;
     std::size_t pixelDataEnd = 0;  // offset in the input just past the pixel array
+    bool bottomUp = true;          // how the rows were stored (an icon's AND mask follows suit)
 };
 
 struct TDibOptions {
@@ -29,6 +30,12 @@ struct TDibOptions {
 // family header), followed by masks, palette and pixels. Throws EReadError when the bytes end
 // inside the header and EInvalidGraphic(kBadBitmapMessage) for anything inconsistent.
 TDibPixels DecodeDib(std::span<const std::uint8_t> dib, const TDibOptions& options = {});
+
+// The same for a DIB whose pixel array is held apart from its header (as metafile records keep
+// them): `info` holds the header, any masks and the palette; `bits` the pixel array, and
+// pixelDataEnd is then an offset in `bits`. A palette shorter than the header says is bad.
+TDibPixels DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
+                     const TDibOptions& options = {});
 
 // Decodes a whole bitmap file (file header first); same failures.
 TDibPixels DecodeBitmapFile(std::span<const std::uint8_t> file, const TLoadOptions& keep = {});

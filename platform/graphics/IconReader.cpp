@@ -1,1 +1,206 @@
-// placeholder
+// The icon reader: the icon directory, then one entry decoded, either a DIB (the bitmap reader's
+// path, with the AND mask after the colour image) or a PNG stream (libpng).
+//
+// Conventions where the format leaves room (checked in tests/graphics/IconReaderTest.cpp):
+// - Cursors (type 2) are read like icons; the hot spot is not kept.
+// - Every directory entry must lie inside the file, and a DIB image inside its entry; a PNG
+//   stream may run on past the size the directory gives, up to the end of the file (real
+//   writers understate it, and the stream marks its own end). The entry shown is chosen from the
+//   entries' own headers, not the directory's often wrong size and depth fields: the one whose size
+//   is closest to 32 x 32, then the one with the most bits per pixel, then the first.
+// - A 32-bpp image whose alpha bytes are all zero is taken as having no alpha (older writers
+//   leave them zero); then, and for every other depth, the AND mask decides: a set bit is
+//   transparent. A 32-bpp image with alpha does not need its AND mask, so a missing or short
+//   mask is accepted there; for other depths it makes the icon bad.
+// - PNG entries are decoded by libpng; one larger than kMaxPngSide on a side, or claiming more
+//   pixels than its compressed bytes can hold, is bad.
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "platform/graphics/ByteCursor.h"
+#include "platform/graphics/DibReader.h"
+#include "platform/graphics/Exceptions.h"
+
+namespace {
+
+constexpr std::uint16_t kIconType = 1;
+constexpr std::uint16_t kCursorType = 2;
+constexpr std::size_t kDirectoryEntrySize = 16;
+constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint32_t kMaxPngSide = 4096;
+// Deflate expands at most about 1032 times; at one bit per pixel that is 8256 pixels a byte.
+constexpr std::uint64_t kPngPixelsPerByte = 8256;
+
+[[noreturn]] void ThrowShortHeader() { throw EReadError(std::string(kStreamReadMessage)); }
+[[noreturn]] void ThrowBadIcon() { throw EInvalidGraphic(std::string(kBadIconMessage)); }
+
+void Require(bool condition) {
+    if (!condition) ThrowBadIcon();
+}
+
+bool IsPng(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= kPngSignature.size() &&
+           std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin());
+}
+
+std::uint32_t BigEndian32(std::span<const std::uint8_t> b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+           (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+// What an entry's own header says, enough to choose one.
+struct TEntryShape {
+    bool known = false;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int bitsPerPixel = 0;
+};
+
+TEntryShape ShapeOf(std::span<const std::uint8_t> entry) {
+    TEntryShape shape;
+    if (IsPng(entry)) {
+        // IHDR comes first: length, type, width, height, depth, colour type.
+        if (entry.size() < 26) return shape;
+        static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+        const std::uint8_t colourType = entry[25];
+        shape = {true, BigEndian32(entry, 16), BigEndian32(entry, 20),
+                 entry[24] * (colourType < 7 ? kChannels[colourType] : 0)};
+        return shape;
+    }
+    if (entry.size() < 16) return shape;
+    TByteCursor in(entry, ThrowBadIcon);
+    const std::uint32_t headerSize = in.U32();
+    if (headerSize == 12) {
+        shape.width = in.U16();
+        shape.height = in.U16() / 2;
+        in.Skip(2);
+    } else {
+        shape.width = in.I32();
+        shape.height = std::abs(std::int64_t{in.I32()}) / 2;
+        in.Skip(2);
+    }
+    shape.bitsPerPixel = in.U16();
+    shape.known = true;
+    return shape;
+}
+
+// Closer to 32 x 32 first, then deeper.
+bool Better(const TEntryShape& a, const TEntryShape& b) {
+    const auto distance = [](const TEntryShape& s) {
+        return std::abs(s.width - 32) + std::abs(s.height - 32);
+    };
+    if (distance(a) != distance(b)) return distance(a) < distance(b);
+    return a.bitsPerPixel > b.bitsPerPixel;
+}
+
+std::uint32_t Argb(std::uint8_t a, TColor c) {
+    return (std::uint32_t{a} << 24) | (std::uint32_t{RedOf(c)} << 16) |
+           (std::uint32_t{GreenOf(c)} << 8) | BlueOf(c);
+}
+
+TArgbImage DecodeDibEntry(std::span<const std::uint8_t> entry) {
+    TDibPixels dib;
+    try {
+        dib = DecodeDib(entry, TDibOptions{true, {}});
+    } catch (const Exception&) {
+        ThrowBadIcon();
+    }
+    const bool hasAlpha =
+        std::any_of(dib.alpha.begin(), dib.alpha.end(), [](std::uint8_t a) { return a != 0; });
+
+    const std::uint64_t maskStride = (static_cast<std::uint64_t>(dib.width) + 31) / 32 * 4;
+    const std::uint64_t maskSize = maskStride * static_cast<std::uint64_t>(dib.height);
+    const bool maskPresent = maskSize <= entry.size() - dib.pixelDataEnd;
+    Require(maskPresent || hasAlpha);
+
+    // The mask rows run in the same order as the colour rows.
+    const bool bottomUp = dib.bottomUp;
+    TArgbImage image{dib.width, dib.height, std::vector<std::uint32_t>(dib.colours.size())};
+    const std::uint8_t* mask = entry.data() + dib.pixelDataEnd;
+    for (int y = 0; y < dib.height; ++y) {
+        const std::uint64_t maskRow = bottomUp ? static_cast<std::uint64_t>(dib.height - 1 - y) : y;
+        for (int x = 0; x < dib.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * dib.width + x;
+            std::uint8_t alpha = 0xFF;
+            if (hasAlpha) {
+                alpha = dib.alpha[i];
+            } else if ((mask[maskRow * maskStride + x / 8] >> (7 - x % 8)) & 1) {
+                alpha = 0;
+            }
+            image.pixels[i] = Argb(alpha, dib.colours[i]);
+        }
+    }
+    return image;
+}
+
+// Frees what libpng's simplified reader holds, on every path.
+struct TPngImage {
+    png_image image{};
+    TPngImage() { image.version = PNG_IMAGE_VERSION; }
+    ~TPngImage() { png_image_free(&image); }
+};
+
+TArgbImage DecodePngEntry(std::span<const std::uint8_t> entry) {
+    TPngImage png;
+    // The simplified API traps libpng's errors itself (it returns zero), so no error leaves it.
+    Require(png_image_begin_read_from_memory(&png.image, entry.data(), entry.size()) != 0);
+    const std::uint32_t width = png.image.width;
+    const std::uint32_t height = png.image.height;
+    Require(width > 0 && height > 0 && width <= kMaxPngSide && height <= kMaxPngSide);
+    Require(std::uint64_t{width} * height <= entry.size() * kPngPixelsPerByte);
+
+    png.image.format = PNG_FORMAT_BGRA;  // one little-endian 0xAARRGGBB word per pixel
+    std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(png.image));
+    Require(png_image_finish_read(&png.image, nullptr, bytes.data(), 0, nullptr) != 0);
+
+    TArgbImage image{static_cast<int>(width), static_cast<int>(height), {}};
+    image.pixels.resize(std::size_t{width} * height);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint8_t* p = bytes.data() + i * 4;
+        image.pixels[i] = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
+                          (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+    }
+    return image;
+}
+
+TArgbImage DecodeIcon(std::span<const std::uint8_t> bytes) {
+    TByteCursor in(bytes, ThrowShortHeader);
+    const std::uint16_t reserved = in.U16();
+    const std::uint16_t type = in.U16();
+    const std::uint16_t count = in.U16();
+    Require(reserved == 0 && (type == kIconType || type == kCursorType) && count > 0);
+    if (!in.CanRead(std::uint64_t{count} * kDirectoryEntrySize)) ThrowShortHeader();
+
+    std::span<const std::uint8_t> chosen;
+    TEntryShape chosenShape;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        in.Skip(8);  // size, colour count, reserved, planes or hot spot, depth: often wrong
+        const std::uint64_t size = in.U32();
+        const std::uint64_t offset = in.U32();
+        Require(size > 0 && offset + size <= bytes.size());
+        auto entry =
+            bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
+        // A PNG stream marks its own end, and writers do understate its size now and then; the
+        // rest of the file bounds it. A DIB has no end of its own, so the size given bounds it.
+        if (IsPng(entry)) entry = bytes.subspan(static_cast<std::size_t>(offset));
+        const TEntryShape shape = ShapeOf(entry);
+        if (shape.known && (!chosenShape.known || Better(shape, chosenShape))) {
+            chosen = entry;
+            chosenShape = shape;
+        }
+    }
+    Require(chosenShape.known);
+    return IsPng(chosen) ? DecodePngEntry(chosen) : DecodeDibEntry(chosen);
+}
+
+}  // namespace
+
+void TIcon::LoadFromBytes(std::span<const std::uint8_t> bytes, const TLoadOptions&) {
+    image_ = DecodeIcon(bytes);
+    Changed();
+}
