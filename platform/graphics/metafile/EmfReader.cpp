@@ -6,6 +6,7 @@
 // drawn. Records draw in the reference device's units (szlDevice pixels over szlMillimeters);
 // those map through millimetres onto the frame, so the frame fills the picture exactly.
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -88,6 +89,7 @@ constexpr std::uint32_t kDibPalColours = 1;
 constexpr std::uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
 
 struct TEmfHeader {
+    std::int32_t boundsLeft, boundsTop, boundsRight, boundsBottom;
     std::int32_t frameLeft, frameTop, frameRight, frameBottom;
     std::int32_t deviceWidth, deviceHeight, millimetresWidth, millimetresHeight;
     std::uint16_t handles;
@@ -98,7 +100,10 @@ TEmfHeader ReadHeader(TByteCursor& in) {
     TEmfHeader h{};
     in.U32();  // type, checked by the caller
     h.size = in.U32();
-    in.Skip(16);  // rclBounds
+    h.boundsLeft = in.I32();
+    h.boundsTop = in.I32();
+    h.boundsRight = in.I32();
+    h.boundsBottom = in.I32();
     h.frameLeft = in.I32();
     h.frameTop = in.I32();
     h.frameRight = in.I32();
@@ -130,6 +135,27 @@ TEmfHeader ReadHeader(TByteCursor& in) {
         FailBadMetafile();
     }
     return h;
+}
+
+// Some writers place the frame at the origin while everything they draw lies elsewhere (whole
+// diagrams at negative y). When less than half of the drawn bounds fall inside the frame, the
+// frame keeps its size and moves to the bounds' top-left corner, so the drawing is shown at all.
+void PlaceFrameOverDrawing(TEmfHeader& h) {
+    if (h.boundsRight < h.boundsLeft || h.boundsBottom < h.boundsTop) return;  // nothing drawn
+    const double perUnitX = 100.0 * h.millimetresWidth / h.deviceWidth;
+    const double perUnitY = 100.0 * h.millimetresHeight / h.deviceHeight;
+    const double left = h.boundsLeft * perUnitX, right = (h.boundsRight + 1.0) * perUnitX;
+    const double top = h.boundsTop * perUnitY, bottom = (h.boundsBottom + 1.0) * perUnitY;
+    const double overlapX = std::min<double>(right, h.frameRight) - std::max<double>(left, h.frameLeft);
+    const double overlapY = std::min<double>(bottom, h.frameBottom) - std::max<double>(top, h.frameTop);
+    const double inside = std::max(0.0, overlapX) * std::max(0.0, overlapY);
+    if (inside >= 0.5 * (right - left) * (bottom - top)) return;
+    const double width = static_cast<double>(h.frameRight) - h.frameLeft;
+    const double height = static_cast<double>(h.frameBottom) - h.frameTop;
+    h.frameLeft = static_cast<std::int32_t>(std::clamp(std::floor(left), -2e9, 2e9));
+    h.frameTop = static_cast<std::int32_t>(std::clamp(std::floor(top), -2e9, 2e9));
+    h.frameRight = static_cast<std::int32_t>(std::clamp(h.frameLeft + width, -2e9, 2e9));
+    h.frameBottom = static_cast<std::int32_t>(std::clamp(h.frameTop + height, -2e9, 2e9));
 }
 
 int PictureSide(double hundredthsOfMm) {
@@ -427,7 +453,7 @@ private:
         const auto bmi = Part(record, bmiOffset, bmiSize);
         const auto bits = Part(record, bitsOffset, bitsSize);
         if (usage == kDibPalColours) return;  // indices into a palette we don't keep
-        TArgbImage image;
+        std::optional<TArgbImage> image;
         const auto decode = [&](std::span<const std::uint8_t> dib) {
             image = DecodeEmbeddedDib(canvas_, dib, std::llround(srcX), std::llround(srcY),
                                       std::llround(srcW), std::llround(srcH));
@@ -440,7 +466,7 @@ private:
             dib.insert(dib.end(), bits.begin(), bits.end());
             decode(dib);
         }
-        canvas_.Image(a, b, std::move(image));
+        if (image) canvas_.Image(a, b, std::move(*image));
     }
 
     void PatternBlit(std::uint32_t rop, TMetaPoint a, TMetaPoint b) {
@@ -458,7 +484,8 @@ private:
 
 TMetaDisplayList ReadEmf(std::span<const std::uint8_t> bytes) {
     TByteCursor in(bytes, FailShortHeader);
-    const TEmfHeader header = ReadHeader(in);
+    TEmfHeader header = ReadHeader(in);
+    PlaceFrameOverDrawing(header);
     in.SetFailure(FailBadMetafile);
     in.Seek(header.size);
 

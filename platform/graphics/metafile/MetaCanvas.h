@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -159,9 +160,11 @@ std::string Utf16ToUtf8(std::span<const std::uint8_t> littleEndian);
 
 // An embedded DIB, decoded; the source rectangle (in the DIB's own pixels, y from the top of a
 // top-down DIB and from the bottom of a bottom-up one, as the formats count it) is cut out when
-// it lies inside the DIB. Throws the metafile message for a DIB that does not decode.
-TArgbImage DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const std::uint8_t> dib,
-                             std::int64_t srcX, std::int64_t srcY, std::int64_t srcWidth,
-                             std::int64_t srcHeight);
+// it lies inside the DIB. Nothing for a DIB that does not decode: that blit is not drawn. The
+// image budget is charged by the header's claim before anything is decoded.
+std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas,
+                                            std::span<const std::uint8_t> dib, std::int64_t srcX,
+                                            std::int64_t srcY, std::int64_t srcWidth,
+                                            std::int64_t srcHeight);
 
 }  // namespace metafile

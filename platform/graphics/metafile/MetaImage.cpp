@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <optional>
 
 #include "platform/graphics/ByteCursor.h"
 #include "platform/graphics/DibReader.h"
@@ -49,17 +50,19 @@ TArgbImage Crop(const TArgbImage& image, std::int64_t x, std::int64_t y, std::in
 
 }  // namespace
 
-TArgbImage DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const std::uint8_t> dib,
-                             std::int64_t srcX, std::int64_t srcY, std::int64_t srcWidth,
-                             std::int64_t srcHeight) {
+std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas,
+                                            std::span<const std::uint8_t> dib, std::int64_t srcX,
+                                            std::int64_t srcY, std::int64_t srcWidth,
+                                            std::int64_t srcHeight) {
     const TDibSize size = PeekDibSize(dib);
     canvas.ChargeImagePixels(size.width * size.height);
     TArgbImage image;
     try {
         image = ToArgb(DecodeDib(dib));
     } catch (const Exception&) {
-        // The picture is the metafile; a broken image inside it makes the metafile bad.
-        FailBadMetafile();
+        // A device refuses the one blit and plays on (JPEG or PNG images meant for a printer,
+        // a palette shorter than the header implies); so do we.
+        return std::nullopt;
     }
     const std::int64_t w = image.width, h = image.height;
     const bool inside = srcX >= 0 && srcY >= 0 && srcWidth > 0 && srcHeight > 0 &&

@@ -293,9 +293,9 @@ private:
         const TMetaPoint a{dstX, dstY}, b{dstX + dstW, dstY + dstH};
         if (!withBitmap) return PatternBlit(rop, a, b);
         if (usage == kDibPalColours) return;  // indices into a palette we don't keep
-        canvas_.Image(a, b,
-                      DecodeEmbeddedDib(canvas_, in.Bytes(in.Remaining()), std::llround(srcX),
-                                        std::llround(srcY), std::llround(srcW), std::llround(srcH)));
+        auto image = DecodeEmbeddedDib(canvas_, in.Bytes(in.Remaining()), std::llround(srcX),
+                                       std::llround(srcY), std::llround(srcW), std::llround(srcH));
+        if (image) canvas_.Image(a, b, std::move(*image));
     }
 
     void PatternBlit(std::uint32_t rop, TMetaPoint a, TMetaPoint b) {
