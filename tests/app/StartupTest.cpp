@@ -1,0 +1,254 @@
+// The real program, started as a user starts it: on an X server (Xvfb), and with no display.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TChild {
+    pid_t pid = -1;
+    int stderrFd = -1;
+};
+
+// Starts `argv` with the environment less the named variables plus `extra`.
+TChild Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& drop,
+             const std::vector<std::string>& extra, bool captureStderr = false) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        bool dropped = false;
+        for (const std::string& name : drop) dropped |= text.rfind(name + "=", 0) == 0;
+        if (!dropped) env.push_back(text);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    std::vector<char*> args, envp;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (captureStderr) {
+        if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    }
+    TChild child;
+    if (posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (captureStderr) {
+        close(pipeFds[1]);
+        child.stderrFd = pipeFds[0];
+    }
+    return child;
+}
+
+// The wait status once the child has ended, or none after `limit`.
+std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    close(fd);
+    return text;
+}
+
+// An X server of its own on a free display, stopped at the end of the scope.
+class TXvfb {
+public:
+    TXvfb() {
+        int fds[2];
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        server_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                         "-screen", "0", "1280x1024x24"},
+                        {}, {});
+        close(fds[1]);
+        pollfd ready{fds[0], POLLIN, 0};
+        std::string number;
+        if (poll(&ready, 1, 10000) > 0) number = ReadAll(fds[0]);
+        else close(fds[0]);
+        while (!number.empty() && number.back() == '\n') number.pop_back();
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~TXvfb() {
+        if (server_.pid > 0) {
+            kill(server_.pid, SIGTERM);
+            WaitFor(server_.pid, 5000ms);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    TChild server_;
+    std::string display_;
+};
+
+class TX11 {
+public:
+    explicit TX11(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {}
+    ~TX11() { xcb_disconnect(connection_); }
+    bool Connected() const { return !xcb_connection_has_error(connection_); }
+
+    xcb_atom_t Atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        free(reply);
+        return atom;
+    }
+
+    std::vector<std::uint8_t> Property(xcb_window_t window, const char* name) {
+        auto* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0,
+                             1 << 20),
+            nullptr);
+        std::vector<std::uint8_t> bytes;
+        if (reply) {
+            const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply));
+            bytes.assign(data, data + xcb_get_property_value_length(reply));
+        }
+        free(reply);
+        return bytes;
+    }
+
+    // The shown top-level window of the process, once it has a title.
+    std::optional<xcb_window_t> WindowOf(pid_t pid) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr);
+        std::optional<xcb_window_t> found;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+            const xcb_window_t window = xcb_query_tree_children(tree)[i];
+            const std::vector<std::uint8_t> owner = Property(window, "_NET_WM_PID");
+            auto* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, window), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            std::uint32_t ownerPid = 0;
+            if (owner.size() == 4) std::memcpy(&ownerPid, owner.data(), 4);
+            if (viewable && ownerPid == static_cast<std::uint32_t>(pid) &&
+                !Property(window, "_NET_WM_NAME").empty())
+                found = window;
+        }
+        free(tree);
+        return found;
+    }
+
+    xcb_rectangle_t Geometry(xcb_window_t window) {
+        auto* reply =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        const xcb_rectangle_t bounds = reply ? xcb_rectangle_t{reply->x, reply->y, reply->width,
+                                                               reply->height}
+                                             : xcb_rectangle_t{};
+        free(reply);
+        return bounds;
+    }
+
+    // What the close button of a window manager sends.
+    void RequestClose(xcb_window_t window) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("WM_PROTOCOLS");
+        message.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+TEST(Startup, TheWindowOpensWithItsTitlePlaceAndIconAndClosingEndsWithZero) {
+    TXvfb server;
+    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+    const TChild program = Spawn({OLED_PROGRAM}, {"QT_QPA_PLATFORM", "DISPLAY"},
+                                 {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.Display()});
+    ASSERT_GT(program.pid, 0);
+    TX11 x11(server.Display());
+    ASSERT_TRUE(x11.Connected());
+
+    std::optional<xcb_window_t> window;
+    for (int attempt = 0; attempt < 500 && !window; ++attempt) {
+        window = x11.WindowOf(program.pid);
+        if (!window) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(window) << "no window appeared";
+    const std::vector<std::uint8_t> title = x11.Property(*window, "_NET_WM_NAME");
+    EXPECT_EQ(std::string(title.begin(), title.end()), "OLED用データ変換ツール");
+    const xcb_rectangle_t bounds = x11.Geometry(*window);  // no window manager: no frame
+    EXPECT_EQ(bounds.x, 662);
+    EXPECT_EQ(bounds.y, 336);
+    EXPECT_EQ(bounds.width, 274);
+    EXPECT_EQ(bounds.height, 196);
+    // The icon our reader took from the program's resources: width, height, then the pixels.
+    const std::vector<std::uint8_t> icon = x11.Property(*window, "_NET_WM_ICON");
+    ASSERT_GE(icon.size(), 8u + 32 * 32 * 4);
+    EXPECT_EQ(icon[0], 32);
+    EXPECT_EQ(icon[4], 32);
+
+    x11.RequestClose(*window);
+    const std::optional<int> status = WaitFor(program.pid, 10000ms);
+    if (!status) kill(program.pid, SIGKILL);
+    ASSERT_TRUE(status) << "the program did not end after its window was closed";
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// Without a display the program says why on standard error and ends with 1, not with a crash.
+TEST(Startup, WithoutADisplayItSaysSoAndEndsWithOne) {
+    std::string unused = ":77";
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + unused.substr(1))) unused += "7";
+    for (const std::vector<std::string>& display :
+         {std::vector<std::string>{}, std::vector<std::string>{"DISPLAY=" + unused}}) {
+        std::vector<std::string> extra = display;
+        extra.push_back("QT_QPA_PLATFORM=xcb");
+        const TChild program = Spawn({OLED_PROGRAM}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
+                                     extra, true);
+        ASSERT_GT(program.pid, 0);
+        const std::string said = ReadAll(program.stderrFd);
+        const std::optional<int> status = WaitFor(program.pid, 10000ms);
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        EXPECT_NE(said.find("oledcoe: cannot start: no display to show the window on"),
+                  std::string::npos)
+            << said;
+    }
+}
+
+}  // namespace
