@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kMaxDimension = 32768;
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
-constexpr std::uint64_t kRlePixelsPerByte = 1024;
+constexpr std::uint64_t kRlePixelsPerByte = 256;
 constexpr std::uint64_t kRleFreePixels = std::uint64_t{1} << 22;
 
 constexpr std::size_t kFileHeaderSize = 14;

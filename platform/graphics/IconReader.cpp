@@ -32,7 +32,7 @@ constexpr std::uint16_t kIconType = 1;
 constexpr std::uint16_t kCursorType = 2;
 constexpr std::size_t kDirectoryEntrySize = 16;
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint32_t kMaxPngSide = 4096;
+constexpr std::uint32_t kMaxPngSide = 1024;  // four times the largest size icons come in
 // Deflate expands at most about 1032 times; at one bit per pixel that is 8256 pixels a byte.
 constexpr std::uint64_t kPngPixelsPerByte = 8256;
 

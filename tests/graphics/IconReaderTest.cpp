@@ -244,6 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
                        return IconFile({png});
                    },
                    TFault::BadIcon},
+        TIconFault{"PNG wider than the cap",
+                   [] {
+                       return IconFile(
+                           {PngImage(1025, 1, std::vector<std::uint32_t>(1025, 0xFF00FF00))});
+                   },
+                   TFault::BadIcon},
         TIconFault{"PNG claiming a huge size",
                    [] {
                        TBytes png = PngImage(8, 8, std::vector<std::uint32_t>(64, 0xFF00FF00));

@@ -1,0 +1,88 @@
+// A 4000 x 3000 24-bit bitmap: the full load and the converter's top-left load, each against a
+// plain read of the file's bytes. The load should cost at most three times the plain read.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Picture.h"
+
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// Writes the test picture once, into the temp folder; removed at exit (the name is never freed,
+// so the exit handler can still read it).
+const std::string& PicturePath() {
+    static const std::string* const path = new std::string([] {
+        const std::string file = (std::filesystem::temp_directory_path() /
+                                  ("oledcoe-bench-" + std::to_string(::getpid()) + ".bmp"))
+                                     .string();
+        const std::size_t stride = (kWidth * 3 + 3) / 4 * 4;
+        std::vector<char> bytes(54 + stride * kHeight);
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        PutLe(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+        PutLe(bytes, 10, 54, 4);
+        PutLe(bytes, 14, 40, 4);
+        PutLe(bytes, 18, kWidth, 4);
+        PutLe(bytes, 22, kHeight, 4);
+        PutLe(bytes, 26, 1, 2);
+        PutLe(bytes, 28, 24, 2);
+        for (std::size_t i = 54; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 >> 3);
+        std::ofstream(file, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }());
+    static const bool removeAtExit = std::atexit([] { std::filesystem::remove(*path); }) == 0;
+    (void)removeAtExit;
+    return *path;
+}
+
+void PlainRead(benchmark::State& state) {
+    const std::string& path = PicturePath();
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::vector<char> bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)));
+        ::pread(fd, bytes.data(), bytes.size(), 0);
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+void LoadBitmap(benchmark::State& state) {
+    const std::string& path = PicturePath();
+    for (auto _ : state) {
+        auto graphic = LoadGraphicFromFile(path);
+        benchmark::DoNotOptimize(graphic.get());
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+void LoadTopLeftFrame(benchmark::State& state) {
+    const std::string& path = PicturePath();
+    for (auto _ : state) {
+        auto graphic = LoadGraphicFromFile(path, TLoadOptions{128, 32});
+        benchmark::DoNotOptimize(graphic.get());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadBitmap)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadTopLeftFrame)->Unit(benchmark::kMicrosecond);

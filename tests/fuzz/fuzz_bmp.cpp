@@ -1,0 +1,42 @@
+// The bitmap reader on arbitrary bytes: as a whole file (all of it, and only the top-left frame
+// the converter keeps) and as a DIB held inside another format. Only the reader's own
+// exceptions may leave it; anything else is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "platform/graphics/DibReader.h"
+#include "platform/graphics/Exceptions.h"
+
+namespace {
+
+void CheckShape(const TDibPixels& pixels) {
+    const std::size_t count = static_cast<std::size_t>(pixels.width) * pixels.height;
+    if (pixels.colours.size() != count || (!pixels.alpha.empty() && pixels.alpha.size() != count))
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    try {
+        TBitmap bitmap;
+        bitmap.LoadFromBytes(bytes);
+        if (bitmap.Pixels().size() != static_cast<std::size_t>(bitmap.Width()) * bitmap.Height())
+            std::abort();
+    } catch (const Exception&) {
+    }
+    try {
+        CheckShape(DecodeBitmapFile(bytes, TLoadOptions{128, 32}));
+    } catch (const Exception&) {
+    }
+    if (size > 14) {
+        try {
+            CheckShape(DecodeDib(bytes.subspan(14)));
+        } catch (const Exception&) {
+        }
+    }
+    return 0;
+}

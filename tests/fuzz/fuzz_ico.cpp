@@ -1,0 +1,21 @@
+// The icon reader on arbitrary bytes. Only the reader's own exceptions may leave it; anything
+// else is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Graphics.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        TIcon icon;
+        icon.LoadFromBytes(std::span<const std::uint8_t>(data, size));
+        const TArgbImage& image = icon.Image();
+        if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+            std::abort();
+    } catch (const Exception&) {
+    }
+    return 0;
+}
