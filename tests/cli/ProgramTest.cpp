@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -104,6 +105,16 @@ std::vector<std::uint8_t> BitmapFile(int width, int height,
     return file;
 }
 
+// A top-down 200 x 100 bitmap that ends after its first 40 rows: all the frame needs is there,
+// but the file is shorter than its header says.
+std::vector<std::uint8_t> CutBitmapFile() {
+    std::vector<std::uint8_t> file = BitmapFile(200, 100, [](int, int) { return clWhite; });
+    const std::int32_t topDown = -100;
+    std::memcpy(file.data() + 22, &topDown, 4);
+    file.resize(54 + 40 * 600);
+    return file;
+}
+
 // A 16 x 16 icon of one 32-bit image.
 std::vector<std::uint8_t> IconFile() {
     std::vector<std::uint8_t> file = {0,    0,    1,  0, 1,  0,         // directory: one icon
@@ -193,6 +204,7 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         {"text.bmp", Bytes("A text file, not a picture, though its name ends in .bmp.\n"),
          std::string(kBadBitmapMessage)},
         {"short.bmp", {'B', 'M', 0x36}, std::string(kStreamReadMessage)},
+        {"cut.bmp", CutBitmapFile(), std::string(kBadBitmapMessage)},
         {"photo.jpg", {0xFF, 0xD8, 0xFF}, Message(kUnknownExtensionMessage, "jpg")},
         {"missing.bmp", {}, std::string(kFileOpenMessage)},
     };
