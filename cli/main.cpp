@@ -17,11 +17,16 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsageFailure = 2;
+constexpr std::string_view kVersionLine =
+    "oled2coe (" OLED_PACKAGE_NAME ") " OLED_PACKAGE_VERSION "\n";
 
 void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // One line on standard error that names what it is about: "oled2coe: <subject>: <message>".
+// Whatever went to standard output before it is flushed first, so that on a terminal the lines
+// come in the order things happened.
 void Report(std::string_view subject, std::string_view message) {
+    std::fflush(stdout);
     std::string line = std::string(kProgramName) + ": ";
     if (!subject.empty()) line.append(subject).append(": ");
     line.append(message).append("\n");
@@ -33,18 +38,20 @@ void ReportUsageError(std::string_view message) {
     Report({}, "Try 'oled2coe --help' for more information.");
 }
 
+// Where a converted frame goes: standard output, or a COE file whose path is printed.
+void Deliver(const TMonoFrame& frame, const std::string& picture, const TArguments& arguments) {
+    const TBandBytes bytes = frame.BandBytes();
+    if (arguments.output == kStandardStream) return Print(TCoeWriter::Text(bytes));
+    const std::string outputPath =
+        OutputPathOf(picture, arguments.output ? &*arguments.output : nullptr);
+    TCoeWriter::Write(outputPath, bytes);
+    Print(outputPath + "\n");
+    if (arguments.preview) Print(PreviewText(frame));
+}
+
 bool ConvertOne(const std::string& picture, const TArguments& arguments) {
     try {
-        const TMonoFrame frame = TurnedFrameOf(picture);
-        if (arguments.output == kStandardStream) {
-            Print(TCoeWriter::Text(frame.BandBytes()));
-            return true;
-        }
-        const std::string outputPath =
-            OutputPathOf(picture, arguments.output ? &*arguments.output : nullptr);
-        TCoeWriter::Write(outputPath, frame.BandBytes());
-        Print(outputPath + "\n");
-        if (arguments.preview) Print(PreviewText(frame));
+        Deliver(TurnedFrameOf(picture), picture, arguments);
         return true;
     } catch (const std::exception& error) {
         Report(picture, error.what());
@@ -88,8 +95,7 @@ int Run(const TArguments& arguments) {
             Print(UsageText());
             return kSuccess;
         case TMode::Version:
-            Print(std::string(kProgramName) + " (" OLED_PACKAGE_NAME ") " OLED_PACKAGE_VERSION
-                                              "\n");
+            Print(kVersionLine);
             return kSuccess;
         case TMode::Show:
             return ShowAll(arguments);
