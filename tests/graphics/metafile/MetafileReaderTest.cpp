@@ -1,0 +1,535 @@
+// The metafile reader on small files built in code: what it refuses and with which message, what
+// it tolerates, and the display list it makes of a few known drawings.
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/MetaDisplayList.h"
+#include "tests/graphics/metafile/MetafileBuilder.h"
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+// WMF functions
+constexpr std::uint16_t kSetMapMode = 0x0103, kSetPolyFillMode = 0x0106, kRestoreDc = 0x0127;
+constexpr std::uint16_t kSelectObject = 0x012D, kSetTextAlign = 0x012E, kDeleteObject = 0x01F0;
+constexpr std::uint16_t kSetTextColor = 0x0209, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C;
+constexpr std::uint16_t kSetViewportOrg = 0x020D, kSetViewportExt = 0x020E, kLineTo = 0x0213;
+constexpr std::uint16_t kMoveTo = 0x0214, kCreatePen = 0x02FA, kCreateFont = 0x02FB;
+constexpr std::uint16_t kCreateBrush = 0x02FC, kPolygon = 0x0324, kRectangle = 0x041B;
+constexpr std::uint16_t kEllipse = 0x0418, kTextOut = 0x0521, kPolyPolygon = 0x0538;
+constexpr std::uint16_t kExtTextOut = 0x0A32, kStretchDib = 0x0F43;
+// EMF types
+constexpr std::uint32_t kEmrPolygon16 = 86, kEmrPolyline16 = 87, kEmrPolyBezier16 = 85;
+constexpr std::uint32_t kEmrPolyPolygon16 = 91, kEmrRectangle = 43, kEmrEllipse = 42;
+constexpr std::uint32_t kEmrSelectObject = 37, kEmrCreatePen = 38, kEmrCreateBrush = 39;
+constexpr std::uint32_t kEmrSetMapMode = 17, kEmrSetWindowExt = 9, kEmrSetViewportExt = 11;
+constexpr std::uint32_t kEmrSetWorldTransform = 35, kEmrExtTextOutW = 84, kEmrRestoreDc = 34;
+constexpr std::uint32_t kEmrStretchDiBits = 81, kEmrComment = 70, kEmrBeginPath = 59;
+constexpr std::uint32_t kEmrEndPath = 60, kEmrFillPath = 62, kEmrMoveTo = 27, kEmrLineTo = 54;
+constexpr std::uint32_t kEmrCloseFigure = 61;
+constexpr std::int64_t kStock = 0x80000000;
+constexpr std::int64_t kNullPen = kStock | 8;
+
+constexpr char kLoads[] = "loads";
+const std::string kShort = "EReadError: " + std::string(kStreamReadMessage);
+const std::string kBad = "EInvalidGraphic: " + std::string(kBadMetafileMessage);
+
+std::string Outcome(const TBytes& bytes) {
+    TMetafile metafile;
+    try {
+        metafile.LoadFromBytes(bytes);
+        return kLoads;
+    } catch (const EReadError& e) {
+        return "EReadError: " + e.Message();
+    } catch (const EInvalidGraphic& e) {
+        return "EInvalidGraphic: " + e.Message();
+    }
+}
+
+// The record bytes of 16-bit points (EMF *16 records): bounds, count, points.
+TBytes Points16(const std::vector<std::pair<int, int>>& points, std::uint32_t count) {
+    TBytes body(20, 0);
+    Put32(body, 16, count);
+    for (const auto& [x, y] : points) {
+        body.push_back(static_cast<std::uint8_t>(x));
+        body.push_back(static_cast<std::uint8_t>(x >> 8));
+        body.push_back(static_cast<std::uint8_t>(y));
+        body.push_back(static_cast<std::uint8_t>(y >> 8));
+    }
+    return body;
+}
+
+TBytes Utf16Text(const std::u16string& text, std::uint32_t claimedChars) {
+    TBytes body(68, 0);  // bounds, mode, scales, EMRTEXT without the dx offset's target
+    Put32(body, 28, 10);  // reference x
+    Put32(body, 32, 12);  // reference y
+    Put32(body, 36, claimedChars);
+    Put32(body, 40, 8 + 68);  // the string follows the fixed fields
+    for (const char16_t c : text) {
+        body.push_back(static_cast<std::uint8_t>(c));
+        body.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    while (body.size() % 4) body.push_back(0);
+    return body;
+}
+
+std::vector<std::uint16_t> Words(const TBytes& bytes) {
+    std::vector<std::uint16_t> words;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) words.push_back(bytes[i] | bytes[i + 1] << 8);
+    if (bytes.size() % 2) words.push_back(bytes.back());
+    return words;
+}
+
+// META_STRETCHDIB of a DIB into the box (x, y, w, h), whole source.
+std::vector<std::uint16_t> StretchDibWords(const TBytes& dib, int w, int h, int srcW, int srcH,
+                                           int x, int y) {
+    std::vector<std::uint16_t> words = {0x0020, 0x00CC, 0,  // SRCCOPY, RGB colours
+                                        static_cast<std::uint16_t>(srcH), static_cast<std::uint16_t>(srcW),
+                                        0, 0, static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(w),
+                                        static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x)};
+    const auto dibWords = Words(dib);
+    words.insert(words.end(), dibWords.begin(), dibWords.end());
+    return words;
+}
+
+// EMR_STRETCHDIBITS: source rectangle, destination box, DIB right after the fixed fields.
+TBytes StretchDiBits(const TBytes& dib, std::int32_t x, std::int32_t y, std::int32_t w,
+                     std::int32_t h, std::int32_t srcX, std::int32_t srcW) {
+    TBytes body(72, 0);
+    Put32(body, 16, x);
+    Put32(body, 20, y);
+    Put32(body, 24, srcX);
+    Put32(body, 28, 0);
+    Put32(body, 32, srcW);
+    Put32(body, 36, 1);
+    Put32(body, 40, 80);  // header offset, from the record's start
+    Put32(body, 44, 40);
+    Put32(body, 48, 120);
+    Put32(body, 52, static_cast<std::uint32_t>(dib.size() - 40));
+    Put32(body, 60, 0x00CC0020);
+    Put32(body, 64, w);
+    Put32(body, 68, h);
+    body.insert(body.end(), dib.begin(), dib.end());
+    while (body.size() % 4) body.push_back(0);
+    return body;
+}
+
+std::string Hex(std::uint32_t v, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, v);
+    return text;
+}
+
+std::string Point(const TMetaPoint& p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%g,%g)", p.x, p.y);
+    return text;
+}
+
+// One line per item: the shape, its points and what paints it.
+std::string Describe(const TMetafile& metafile) {
+    static const char* const kShapes[] = {"Polyline", "Polygon", "Rectangle",
+                                          "Ellipse",  "Image",   "Text"};
+    const TMetaDisplayList& list = metafile.DisplayList();
+    std::string out = std::to_string(list.width) + "x" + std::to_string(list.height) + "\n";
+    for (const TMetaItem& item : list.items) {
+        out += kShapes[static_cast<int>(item.shape)];
+        if (item.shape == TMetaShape::Polygon && !item.contourSizes.empty()) {
+            out += " [";
+            for (const std::uint32_t n : item.contourSizes) out += std::to_string(n) + ",";
+            out.back() = ']';
+        }
+        const bool box = item.shape == TMetaShape::Rectangle || item.shape == TMetaShape::Ellipse ||
+                         item.shape == TMetaShape::Image;
+        for (std::size_t i = 0; i < item.points.size(); ++i) {
+            out += (box && i == 1 ? "-" : " ") + Point(item.points[i]);
+        }
+        switch (item.shape) {
+            case TMetaShape::Image:
+                out += " " + std::to_string(item.image.width) + "x" + std::to_string(item.image.height);
+                for (const std::uint32_t px : item.image.pixels) out += " " + Hex(px, 8);
+                break;
+            case TMetaShape::Text:
+                out += " " + std::to_string(std::lround(item.fontHeight)) + "px " +
+                       Hex(item.textColour, 6) + " anchor " +
+                       std::to_string(static_cast<int>(item.textAnchorX)) +
+                       std::to_string(static_cast<int>(item.textAnchorY)) + " '" + item.text + "'";
+                break;
+            default:
+                out += item.pen.visible ? " pen " + Hex(item.pen.colour, 6) + " w" +
+                                              std::to_string(std::lround(item.pen.width))
+                                        : " pen none";
+                if (item.shape != TMetaShape::Polyline) {
+                    out += item.brush.visible ? " brush " + Hex(item.brush.colour, 6) : " brush none";
+                }
+                if (item.windingFill && item.shape == TMetaShape::Polygon) out += " winding";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string Draw(const TBytes& bytes) {
+    TMetafile metafile;
+    metafile.LoadFromBytes(bytes);
+    return Describe(metafile);
+}
+
+// ---- refusals and tolerances
+
+struct TCase {
+    const char* name;
+    std::function<TBytes()> make;
+    std::string expected;
+};
+
+TBytes Patched(TBytes bytes, std::size_t offset, std::uint32_t value, int width = 4) {
+    width == 2 ? Put16(bytes, offset, static_cast<std::uint16_t>(value)) : Put32(bytes, offset, value);
+    return bytes;
+}
+
+TBytes Cut(TBytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+TBytes WmfWith(std::uint16_t function, std::initializer_list<std::int32_t> words) {
+    return TWmfBuilder().Record(function, words).Bytes();
+}
+
+TBytes EmfWith(std::uint32_t type, const TBytes& body) { return TEmfBuilder().Record(type, body).Bytes(); }
+
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.name; }
+
+class MetafileOutcome : public ::testing::TestWithParam<TCase> {};
+
+TEST_P(MetafileOutcome, IsAsExpected) { EXPECT_EQ(Outcome(GetParam().make()), GetParam().expected); }
+
+constexpr std::size_t kWmfRecord = TWmfBuilder::kHeaderEnd;  // the first record
+constexpr std::size_t kEmfRecord = TEmfBuilder::kHeaderSize;
+
+INSTANTIATE_TEST_SUITE_P(
+    Wmf, MetafileOutcome,
+    ::testing::Values(
+        TCase{"valid", [] { return WmfWith(kRectangle, {20, 20, 10, 10}); }, kLoads},
+        TCase{"fewer bytes than the key", [] { return Cut(TWmfBuilder().Bytes(), 3); }, kShort},
+        TCase{"placeable header cut short", [] { return Cut(TWmfBuilder().Bytes(), 20); }, kShort},
+        TCase{"metafile header cut short", [] { return Cut(TWmfBuilder().Bytes(), 30); }, kShort},
+        TCase{"wrong key", [] { return Patched(TWmfBuilder().Bytes(), 0, 0x9AC6CDD8); }, kBad},
+        TCase{"wrong checksum", [] { return Patched(TWmfBuilder().Bytes(), 20, 0x1234, 2); }, kBad},
+        TCase{"zero units per inch", [] { return TWmfBuilder().Box(0, 0, 100, 100, 0).Bytes(); }, kBad},
+        TCase{"empty box", [] { return TWmfBuilder().Box(0, 0, 0, 100, 96).Bytes(); }, kBad},
+        TCase{"box too large to show", [] { return TWmfBuilder().Box(-32000, 0, 32000, 10, 1).Bytes(); },
+              kBad},
+        TCase{"unknown metafile type", [] { return Patched(TWmfBuilder().Bytes(), 22, 3, 2); }, kBad},
+        TCase{"wrong header length", [] { return Patched(TWmfBuilder().Bytes(), 24, 8, 2); }, kBad},
+        TCase{"record past the end of the file",
+              [] { return Patched(WmfWith(kRectangle, {20, 20, 10, 10}), kWmfRecord, 400); }, kBad},
+        TCase{"record shorter than its header",
+              [] { return Patched(WmfWith(kRectangle, {20, 20, 10, 10}), kWmfRecord, 2); }, kBad},
+        TCase{"record shorter than its fields", [] { return WmfWith(kRectangle, {20, 20}); }, kBad},
+        TCase{"polygon with more points than the record",
+              [] { return WmfWith(kPolygon, {3, 0, 0, 10, 0}); }, kBad},
+        TCase{"polygon with a negative count", [] { return WmfWith(kPolygon, {-1, 0, 0}); }, kBad},
+        TCase{"polypolygon counts past the record",
+              [] { return WmfWith(kPolyPolygon, {2, 3, 9, 0, 0, 1, 1, 2, 2}); }, kBad},
+        TCase{"text longer than the record", [] { return WmfWith(kTextOut, {9, 0x6948, 0, 0}); }, kBad},
+        TCase{"a Windows metafile without the placeable header",
+              [] {
+                  const TBytes placeable = TWmfBuilder().Bytes();
+                  return TBytes(placeable.begin() + TWmfBuilder::kPlaceableSize, placeable.end());
+              },
+              kBad},
+        // Tolerated, as other readers tolerate them.
+        TCase{"stated size a few words off",
+              [] { return Patched(TWmfBuilder().Bytes(), 28, 200); }, kLoads},
+        TCase{"bytes after the end record",
+              [] {
+                  TBytes bytes = TWmfBuilder().Bytes();
+                  bytes.insert(bytes.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+                  return bytes;
+              },
+              kLoads},
+        TCase{"no end record", [] { return TWmfBuilder().Record(kLineTo, {5, 5}).NoEnd().Bytes(); },
+              kLoads},
+        TCase{"selection of a deleted or unknown object",
+              [] {
+                  return TWmfBuilder()
+                      .Record(kCreatePen, {0, 1, 0, 0xFF, 0})
+                      .Record(kDeleteObject, {0})
+                      .Record(kSelectObject, {0})
+                      .Record(kSelectObject, {500})
+                      .Bytes();
+              },
+              kLoads},
+        TCase{"more objects than the table holds",
+              [] {
+                  return TWmfBuilder().Objects(1).Record(kCreatePen, {0, 1, 0, 0, 0})
+                      .Record(kCreatePen, {0, 1, 0, 0, 0}).Record(kSelectObject, {1}).Bytes();
+              },
+              kLoads},
+        TCase{"restoring a state never saved", [] { return WmfWith(kRestoreDc, {-5}); }, kLoads},
+        TCase{"an image that does not decode",
+              [] {
+                  TBytes dib = Dib24(2, 1, {0, 0});
+                  Put16(dib, 14, 7);  // no such bit count
+                  return TWmfBuilder().Record(kStretchDib, StretchDibWords(dib, 10, 10, 2, 1, 0, 0)).Bytes();
+              },
+              kLoads},
+        TCase{"an image larger than the reader's budget",
+              [] {
+                  TBytes dib = Dib24(1, 1, {0});
+                  Put32(dib, 4, 20000);
+                  Put32(dib, 8, 20000);
+                  return TWmfBuilder().Record(kStretchDib, StretchDibWords(dib, 10, 10, 1, 1, 0, 0)).Bytes();
+              },
+              kBad}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    Emf, MetafileOutcome,
+    ::testing::Values(
+        TCase{"valid", [] { return TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(); }, kLoads},
+        TCase{"header cut short", [] { return Cut(TEmfBuilder().Bytes(), 60); }, kShort},
+        TCase{"wrong signature", [] { return Patched(TEmfBuilder().Bytes(), 40, 0x464D4521); }, kBad},
+        TCase{"header larger than the file", [] { return Patched(TEmfBuilder().Bytes(), 4, 4000); }, kBad},
+        TCase{"header length not a multiple of four",
+              [] { return Patched(TEmfBuilder().Bytes(), 4, 90); }, kBad},
+        TCase{"zero-size frame", [] { return TEmfBuilder().Frame(0, 0, 0, 1270).Bytes(); }, kBad},
+        TCase{"upside-down frame", [] { return TEmfBuilder().Frame(0, 1270, 2540, 0).Bytes(); }, kBad},
+        TCase{"frame too large to show",
+              [] { return TEmfBuilder().Frame(0, 0, 2000000000, 1270).Bytes(); }, kBad},
+        TCase{"reference device without size", [] { return Patched(TEmfBuilder().Bytes(), 80, 0); }, kBad},
+        TCase{"description outside the header",
+              [] { return Patched(Patched(TEmfBuilder().Bytes(), 60, 4), 64, 88); }, kBad},
+        TCase{"record past the end of the file",
+              [] { return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(), kEmfRecord + 4, 64); },
+              kBad},
+        TCase{"record length not a multiple of four",
+              [] { return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(), kEmfRecord + 4, 22); },
+              kBad},
+        TCase{"record shorter than its header",
+              [] { return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(), kEmfRecord + 4, 4); },
+              kBad},
+        TCase{"record shorter than its fields", [] { return TEmfBuilder().Record(kEmrRectangle, {1, 1}).Bytes(); },
+              kBad},
+        TCase{"point count past the record",
+              [] { return EmfWith(kEmrPolygon16, Points16({{0, 0}, {5, 5}}, 3)); }, kBad},
+        TCase{"huge point count", [] { return EmfWith(kEmrPolyline16, Points16({}, 0xFFFFFFFF)); }, kBad},
+        TCase{"polypolygon counts that don't add up",
+              [] {
+                  return TEmfBuilder().Record(kEmrPolyPolygon16, {0, 0, 0, 0, 2, 4, 3, 3, 0, 0, 0, 0}).Bytes();
+              },
+              kBad},
+        TCase{"object index past the table",
+              [] { return TEmfBuilder().Handles(2).Record(kEmrCreatePen, {2, 0, 1, 0, 0}).Bytes(); }, kBad},
+        TCase{"object index of the metafile itself",
+              [] { return TEmfBuilder().Record(kEmrCreateBrush, {0, 0, 0, 0}).Bytes(); }, kBad},
+        TCase{"selection past the table",
+              [] { return TEmfBuilder().Handles(2).Record(kEmrSelectObject, {7}).Bytes(); }, kBad},
+        TCase{"text longer than the record", [] { return EmfWith(kEmrExtTextOutW, Utf16Text(u"Hi", 9)); },
+              kBad},
+        TCase{"image offsets outside the record",
+              [] {
+                  TBytes body = StretchDiBits(Dib24(1, 1, {0}), 0, 0, 1, 1, 0, 1);
+                  Put32(body, 48, 4000);
+                  return EmfWith(kEmrStretchDiBits, body);
+              },
+              kBad},
+        // Tolerated, as other readers tolerate them.
+        TCase{"stated file size off", [] { return Patched(TEmfBuilder().Bytes(), 48, 12); }, kLoads},
+        TCase{"bytes after the end record",
+              [] {
+                  TBytes bytes = TEmfBuilder().Bytes();
+                  bytes.insert(bytes.end(), 10, 0xAB);
+                  return bytes;
+              },
+              kLoads},
+        TCase{"no end record", [] { return TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).NoEnd().Bytes(); },
+              kLoads},
+        TCase{"unknown records and comments",
+              [] { return TEmfBuilder().Record(500, {1, 2, 3}).Record(kEmrComment, {8, 0x2B464D45, 1, 2}).Bytes(); },
+              kLoads},
+        TCase{"selection of an object never created",
+              [] { return TEmfBuilder().Record(kEmrSelectObject, {3}).Record(kEmrSelectObject, {kStock | 99}).Bytes(); },
+              kLoads},
+        TCase{"restoring a state never saved", [] { return TEmfBuilder().Record(kEmrRestoreDc, {-3}).Bytes(); },
+              kLoads},
+        TCase{"a placeable Windows metafile read as enhanced: the content decides",
+              [] { return TWmfBuilder().Bytes(); }, kLoads}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(MetafileLoad, FailedLoadKeepsThePreviousPicture) {
+    TMetafile metafile;
+    metafile.LoadFromBytes(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes());
+    EXPECT_THROW(metafile.LoadFromBytes(Cut(TWmfBuilder().Bytes(), 30)), EReadError);
+    EXPECT_TRUE(metafile.Enhanced());
+    EXPECT_EQ(Describe(metafile), "96x48\nRectangle (1,1)-(5,5) pen 000000 w1 brush FFFFFF\n");
+}
+
+// ---- display lists of known drawings
+
+TEST(MetafileDrawing, RedRectangleFillsItsPixelBox) {
+    const TBytes emf = TEmfBuilder()
+                           .Record(kEmrCreateBrush, {1, 0, 0x0000FF, 0})
+                           .Record(kEmrSelectObject, {1})
+                           .Record(kEmrSelectObject, {kNullPen})
+                           .Record(kEmrRectangle, {10, 5, 30, 20})
+                           .Bytes();
+    EXPECT_EQ(Draw(emf), "96x48\nRectangle (10,5)-(30,20) pen none brush 0000FF\n");
+
+    // The same picture as a placeable file: 15 units make a pixel at 1440 units per inch.
+    const TBytes wmf = TWmfBuilder()
+                           .Record(kCreateBrush, {0, 0x00FF, 0x0000, 0})
+                           .Record(kSelectObject, {0})
+                           .Record(kCreatePen, {5, 0, 0, 0, 0})
+                           .Record(kSelectObject, {1})
+                           .Record(kRectangle, {300, 450, 75, 150})
+                           .Bytes();
+    EXPECT_EQ(Draw(wmf), "96x48\nRectangle (10,5)-(30,20) pen none brush 0000FF\n");
+}
+
+TEST(MetafileDrawing, WindowFillsThePictureAndViewportScalesWithinTheBox) {
+    const TBytes wmf = TWmfBuilder()
+                           .Record(kSetWindowOrg, {200, 100})
+                           .Record(kSetWindowExt, {100, 200})
+                           .Record(kRectangle, {250, 200, 200, 100})
+                           // the right half of the box, in the box's units
+                           .Record(kSetViewportOrg, {0, 720})
+                           .Record(kSetViewportExt, {720, 720})
+                           .Record(kMoveTo, {200, 100})
+                           .Record(kLineTo, {300, 300})
+                           .Record(kLineTo, {200, 300})
+                           .Bytes();
+    EXPECT_EQ(Draw(wmf),
+              "96x48\n"
+              "Rectangle (0,0)-(48,24) pen 000000 w1 brush FFFFFF\n"
+              "Polyline (48,0) (96,48) (96,0) pen 000000 w1\n");
+}
+
+TEST(MetafileDrawing, MapModesAndWorldTransform) {
+    const auto f = [](float v) { return static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(v)); };
+    const TBytes emf =
+        TEmfBuilder()
+            .Record(kEmrSetMapMode, {8})
+            .Record(kEmrSetWindowExt, {200, 200})
+            .Record(kEmrSetViewportExt, {100, 100})
+            .Record(kEmrSetWorldTransform, {f(1), f(0), f(0), f(1), f(20), f(10)})
+            .Record(kEmrCreatePen, {1, 0, 4, 0, 0x00FF00})
+            .Record(kEmrSelectObject, {1})
+            .Record(kEmrPolyline16, Points16({{0, 0}, {40, 0}}, 2))
+            .Record(kEmrSetWorldTransform, {f(0), f(1), f(-1), f(0), f(0), f(0)})  // a quarter turn
+            .Record(kEmrRectangle, {0, 0, 20, 40})
+            .Record(kEmrSetWorldTransform, {f(1), f(0), f(0), f(1), f(0), f(0)})
+            .Record(kEmrSetMapMode, {2})  // tenths of a millimetre, y up
+            .Record(kEmrSelectObject, {kNullPen})
+            .Record(kEmrEllipse, {0, 0, 254, -127})
+            .Bytes();
+    EXPECT_EQ(Draw(emf),
+              "96x48\n"
+              "Polyline (10,5) (30,5) pen 00FF00 w2\n"
+              "Polygon (0,0) (0,10) (-20,10) (-20,0) pen 00FF00 w2 brush FFFFFF\n"
+              "Ellipse (0,0)-(96,48) pen none brush FFFFFF\n");
+}
+
+TEST(MetafileDrawing, PolygonsKeepContoursAndFillRule) {
+    const TBytes wmf = TWmfBuilder()
+                           .Record(kSetPolyFillMode, {2})
+                           .Record(kPolyPolygon, {2, 3, 3, 0, 0, 150, 0, 0, 150, 300, 300, 450, 300, 300, 450})
+                           .Bytes();
+    EXPECT_EQ(Draw(wmf),
+              "96x48\nPolygon [3,3] (0,0) (10,0) (0,10) (20,20) (30,20) (20,30) "
+              "pen 000000 w1 brush FFFFFF winding\n");
+
+    // A path of a line and a Bezier, closed and filled.
+    const TBytes emf = TEmfBuilder()
+                           .Record(kEmrBeginPath, {})
+                           .Record(kEmrMoveTo, {0, 0})
+                           .Record(kEmrLineTo, {32, 0})
+                           .Record(kEmrCloseFigure, {})
+                           .Record(kEmrEndPath, {})
+                           .Record(kEmrFillPath, {0, 0, 0, 0})
+                           .Record(kEmrPolyBezier16, Points16({{0, 0}, {0, 16}, {32, 16}, {32, 0}}, 4))
+                           .Bytes();
+    TMetafile metafile;
+    metafile.LoadFromBytes(emf);
+    const auto& items = metafile.DisplayList().items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].shape, TMetaShape::Polygon);
+    EXPECT_FALSE(items[0].pen.visible);
+    EXPECT_EQ(items[0].points.size(), 2u);
+    ASSERT_EQ(items[1].points.size(), 17u);  // the curve, flattened
+    EXPECT_EQ(Point(items[1].points[8]), "(16,12)");
+    EXPECT_EQ(Point(items[1].points[16]), "(32,0)");
+}
+
+TEST(MetafileDrawing, TextInItsCodePageColourAndSize) {
+    const TBytes wmf = TWmfBuilder()
+                           .Record(kCreateFont, {-300, 0, 0, 0, 400, 0, 0, 0, 0, 0})
+                           .Record(kSelectObject, {0})
+                           .Record(kSetTextColor, {0x00FF, 0})
+                           .Record(kSetTextAlign, {24})  // the baseline
+                           .Record(kTextOut, {3, 0x6948, 0x00E9, 150, 300})
+                           // Shift-JIS: no table here, one replacement per character
+                           .Record(kCreateFont, {-300, 0, 0, 0, 400, 0, 0x8000, 0, 0, 0})
+                           .Record(kSelectObject, {1})
+                           .Record(kSetTextAlign, {6})  // centred
+                           .Record(kExtTextOut, {0, 0, 3, 0, 0xA082, 0x0041})
+                           .Bytes();
+    const TBytes emf = TEmfBuilder().Record(kEmrExtTextOutW, Utf16Text(u"日本\U0001F600", 4)).Bytes();
+    EXPECT_EQ(Draw(wmf),
+              "96x48\n"
+              "Text (20,10) 20px 0000FF anchor 01 'Hi\u00e9'\n"
+              "Text (0,0) 20px 0000FF anchor 10 '\uFFFDA'\n");
+    EXPECT_EQ(Draw(emf), "96x48\nText (10,12) 12px 000000 anchor 00 '日本\U0001F600'\n");
+}
+
+TEST(MetafileDrawing, ImagesScaledIntoTheirBoxMirroredAndCut) {
+    const TBytes dib = Dib24(2, 1, {0x0000FF, 0xFF0000});  // red, blue
+    const TBytes wmf =
+        TWmfBuilder().Record(kStretchDib, StretchDibWords(dib, 720, 360, 2, 1, 0, 0)).Bytes();
+    EXPECT_EQ(Draw(wmf), "96x48\nImage (0,0)-(48,24) 2x1 FFFF0000 FF0000FF\n");
+
+    const TBytes mirrored =
+        TEmfBuilder().Record(kEmrStretchDiBits, StretchDiBits(dib, 40, 0, -40, 20, 0, 2)).Bytes();
+    EXPECT_EQ(Draw(mirrored), "96x48\nImage (0,0)-(40,20) 2x1 FF0000FF FFFF0000\n");
+
+    const TBytes cut =
+        TEmfBuilder().Record(kEmrStretchDiBits, StretchDiBits(dib, 0, 0, 8, 8, 1, 1)).Bytes();
+    EXPECT_EQ(Draw(cut), "96x48\nImage (0,0)-(8,8) 1x1 FF0000FF\n");
+}
+
+TEST(MetafileDrawing, PictureSizeAtNinetySixDpi) {
+    // 1 inch by half an inch in either form, whatever the units.
+    const TBytes wmf = TWmfBuilder().Box(-100, 50, 500, 350, 600).Bytes();
+    const TBytes emf = TEmfBuilder().Frame(1000, 1000, 1000 + 2540, 1000 + 1270).Bytes();
+    TMetafile a, b;
+    a.LoadFromBytes(wmf);
+    b.LoadFromBytes(emf);
+    EXPECT_EQ(a.Width(), 96);
+    EXPECT_EQ(a.Height(), 48);
+    EXPECT_FALSE(a.Enhanced());
+    EXPECT_EQ(b.Width(), 96);
+    EXPECT_EQ(b.Height(), 48);
+    EXPECT_TRUE(b.Enhanced());
+}
+
+}  // namespace
