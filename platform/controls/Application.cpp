@@ -149,3 +149,12 @@ void DispatchHandler(const std::function<void()>& handler) {
         if (Application) Application->ShowException(Exception(failure.what()));
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig and libdbus keep what they have allocated to the end of the process and Qt never
+// frees it, so the leak checker of the sanitizer build would fail every run that drew a letter
+// or connected to a display.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+#endif
