@@ -37,11 +37,15 @@ median() {
     local runs=$1 warmup=$2
     shift 2
     if command -v hyperfine >/dev/null; then
-        local csv
-        csv=$(mktemp)
-        hyperfine -N --style none --warmup "$warmup" --runs "$runs" --export-csv "$csv" "$(printf "%q " "$@")" >&2
+        local csv log
+        csv=$(mktemp) log=$(mktemp)
+        if ! hyperfine -N --style none --warmup "$warmup" --runs "$runs" --export-csv "$csv" \
+            "$(printf "%q " "$@")" >"$log" 2>&1; then
+            cat "$log" >&2
+            exit 1
+        fi
         awk -F, 'NR == 2 { print $4 }' "$csv"
-        rm -f "$csv"
+        rm -f "$csv" "$log"
     else
         local times=() start end
         for ((i = 0; i < warmup; i++)); do "$@" >/dev/null; done
@@ -61,7 +65,7 @@ compare() {
     local what=$1 first=$2 second=$3 bound=$4
     awk -v what="$what" -v a="$first" -v b="$second" -v bound="$bound" 'BEGIN {
         ratio = a / b
-        printf "%-40s %9.2f ms / %9.2f ms = %5.2f  (bound %.1f)  %s\n", what, a * 1000, b * 1000, ratio, bound,
+        printf "%-46s %9.2f ms %9.2f ms %7.2f   %.1f  %s\n", what, a * 1000, b * 1000, ratio, bound,
                ratio <= bound ? "ok" : "OVER"
         exit ratio <= bound ? 0 : 1
     }' || failed=1
@@ -78,9 +82,8 @@ big=$(median 300 30 "$converter" big.bmp)
 small=$(median 300 30 "$converter" small.bmp)
 
 echo
-echo "median times                              oled2coe       minimal   ratio"
-compare "1000 pictures in one call" "$batchConverter" "$batchMinimal" 1.5
-compare "one picture, whole process" "$oneConverter" "$oneMinimal" 1.5
-echo "                                             big.bmp     small.bmp"
-compare "8000x6000 against 128x32 (oled2coe)" "$big" "$small" 2
+printf '%-46s %12s %12s %7s %5s\n' "median wall time" "first" "second" "ratio" "bound"
+compare "1000 pictures: oled2coe / minimal" "$batchConverter" "$batchMinimal" 1.5
+compare "one picture:   oled2coe / minimal" "$oneConverter" "$oneMinimal" 1.5
+compare "oled2coe:      8000x6000 / 128x32 bitmap" "$big" "$small" 2
 exit $failed
