@@ -13,13 +13,16 @@
 //   transparent. A 32-bpp image with alpha does not need its AND mask, so a missing or short
 //   mask is accepted there; for other depths it makes the icon bad.
 // - PNG entries are decoded by libpng; one larger than kMaxPngSide on a side, or claiming more
-//   pixels than its compressed bytes can hold, is bad.
+//   pixels than its compressed bytes can hold, or with a chunk running past the file, is bad.
+//   Text, profile and other ancillary chunks are dropped before libpng sees them (a colour
+//   profile is not applied, as for bitmaps).
 
 #include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "platform/graphics/ByteCursor.h"
@@ -145,14 +148,43 @@ struct TPngImage {
     ~TPngImage() { png_image_free(&image); }
 };
 
+bool KeptAncillaryChunk(std::span<const std::uint8_t> type) {
+    static constexpr const char* kKept[] = {"tRNS", "gAMA", "cHRM", "sRGB"};
+    return std::any_of(std::begin(kKept), std::end(kKept), [&](const char* name) {
+        return std::equal(type.begin(), type.end(), name);
+    });
+}
+
+// The stream with only the chunks that decide the pixels: the critical ones and the small
+// fixed-size ancillary ones that alter colour or transparency. libpng allocates what a text,
+// profile or unknown chunk claims before it can check that claim against the data, so those never
+// reach it; every chunk must lie inside the entry. The copy ends with IEND or where the data does.
+std::vector<std::uint8_t> DecodingChunks(std::span<const std::uint8_t> png) {
+    std::vector<std::uint8_t> kept(png.begin(), png.begin() + kPngSignature.size());
+    std::size_t at = kPngSignature.size();
+    while (png.size() - at >= 12) {
+        const std::uint64_t length = BigEndian32(png, at);
+        Require(length <= png.size() - at - 12);
+        const auto chunk = png.subspan(at, static_cast<std::size_t>(length) + 12);
+        const auto type = chunk.subspan(4, 4);
+        const bool critical = (type[0] & 0x20) == 0;
+        if (critical || KeptAncillaryChunk(type))
+            kept.insert(kept.end(), chunk.begin(), chunk.end());
+        at += chunk.size();
+        if (std::equal(type.begin(), type.end(), "IEND")) break;
+    }
+    return kept;
+}
+
 TArgbImage DecodePngEntry(std::span<const std::uint8_t> entry) {
+    const std::vector<std::uint8_t> stream = DecodingChunks(entry);
     TPngImage png;
     // The simplified API traps libpng's errors itself (it returns zero), so no error leaves it.
-    Require(png_image_begin_read_from_memory(&png.image, entry.data(), entry.size()) != 0);
+    Require(png_image_begin_read_from_memory(&png.image, stream.data(), stream.size()) != 0);
     const std::uint32_t width = png.image.width;
     const std::uint32_t height = png.image.height;
     Require(width > 0 && height > 0 && width <= kMaxPngSide && height <= kMaxPngSide);
-    Require(std::uint64_t{width} * height <= entry.size() * kPngPixelsPerByte);
+    Require(std::uint64_t{width} * height <= stream.size() * kPngPixelsPerByte);
 
     png.image.format = PNG_FORMAT_BGRA;  // one little-endian 0xAARRGGBB word per pixel
     std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(png.image));

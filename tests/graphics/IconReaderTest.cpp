@@ -183,6 +183,13 @@ TEST_P(IconFault, EndsInTheExceptionItsFaultOwes) {
     EXPECT_EQ(FaultOf(GetParam().make()), GetParam().expected);
 }
 
+// A small valid PNG with `chunk` inserted after its header chunk.
+TBytes PngWithChunkAfterHeader(const TBytes& chunk) {
+    TBytes png = PngImage(2, 2, std::vector<std::uint32_t>(4, 0xFF00FF00));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // signature 8, IHDR 25
+    return png;
+}
+
 TBytes Good() { return IconFile({SolidImage(4, 8, RGB(1, 2, 3))}); }
 TBytes With(TBytes bytes, const std::function<void(TBytes&)>& change) {
     change(bytes);
@@ -244,6 +251,18 @@ INSTANTIATE_TEST_SUITE_P(
                        return IconFile({png});
                    },
                    TFault::BadIcon},
+        TIconFault{
+            "PNG chunk running past the file",
+            [] {
+                return IconFile({PngWithChunkAfterHeader({0x28, 0, 0, 0, 't', 'E', 'X', 't'})});
+            },
+            TFault::BadIcon},
+        TIconFault{"PNG text chunk, never read",
+                   [] {
+                       return IconFile({PngWithChunkAfterHeader(
+                           {0, 0, 0, 1, 't', 'E', 'X', 't', 'a', 0, 0, 0, 0})});
+                   },
+                   TFault::None},
         TIconFault{"PNG wider than the cap",
                    [] {
                        return IconFile(
