@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,53 @@ TEST(CoeReader, NamesTheLineAndValueOfTheFault) {
                 << c.name << ": " << error.what();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Mangled copies of a good file, as a damaged download or a careless edit leaves them: every one is
+// either read or refused with its line, never anything else (the sanitizer build watches the
+// reads).
+TEST(CoeReader, MangledTextIsReadOrRefusedCleanly) {
+    const std::string good =
+        Layout(ValueTexts(Pattern()), "\r\n", "; comment\r\nmemory_initialization_radix=16;");
+    constexpr char kAlphabet[] = ",; \t\r\n=0fF_gx\xEF\xBB\xBF";  // and its closing NUL
+    const std::string alphabet(kAlphabet, sizeof kAlphabet);
+    std::mt19937 random(20261222);
+    int refused = 0;
+    for (int round = 0; round < 5000; ++round) {
+        std::string text = good;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = random() % text.size();
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 4) {
+                case 0:
+                    text[at] = c;
+                    break;
+                case 1:
+                    text.insert(at, 1, c);
+                    break;
+                case 2:
+                    text.erase(at, 1 + random() % 8);
+                    break;
+                case 3:
+                    text.resize(at);
+                    break;
+            }
+        }
+        try {
+            ReadCoeText(text);
+        } catch (const ECoeFormatError& error) {
+            ++refused;
+            ASSERT_GE(error.Line(), 1) << text;
+            ASSERT_LE(error.Line(), 1 + std::count(text.begin(), text.end(), '\n') +
+                                        std::count(text.begin(), text.end(), '\r'));
+        }
+    }
+    EXPECT_GT(refused, 2500);  // the edits do reach the reader's checks
 }
 
 }  // namespace
