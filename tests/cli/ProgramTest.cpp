@@ -177,6 +177,11 @@ const std::string kKnownPreview =
     Times(28, kFull) + Times(94, kBlank) + kUpper + Times(5, kBlank) + "\n" +  // rows 22, 23
     Times(4, Times(28, kFull) + Times(100, kBlank) + "\n");                    // rows 24 to 31
 
+// Value n of a COE file in our layout: two header lines of 64 bytes, then lines of 26.
+std::string ValueOf(const std::string& coe, std::size_t n) {
+    return coe.substr(64 + n / 8 * 26 + n % 8 * 3, 2);
+}
+
 std::string Message(std::string_view pattern, const std::string& argument = {}) {
     return FormatMessage(pattern, argument);
 }
@@ -236,7 +241,7 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         const std::string coe = ReadText(dir_ / ("good" + std::to_string(i) + ".coe"));
         // Source point (i, 0) turns into column 127 - i of row 31: bit 7 of value 511 - i.
         EXPECT_EQ(coe.size(), 1728u);
-        EXPECT_EQ(coe.substr(coe.size() - 5 - 3 * i, 2), "80") << i;
+        EXPECT_EQ(ValueOf(coe, 511 - i), "80") << i;
     }
     for (const auto& b : bad)
         EXPECT_EQ(ReadText(fs::path(dir_ / b.name).replace_extension(".coe")), "old") << b.name;
