@@ -1,0 +1,61 @@
+// The metafile reader on arbitrary bytes. Only the reader's own exceptions may leave it, and what
+// it yields must keep the display list's promises (finite, bounded coordinates; normalised boxes;
+// contours that add up; images whose pixels match their size); anything else is a finding.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <span>
+
+#include "platform/graphics/Exceptions.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/MetaDisplayList.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void CheckItem(const TMetaItem& item) {
+    for (const TMetaPoint& p : item.points) {
+        Require(std::isfinite(p.x) && std::isfinite(p.y));
+        Require(std::abs(p.x) <= 1e6 && std::abs(p.y) <= 1e6);
+    }
+    Require(std::isfinite(item.pen.width) && std::isfinite(item.fontHeight));
+    switch (item.shape) {
+        case TMetaShape::Rectangle:
+        case TMetaShape::Ellipse:
+        case TMetaShape::Image:
+            Require(item.points.size() == 2);
+            Require(item.points[0].x <= item.points[1].x && item.points[0].y <= item.points[1].y);
+            break;
+        case TMetaShape::Polygon:
+            Require(item.contourSizes.empty() ||
+                    std::accumulate(item.contourSizes.begin(), item.contourSizes.end(),
+                                    std::uint64_t{0}) == item.points.size());
+            break;
+        case TMetaShape::Text: Require(item.points.size() == 1); break;
+        case TMetaShape::Polyline: break;
+    }
+    if (item.shape == TMetaShape::Image) {
+        Require(item.image.width > 0 && item.image.height > 0);
+        Require(item.image.pixels.size() ==
+                static_cast<std::size_t>(item.image.width) * item.image.height);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        TMetafile metafile;
+        metafile.LoadFromBytes(std::span<const std::uint8_t>(data, size));
+        const TMetaDisplayList& list = metafile.DisplayList();
+        Require(list.width >= 1 && list.height >= 1 && list.width <= 32767 && list.height <= 32767);
+        for (const TMetaItem& item : list.items) CheckItem(item);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
