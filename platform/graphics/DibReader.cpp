@@ -484,7 +484,11 @@ TDibPixels DecodeBitmapFile(std::span<const std::uint8_t> file, const TLoadOptio
 TArgbImage ToArgb(const TDibPixels& pixels) {
     TArgbImage image{pixels.width, pixels.height, {}};
     image.pixels.resize(pixels.colours.size());
-    const bool withAlpha = pixels.alpha.size() == pixels.colours.size();
+    // Writers that never set alpha leave it zero everywhere; such a picture is opaque, not
+    // invisible.
+    const bool withAlpha = pixels.alpha.size() == pixels.colours.size() &&
+                           std::any_of(pixels.alpha.begin(), pixels.alpha.end(),
+                                       [](std::uint8_t a) { return a != 0; });
     for (std::size_t i = 0; i < pixels.colours.size(); ++i) {
         const TColor c = pixels.colours[i];
         const std::uint32_t a = withAlpha ? pixels.alpha[i] : 0xFF;

@@ -40,5 +40,5 @@ TDibPixels DecodeDib(std::span<const std::uint8_t> info, std::span<const std::ui
 // Decodes a whole bitmap file (file header first); same failures.
 TDibPixels DecodeBitmapFile(std::span<const std::uint8_t> file, const TLoadOptions& keep = {});
 
-// The pixels with alpha (opaque where the DIB has none).
+// The pixels with alpha: opaque where the DIB has none, or where its alpha is zero everywhere.
 TArgbImage ToArgb(const TDibPixels& pixels);

@@ -358,6 +358,12 @@ TEST(DibReader, IconImagesCountTheMaskInTheirHeightAndCarryAlpha) {
     EXPECT_EQ(pixels.alpha, (std::vector<std::uint8_t>{0x80, 0x00}));
     EXPECT_EQ(pixels.pixelDataEnd, 40u + 8u);
     EXPECT_EQ(ToArgb(pixels).pixels, (std::vector<std::uint32_t>{0x80112233, 0x00445566}));
+
+    b.pixels[3] = 0;
+    const std::vector<std::uint8_t> noAlpha = b.Dib();
+    EXPECT_EQ(ToArgb(DecodeDib(noAlpha, TDibOptions{true, {}})).pixels,
+              (std::vector<std::uint32_t>{0xFF112233, 0xFF445566}))
+        << "alpha zero everywhere is no alpha";
 }
 
 TEST(DibReader, ReadsPixelsKeptApartFromTheHeader) {
