@@ -143,37 +143,33 @@ public:
         return bytes;
     }
 
-    // The shown top-level window of the process, once it has a title.
-    std::optional<xcb_window_t> WindowOf(pid_t pid) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr);
-        std::optional<xcb_window_t> found;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
-            const xcb_window_t window = xcb_query_tree_children(tree)[i];
-            const std::vector<std::uint8_t> owner = Property(window, "_NET_WM_PID");
-            auto* attributes = xcb_get_window_attributes_reply(
-                connection_, xcb_get_window_attributes(connection_, window), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            std::uint32_t ownerPid = 0;
-            if (owner.size() == 4) std::memcpy(&ownerPid, owner.data(), 4);
-            if (viewable && ownerPid == static_cast<std::uint32_t>(pid) &&
-                !Property(window, "_NET_WM_NAME").empty())
-                found = window;
-        }
-        free(tree);
-        return found;
-    }
+    // The shown top-level window of the process, once it has a title; a window manager puts
+    // it inside a frame window of its own.
+    std::optional<xcb_window_t> WindowOf(pid_t pid) { return WindowOf(pid, Root(), 2); }
 
-    xcb_rectangle_t Geometry(xcb_window_t window) {
-        auto* reply =
+    // The window's outer bounds on the screen: its own place and size widened by the frame the
+    // window manager says it drew.
+    xcb_rectangle_t OuterBounds(xcb_window_t window) {
+        auto* geometry =
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
-        const xcb_rectangle_t bounds = reply ? xcb_rectangle_t{reply->x, reply->y, reply->width,
-                                                               reply->height}
-                                             : xcb_rectangle_t{};
-        free(reply);
+        auto* place = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, Root(), 0, 0), nullptr);
+        std::uint32_t frame[4] = {0, 0, 0, 0};  // left, right, top, bottom
+        const std::vector<std::uint8_t> extents = Property(window, "_NET_FRAME_EXTENTS");
+        if (extents.size() == sizeof frame) std::memcpy(frame, extents.data(), sizeof frame);
+        xcb_rectangle_t bounds{};
+        if (geometry && place)
+            bounds = {static_cast<std::int16_t>(place->dst_x - frame[0]),
+                      static_cast<std::int16_t>(place->dst_y - frame[2]),
+                      static_cast<std::uint16_t>(geometry->width + frame[0] + frame[1]),
+                      static_cast<std::uint16_t>(geometry->height + frame[2] + frame[3])};
+        free(geometry);
+        free(place);
         return bounds;
     }
+
+    // A window manager that frames windows says so on the root window.
+    bool HasWindowManager() { return !Property(Root(), "_NET_SUPPORTING_WM_CHECK").empty(); }
 
     // What the close button of a window manager sends.
     void RequestClose(xcb_window_t window) {
@@ -190,43 +186,88 @@ public:
     }
 
 private:
+    xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
+
+    std::optional<xcb_window_t> WindowOf(pid_t pid, xcb_window_t parent, int depth) {
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr);
+        std::optional<xcb_window_t> found;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            const xcb_window_t window = xcb_query_tree_children(tree)[i];
+            const std::vector<std::uint8_t> owner = Property(window, "_NET_WM_PID");
+            auto* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, window), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            std::uint32_t ownerPid = 0;
+            if (owner.size() == 4) std::memcpy(&ownerPid, owner.data(), 4);
+            if (viewable && ownerPid == static_cast<std::uint32_t>(pid) &&
+                !Property(window, "_NET_WM_NAME").empty())
+                found = window;
+            else if (depth > 1)
+                found = WindowOf(pid, window, depth - 1);
+        }
+        free(tree);
+        return found;
+    }
+
     xcb_connection_t* connection_;
 };
 
+// Without a window manager the window has no frame; with one, the frame is part of the bounds.
 TEST(Startup, TheWindowOpensWithItsTitlePlaceAndIconAndClosingEndsWithZero) {
-    TXvfb server;
-    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
-    const TChild program = Spawn({OLED_PROGRAM}, {"QT_QPA_PLATFORM", "DISPLAY"},
-                                 {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.Display()});
-    ASSERT_GT(program.pid, 0);
-    TX11 x11(server.Display());
-    ASSERT_TRUE(x11.Connected());
+    for (const bool framed : {false, true}) {
+        SCOPED_TRACE(framed ? "with a window manager" : "without a window manager");
+        if (framed && access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "no openbox";
+        TXvfb server;
+        if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+        TChild manager;
+        if (framed)
+            manager = Spawn({"/usr/bin/openbox"}, {"DISPLAY"}, {"DISPLAY=" + server.Display()});
+        TX11 x11(server.Display());
+        ASSERT_TRUE(x11.Connected());
+        for (int attempt = 0; framed && attempt < 250 && !x11.HasWindowManager(); ++attempt)
+            std::this_thread::sleep_for(20ms);
 
-    std::optional<xcb_window_t> window;
-    for (int attempt = 0; attempt < 500 && !window; ++attempt) {
-        window = x11.WindowOf(program.pid);
-        if (!window) std::this_thread::sleep_for(20ms);
+        const TChild program = Spawn({OLED_PROGRAM}, {"QT_QPA_PLATFORM", "DISPLAY"},
+                                     {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.Display()});
+        ASSERT_GT(program.pid, 0);
+        std::optional<xcb_window_t> window;
+        for (int attempt = 0; attempt < 500 && !window; ++attempt) {
+            window = x11.WindowOf(program.pid);
+            if (!window) std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(window) << "no window appeared";
+        const std::vector<std::uint8_t> title = x11.Property(*window, "_NET_WM_NAME");
+        EXPECT_EQ(std::string(title.begin(), title.end()), "OLED用データ変換ツール");
+        // The frame extents and the fitted client area arrive a little after the window shows.
+        xcb_rectangle_t bounds{};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            bounds = x11.OuterBounds(*window);
+            if (bounds.x == 662 && bounds.y == 336 && bounds.width == 274 && bounds.height == 196)
+                break;
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(bounds.x, 662);
+        EXPECT_EQ(bounds.y, 336);
+        EXPECT_EQ(bounds.width, 274);
+        EXPECT_EQ(bounds.height, 196);
+        // The icon our reader took from the program's resources: width, height, then the pixels.
+        const std::vector<std::uint8_t> icon = x11.Property(*window, "_NET_WM_ICON");
+        ASSERT_GE(icon.size(), 8u + 32 * 32 * 4);
+        EXPECT_EQ(icon[0], 32);
+        EXPECT_EQ(icon[4], 32);
+
+        x11.RequestClose(*window);
+        const std::optional<int> status = WaitFor(program.pid, 10000ms);
+        if (!status) kill(program.pid, SIGKILL);
+        if (manager.pid > 0) {
+            kill(manager.pid, SIGTERM);
+            WaitFor(manager.pid, 5000ms);
+        }
+        ASSERT_TRUE(status) << "the program did not end after its window was closed";
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
     }
-    ASSERT_TRUE(window) << "no window appeared";
-    const std::vector<std::uint8_t> title = x11.Property(*window, "_NET_WM_NAME");
-    EXPECT_EQ(std::string(title.begin(), title.end()), "OLED用データ変換ツール");
-    const xcb_rectangle_t bounds = x11.Geometry(*window);  // no window manager: no frame
-    EXPECT_EQ(bounds.x, 662);
-    EXPECT_EQ(bounds.y, 336);
-    EXPECT_EQ(bounds.width, 274);
-    EXPECT_EQ(bounds.height, 196);
-    // The icon our reader took from the program's resources: width, height, then the pixels.
-    const std::vector<std::uint8_t> icon = x11.Property(*window, "_NET_WM_ICON");
-    ASSERT_GE(icon.size(), 8u + 32 * 32 * 4);
-    EXPECT_EQ(icon[0], 32);
-    EXPECT_EQ(icon[4], 32);
-
-    x11.RequestClose(*window);
-    const std::optional<int> status = WaitFor(program.pid, 10000ms);
-    if (!status) kill(program.pid, SIGKILL);
-    ASSERT_TRUE(status) << "the program did not end after its window was closed";
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 // Without a display the program says why on standard error and ends with 1, not with a crash.
