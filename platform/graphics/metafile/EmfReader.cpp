@@ -77,6 +77,8 @@ enum TEmrType : std::uint32_t {
     kEmrCreateDibPatternBrushPt = 94,
     kEmrExtCreatePen = 95,
     kEmrCreateColorSpace = 99,
+    kEmrAlphaBlend = 114,
+    kEmrTransparentBlt = 116,
     kEmrCreateColorSpaceW = 122,
 };
 
@@ -234,7 +236,7 @@ public:
             case kEmrExtTextOutA: case kEmrExtTextOutW:
                 return Text(type, in, record);
             case kEmrBitBlt: case kEmrStretchBlt: case kEmrSetDiBitsToDevice:
-            case kEmrStretchDiBits:
+            case kEmrStretchDiBits: case kEmrAlphaBlend: case kEmrTransparentBlt:
                 return Blit(type, in, record);
             default:
                 return;  // not drawn (comments, EMF+ records among them)
@@ -410,7 +412,11 @@ private:
         const double dstX = in.I32(), dstY = in.I32();
         double dstW = 0, dstH = 0, srcX, srcY, srcW = 0, srcH = 0;
         std::uint32_t rop = 0, usage = 0, bmiOffset, bmiSize, bitsOffset, bitsSize;
-        if (type == kEmrBitBlt || type == kEmrStretchBlt) {
+        // The alpha and transparent blits share the stretch blit's layout; their raster
+        // operation field holds the blend or the transparent colour instead.
+        const bool stretched =
+            type == kEmrStretchBlt || type == kEmrAlphaBlend || type == kEmrTransparentBlt;
+        if (type == kEmrBitBlt || stretched) {
             dstW = in.I32();
             dstH = in.I32();
             rop = in.U32();
@@ -422,7 +428,7 @@ private:
             bmiSize = in.U32();
             bitsOffset = in.U32();
             bitsSize = in.U32();
-            if (type == kEmrStretchBlt) {
+            if (stretched) {
                 srcW = in.I32();
                 srcH = in.I32();
             } else {
@@ -449,7 +455,10 @@ private:
             }
         }
         const TMetaPoint a{dstX, dstY}, b{dstX + dstW, dstY + dstH};
-        if (bmiSize == 0) return PatternBlit(rop, a, b);
+        if (bmiSize == 0) {
+            if (type == kEmrBitBlt || type == kEmrStretchBlt) PatternBlit(rop, a, b);
+            return;
+        }
         const auto bmi = Part(record, bmiOffset, bmiSize);
         const auto bits = Part(record, bitsOffset, bitsSize);
         if (usage == kDibPalColours) return;  // indices into a palette we don't keep
@@ -466,7 +475,25 @@ private:
             dib.insert(dib.end(), bits.begin(), bits.end());
             decode(dib);
         }
-        if (image) canvas_.Image(a, b, std::move(*image));
+        if (!image) return;
+        if (type == kEmrAlphaBlend) ApplyConstantAlpha(*image, (rop >> 16) & 0xFF);
+        if (type == kEmrTransparentBlt) KeyOut(*image, rop);
+        canvas_.Image(a, b, std::move(*image));
+    }
+
+    static void ApplyConstantAlpha(TArgbImage& image, std::uint32_t alpha) {
+        for (std::uint32_t& px : image.pixels) {
+            px = (px & 0x00FFFFFF) | (((px >> 24) * alpha / 255) << 24);
+        }
+    }
+
+    // The transparent colour (0x00BBGGRR) becomes fully transparent.
+    static void KeyOut(TArgbImage& image, std::uint32_t colour) {
+        const std::uint32_t argb =
+            0xFF000000 | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+        for (std::uint32_t& px : image.pixels) {
+            if (px == argb) px = 0;
+        }
     }
 
     void PatternBlit(std::uint32_t rop, TMetaPoint a, TMetaPoint b) {

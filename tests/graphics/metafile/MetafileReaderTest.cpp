@@ -124,6 +124,25 @@ TBytes StretchDiBits(const TBytes& dib, std::int32_t x, std::int32_t y, std::int
     return body;
 }
 
+// EMR_STRETCHBLT and the blits sharing its layout, with `extra` in the raster operation field.
+TBytes StretchBlt(const TBytes& dib, std::int32_t w, std::int32_t h, std::uint32_t extra) {
+    TBytes body(100, 0);
+    Put32(body, 24, w);
+    Put32(body, 28, h);
+    Put32(body, 32, extra);
+    Put32(body, 44, 0x3F800000);  // the source transform: identity
+    Put32(body, 56, 0x3F800000);
+    Put32(body, 76, 108);  // header offset, from the record's start
+    Put32(body, 80, 40);
+    Put32(body, 84, 148);
+    Put32(body, 88, static_cast<std::uint32_t>(dib.size() - 40));
+    Put32(body, 92, 2);
+    Put32(body, 96, 1);
+    body.insert(body.end(), dib.begin(), dib.end());
+    while (body.size() % 4) body.push_back(0);
+    return body;
+}
+
 std::string Hex(std::uint32_t v, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", digits, v);
@@ -515,6 +534,12 @@ TEST(MetafileDrawing, ImagesScaledIntoTheirBoxMirroredAndCut) {
     const TBytes cut =
         TEmfBuilder().Record(kEmrStretchDiBits, StretchDiBits(dib, 0, 0, 8, 8, 1, 1)).Bytes();
     EXPECT_EQ(Draw(cut), "96x48\nImage (0,0)-(8,8) 1x1 FF0000FF\n");
+
+    // A transparent blit keys out its colour; an alpha blend applies its constant alpha.
+    const TBytes keyed = TEmfBuilder().Record(116, StretchBlt(dib, 4, 2, 0x0000FF)).Bytes();
+    EXPECT_EQ(Draw(keyed), "96x48\nImage (0,0)-(4,2) 2x1 00000000 FF0000FF\n");
+    const TBytes blended = TEmfBuilder().Record(114, StretchBlt(dib, 4, 2, 0x00800000)).Bytes();
+    EXPECT_EQ(Draw(blended), "96x48\nImage (0,0)-(4,2) 2x1 80FF0000 800000FF\n");
 }
 
 TEST(MetafileDrawing, PictureSizeAtNinetySixDpi) {
