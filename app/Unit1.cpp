@@ -57,8 +57,7 @@ void TForm1::LoadPicture(const std::string& path) {
 void TForm1::ConvertButtonClick(TObject*) {
     TCanvas& source = BitmapImage->Canvas();
     const TMonoFrame turned =
-        TMonoFrame::FromColours([&source](int x, int y) { return source.GetPixel(x, y); })
-            .Turned();
+        TMonoFrame::FromColours([&source](int x, int y) { return source.GetPixel(x, y); }).Turned();
     const std::string outputPath = TCoeWriter::OutputPathFor(BitmapImage->PictureFileName());
     Form1->SetCaption(DisplayText(outputPath));
     TCoeWriter::Write(outputPath, turned.BandBytes());

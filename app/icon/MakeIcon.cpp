@@ -19,12 +19,14 @@ constexpr int kSize = 32;
 constexpr int kTransparent = -1;
 
 // The 16 colours of the standard palette, as red, green, blue.
+// clang-format off
 constexpr std::array<std::array<std::uint8_t, 3>, 16> kPalette = {{
-    {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
-    {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 }};
+// clang-format on
 enum : int { kBlack = 0, kTeal = 6, kSilver = 7, kGrey = 8, kLime = 10, kAqua = 14, kWhite = 15 };
 
 // Letters three pixels wide and five high, one string per row.
@@ -78,8 +80,8 @@ std::vector<std::uint8_t> IconFile(const TIconPixels& pixels) {
     PutLe(out, 1, 2);  // an icon
     PutLe(out, 1, 2);  // one image
     out.insert(out.end(), {kSize, kSize, 16, 0});
-    PutLe(out, 1, 2);   // planes
-    PutLe(out, 4, 2);   // bits per pixel
+    PutLe(out, 1, 2);  // planes
+    PutLe(out, 4, 2);  // bits per pixel
     PutLe(out, kImageBytes, 4);
     PutLe(out, 6 + 16, 4);  // where the image starts
 
@@ -117,9 +119,9 @@ QImage PngImage(const TIconPixels& pixels) {
         for (int x = 0; x < kSize; ++x) {
             const int index = pixels[y][x];
             image.setPixel(x, y,
-                           index < 0 ? qRgba(0, 0, 0, 0)
-                                     : qRgb(kPalette[index][0], kPalette[index][1],
-                                            kPalette[index][2]));
+                           index < 0
+                               ? qRgba(0, 0, 0, 0)
+                               : qRgb(kPalette[index][0], kPalette[index][1], kPalette[index][2]));
         }
     return image;
 }

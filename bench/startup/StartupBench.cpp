@@ -29,7 +29,8 @@ namespace {
 xcb_connection_t* gX = nullptr;
 
 xcb_atom_t Atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(gX, xcb_intern_atom(gX, 0, std::strlen(name), name), nullptr);
+    auto* reply =
+        xcb_intern_atom_reply(gX, xcb_intern_atom(gX, 0, std::strlen(name), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     free(reply);
     return atom;
@@ -65,11 +66,11 @@ std::optional<xcb_window_t> WindowOf(pid_t pid, xcb_window_t root, xcb_atom_t pi
 bool Painted(xcb_window_t root, xcb_window_t window) {
     auto* geometry = xcb_get_geometry_reply(gX, xcb_get_geometry(gX, window), nullptr);
     if (!geometry) return false;
-    auto* image = xcb_get_image_reply(
-        gX,
-        xcb_get_image(gX, XCB_IMAGE_FORMAT_Z_PIXMAP, root, geometry->x, geometry->y,
-                      geometry->width, geometry->height, ~0u),
-        nullptr);
+    auto* image =
+        xcb_get_image_reply(gX,
+                            xcb_get_image(gX, XCB_IMAGE_FORMAT_Z_PIXMAP, root, geometry->x,
+                                          geometry->y, geometry->width, geometry->height, ~0u),
+                            nullptr);
     free(geometry);
     bool painted = false;
     if (image) {
@@ -119,15 +120,17 @@ int main(int argc, char* argv[]) {
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
         if (!window) window = WindowOf(pid, root, pidAtom);
         if (window && Painted(root, *window)) {
-            firstPaintMs = std::chrono::duration<double, std::milli>(
-                               std::chrono::steady_clock::now() - start)
-                               .count();
+            firstPaintMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    if (window) RequestClose(*window);
-    else kill(pid, SIGTERM);
+    if (window)
+        RequestClose(*window);
+    else
+        kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);

@@ -8,6 +8,4 @@ QString DecodePath(std::string_view bytes) {
 
 std::string EncodePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-std::string DisplayText(std::string_view pathBytes) {
-    return DecodePath(pathBytes).toStdString();
-}
+std::string DisplayText(std::string_view pathBytes) { return DecodePath(pathBytes).toStdString(); }

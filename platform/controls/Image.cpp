@@ -13,7 +13,8 @@ TImage::TImage(QWidget* owner) : QWidget(owner) {
 }
 
 TCanvas& TImage::Canvas() {
-    if (picture_.Empty()) picture_.SetGraphic(std::make_unique<TBitmap>(width(), height(), clWhite));
+    if (picture_.Empty())
+        picture_.SetGraphic(std::make_unique<TBitmap>(width(), height(), clWhite));
     TBitmap* bitmap = picture_.Bitmap();
     if (!bitmap) throw EInvalidOperation(std::string(kCanvasNeedsBitmapMessage));
     return bitmap->Canvas();

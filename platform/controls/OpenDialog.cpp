@@ -13,8 +13,7 @@ bool TOpenDialog::Execute() {
     return true;
 }
 
-std::optional<std::string> TOpenDialog::RunFileDialog(QWidget* owner,
-                                                      const std::string& fileName) {
+std::optional<std::string> TOpenDialog::RunFileDialog(QWidget* owner, const std::string& fileName) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // one file, existing or not

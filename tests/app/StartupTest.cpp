@@ -96,8 +96,10 @@ public:
         close(fds[1]);
         pollfd ready{fds[0], POLLIN, 0};
         std::string number;
-        if (poll(&ready, 1, 10000) > 0) number = ReadAll(fds[0]);
-        else close(fds[0]);
+        if (poll(&ready, 1, 10000) > 0)
+            number = ReadAll(fds[0]);
+        else
+            close(fds[0]);
         while (!number.empty() && number.back() == '\n') number.pop_back();
         if (!number.empty()) display_ = ":" + number;
     }
@@ -116,7 +118,8 @@ private:
 
 class TX11 {
 public:
-    explicit TX11(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {}
+    explicit TX11(const std::string& display)
+        : connection_(xcb_connect(display.c_str(), nullptr)) {}
     ~TX11() { xcb_disconnect(connection_); }
     bool Connected() const { return !xcb_connection_has_error(connection_); }
 
@@ -129,11 +132,11 @@ public:
     }
 
     std::vector<std::uint8_t> Property(xcb_window_t window, const char* name) {
-        auto* reply = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0,
-                             1 << 20),
-            nullptr);
+        auto* reply =
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, window, Atom(name),
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                                   nullptr);
         std::vector<std::uint8_t> bytes;
         if (reply) {
             const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply));
@@ -189,7 +192,8 @@ private:
     xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
 
     std::optional<xcb_window_t> WindowOf(pid_t pid, xcb_window_t parent, int depth) {
-        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr);
+        auto* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr);
         std::optional<xcb_window_t> found;
         for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
             const xcb_window_t window = xcb_query_tree_children(tree)[i];
@@ -278,8 +282,8 @@ TEST(Startup, WithoutADisplayItSaysSoAndEndsWithOne) {
          {std::vector<std::string>{}, std::vector<std::string>{"DISPLAY=" + unused}}) {
         std::vector<std::string> extra = display;
         extra.push_back("QT_QPA_PLATFORM=xcb");
-        const TChild program = Spawn({OLED_PROGRAM}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
-                                     extra, true);
+        const TChild program =
+            Spawn({OLED_PROGRAM}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}, extra, true);
         ASSERT_GT(program.pid, 0);
         const std::string said = ReadAll(program.stderrFd);
         const std::optional<int> status = WaitFor(program.pid, 10000ms);

@@ -117,7 +117,8 @@ void ExpectShows(const QImage& seen, const std::function<TColor(int x, int y)>& 
 }
 
 void ExpectBlank(const QImage& seen, const std::string& what) {
-    ExpectShows(seen, [](int, int) { return kFormColour; }, what);
+    ExpectShows(
+        seen, [](int, int) { return kFormColour; }, what);
 }
 
 TEST_F(MainWindowTest, AFreshWindowShowsTheLayout) {
@@ -267,8 +268,10 @@ TEST_F(MainWindowTest, AFailedLoadShowsWhyAndKeepsTheEarlierPicture) {
         std::string message;
     };
     const std::vector<TCase> cases = {
-        {Put("photo.jpg", BitmapFile(4, 4, Pattern)), FormatMessage(kUnknownExtensionMessage, "jpg")},
-        {Put("folder.d/noext", BitmapFile(4, 4, Pattern)), FormatMessage(kUnknownExtensionMessage, "")},
+        {Put("photo.jpg", BitmapFile(4, 4, Pattern)),
+         FormatMessage(kUnknownExtensionMessage, "jpg")},
+        {Put("folder.d/noext", BitmapFile(4, 4, Pattern)),
+         FormatMessage(kUnknownExtensionMessage, "")},
         {dir / "missing.bmp", FormatMessage(kFileOpenMessage, dir / "missing.bmp")},
         {dir / "missing.jpg", FormatMessage(kUnknownExtensionMessage, "jpg")},
         {Put("gif.bmp", std::vector<std::uint8_t>(64, 'G')), std::string(kBadBitmapMessage)},
@@ -305,9 +308,8 @@ TEST_F(MainWindowTest, AConversionAfterAFailedLoadWritesBesideTheShownPicture) {
     Convert();
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(form.Caption(), dir / "shown.coe");
-    EXPECT_EQ(ReadText(dir / "shown.coe"), CoeOf([](int x, int y) {
-                  return TurnedPreview(128, 32, x, y);
-              }));
+    EXPECT_EQ(ReadText(dir / "shown.coe"),
+              CoeOf([](int x, int y) { return TurnedPreview(128, 32, x, y); }));
     EXPECT_EQ(ReadText(dir / "other.coe"), "other's own COE");
     EXPECT_EQ(form.OpenDialog->FileName(), other);
 }
@@ -323,7 +325,9 @@ TEST_F(MainWindowTest, AnIconOrAMetafileIsShownButRefusedByConvert) {
     const std::vector<TCase> cases = {
         {Put("app.ico", AppIconFile()), {0, 0}, {10, 14}, RGB(0, 0, 0)},
         {Put("box.wmf", MetafileWithBox(40, 20, {4, 4, 30, 15}, RGB(255, 0, 0))),
-         {35, 18}, {15, 10}, RGB(255, 0, 0)},
+         {35, 18},
+         {15, 10},
+         RGB(255, 0, 0)},
     };
     for (const TCase& c : cases) {
         Load(c.path);
@@ -349,7 +353,8 @@ TEST_F(MainWindowTest, ACoeThatCannotBeWrittenShowsTheWritersMessage) {
     Load(PutBitmap("logo.bmp"));
     fs::create_directory(dir / "logo.coe");
     Convert();
-    EXPECT_EQ(Messages(), std::vector<std::string>{FormatMessage(kCoeCreateMessage, dir / "logo.coe")});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{FormatMessage(kCoeCreateMessage, dir / "logo.coe")});
     EXPECT_EQ(form.Caption(), dir / "logo.coe");
     ExpectBlank(Preview(), "TestImage");
 }

@@ -31,7 +31,8 @@ TEST(ExceptionDisplay, HandlerFailuresOfEveryKindReachTheBox) {
         std::vector<std::string> shown;
     };
     const std::vector<TCase> cases = {
-        {[] { throw EFOpenError("ファイル /x.bmp は開けません"); }, {"ファイル /x.bmp は開けません"}},
+        {[] { throw EFOpenError("ファイル /x.bmp は開けません"); },
+         {"ファイル /x.bmp は開けません"}},
         {[] { throw std::runtime_error("out of room"); }, {"out of room"}},
         {[] { throw EAbort(); }, {}},
         {[] {}, {}},
