@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <QApplication>
@@ -44,7 +45,8 @@ std::string ExecutableTitle(const char* argv0) {
 std::string gStartupTitle;
 std::string gStartupReason;
 
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
     if (type == QtFatalMsg) {
         const std::string reason =
             gStartupReason.empty() ? message.section('\n', 0, 0).toStdString() : gStartupReason;
@@ -53,7 +55,10 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (type != QtDebugMsg && type != QtInfoMsg && gStartupReason.empty())
+    // The platform plugin's own first complaint says best what went wrong.
+    const bool fromPlatform =
+        context.category && std::string_view(context.category).starts_with("qt.qpa");
+    if (type == QtWarningMsg && fromPlatform && gStartupReason.empty())
         gStartupReason = message.toStdString();
 }
 
