@@ -243,6 +243,10 @@ TEST(Startup, TheWindowOpensWithItsTitlePlaceAndIconAndClosingEndsWithZero) {
         ASSERT_TRUE(window) << "no window appeared";
         const std::vector<std::uint8_t> title = x11.Property(*window, "_NET_WM_NAME");
         EXPECT_EQ(std::string(title.begin(), title.end()), "OLED用データ変換ツール");
+        // The application's title, from the executable's name, is what the desktop groups by.
+        const std::vector<std::uint8_t> windowClass = x11.Property(*window, "WM_CLASS");
+        EXPECT_EQ(std::string(windowClass.begin(), windowClass.end()),
+                  std::string("oledcoe\0oledcoe\0", 16));
         // The frame extents and the fitted client area arrive a little after the window shows.
         xcb_rectangle_t bounds{};
         for (int attempt = 0; attempt < 100; ++attempt) {
