@@ -21,7 +21,7 @@ struct TMetaPoint {
 struct TMetaPen {
     bool visible = true;
     TColor colour = clBlack;
-    double width = 1;  // in pixels; 0 or less draws one pixel wide
+    double width = 1;  // in pixels; 0 or less draws one pixel wide (at most 4 x the picture's side)
 };
 
 struct TMetaBrush {
@@ -50,16 +50,16 @@ struct TMetaItem {
     bool windingFill = false;                 // Polygon fill rule: winding, else alternate
     TMetaPen pen;
     TMetaBrush brush;
-    TArgbImage image;      // Image only
-    std::string text;      // Text only, UTF-8
-    double fontHeight = 0;  // Text only, in pixels: the em height (the font's pixel size)
+    TArgbImage image;       // Image only
+    std::string text;       // Text only, UTF-8
+    double fontHeight = 0;  // Text only, in pixels: the em height (at most 4 x the picture's side)
     TColor textColour = clBlack;
     TMetaTextAnchorX textAnchorX = TMetaTextAnchorX::Left;
     TMetaTextAnchorY textAnchorY = TMetaTextAnchorY::Top;
 };
 
 struct TMetaDisplayList {
-    int width = 0;   // the picture's own size in pixels
+    int width = 0;  // the picture's own size in pixels
     int height = 0;
     std::vector<TMetaItem> items;
 };

@@ -36,8 +36,11 @@ void CheckItem(const TMetaItem& item) {
                     std::accumulate(item.contourSizes.begin(), item.contourSizes.end(),
                                     std::uint64_t{0}) == item.points.size());
             break;
-        case TMetaShape::Text: Require(item.points.size() == 1); break;
-        case TMetaShape::Polyline: break;
+        case TMetaShape::Text:
+            Require(item.points.size() == 1);
+            break;
+        case TMetaShape::Polyline:
+            break;
     }
     if (item.shape == TMetaShape::Image) {
         Require(item.image.width > 0 && item.image.height > 0);

@@ -127,8 +127,8 @@ TEmfHeader ReadHeader(TByteCursor& in) {
     const bool sizeFits = h.size >= kHeaderFixedSize && h.size % 4 == 0 && h.size <= in.Size();
     // The description is part of the header record; pointing outside it is a broken header.
     const bool descriptionFits =
-        descriptionChars == 0 ||
-        (descriptionOffset >= kHeaderFixedSize && descriptionOffset + 2 * descriptionChars <= h.size);
+        descriptionChars == 0 || (descriptionOffset >= kHeaderFixedSize &&
+                                  descriptionOffset + 2 * descriptionChars <= h.size);
     const bool frameHasArea = h.frameRight > h.frameLeft && h.frameBottom > h.frameTop;
     const bool deviceHasSize = h.deviceWidth > 0 && h.deviceHeight > 0 && h.millimetresWidth > 0 &&
                                h.millimetresHeight > 0;
@@ -148,8 +148,10 @@ void PlaceFrameOverDrawing(TEmfHeader& h) {
     const double perUnitY = 100.0 * h.millimetresHeight / h.deviceHeight;
     const double left = h.boundsLeft * perUnitX, right = (h.boundsRight + 1.0) * perUnitX;
     const double top = h.boundsTop * perUnitY, bottom = (h.boundsBottom + 1.0) * perUnitY;
-    const double overlapX = std::min<double>(right, h.frameRight) - std::max<double>(left, h.frameLeft);
-    const double overlapY = std::min<double>(bottom, h.frameBottom) - std::max<double>(top, h.frameTop);
+    const double overlapX =
+        std::min<double>(right, h.frameRight) - std::max<double>(left, h.frameLeft);
+    const double overlapY =
+        std::min<double>(bottom, h.frameBottom) - std::max<double>(top, h.frameTop);
     const double inside = std::max(0.0, overlapX) * std::max(0.0, overlapY);
     if (inside >= 0.5 * (right - left) * (bottom - top)) return;
     const double width = static_cast<double>(h.frameRight) - h.frameLeft;
@@ -196,88 +198,143 @@ TAffine ReadXform(TByteCursor& in) {
     return m;
 }
 
-// Plays one record at a time; `record` is the whole record (offsets in it count from its start)
-// and the cursor starts after its type and size.
+// Plays one record at a time. Handlers read the record through a cursor that starts after its
+// type and size; offsets inside a record count from its start.
 class TEmfPlayer {
 public:
     TEmfPlayer(TMetaCanvas& canvas, std::uint32_t handles) : canvas_(canvas), objects_(handles) {}
 
     void Play(std::uint32_t type, std::span<const std::uint8_t> record) {
-        TByteCursor in(record, FailBadMetafile);
-        in.Skip(kRecordHeader);
-        switch (type) {
-            case kEmrSetWindowExtEx: case kEmrSetWindowOrgEx: case kEmrSetViewportExtEx:
-            case kEmrSetViewportOrgEx: case kEmrSetMapMode: case kEmrScaleViewportExtEx:
-            case kEmrScaleWindowExtEx: case kEmrSetWorldTransform: case kEmrModifyWorldTransform:
-                return Mapping(type, in);
-            case kEmrSetPolyFillMode: case kEmrSetTextAlign: case kEmrSetTextColor:
-            case kEmrSaveDc: case kEmrRestoreDc: case kEmrMoveToEx: case kEmrLineTo:
-                return DcState(type, in);
-            case kEmrCreatePen: case kEmrExtCreatePen: case kEmrCreateBrushIndirect:
-            case kEmrCreateMonoBrush: case kEmrCreateDibPatternBrushPt:
-            case kEmrExtCreateFontIndirectW: case kEmrCreatePalette: case kEmrCreateColorSpace:
-            case kEmrCreateColorSpaceW:
-                return CreateObject(type, in);
-            case kEmrSelectObject: case kEmrDeleteObject:
-                return UseObject(type, in);
-            case kEmrPolyBezier: case kEmrPolygon: case kEmrPolyline: case kEmrPolyBezierTo:
-            case kEmrPolylineTo: case kEmrPolyBezier16: case kEmrPolygon16: case kEmrPolyline16:
-            case kEmrPolyBezierTo16: case kEmrPolylineTo16:
-                return Poly(type, in);
-            case kEmrPolyPolyline: case kEmrPolyPolygon: case kEmrPolyPolyline16:
-            case kEmrPolyPolygon16:
-                return PolyPoly(type, in);
-            case kEmrEllipse: case kEmrRectangle: case kEmrRoundRect:
-                return Box(type, in);
-            case kEmrBeginPath: case kEmrEndPath: case kEmrCloseFigure: case kEmrFillPath:
-            case kEmrStrokeAndFillPath: case kEmrStrokePath: case kEmrSelectClipPath:
-            case kEmrAbortPath:
-                return Path(type);
-            case kEmrExtTextOutA: case kEmrExtTextOutW:
-                return Text(type, in, record);
-            case kEmrBitBlt: case kEmrStretchBlt: case kEmrSetDiBitsToDevice:
-            case kEmrStretchDiBits: case kEmrAlphaBlend: case kEmrTransparentBlt:
-                return Blit(type, in, record);
-            default:
-                return;  // not drawn (comments, EMF+ records among them)
+        using THandler = void (TEmfPlayer::*)(std::uint32_t, TByteCursor&);
+        struct TRoute {
+            std::uint32_t type;
+            THandler handler;
+        };
+        // The family that plays each record we draw; every other record (comments with EMF+
+        // among them) is skipped.
+        static constexpr TRoute kRoutes[] = {
+            {kEmrSetWindowExtEx, &TEmfPlayer::Mapping},
+            {kEmrSetWindowOrgEx, &TEmfPlayer::Mapping},
+            {kEmrSetViewportExtEx, &TEmfPlayer::Mapping},
+            {kEmrSetViewportOrgEx, &TEmfPlayer::Mapping},
+            {kEmrSetMapMode, &TEmfPlayer::Mapping},
+            {kEmrScaleViewportExtEx, &TEmfPlayer::Mapping},
+            {kEmrScaleWindowExtEx, &TEmfPlayer::Mapping},
+            {kEmrSetWorldTransform, &TEmfPlayer::Mapping},
+            {kEmrModifyWorldTransform, &TEmfPlayer::Mapping},
+            {kEmrSetPolyFillMode, &TEmfPlayer::DcState},
+            {kEmrSetTextAlign, &TEmfPlayer::DcState},
+            {kEmrSetTextColor, &TEmfPlayer::DcState},
+            {kEmrSaveDc, &TEmfPlayer::DcState},
+            {kEmrRestoreDc, &TEmfPlayer::DcState},
+            {kEmrMoveToEx, &TEmfPlayer::DcState},
+            {kEmrLineTo, &TEmfPlayer::DcState},
+            {kEmrCreatePen, &TEmfPlayer::CreateObject},
+            {kEmrExtCreatePen, &TEmfPlayer::CreateObject},
+            {kEmrCreateBrushIndirect, &TEmfPlayer::CreateObject},
+            {kEmrCreateMonoBrush, &TEmfPlayer::CreateObject},
+            {kEmrCreateDibPatternBrushPt, &TEmfPlayer::CreateObject},
+            {kEmrExtCreateFontIndirectW, &TEmfPlayer::CreateObject},
+            {kEmrCreatePalette, &TEmfPlayer::CreateObject},
+            {kEmrCreateColorSpace, &TEmfPlayer::CreateObject},
+            {kEmrCreateColorSpaceW, &TEmfPlayer::CreateObject},
+            {kEmrSelectObject, &TEmfPlayer::UseObject},
+            {kEmrDeleteObject, &TEmfPlayer::UseObject},
+            {kEmrPolyBezier, &TEmfPlayer::Poly},
+            {kEmrPolygon, &TEmfPlayer::Poly},
+            {kEmrPolyline, &TEmfPlayer::Poly},
+            {kEmrPolyBezierTo, &TEmfPlayer::Poly},
+            {kEmrPolylineTo, &TEmfPlayer::Poly},
+            {kEmrPolyBezier16, &TEmfPlayer::Poly},
+            {kEmrPolygon16, &TEmfPlayer::Poly},
+            {kEmrPolyline16, &TEmfPlayer::Poly},
+            {kEmrPolyBezierTo16, &TEmfPlayer::Poly},
+            {kEmrPolylineTo16, &TEmfPlayer::Poly},
+            {kEmrPolyPolyline, &TEmfPlayer::PolyPoly},
+            {kEmrPolyPolygon, &TEmfPlayer::PolyPoly},
+            {kEmrPolyPolyline16, &TEmfPlayer::PolyPoly},
+            {kEmrPolyPolygon16, &TEmfPlayer::PolyPoly},
+            {kEmrEllipse, &TEmfPlayer::Box},
+            {kEmrRectangle, &TEmfPlayer::Box},
+            {kEmrRoundRect, &TEmfPlayer::Box},
+            {kEmrBeginPath, &TEmfPlayer::Path},
+            {kEmrEndPath, &TEmfPlayer::Path},
+            {kEmrCloseFigure, &TEmfPlayer::Path},
+            {kEmrFillPath, &TEmfPlayer::Path},
+            {kEmrStrokeAndFillPath, &TEmfPlayer::Path},
+            {kEmrStrokePath, &TEmfPlayer::Path},
+            {kEmrSelectClipPath, &TEmfPlayer::Path},
+            {kEmrAbortPath, &TEmfPlayer::Path},
+            {kEmrExtTextOutA, &TEmfPlayer::Text},
+            {kEmrExtTextOutW, &TEmfPlayer::Text},
+            {kEmrBitBlt, &TEmfPlayer::Blit},
+            {kEmrStretchBlt, &TEmfPlayer::Blit},
+            {kEmrSetDiBitsToDevice, &TEmfPlayer::Blit},
+            {kEmrStretchDiBits, &TEmfPlayer::Blit},
+            {kEmrAlphaBlend, &TEmfPlayer::Blit},
+            {kEmrTransparentBlt, &TEmfPlayer::Blit},
+        };
+        for (const TRoute& route : kRoutes) {
+            if (route.type != type) continue;
+            record_ = record;
+            TByteCursor in(record, FailBadMetafile);
+            in.Skip(kRecordHeader);
+            return (this->*route.handler)(type, in);
         }
     }
 
 private:
     void Mapping(std::uint32_t type, TByteCursor& in) {
         switch (type) {
-            case kEmrSetMapMode: return canvas_.SetMapMode(in.U32());
-            case kEmrSetWorldTransform: return canvas_.SetWorldTransform(ReadXform(in));
+            case kEmrSetMapMode:
+                return canvas_.SetMapMode(in.U32());
+            case kEmrSetWorldTransform:
+                return canvas_.SetWorldTransform(ReadXform(in));
             case kEmrModifyWorldTransform: {
                 const TAffine xform = ReadXform(in);
                 return canvas_.ModifyWorldTransform(xform, in.U32());
             }
-            case kEmrScaleViewportExtEx: case kEmrScaleWindowExtEx: {
+            case kEmrScaleViewportExtEx:
+            case kEmrScaleWindowExtEx: {
                 const double xNum = in.I32(), xDenom = in.I32(), yNum = in.I32(), yDenom = in.I32();
                 return type == kEmrScaleWindowExtEx
                            ? canvas_.ScaleWindowExt(xNum, xDenom, yNum, yDenom)
                            : canvas_.ScaleViewportExt(xNum, xDenom, yNum, yDenom);
             }
-            default: break;
+            default:
+                break;
         }
         const double x = in.I32(), y = in.I32();
         switch (type) {
-            case kEmrSetWindowExtEx: return canvas_.SetWindowExt(x, y);
-            case kEmrSetWindowOrgEx: return canvas_.SetWindowOrg(x, y);
-            case kEmrSetViewportExtEx: return canvas_.SetViewportExt(x, y);
-            default: return canvas_.SetViewportOrg(x, y);
+            case kEmrSetWindowExtEx:
+                return canvas_.SetWindowExt(x, y);
+            case kEmrSetWindowOrgEx:
+                return canvas_.SetWindowOrg(x, y);
+            case kEmrSetViewportExtEx:
+                return canvas_.SetViewportExt(x, y);
+            default:
+                return canvas_.SetViewportOrg(x, y);
         }
     }
 
     void DcState(std::uint32_t type, TByteCursor& in) {
         TDcState& s = canvas_.State();
         switch (type) {
-            case kEmrSetPolyFillMode: s.windingFill = in.U32() == 2; return;
-            case kEmrSetTextAlign: s.textAlign = in.U32(); return;
-            case kEmrSetTextColor: s.textColour = in.U32() & 0x00FFFFFF; return;
-            case kEmrSaveDc: return canvas_.SaveDc();
-            case kEmrRestoreDc: return canvas_.RestoreDc(in.I32());
-            default: break;
+            case kEmrSetPolyFillMode:
+                s.windingFill = in.U32() == 2;
+                return;
+            case kEmrSetTextAlign:
+                s.textAlign = in.U32();
+                return;
+            case kEmrSetTextColor:
+                s.textColour = in.U32() & 0x00FFFFFF;
+                return;
+            case kEmrSaveDc:
+                return canvas_.SaveDc();
+            case kEmrRestoreDc:
+                return canvas_.RestoreDc(in.I32());
+            default:
+                break;
         }
         const double x = in.I32(), y = in.I32();
         return type == kEmrMoveToEx ? canvas_.MoveTo({x, y}) : canvas_.LineTo({x, y});
@@ -319,7 +376,8 @@ private:
         } else if (type == kEmrExtCreateFontIndirectW) {
             object.kind = TGdiObject::TKind::Font;
             object.font.height = in.I32();
-            in.Skip(16 + 3);  // width, escapement, orientation, weight, italic, underline, strike-out
+            in.Skip(16 +
+                    3);  // width, escapement, orientation, weight, italic, underline, strike-out
             object.font.charset = in.U8();
         }
         objects_.Put(index, object);
@@ -328,7 +386,8 @@ private:
     void UseObject(std::uint32_t type, TByteCursor& in) {
         const std::uint32_t raw = in.U32();
         if (raw & kStockObject) {
-            if (type == kEmrSelectObject) SelectInto(canvas_.State(), StockObject(raw & ~kStockObject));
+            if (type == kEmrSelectObject)
+                SelectInto(canvas_.State(), StockObject(raw & ~kStockObject));
             return;  // stock objects are never deleted
         }
         if (raw == 0 || !objects_.Holds(raw)) FailBadMetafile();
@@ -344,11 +403,20 @@ private:
         const std::uint32_t count = in.U32();
         const auto points = ReadPoints(in, count, Wide(type));
         switch (type) {
-            case kEmrPolyBezier: case kEmrPolyBezier16: return canvas_.PolyBezier(points);
-            case kEmrPolygon: case kEmrPolygon16: return canvas_.Polygon(points, {});
-            case kEmrPolyline: case kEmrPolyline16: return canvas_.Polyline(points);
-            case kEmrPolyBezierTo: case kEmrPolyBezierTo16: return canvas_.PolyBezierTo(points);
-            default: return canvas_.PolylineTo(points);
+            case kEmrPolyBezier:
+            case kEmrPolyBezier16:
+                return canvas_.PolyBezier(points);
+            case kEmrPolygon:
+            case kEmrPolygon16:
+                return canvas_.Polygon(points, {});
+            case kEmrPolyline:
+            case kEmrPolyline16:
+                return canvas_.Polyline(points);
+            case kEmrPolyBezierTo:
+            case kEmrPolyBezierTo16:
+                return canvas_.PolyBezierTo(points);
+            default:
+                return canvas_.PolylineTo(points);
         }
     }
 
@@ -362,7 +430,8 @@ private:
         for (std::uint32_t& size : sizes) sum += size = in.U32();
         if (sum != total) FailBadMetafile();
         const auto points = ReadPoints(in, total, Wide(type));
-        if (type == kEmrPolyPolygon || type == kEmrPolyPolygon16) return canvas_.Polygon(points, sizes);
+        if (type == kEmrPolyPolygon || type == kEmrPolyPolygon16)
+            return canvas_.Polygon(points, sizes);
         std::size_t at = 0;
         for (const std::uint32_t size : sizes) {
             canvas_.Polyline(std::span(points).subspan(at, size));
@@ -376,38 +445,45 @@ private:
                                    : canvas_.Rectangle({left, top}, {right, bottom});
     }
 
-    void Path(std::uint32_t type) {
+    void Path(std::uint32_t type, TByteCursor&) {
         switch (type) {
-            case kEmrBeginPath: return canvas_.BeginPath();
-            case kEmrEndPath: return canvas_.EndPath();
-            case kEmrCloseFigure: return canvas_.CloseFigure();
-            case kEmrFillPath: return canvas_.FillPath();
-            case kEmrStrokeAndFillPath: return canvas_.StrokeAndFillPath();
-            case kEmrStrokePath: return canvas_.StrokePath();
-            default: return canvas_.AbortPath();  // a clipping path draws nothing
+            case kEmrBeginPath:
+                return canvas_.BeginPath();
+            case kEmrEndPath:
+                return canvas_.EndPath();
+            case kEmrCloseFigure:
+                return canvas_.CloseFigure();
+            case kEmrFillPath:
+                return canvas_.FillPath();
+            case kEmrStrokeAndFillPath:
+                return canvas_.StrokeAndFillPath();
+            case kEmrStrokePath:
+                return canvas_.StrokePath();
+            default:
+                return canvas_.AbortPath();  // a clipping path draws nothing
         }
     }
 
     // A span of the record named by an offset and a length; it must lie after the record's
     // type and size and inside the record.
-    static std::span<const std::uint8_t> Part(std::span<const std::uint8_t> record,
-                                             std::uint64_t offset, std::uint64_t length) {
+    std::span<const std::uint8_t> Part(std::uint64_t offset, std::uint64_t length) const {
         if (length == 0) return {};
-        if (offset < kRecordHeader || offset + length > record.size()) FailBadMetafile();
-        return record.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+        if (offset < kRecordHeader || offset + length > record_.size()) FailBadMetafile();
+        return record_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
     }
 
-    void Text(std::uint32_t type, TByteCursor& in, std::span<const std::uint8_t> record) {
+    void Text(std::uint32_t type, TByteCursor& in) {
         in.Skip(16 + 12);  // bounds, graphics mode, scales
         const double x = in.I32(), y = in.I32();
         const std::uint64_t chars = in.U32();
         const std::uint64_t offset = in.U32();
         const bool wide = type == kEmrExtTextOutW;
-        const auto bytes = Part(record, offset, chars * (wide ? 2 : 1));
-        canvas_.Text({x, y}, wide ? Utf16ToUtf8(bytes) : AnsiToUtf8(bytes, canvas_.State().font.charset));
+        const auto bytes = Part(offset, chars * (wide ? 2 : 1));
+        canvas_.Text({x, y},
+                     wide ? Utf16ToUtf8(bytes) : AnsiToUtf8(bytes, canvas_.State().font.charset));
     }
 
-    void Blit(std::uint32_t type, TByteCursor& in, std::span<const std::uint8_t> record) {
+    void Blit(std::uint32_t type, TByteCursor& in) {
         in.Skip(16);  // bounds
         const double dstX = in.I32(), dstY = in.I32();
         double dstW = 0, dstH = 0, srcX, srcY, srcW = 0, srcH = 0;
@@ -459,8 +535,8 @@ private:
             if (type == kEmrBitBlt || type == kEmrStretchBlt) PatternBlit(rop, a, b);
             return;
         }
-        const auto bmi = Part(record, bmiOffset, bmiSize);
-        const auto bits = Part(record, bitsOffset, bitsSize);
+        const auto bmi = Part(bmiOffset, bmiSize);
+        const auto bits = Part(bitsOffset, bitsSize);
         if (usage == kDibPalColours) return;  // indices into a palette we don't keep
         std::optional<TArgbImage> image;
         const auto decode = [&](std::span<const std::uint8_t> dib) {
@@ -468,7 +544,7 @@ private:
                                       std::llround(srcW), std::llround(srcH));
         };
         if (bitsOffset == std::uint64_t{bmiOffset} + bmiSize) {
-            decode(record.subspan(bmiOffset, std::uint64_t{bmiSize} + bitsSize));
+            decode(record_.subspan(bmiOffset, std::uint64_t{bmiSize} + bitsSize));
         } else {
             // The DIB decoder wants the pixels after the header; both came from this record.
             std::vector<std::uint8_t> dib(bmi.begin(), bmi.end());
@@ -505,6 +581,7 @@ private:
 
     TMetaCanvas& canvas_;
     TObjectTable objects_;
+    std::span<const std::uint8_t> record_;  // the record being played
 };
 
 }  // namespace

@@ -36,12 +36,18 @@ double Clamp(double v) {
 // Millimetres per logical unit of the fixed map modes.
 double MillimetresPerUnit(std::uint32_t mode) {
     switch (mode) {
-        case kMmLoMetric: return 0.1;
-        case kMmHiMetric: return 0.01;
-        case kMmLoEnglish: return 0.254;
-        case kMmHiEnglish: return 0.0254;
-        case kMmTwips: return 25.4 / 1440;
-        default: return 0;
+        case kMmLoMetric:
+            return 0.1;
+        case kMmHiMetric:
+            return 0.01;
+        case kMmLoEnglish:
+            return 0.254;
+        case kMmHiEnglish:
+            return 0.0254;
+        case kMmTwips:
+            return 25.4 / 1440;
+        default:
+            return 0;
     }
 }
 
@@ -55,9 +61,9 @@ void FailBadMetafile() { throw EInvalidGraphic(std::string(kBadMetafileMessage))
 void FailShortHeader() { throw EReadError(std::string(kStreamReadMessage)); }
 
 TAffine TAffine::Then(const TAffine& t) const {
-    return {m11 * t.m11 + m12 * t.m21,       m11 * t.m12 + m12 * t.m22,
-            m21 * t.m11 + m22 * t.m21,       m21 * t.m12 + m22 * t.m22,
-            dx * t.m11 + dy * t.m21 + t.dx,  dx * t.m12 + dy * t.m22 + t.dy};
+    return {m11 * t.m11 + m12 * t.m21,      m11 * t.m12 + m12 * t.m22,
+            m21 * t.m11 + m22 * t.m21,      m21 * t.m12 + m22 * t.m22,
+            dx * t.m11 + dy * t.m21 + t.dx, dx * t.m12 + dy * t.m22 + t.dy};
 }
 
 bool TAffine::Finite() const {
@@ -65,8 +71,7 @@ bool TAffine::Finite() const {
            std::isfinite(dx) && std::isfinite(dy);
 }
 
-TMetaCanvas::TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device,
-                         const TDcState& initial)
+TMetaCanvas::TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial)
     : out_(out), device_(device), state_(initial), imagePixelsLeft_(kImagePixelBudget) {}
 
 // ---- mapping
@@ -88,7 +93,8 @@ void TMetaCanvas::SetViewportOrg(double x, double y) { state_.viewportOrg = {x, 
 
 void TMetaCanvas::SetWindowExt(double x, double y) {
     if (x == 0 || y == 0) return;
-    if (state_.mapMode == kMmIsotropic || state_.mapMode == kMmAnisotropic) state_.windowExt = {x, y};
+    if (state_.mapMode == kMmIsotropic || state_.mapMode == kMmAnisotropic)
+        state_.windowExt = {x, y};
 }
 
 void TMetaCanvas::SetViewportExt(double x, double y) {
@@ -116,11 +122,19 @@ void TMetaCanvas::ModifyWorldTransform(const TAffine& xform, std::uint32_t mode)
     enum : std::uint32_t { kIdentity = 1, kLeftMultiply = 2, kRightMultiply = 3, kSet = 4 };
     TAffine next;
     switch (mode) {
-        case kIdentity: break;
-        case kLeftMultiply: next = xform.Then(state_.world); break;
-        case kRightMultiply: next = state_.world.Then(xform); break;
-        case kSet: next = xform; break;
-        default: return;
+        case kIdentity:
+            break;
+        case kLeftMultiply:
+            next = xform.Then(state_.world);
+            break;
+        case kRightMultiply:
+            next = state_.world.Then(xform);
+            break;
+        case kSet:
+            next = xform;
+            break;
+        default:
+            return;
     }
     SetWorldTransform(next);
 }
@@ -142,7 +156,10 @@ TAffine TMetaCanvas::PageToPixel() const {
     }
     // device = (page - windowOrg) * s + viewportOrg, pixel = device * scale + offset
     const double ax = sx * device_.scaleX, ay = sy * device_.scaleY;
-    return {ax, 0, 0, ay,
+    return {ax,
+            0,
+            0,
+            ay,
             (s.viewportOrg.x - s.windowOrg.x * sx) * device_.scaleX + device_.offsetX,
             (s.viewportOrg.y - s.windowOrg.y * sy) * device_.scaleY + device_.offsetY};
 }
@@ -157,6 +174,10 @@ double TMetaCanvas::PixelScale() const {
     const double scale = std::sqrt(std::abs(m.m11 * m.m22 - m.m12 * m.m21));
     return std::isfinite(scale) ? std::min(scale, kCoordinateLimit) : kCoordinateLimit;
 }
+
+// Pens and fonts larger than this cover the whole picture anyway; a painter should not be asked
+// to stroke or rasterise anything bigger.
+double TMetaCanvas::SizeLimit() const { return 4.0 * std::max({out_.width, out_.height, 1}); }
 
 // ---- state stack
 
@@ -178,7 +199,7 @@ void TMetaCanvas::RestoreDc(std::int64_t level) {
 TMetaPen TMetaCanvas::PixelPen() const {
     const TDcPen& pen = state_.pen;
     const double width = pen.cosmetic ? 1 : pen.width * PixelScale();
-    return {pen.visible, pen.colour, std::max(width, 1.0)};
+    return {pen.visible, pen.colour, std::clamp(width, 1.0, SizeLimit())};
 }
 
 TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
@@ -254,7 +275,7 @@ void TMetaCanvas::PolylineTo(std::span<const TMetaPoint> points) {
 }
 
 std::vector<TMetaPoint> TMetaCanvas::FlattenBeziers(TMetaPoint start,
-                                                     std::span<const TMetaPoint> controls) {
+                                                    std::span<const TMetaPoint> controls) {
     std::vector<TMetaPoint> out;
     out.reserve(controls.size() / 3 * kBezierSegments);
     TMetaPoint p0 = start;
@@ -289,7 +310,8 @@ void TMetaCanvas::Polygon(std::span<const TMetaPoint> points,
     if (inPathBracket_) {
         std::size_t at = 0;
         const std::uint32_t whole = static_cast<std::uint32_t>(points.size());
-        for (const std::uint32_t size : contourSizes.empty() ? std::span{&whole, 1} : contourSizes) {
+        for (const std::uint32_t size :
+             contourSizes.empty() ? std::span{&whole, 1} : contourSizes) {
             TFigure& figure = path_.emplace_back();
             for (std::uint32_t i = 0; i < size; ++i) figure.points.push_back(ToPixel(points[at++]));
             figure.closed = true;
@@ -370,8 +392,10 @@ void TMetaCanvas::Text(TMetaPoint reference, std::string text) {
     item.points = {ToPixel(fromPosition ? state_.position : reference)};
     item.text = std::move(text);
     const double height = state_.font.height;
-    item.fontHeight = height == 0 ? kDefaultFontPixels
-                                  : std::abs(height) * PixelScale() * (height > 0 ? kEmPerCell : 1);
+    item.fontHeight =
+        height == 0 ? kDefaultFontPixels
+                    : std::min(std::abs(height) * PixelScale() * (height > 0 ? kEmPerCell : 1),
+                               SizeLimit());
     item.textColour = state_.textColour;
     const std::uint32_t align = state_.textAlign;
     if ((align & kTaRightOrCentre) == kTaCentre) {

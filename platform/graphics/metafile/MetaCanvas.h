@@ -132,6 +132,7 @@ private:
     TAffine LogicalToPixel() const { return state_.world.Then(PageToPixel()); }
     TMetaPoint ToPixel(TMetaPoint logical) const;
     double PixelScale() const;  // how long one logical unit is, in pixels
+    double SizeLimit() const;
     TMetaPen PixelPen() const;
     TMetaItem& NewItem(TMetaShape shape);
     void AddBox(TMetaShape shape, TMetaPoint a, TMetaPoint b);
@@ -162,9 +163,8 @@ std::string Utf16ToUtf8(std::span<const std::uint8_t> littleEndian);
 // top-down DIB and from the bottom of a bottom-up one, as the formats count it) is cut out when
 // it lies inside the DIB. Nothing for a DIB that does not decode: that blit is not drawn. The
 // image budget is charged by the header's claim before anything is decoded.
-std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas,
-                                            std::span<const std::uint8_t> dib, std::int64_t srcX,
-                                            std::int64_t srcY, std::int64_t srcWidth,
-                                            std::int64_t srcHeight);
+std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const std::uint8_t> dib,
+                                            std::int64_t srcX, std::int64_t srcY,
+                                            std::int64_t srcWidth, std::int64_t srcHeight);
 
 }  // namespace metafile

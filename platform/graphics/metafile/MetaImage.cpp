@@ -42,7 +42,8 @@ TArgbImage Crop(const TArgbImage& image, std::int64_t x, std::int64_t y, std::in
     out.height = static_cast<int>(height);
     out.pixels.reserve(static_cast<std::size_t>(width * height));
     for (std::int64_t row = y; row < y + height; ++row) {
-        const auto begin = image.pixels.begin() + static_cast<std::ptrdiff_t>(row * image.width + x);
+        const auto begin =
+            image.pixels.begin() + static_cast<std::ptrdiff_t>(row * image.width + x);
         out.pixels.insert(out.pixels.end(), begin, begin + static_cast<std::ptrdiff_t>(width));
     }
     return out;
@@ -50,10 +51,9 @@ TArgbImage Crop(const TArgbImage& image, std::int64_t x, std::int64_t y, std::in
 
 }  // namespace
 
-std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas,
-                                            std::span<const std::uint8_t> dib, std::int64_t srcX,
-                                            std::int64_t srcY, std::int64_t srcWidth,
-                                            std::int64_t srcHeight) {
+std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const std::uint8_t> dib,
+                                            std::int64_t srcX, std::int64_t srcY,
+                                            std::int64_t srcWidth, std::int64_t srcHeight) {
     const TDibSize size = PeekDibSize(dib);
     canvas.ChargeImagePixels(size.width * size.height);
     TArgbImage image;

@@ -63,10 +63,17 @@ private:
 // Selects the object into the drawing state.
 inline void SelectInto(TDcState& state, const TGdiObject& object) {
     switch (object.kind) {
-        case TGdiObject::TKind::Pen: state.pen = object.pen; break;
-        case TGdiObject::TKind::Brush: state.brush = object.brush; break;
-        case TGdiObject::TKind::Font: state.font = object.font; break;
-        case TGdiObject::TKind::Other: break;
+        case TGdiObject::TKind::Pen:
+            state.pen = object.pen;
+            break;
+        case TGdiObject::TKind::Brush:
+            state.brush = object.brush;
+            break;
+        case TGdiObject::TKind::Font:
+            state.font = object.font;
+            break;
+        case TGdiObject::TKind::Other:
+            break;
     }
 }
 

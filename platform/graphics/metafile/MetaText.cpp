@@ -77,7 +77,9 @@ std::string Utf16ToUtf8(std::span<const std::uint8_t> bytes) {
     std::string out;
     out.reserve(bytes.size());
     const std::size_t units = bytes.size() / 2;
-    const auto unit = [&](std::size_t i) -> char32_t { return bytes[2 * i] | (bytes[2 * i + 1] << 8); };
+    const auto unit = [&](std::size_t i) -> char32_t {
+        return bytes[2 * i] | (bytes[2 * i + 1] << 8);
+    };
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t c = unit(i);
         if (c == 0) break;

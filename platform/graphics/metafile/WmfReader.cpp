@@ -77,9 +77,9 @@ TPlaceable ReadPlaceableHeader(TByteCursor& in) {
     // words: key (2), handle, left, top, right, bottom, inch, reserved (2), checksum
     if ((words[0] | (std::uint32_t{words[1]} << 16)) != kPlaceableKey) FailBadMetafile();
     if (sum != words[10]) FailBadMetafile();
-    const TPlaceable header{static_cast<std::int16_t>(words[3]), static_cast<std::int16_t>(words[4]),
-                            static_cast<std::int16_t>(words[5]), static_cast<std::int16_t>(words[6]),
-                            words[7]};
+    const TPlaceable header{
+        static_cast<std::int16_t>(words[3]), static_cast<std::int16_t>(words[4]),
+        static_cast<std::int16_t>(words[5]), static_cast<std::int16_t>(words[6]), words[7]};
     if (header.unitsPerInch == 0 || header.left == header.right || header.top == header.bottom) {
         FailBadMetafile();
     }
@@ -112,33 +112,56 @@ public:
         : canvas_(canvas), objects_(objectCount) {}
 
     void Play(std::uint16_t function, std::span<const std::uint8_t> params) {
-        TByteCursor in(params, FailBadMetafile);
-        switch (function) {
-            case kMetaSetMapMode: case kMetaSetWindowOrg: case kMetaSetWindowExt:
-            case kMetaSetViewportOrg: case kMetaSetViewportExt: case kMetaOffsetWindowOrg:
-            case kMetaOffsetViewportOrg: case kMetaScaleWindowExt: case kMetaScaleViewportExt:
-                return Mapping(function, in);
-            case kMetaSaveDc: case kMetaRestoreDc: case kMetaSetPolyFillMode:
-            case kMetaSetTextColor: case kMetaSetTextAlign:
-                return DcState(function, in);
-            case kMetaCreatePenIndirect: case kMetaCreateBrushIndirect:
-            case kMetaCreateFontIndirect: case kMetaCreatePalette: case kMetaCreatePatternBrush:
-            case kMetaDibCreatePatternBrush: case kMetaCreateRegion:
-                return CreateObject(function, in);
-            case kMetaSelectObject: case kMetaDeleteObject:
-                return UseObject(function, in);
-            case kMetaMoveTo: case kMetaLineTo: case kMetaPolyline: case kMetaPolygon:
-            case kMetaPolyPolygon:
-                return Lines(function, in);
-            case kMetaRectangle: case kMetaRoundRect: case kMetaEllipse:
-                return Boxes(function, in);
-            case kMetaTextOut: case kMetaExtTextOut:
-                return Text(function, in);
-            case kMetaPatBlt: case kMetaDibBitBlt: case kMetaDibStretchBlt: case kMetaStretchDib:
-            case kMetaSetDibToDev:
-                return Blit(function, in);
-            default:
-                return;  // not drawn
+        using THandler = void (TWmfPlayer::*)(std::uint16_t, TByteCursor&);
+        struct TRoute {
+            std::uint16_t function;
+            THandler handler;
+        };
+        // The family that plays each record we draw; every other record is skipped.
+        static constexpr TRoute kRoutes[] = {
+            {kMetaSetMapMode, &TWmfPlayer::Mapping},
+            {kMetaSetWindowOrg, &TWmfPlayer::Mapping},
+            {kMetaSetWindowExt, &TWmfPlayer::Mapping},
+            {kMetaSetViewportOrg, &TWmfPlayer::Mapping},
+            {kMetaSetViewportExt, &TWmfPlayer::Mapping},
+            {kMetaOffsetWindowOrg, &TWmfPlayer::Mapping},
+            {kMetaOffsetViewportOrg, &TWmfPlayer::Mapping},
+            {kMetaScaleWindowExt, &TWmfPlayer::Mapping},
+            {kMetaScaleViewportExt, &TWmfPlayer::Mapping},
+            {kMetaSaveDc, &TWmfPlayer::DcState},
+            {kMetaRestoreDc, &TWmfPlayer::DcState},
+            {kMetaSetPolyFillMode, &TWmfPlayer::DcState},
+            {kMetaSetTextColor, &TWmfPlayer::DcState},
+            {kMetaSetTextAlign, &TWmfPlayer::DcState},
+            {kMetaCreatePenIndirect, &TWmfPlayer::CreateObject},
+            {kMetaCreateBrushIndirect, &TWmfPlayer::CreateObject},
+            {kMetaCreateFontIndirect, &TWmfPlayer::CreateObject},
+            {kMetaCreatePalette, &TWmfPlayer::CreateObject},
+            {kMetaCreatePatternBrush, &TWmfPlayer::CreateObject},
+            {kMetaDibCreatePatternBrush, &TWmfPlayer::CreateObject},
+            {kMetaCreateRegion, &TWmfPlayer::CreateObject},
+            {kMetaSelectObject, &TWmfPlayer::UseObject},
+            {kMetaDeleteObject, &TWmfPlayer::UseObject},
+            {kMetaMoveTo, &TWmfPlayer::Lines},
+            {kMetaLineTo, &TWmfPlayer::Lines},
+            {kMetaPolyline, &TWmfPlayer::Lines},
+            {kMetaPolygon, &TWmfPlayer::Lines},
+            {kMetaPolyPolygon, &TWmfPlayer::Lines},
+            {kMetaRectangle, &TWmfPlayer::Boxes},
+            {kMetaRoundRect, &TWmfPlayer::Boxes},
+            {kMetaEllipse, &TWmfPlayer::Boxes},
+            {kMetaTextOut, &TWmfPlayer::Text},
+            {kMetaExtTextOut, &TWmfPlayer::Text},
+            {kMetaPatBlt, &TWmfPlayer::Blit},
+            {kMetaDibBitBlt, &TWmfPlayer::Blit},
+            {kMetaDibStretchBlt, &TWmfPlayer::Blit},
+            {kMetaStretchDib, &TWmfPlayer::Blit},
+            {kMetaSetDibToDev, &TWmfPlayer::Blit},
+        };
+        for (const TRoute& route : kRoutes) {
+            if (route.function != function) continue;
+            TByteCursor in(params, FailBadMetafile);
+            return (this->*route.handler)(function, in);
         }
     }
 
@@ -154,23 +177,37 @@ private:
         const double y = in.I16(), x = in.I16();
         TDcState& s = canvas_.State();
         switch (function) {
-            case kMetaSetWindowOrg: return canvas_.SetWindowOrg(x, y);
-            case kMetaSetWindowExt: return canvas_.SetWindowExt(x, y);
-            case kMetaSetViewportOrg: return canvas_.SetViewportOrg(x, y);
-            case kMetaSetViewportExt: return canvas_.SetViewportExt(x, y);
-            case kMetaOffsetWindowOrg: return canvas_.SetWindowOrg(s.windowOrg.x + x, s.windowOrg.y + y);
-            default: return canvas_.SetViewportOrg(s.viewportOrg.x + x, s.viewportOrg.y + y);
+            case kMetaSetWindowOrg:
+                return canvas_.SetWindowOrg(x, y);
+            case kMetaSetWindowExt:
+                return canvas_.SetWindowExt(x, y);
+            case kMetaSetViewportOrg:
+                return canvas_.SetViewportOrg(x, y);
+            case kMetaSetViewportExt:
+                return canvas_.SetViewportExt(x, y);
+            case kMetaOffsetWindowOrg:
+                return canvas_.SetWindowOrg(s.windowOrg.x + x, s.windowOrg.y + y);
+            default:
+                return canvas_.SetViewportOrg(s.viewportOrg.x + x, s.viewportOrg.y + y);
         }
     }
 
     void DcState(std::uint16_t function, TByteCursor& in) {
         TDcState& s = canvas_.State();
         switch (function) {
-            case kMetaSaveDc: return canvas_.SaveDc();
-            case kMetaRestoreDc: return canvas_.RestoreDc(in.I16());
-            case kMetaSetPolyFillMode: s.windingFill = in.U16() == 2; return;
-            case kMetaSetTextColor: s.textColour = in.U32() & 0x00FFFFFF; return;
-            default: s.textAlign = in.U16(); return;
+            case kMetaSaveDc:
+                return canvas_.SaveDc();
+            case kMetaRestoreDc:
+                return canvas_.RestoreDc(in.I16());
+            case kMetaSetPolyFillMode:
+                s.windingFill = in.U16() == 2;
+                return;
+            case kMetaSetTextColor:
+                s.textColour = in.U32() & 0x00FFFFFF;
+                return;
+            default:
+                s.textAlign = in.U16();
+                return;
         }
     }
 
@@ -242,7 +279,8 @@ private:
             const auto text = in.Bytes(static_cast<std::uint64_t>(length + (length & 1)));
             y = in.I16();
             x = in.I16();
-            return canvas_.Text({x, y}, AnsiToUtf8(text.first(length), canvas_.State().font.charset));
+            return canvas_.Text({x, y},
+                                AnsiToUtf8(text.first(length), canvas_.State().font.charset));
         }
         y = in.I16();
         x = in.I16();
@@ -250,7 +288,8 @@ private:
         const std::uint16_t options = in.U16();
         if (length < 0) FailBadMetafile();
         // Some writers set the clipping flag without storing the rectangle; the length decides.
-        if ((options & (kEtoOpaque | kEtoClipped)) && in.CanRead(8 + std::uint64_t(length))) in.Skip(8);
+        if ((options & (kEtoOpaque | kEtoClipped)) && in.CanRead(8 + std::uint64_t(length)))
+            in.Skip(8);
         const auto text = in.Bytes(static_cast<std::uint64_t>(length));
         canvas_.Text({x, y}, AnsiToUtf8(text, canvas_.State().font.charset));
     }
@@ -318,7 +357,8 @@ TMetaDisplayList ReadPlaceableWmf(std::span<const std::uint8_t> bytes) {
     in.SetFailure(FailBadMetafile);
 
     TMetaDisplayList list;
-    const double boxWidth = std::abs(box.right - box.left), boxHeight = std::abs(box.bottom - box.top);
+    const double boxWidth = std::abs(box.right - box.left),
+                 boxHeight = std::abs(box.bottom - box.top);
     list.width = PictureSide(boxWidth, box.unitsPerInch);
     list.height = PictureSide(boxHeight, box.unitsPerInch);
 
@@ -330,8 +370,8 @@ TMetaDisplayList ReadPlaceableWmf(std::span<const std::uint8_t> bytes) {
     device.unitsPerMmX = device.unitsPerMmY = box.unitsPerInch / 25.4;
     TDcState initial;
     initial.mapMode = kMmAnisotropic;
-    initial.windowOrg = initial.viewportOrg = {static_cast<double>(box.left),
-                                               static_cast<double>(box.top)};
+    initial.windowOrg =
+        initial.viewportOrg = {static_cast<double>(box.left), static_cast<double>(box.top)};
     initial.windowExt = initial.viewportExt = {static_cast<double>(box.right - box.left),
                                                static_cast<double>(box.bottom - box.top)};
     TMetaCanvas canvas(list, device, initial);

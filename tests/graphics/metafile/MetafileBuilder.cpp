@@ -41,7 +41,8 @@ TWmfBuilder& TWmfBuilder::Objects(std::uint16_t count) {
     return *this;
 }
 
-TWmfBuilder& TWmfBuilder::Record(std::uint16_t function, std::initializer_list<std::int32_t> words) {
+TWmfBuilder& TWmfBuilder::Record(std::uint16_t function,
+                                 std::initializer_list<std::int32_t> words) {
     std::vector<std::uint16_t> w;
     for (const std::int32_t v : words) w.push_back(static_cast<std::uint16_t>(v));
     return Record(function, w);
@@ -146,8 +147,8 @@ std::vector<std::uint8_t> TEmfBuilder::Bytes() const {
 
 std::vector<std::uint8_t> Dib24(int width, int height, const std::vector<std::uint32_t>& colours) {
     std::vector<std::uint8_t> out;
-    for (const std::uint32_t v : {40u, static_cast<std::uint32_t>(width),
-                                  static_cast<std::uint32_t>(height)}) {
+    for (const std::uint32_t v :
+         {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}) {
         Append32(out, v);
     }
     Append16(out, 1);

@@ -36,7 +36,8 @@ private:
 // mode one logical unit is one picture pixel. The default frame is 96 x 48 pixels.
 class TEmfBuilder {
 public:
-    TEmfBuilder& Frame(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    TEmfBuilder& Frame(std::int32_t left, std::int32_t top, std::int32_t right,
+                       std::int32_t bottom);
     TEmfBuilder& Handles(std::uint16_t count);
     // A record of 32-bit parameters.
     TEmfBuilder& Record(std::uint32_t type, std::initializer_list<std::int64_t> values);

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 bool IsMetafileName(const fs::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext == ".wmf" || ext == ".emf";
 }
 
@@ -77,12 +78,16 @@ std::map<std::string, TListed> SizesFromList(const fs::path& list) {
     while (std::getline(in, line)) {
         const std::string name = line.substr(0, line.find('\t'));
         int l, t, r, b, inch;
-        if (const auto at = line.find("bbox="); at != std::string::npos &&
-            std::sscanf(line.c_str() + at, "bbox=(%d,%d)-(%d,%d) inch=%d", &l, &t, &r, &b, &inch) == 5) {
+        if (const auto at = line.find("bbox=");
+            at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "bbox=(%d,%d)-(%d,%d) inch=%d", &l, &t, &r, &b, &inch) ==
+                5) {
             sizes[name] = {static_cast<int>(std::lround(std::abs(r - l) * 96.0 / inch)),
                            static_cast<int>(std::lround(std::abs(b - t) * 96.0 / inch)), false};
-        } else if (const auto at = line.find("frame.01mm="); at != std::string::npos &&
-                   std::sscanf(line.c_str() + at, "frame.01mm=(%d,%d)-(%d,%d)", &l, &t, &r, &b) == 4) {
+        } else if (const auto at = line.find("frame.01mm=");
+                   at != std::string::npos &&
+                   std::sscanf(line.c_str() + at, "frame.01mm=(%d,%d)-(%d,%d)", &l, &t, &r, &b) ==
+                       4) {
             sizes[name] = {static_cast<int>(std::lround((r - l) * 96.0 / 2540)),
                            static_cast<int>(std::lround((b - t) * 96.0 / 2540)), true};
         }
@@ -126,13 +131,16 @@ struct TBadFile {
 
 const std::map<std::string, TBadFile> kBadFiles = {
     // libemf2svg's corrupted files (its README names the corrupted record)
-    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-02-215338.emf", {false, "header size past the file"}},
+    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-02-215338.emf",
+     {false, "header size past the file"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-02-215339.emf",
      {true, "a RestoreDC level that names no save: a device fails that call and plays on"}},
-    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-02-215358.emf", {false, "text past its record"}},
+    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-02-215358.emf",
+     {false, "text past its record"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-02-215400.emf",
      {false, "description outside the header"}},
-    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-02-215425.emf", {false, "point count past the record"}},
+    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-02-215425.emf",
+     {false, "point count past the record"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-02-215428.emf", {false, "no EMR_HEADER"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-07-140817.emf",
      {true, "a selection of an object that doesn't exist: the device refuses it and plays on"}},
@@ -140,22 +148,26 @@ const std::map<std::string, TBadFile> kBadFiles = {
      {true, "a broken path record, which carries no data we read"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-07-163010.emf",
      {true, "the broken record is EMF+ inside a comment, which is not drawn"}},
-    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-07-235709.emf", {false, "text past its record"}},
+    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-07-235709.emf",
+     {false, "text past its record"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-09-002112.emf",
      {false, "a text record shorter than its fields"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-13-105759.emf",
      {false, "a font record shorter than its fields"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-13-132605.emf",
      {false, "a record length that is no multiple of four"}},
-    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-13-133727.emf", {false, "a pen index past the table"}},
+    {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-13-133727.emf",
+     {false, "a pen index past the table"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2014-12-14-080539.emf",
      {false, "description outside the header"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2016-02-02-210039.emf",
      {true, "an empty text string, which draws nothing"}},
-    {"emf/libemf2svg-corrupted/bad_corrupted_2016-02-02-220639.emf", {false, "a record past the file"}},
+    {"emf/libemf2svg-corrupted/bad_corrupted_2016-02-02-220639.emf",
+     {false, "a record past the file"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2016-02-02-225639.emf",
      {false, "a bitmap's offsets outside its record"}},
-    {"emf/libemf2svg-corrupted/bad_corrupted_2017-02-11-230400.emf", {false, "a record past the file"}},
+    {"emf/libemf2svg-corrupted/bad_corrupted_2017-02-11-230400.emf",
+     {false, "a record past the file"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2017-02-12-010400.emf",
      {true, "the broken record is EMF+ inside a comment, which is not drawn"}},
     {"emf/libemf2svg-corrupted/bad_corrupted_2017-05-12-074000.emf",
@@ -182,11 +194,13 @@ TEST(MetafileFiles, EveryBadFileIsRefusedOrLoadsAsListed) {
                 ADD_FAILURE() << "a bad file nobody has decided about: " << Outcome(file);
                 continue;
             }
-            EXPECT_EQ(Outcome(file), expected->second.loads ? "loads" : std::string(kBadMetafileMessage))
+            EXPECT_EQ(Outcome(file),
+                      expected->second.loads ? "loads" : std::string(kBadMetafileMessage))
                 << expected->second.why;
         }
     }
-    for (const auto& [name, expected] : kBadFiles) EXPECT_TRUE(seen.count(name)) << "missing: " << name;
+    for (const auto& [name, expected] : kBadFiles)
+        EXPECT_TRUE(seen.count(name)) << "missing: " << name;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TBytes Points16(const std::vector<std::pair<int, int>>& points, std::uint32_t co
 }
 
 TBytes Utf16Text(const std::u16string& text, std::uint32_t claimedChars) {
-    TBytes body(68, 0);  // bounds, mode, scales, EMRTEXT without the dx offset's target
+    TBytes body(68, 0);   // bounds, mode, scales, EMRTEXT without the dx offset's target
     Put32(body, 28, 10);  // reference x
     Put32(body, 32, 12);  // reference y
     Put32(body, 36, claimedChars);
@@ -85,7 +85,8 @@ TBytes Utf16Text(const std::u16string& text, std::uint32_t claimedChars) {
 
 std::vector<std::uint16_t> Words(const TBytes& bytes) {
     std::vector<std::uint16_t> words;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) words.push_back(bytes[i] | bytes[i + 1] << 8);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        words.push_back(bytes[i] | bytes[i + 1] << 8);
     if (bytes.size() % 2) words.push_back(bytes.back());
     return words;
 }
@@ -93,10 +94,17 @@ std::vector<std::uint16_t> Words(const TBytes& bytes) {
 // META_STRETCHDIB of a DIB into the box (x, y, w, h), whole source.
 std::vector<std::uint16_t> StretchDibWords(const TBytes& dib, int w, int h, int srcW, int srcH,
                                            int x, int y) {
-    std::vector<std::uint16_t> words = {0x0020, 0x00CC, 0,  // SRCCOPY, RGB colours
-                                        static_cast<std::uint16_t>(srcH), static_cast<std::uint16_t>(srcW),
-                                        0, 0, static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(w),
-                                        static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x)};
+    std::vector<std::uint16_t> words = {0x0020,
+                                        0x00CC,
+                                        0,  // SRCCOPY, RGB colours
+                                        static_cast<std::uint16_t>(srcH),
+                                        static_cast<std::uint16_t>(srcW),
+                                        0,
+                                        0,
+                                        static_cast<std::uint16_t>(h),
+                                        static_cast<std::uint16_t>(w),
+                                        static_cast<std::uint16_t>(y),
+                                        static_cast<std::uint16_t>(x)};
     const auto dibWords = Words(dib);
     words.insert(words.end(), dibWords.begin(), dibWords.end());
     return words;
@@ -175,7 +183,8 @@ std::string Describe(const TMetafile& metafile) {
         }
         switch (item.shape) {
             case TMetaShape::Image:
-                out += " " + std::to_string(item.image.width) + "x" + std::to_string(item.image.height);
+                out += " " + std::to_string(item.image.width) + "x" +
+                       std::to_string(item.image.height);
                 for (const std::uint32_t px : item.image.pixels) out += " " + Hex(px, 8);
                 break;
             case TMetaShape::Text:
@@ -189,7 +198,8 @@ std::string Describe(const TMetafile& metafile) {
                                               std::to_string(std::lround(item.pen.width))
                                         : " pen none";
                 if (item.shape != TMetaShape::Polyline) {
-                    out += item.brush.visible ? " brush " + Hex(item.brush.colour, 6) : " brush none";
+                    out +=
+                        item.brush.visible ? " brush " + Hex(item.brush.colour, 6) : " brush none";
                 }
                 if (item.windingFill && item.shape == TMetaShape::Polygon) out += " winding";
         }
@@ -213,7 +223,8 @@ struct TCase {
 };
 
 TBytes Patched(TBytes bytes, std::size_t offset, std::uint32_t value, int width = 4) {
-    width == 2 ? Put16(bytes, offset, static_cast<std::uint16_t>(value)) : Put32(bytes, offset, value);
+    width == 2 ? Put16(bytes, offset, static_cast<std::uint16_t>(value))
+               : Put32(bytes, offset, value);
     return bytes;
 }
 
@@ -226,13 +237,17 @@ TBytes WmfWith(std::uint16_t function, std::initializer_list<std::int32_t> words
     return TWmfBuilder().Record(function, words).Bytes();
 }
 
-TBytes EmfWith(std::uint32_t type, const TBytes& body) { return TEmfBuilder().Record(type, body).Bytes(); }
+TBytes EmfWith(std::uint32_t type, const TBytes& body) {
+    return TEmfBuilder().Record(type, body).Bytes();
+}
 
 void PrintTo(const TCase& c, std::ostream* os) { *os << c.name; }
 
 class MetafileOutcome : public ::testing::TestWithParam<TCase> {};
 
-TEST_P(MetafileOutcome, IsAsExpected) { EXPECT_EQ(Outcome(GetParam().make()), GetParam().expected); }
+TEST_P(MetafileOutcome, IsAsExpected) {
+    EXPECT_EQ(Outcome(GetParam().make()), GetParam().expected);
+}
 
 constexpr std::size_t kWmfRecord = TWmfBuilder::kHeaderEnd;  // the first record
 constexpr std::size_t kEmfRecord = TEmfBuilder::kHeaderSize;
@@ -240,29 +255,59 @@ constexpr std::size_t kEmfRecord = TEmfBuilder::kHeaderSize;
 INSTANTIATE_TEST_SUITE_P(
     Wmf, MetafileOutcome,
     ::testing::Values(
-        TCase{"valid", [] { return WmfWith(kRectangle, {20, 20, 10, 10}); }, kLoads},
+        TCase{"valid",
+              [] {
+                  return WmfWith(kRectangle, {20, 20, 10, 10});
+              },
+              kLoads},
         TCase{"fewer bytes than the key", [] { return Cut(TWmfBuilder().Bytes(), 3); }, kShort},
         TCase{"placeable header cut short", [] { return Cut(TWmfBuilder().Bytes(), 20); }, kShort},
         TCase{"metafile header cut short", [] { return Cut(TWmfBuilder().Bytes(), 30); }, kShort},
         TCase{"wrong key", [] { return Patched(TWmfBuilder().Bytes(), 0, 0x9AC6CDD8); }, kBad},
         TCase{"wrong checksum", [] { return Patched(TWmfBuilder().Bytes(), 20, 0x1234, 2); }, kBad},
-        TCase{"zero units per inch", [] { return TWmfBuilder().Box(0, 0, 100, 100, 0).Bytes(); }, kBad},
-        TCase{"empty box", [] { return TWmfBuilder().Box(0, 0, 0, 100, 96).Bytes(); }, kBad},
-        TCase{"box too large to show", [] { return TWmfBuilder().Box(-32000, 0, 32000, 10, 1).Bytes(); },
+        TCase{"zero units per inch", [] { return TWmfBuilder().Box(0, 0, 100, 100, 0).Bytes(); },
               kBad},
-        TCase{"unknown metafile type", [] { return Patched(TWmfBuilder().Bytes(), 22, 3, 2); }, kBad},
+        TCase{"empty box", [] { return TWmfBuilder().Box(0, 0, 0, 100, 96).Bytes(); }, kBad},
+        TCase{"box too large to show",
+              [] { return TWmfBuilder().Box(-32000, 0, 32000, 10, 1).Bytes(); }, kBad},
+        TCase{"unknown metafile type", [] { return Patched(TWmfBuilder().Bytes(), 22, 3, 2); },
+              kBad},
         TCase{"wrong header length", [] { return Patched(TWmfBuilder().Bytes(), 24, 8, 2); }, kBad},
         TCase{"record past the end of the file",
-              [] { return Patched(WmfWith(kRectangle, {20, 20, 10, 10}), kWmfRecord, 400); }, kBad},
+              [] {
+                  return Patched(WmfWith(kRectangle, {20, 20, 10, 10}), kWmfRecord, 400);
+              },
+              kBad},
         TCase{"record shorter than its header",
-              [] { return Patched(WmfWith(kRectangle, {20, 20, 10, 10}), kWmfRecord, 2); }, kBad},
-        TCase{"record shorter than its fields", [] { return WmfWith(kRectangle, {20, 20}); }, kBad},
+              [] {
+                  return Patched(WmfWith(kRectangle, {20, 20, 10, 10}), kWmfRecord, 2);
+              },
+              kBad},
+        TCase{"record shorter than its fields",
+              [] {
+                  return WmfWith(kRectangle, {20, 20});
+              },
+              kBad},
         TCase{"polygon with more points than the record",
-              [] { return WmfWith(kPolygon, {3, 0, 0, 10, 0}); }, kBad},
-        TCase{"polygon with a negative count", [] { return WmfWith(kPolygon, {-1, 0, 0}); }, kBad},
+              [] {
+                  return WmfWith(kPolygon, {3, 0, 0, 10, 0});
+              },
+              kBad},
+        TCase{"polygon with a negative count",
+              [] {
+                  return WmfWith(kPolygon, {-1, 0, 0});
+              },
+              kBad},
         TCase{"polypolygon counts past the record",
-              [] { return WmfWith(kPolyPolygon, {2, 3, 9, 0, 0, 1, 1, 2, 2}); }, kBad},
-        TCase{"text longer than the record", [] { return WmfWith(kTextOut, {9, 0x6948, 0, 0}); }, kBad},
+              [] {
+                  return WmfWith(kPolyPolygon, {2, 3, 9, 0, 0, 1, 1, 2, 2});
+              },
+              kBad},
+        TCase{"text longer than the record",
+              [] {
+                  return WmfWith(kTextOut, {9, 0x6948, 0, 0});
+              },
+              kBad},
         TCase{"a Windows metafile without the placeable header",
               [] {
                   const TBytes placeable = TWmfBuilder().Bytes();
@@ -270,8 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
               },
               kBad},
         // Tolerated, as other readers tolerate them.
-        TCase{"stated size a few words off",
-              [] { return Patched(TWmfBuilder().Bytes(), 28, 200); }, kLoads},
+        TCase{"stated size a few words off", [] { return Patched(TWmfBuilder().Bytes(), 28, 200); },
+              kLoads},
         TCase{"bytes after the end record",
               [] {
                   TBytes bytes = TWmfBuilder().Bytes();
@@ -279,7 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
                   return bytes;
               },
               kLoads},
-        TCase{"no end record", [] { return TWmfBuilder().Record(kLineTo, {5, 5}).NoEnd().Bytes(); },
+        TCase{"no end record",
+              [] {
+                  return TWmfBuilder().Record(kLineTo, {5, 5}).NoEnd().Bytes();
+              },
               kLoads},
         TCase{"selection of a deleted or unknown object",
               [] {
@@ -293,8 +341,12 @@ INSTANTIATE_TEST_SUITE_P(
               kLoads},
         TCase{"more objects than the table holds",
               [] {
-                  return TWmfBuilder().Objects(1).Record(kCreatePen, {0, 1, 0, 0, 0})
-                      .Record(kCreatePen, {0, 1, 0, 0, 0}).Record(kSelectObject, {1}).Bytes();
+                  return TWmfBuilder()
+                      .Objects(1)
+                      .Record(kCreatePen, {0, 1, 0, 0, 0})
+                      .Record(kCreatePen, {0, 1, 0, 0, 0})
+                      .Record(kSelectObject, {1})
+                      .Bytes();
               },
               kLoads},
         TCase{"restoring a state never saved", [] { return WmfWith(kRestoreDc, {-5}); }, kLoads},
@@ -302,7 +354,9 @@ INSTANTIATE_TEST_SUITE_P(
               [] {
                   TBytes dib = Dib24(2, 1, {0, 0});
                   Put16(dib, 14, 7);  // no such bit count
-                  return TWmfBuilder().Record(kStretchDib, StretchDibWords(dib, 10, 10, 2, 1, 0, 0)).Bytes();
+                  return TWmfBuilder()
+                      .Record(kStretchDib, StretchDibWords(dib, 10, 10, 2, 1, 0, 0))
+                      .Bytes();
               },
               kLoads},
         TCase{"an image larger than the reader's budget",
@@ -310,7 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
                   TBytes dib = Dib24(1, 1, {0});
                   Put32(dib, 4, 20000);
                   Put32(dib, 8, 20000);
-                  return TWmfBuilder().Record(kStretchDib, StretchDibWords(dib, 10, 10, 1, 1, 0, 0)).Bytes();
+                  return TWmfBuilder()
+                      .Record(kStretchDib, StretchDibWords(dib, 10, 10, 1, 1, 0, 0))
+                      .Bytes();
               },
               kBad}),
     [](const auto& info) {
@@ -322,46 +378,78 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Emf, MetafileOutcome,
     ::testing::Values(
-        TCase{"valid", [] { return TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(); }, kLoads},
+        TCase{"valid",
+              [] {
+                  return TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes();
+              },
+              kLoads},
         TCase{"header cut short", [] { return Cut(TEmfBuilder().Bytes(), 60); }, kShort},
-        TCase{"wrong signature", [] { return Patched(TEmfBuilder().Bytes(), 40, 0x464D4521); }, kBad},
-        TCase{"header larger than the file", [] { return Patched(TEmfBuilder().Bytes(), 4, 4000); }, kBad},
+        TCase{"wrong signature", [] { return Patched(TEmfBuilder().Bytes(), 40, 0x464D4521); },
+              kBad},
+        TCase{"header larger than the file", [] { return Patched(TEmfBuilder().Bytes(), 4, 4000); },
+              kBad},
         TCase{"header length not a multiple of four",
               [] { return Patched(TEmfBuilder().Bytes(), 4, 90); }, kBad},
         TCase{"zero-size frame", [] { return TEmfBuilder().Frame(0, 0, 0, 1270).Bytes(); }, kBad},
-        TCase{"upside-down frame", [] { return TEmfBuilder().Frame(0, 1270, 2540, 0).Bytes(); }, kBad},
+        TCase{"upside-down frame", [] { return TEmfBuilder().Frame(0, 1270, 2540, 0).Bytes(); },
+              kBad},
         TCase{"frame too large to show",
               [] { return TEmfBuilder().Frame(0, 0, 2000000000, 1270).Bytes(); }, kBad},
-        TCase{"reference device without size", [] { return Patched(TEmfBuilder().Bytes(), 80, 0); }, kBad},
+        TCase{"reference device without size", [] { return Patched(TEmfBuilder().Bytes(), 80, 0); },
+              kBad},
         TCase{"description outside the header",
               [] { return Patched(Patched(TEmfBuilder().Bytes(), 60, 4), 64, 88); }, kBad},
         TCase{"record past the end of the file",
-              [] { return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(), kEmfRecord + 4, 64); },
+              [] {
+                  return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(),
+                                 kEmfRecord + 4, 64);
+              },
               kBad},
         TCase{"record length not a multiple of four",
-              [] { return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(), kEmfRecord + 4, 22); },
+              [] {
+                  return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(),
+                                 kEmfRecord + 4, 22);
+              },
               kBad},
         TCase{"record shorter than its header",
-              [] { return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(), kEmfRecord + 4, 4); },
+              [] {
+                  return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(),
+                                 kEmfRecord + 4, 4);
+              },
               kBad},
-        TCase{"record shorter than its fields", [] { return TEmfBuilder().Record(kEmrRectangle, {1, 1}).Bytes(); },
+        TCase{"record shorter than its fields",
+              [] {
+                  return TEmfBuilder().Record(kEmrRectangle, {1, 1}).Bytes();
+              },
               kBad},
         TCase{"point count past the record",
-              [] { return EmfWith(kEmrPolygon16, Points16({{0, 0}, {5, 5}}, 3)); }, kBad},
-        TCase{"huge point count", [] { return EmfWith(kEmrPolyline16, Points16({}, 0xFFFFFFFF)); }, kBad},
+              [] {
+                  return EmfWith(kEmrPolygon16, Points16({{0, 0}, {5, 5}}, 3));
+              },
+              kBad},
+        TCase{"huge point count", [] { return EmfWith(kEmrPolyline16, Points16({}, 0xFFFFFFFF)); },
+              kBad},
         TCase{"polypolygon counts that don't add up",
               [] {
-                  return TEmfBuilder().Record(kEmrPolyPolygon16, {0, 0, 0, 0, 2, 4, 3, 3, 0, 0, 0, 0}).Bytes();
+                  return TEmfBuilder()
+                      .Record(kEmrPolyPolygon16, {0, 0, 0, 0, 2, 4, 3, 3, 0, 0, 0, 0})
+                      .Bytes();
               },
               kBad},
         TCase{"object index past the table",
-              [] { return TEmfBuilder().Handles(2).Record(kEmrCreatePen, {2, 0, 1, 0, 0}).Bytes(); }, kBad},
+              [] {
+                  return TEmfBuilder().Handles(2).Record(kEmrCreatePen, {2, 0, 1, 0, 0}).Bytes();
+              },
+              kBad},
         TCase{"object index of the metafile itself",
-              [] { return TEmfBuilder().Record(kEmrCreateBrush, {0, 0, 0, 0}).Bytes(); }, kBad},
+              [] {
+                  return TEmfBuilder().Record(kEmrCreateBrush, {0, 0, 0, 0}).Bytes();
+              },
+              kBad},
         TCase{"selection past the table",
               [] { return TEmfBuilder().Handles(2).Record(kEmrSelectObject, {7}).Bytes(); }, kBad},
-        TCase{"text longer than the record", [] { return EmfWith(kEmrExtTextOutW, Utf16Text(u"Hi", 9)); },
-              kBad},
+        TCase{"text longer than the record",
+              [] { return EmfWith(kEmrExtTextOutW, Utf16Text(u"Hi", 9)); }, kBad},
         TCase{"image offsets outside the record",
               [] {
                   TBytes body = StretchDiBits(Dib24(1, 1, {0}), 0, 0, 1, 1, 0, 1);
@@ -370,7 +458,8 @@ INSTANTIATE_TEST_SUITE_P(
               },
               kBad},
         // Tolerated, as other readers tolerate them.
-        TCase{"stated file size off", [] { return Patched(TEmfBuilder().Bytes(), 48, 12); }, kLoads},
+        TCase{"stated file size off", [] { return Patched(TEmfBuilder().Bytes(), 48, 12); },
+              kLoads},
         TCase{"bytes after the end record",
               [] {
                   TBytes bytes = TEmfBuilder().Bytes();
@@ -378,16 +467,29 @@ INSTANTIATE_TEST_SUITE_P(
                   return bytes;
               },
               kLoads},
-        TCase{"no end record", [] { return TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).NoEnd().Bytes(); },
+        TCase{"no end record",
+              [] {
+                  return TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).NoEnd().Bytes();
+              },
               kLoads},
         TCase{"unknown records and comments",
-              [] { return TEmfBuilder().Record(500, {1, 2, 3}).Record(kEmrComment, {8, 0x2B464D45, 1, 2}).Bytes(); },
+              [] {
+                  return TEmfBuilder()
+                      .Record(500, {1, 2, 3})
+                      .Record(kEmrComment, {8, 0x2B464D45, 1, 2})
+                      .Bytes();
+              },
               kLoads},
         TCase{"selection of an object never created",
-              [] { return TEmfBuilder().Record(kEmrSelectObject, {3}).Record(kEmrSelectObject, {kStock | 99}).Bytes(); },
+              [] {
+                  return TEmfBuilder()
+                      .Record(kEmrSelectObject, {3})
+                      .Record(kEmrSelectObject, {kStock | 99})
+                      .Bytes();
+              },
               kLoads},
-        TCase{"restoring a state never saved", [] { return TEmfBuilder().Record(kEmrRestoreDc, {-3}).Bytes(); },
-              kLoads},
+        TCase{"restoring a state never saved",
+              [] { return TEmfBuilder().Record(kEmrRestoreDc, {-3}).Bytes(); }, kLoads},
         TCase{"a placeable Windows metafile read as enhanced: the content decides",
               [] { return TWmfBuilder().Bytes(); }, kLoads}),
     [](const auto& info) {
@@ -445,7 +547,9 @@ TEST(MetafileDrawing, WindowFillsThePictureAndViewportScalesWithinTheBox) {
 }
 
 TEST(MetafileDrawing, MapModesAndWorldTransform) {
-    const auto f = [](float v) { return static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(v)); };
+    const auto f = [](float v) {
+        return static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(v));
+    };
     const TBytes emf =
         TEmfBuilder()
             .Record(kEmrSetMapMode, {8})
@@ -470,24 +574,26 @@ TEST(MetafileDrawing, MapModesAndWorldTransform) {
 }
 
 TEST(MetafileDrawing, PolygonsKeepContoursAndFillRule) {
-    const TBytes wmf = TWmfBuilder()
-                           .Record(kSetPolyFillMode, {2})
-                           .Record(kPolyPolygon, {2, 3, 3, 0, 0, 150, 0, 0, 150, 300, 300, 450, 300, 300, 450})
-                           .Bytes();
+    const TBytes wmf =
+        TWmfBuilder()
+            .Record(kSetPolyFillMode, {2})
+            .Record(kPolyPolygon, {2, 3, 3, 0, 0, 150, 0, 0, 150, 300, 300, 450, 300, 300, 450})
+            .Bytes();
     EXPECT_EQ(Draw(wmf),
               "96x48\nPolygon [3,3] (0,0) (10,0) (0,10) (20,20) (30,20) (20,30) "
               "pen 000000 w1 brush FFFFFF winding\n");
 
     // A path of a line and a Bezier, closed and filled.
-    const TBytes emf = TEmfBuilder()
-                           .Record(kEmrBeginPath, {})
-                           .Record(kEmrMoveTo, {0, 0})
-                           .Record(kEmrLineTo, {32, 0})
-                           .Record(kEmrCloseFigure, {})
-                           .Record(kEmrEndPath, {})
-                           .Record(kEmrFillPath, {0, 0, 0, 0})
-                           .Record(kEmrPolyBezier16, Points16({{0, 0}, {0, 16}, {32, 16}, {32, 0}}, 4))
-                           .Bytes();
+    const TBytes emf =
+        TEmfBuilder()
+            .Record(kEmrBeginPath, {})
+            .Record(kEmrMoveTo, {0, 0})
+            .Record(kEmrLineTo, {32, 0})
+            .Record(kEmrCloseFigure, {})
+            .Record(kEmrEndPath, {})
+            .Record(kEmrFillPath, {0, 0, 0, 0})
+            .Record(kEmrPolyBezier16, Points16({{0, 0}, {0, 16}, {32, 16}, {32, 0}}, 4))
+            .Bytes();
     TMetafile metafile;
     metafile.LoadFromBytes(emf);
     const auto& items = metafile.DisplayList().items;
@@ -513,7 +619,8 @@ TEST(MetafileDrawing, TextInItsCodePageColourAndSize) {
                            .Record(kSetTextAlign, {6})  // centred
                            .Record(kExtTextOut, {0, 0, 3, 0, 0xA082, 0x0041})
                            .Bytes();
-    const TBytes emf = TEmfBuilder().Record(kEmrExtTextOutW, Utf16Text(u"日本\U0001F600", 4)).Bytes();
+    const TBytes emf =
+        TEmfBuilder().Record(kEmrExtTextOutW, Utf16Text(u"日本\U0001F600", 4)).Bytes();
     EXPECT_EQ(Draw(wmf),
               "96x48\n"
               "Text (20,10) 20px 0000FF anchor 01 'Hi\u00e9'\n"
