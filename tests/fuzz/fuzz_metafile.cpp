@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TMetafile metafile;
         metafile.LoadFromBytes(std::span<const std::uint8_t>(data, size));
         const TMetaDisplayList& list = metafile.DisplayList();
-        Require(list.width >= 1 && list.height >= 1 && list.width <= 32767 && list.height <= 32767);
+        Require(list.width >= 1 && list.height >= 1 && list.width <= 16384 && list.height <= 16384);
         for (const TMetaItem& item : list.items) CheckItem(item);
     } catch (const Exception&) {
     }

@@ -99,8 +99,9 @@ inline std::vector<TMetaPoint> ReadPoints(TByteCursor& in, std::uint64_t count, 
     return points;
 }
 
-// Picture sides beyond this are refused: no real metafile comes near, and whoever renders the
-// picture at its own size must be able to afford it.
-inline constexpr double kMaxPictureSide = 32767;
+// Picture sides beyond this are refused, so that a tiny file can't claim a picture nobody could
+// render at its own size. The largest real metafile we know (a poster, 3.2 x 4.1 m) is 15591
+// pixels high at 96 dpi.
+inline constexpr double kMaxPictureSide = 16384;
 
 }  // namespace metafile

@@ -393,6 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"zero-size frame", [] { return TEmfBuilder().Frame(0, 0, 0, 1270).Bytes(); }, kBad},
         TCase{"upside-down frame", [] { return TEmfBuilder().Frame(0, 1270, 2540, 0).Bytes(); },
               kBad},
+        TCase{"30000 x 30000 pixels claimed by a 108-byte file",
+              [] { return TEmfBuilder().Frame(0, 0, 793750, 793750).Bytes(); }, kBad},
         TCase{"frame too large to show",
               [] { return TEmfBuilder().Frame(0, 0, 2000000000, 1270).Bytes(); }, kBad},
         TCase{"reference device without size", [] { return Patched(TEmfBuilder().Bytes(), 80, 0); },
