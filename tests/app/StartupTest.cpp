@@ -231,6 +231,7 @@ TEST(Startup, TheWindowOpensWithItsTitlePlaceAndIconAndClosingEndsWithZero) {
         ASSERT_TRUE(x11.Connected());
         for (int attempt = 0; framed && attempt < 250 && !x11.HasWindowManager(); ++attempt)
             std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(x11.HasWindowManager(), framed);
 
         const TChild program = Spawn({OLED_PROGRAM}, {"QT_QPA_PLATFORM", "DISPLAY"},
                                      {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.Display()});
