@@ -18,15 +18,32 @@ struct TMetaPoint {
     double y = 0;
 };
 
+// The dash patterns of the formats' pens.
+enum class TMetaDash { Solid, Dash, Dot, DashDot, DashDotDot };
+
 struct TMetaPen {
     bool visible = true;
     TColor colour = clBlack;
-    double width = 1;  // in pixels; 0 or less draws one pixel wide (at most 4 x the picture's side)
+    double width = 1;  // in pixels; 0 or less draws one pixel wide; at most 4 x the picture's side
+    TMetaDash dash = TMetaDash::Solid;
+};
+
+// The hatch patterns of the formats' brushes: lines in the brush colour, the background showing
+// through between them.
+enum class TMetaHatch {
+    None,              // a solid brush
+    Horizontal,        // -----
+    Vertical,          // |||||
+    ForwardDiagonal,   // \\\ (down from left to right)
+    BackwardDiagonal,  // ///// (up from left to right)
+    Cross,             // +++++
+    DiagonalCross,     // xxxxx
 };
 
 struct TMetaBrush {
     bool visible = true;
     TColor colour = clWhite;
+    TMetaHatch hatch = TMetaHatch::None;
 };
 
 enum class TMetaShape {
@@ -52,10 +69,18 @@ struct TMetaItem {
     TMetaBrush brush;
     TArgbImage image;       // Image only
     std::string text;       // Text only, UTF-8
-    double fontHeight = 0;  // Text only, in pixels: the em height (at most 4 x the picture's side)
+    double fontHeight = 0;  // Text only, in pixels: the em height; at most 4 x the picture's side
     TColor textColour = clBlack;
     TMetaTextAnchorX textAnchorX = TMetaTextAnchorX::Left;
     TMetaTextAnchorY textAnchorY = TMetaTextAnchorY::Top;
+    // Text only: the font as the metafile names it (an empty face is the platform's default),
+    // and the angle of the baseline, in degrees counterclockwise on screen about points[0].
+    std::string fontFace;
+    int fontWeight = 400;  // 100 (thin) to 900 (black); 400 is regular, 700 bold
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    double angle = 0;
 };
 
 struct TMetaDisplayList {

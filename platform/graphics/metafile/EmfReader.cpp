@@ -73,10 +73,19 @@ enum TEmrType : std::uint32_t {
     kEmrPolylineTo16 = 89,
     kEmrPolyPolyline16 = 90,
     kEmrPolyPolygon16 = 91,
+    kEmrPolyDraw = 56,
+    kEmrPolyDraw16 = 92,
     kEmrCreateMonoBrush = 93,
     kEmrCreateDibPatternBrushPt = 94,
     kEmrExtCreatePen = 95,
     kEmrCreateColorSpace = 99,
+    kEmrAngleArc = 41,
+    kEmrArc = 45,
+    kEmrChord = 46,
+    kEmrPie = 47,
+    kEmrArcTo = 55,
+    kEmrSetArcDirection = 57,
+    kEmrSmallTextOut = 108,
     kEmrAlphaBlend = 114,
     kEmrTransparentBlt = 116,
     kEmrCreateColorSpaceW = 122,
@@ -88,6 +97,7 @@ constexpr std::uint64_t kRecordHeader = 8;
 constexpr std::uint32_t kStockObject = 0x80000000;
 constexpr std::uint32_t kPsNull = 5, kPsTypeMask = 0x000F0000;
 constexpr std::uint32_t kDibPalColours = 1;
+constexpr std::uint32_t kEtoGlyphIndex = 0x0010, kEtoNoRect = 0x0100, kEtoSmallChars = 0x0200;
 constexpr std::uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
 
 struct TEmfHeader {
@@ -229,6 +239,7 @@ public:
             {kEmrRestoreDc, &TEmfPlayer::DcState},
             {kEmrMoveToEx, &TEmfPlayer::DcState},
             {kEmrLineTo, &TEmfPlayer::DcState},
+            {kEmrSetArcDirection, &TEmfPlayer::DcState},
             {kEmrCreatePen, &TEmfPlayer::CreateObject},
             {kEmrExtCreatePen, &TEmfPlayer::CreateObject},
             {kEmrCreateBrushIndirect, &TEmfPlayer::CreateObject},
@@ -254,9 +265,16 @@ public:
             {kEmrPolyPolygon, &TEmfPlayer::PolyPoly},
             {kEmrPolyPolyline16, &TEmfPlayer::PolyPoly},
             {kEmrPolyPolygon16, &TEmfPlayer::PolyPoly},
+            {kEmrPolyDraw, &TEmfPlayer::PolyDraw},
+            {kEmrPolyDraw16, &TEmfPlayer::PolyDraw},
             {kEmrEllipse, &TEmfPlayer::Box},
             {kEmrRectangle, &TEmfPlayer::Box},
             {kEmrRoundRect, &TEmfPlayer::Box},
+            {kEmrArc, &TEmfPlayer::Arcs},
+            {kEmrChord, &TEmfPlayer::Arcs},
+            {kEmrPie, &TEmfPlayer::Arcs},
+            {kEmrArcTo, &TEmfPlayer::Arcs},
+            {kEmrAngleArc, &TEmfPlayer::Arcs},
             {kEmrBeginPath, &TEmfPlayer::Path},
             {kEmrEndPath, &TEmfPlayer::Path},
             {kEmrCloseFigure, &TEmfPlayer::Path},
@@ -267,6 +285,7 @@ public:
             {kEmrAbortPath, &TEmfPlayer::Path},
             {kEmrExtTextOutA, &TEmfPlayer::Text},
             {kEmrExtTextOutW, &TEmfPlayer::Text},
+            {kEmrSmallTextOut, &TEmfPlayer::SmallText},
             {kEmrBitBlt, &TEmfPlayer::Blit},
             {kEmrStretchBlt, &TEmfPlayer::Blit},
             {kEmrSetDiBitsToDevice, &TEmfPlayer::Blit},
@@ -333,6 +352,9 @@ private:
                 return canvas_.SaveDc();
             case kEmrRestoreDc:
                 return canvas_.RestoreDc(in.I32());
+            case kEmrSetArcDirection:
+                s.clockwiseArcs = in.U32() == 2;
+                return;
             default:
                 break;
         }
@@ -350,37 +372,59 @@ private:
     void CreateObject(std::uint32_t type, TByteCursor& in) {
         const std::uint32_t index = ObjectIndex(in);
         TGdiObject object;
-        if (type == kEmrCreatePen) {
-            const std::uint32_t style = in.U32();
-            const std::int32_t width = in.I32();
-            in.I32();
+        if (type == kEmrCreatePen || type == kEmrExtCreatePen) {
             object.kind = TGdiObject::TKind::Pen;
-            object.pen = {(style & 0x0F) != kPsNull, in.U32() & 0x00FFFFFF,
-                          std::abs(static_cast<double>(width)), width == 0};
-        } else if (type == kEmrExtCreatePen) {
-            in.Skip(16);  // the pattern bitmap of a pattern pen: drawn in its colour
-            const std::uint32_t style = in.U32();
-            const std::uint32_t width = in.U32();
-            const TMetaBrush brush = BrushOf(in.U32(), in.U32());
-            object.kind = TGdiObject::TKind::Pen;
-            const bool cosmetic = (style & kPsTypeMask) == 0;
-            object.pen = {(style & 0x0F) != kPsNull && brush.visible, brush.colour,
-                          static_cast<double>(width), cosmetic || width == 0};
+            object.pen = type == kEmrCreatePen ? ReadPen(in) : ReadExtPen(in);
         } else if (type == kEmrCreateBrushIndirect) {
-            const std::uint32_t style = in.U32();
             object.kind = TGdiObject::TKind::Brush;
-            object.brush = BrushOf(style, in.U32());
+            const std::uint32_t style = in.U32();
+            const std::uint32_t colour = in.U32();
+            object.brush = BrushOf(style, colour, in.U32());
         } else if (type == kEmrCreateMonoBrush || type == kEmrCreateDibPatternBrushPt) {
             object.kind = TGdiObject::TKind::Brush;
             object.brush = {true, kPatternBrushColour};
         } else if (type == kEmrExtCreateFontIndirectW) {
             object.kind = TGdiObject::TKind::Font;
-            object.font.height = in.I32();
-            in.Skip(16 +
-                    3);  // width, escapement, orientation, weight, italic, underline, strike-out
-            object.font.charset = in.U8();
+            object.font = ReadFont(in);
         }
         objects_.Put(index, object);
+    }
+
+    static TDcPen ReadPen(TByteCursor& in) {
+        const std::uint32_t style = in.U32();
+        const std::int32_t width = in.I32();
+        in.I32();  // the height of the width point is unused
+        return {(style & 0x0F) != kPsNull, in.U32() & 0x00FFFFFF,
+                std::abs(static_cast<double>(width)), width == 0, DashOf(style)};
+    }
+
+    static TDcPen ReadExtPen(TByteCursor& in) {
+        in.Skip(16);  // the pattern bitmap of a pattern pen: drawn in its colour
+        const std::uint32_t style = in.U32();
+        const std::uint32_t width = in.U32();
+        const std::uint32_t brushStyle = in.U32();
+        const std::uint32_t colour = in.U32();
+        const TMetaBrush brush = BrushOf(brushStyle, colour, in.U32());
+        const bool cosmetic = (style & kPsTypeMask) == 0;
+        return {(style & 0x0F) != kPsNull && brush.visible, brush.colour,
+                static_cast<double>(width), cosmetic || width == 0, DashOf(style)};
+    }
+
+    // LOGFONTW: 32-bit fields and a face name of 32 UTF-16 characters.
+    static TDcFont ReadFont(TByteCursor& in) {
+        TDcFont font;
+        font.height = in.I32();
+        in.I32();  // width
+        font.escapement = in.I32();
+        in.I32();  // orientation
+        font.weight = in.I32();
+        font.italic = in.U8() != 0;
+        font.underline = in.U8() != 0;
+        font.strikeOut = in.U8() != 0;
+        font.charset = in.U8();
+        in.Skip(4);  // precisions, quality, pitch and family
+        font.face = Utf16ToUtf8(in.Bytes(std::min<std::uint64_t>(in.Remaining(), 64)));
+        return font;
     }
 
     void UseObject(std::uint32_t type, TByteCursor& in) {
@@ -417,6 +461,43 @@ private:
                 return canvas_.PolyBezierTo(points);
             default:
                 return canvas_.PolylineTo(points);
+        }
+    }
+
+    // Points, each with a type byte: move, line, or one of three Bezier points, any of them
+    // possibly closing the figure. A device refuses a call with an unknown type or a Bezier
+    // short of its points, and draws none of it; so do we.
+    void PolyDraw(std::uint32_t type, TByteCursor& in) {
+        enum : std::uint8_t { kClose = 1, kLineTo = 2, kBezierTo = 4, kMoveTo = 6 };
+        in.Skip(16);  // bounds
+        const std::uint32_t count = in.U32();
+        const auto points = ReadPoints(in, count, type == kEmrPolyDraw);
+        const auto kinds = in.Bytes(count);
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const std::uint8_t kind = kinds[i] & ~kClose;
+            if (kind == kBezierTo) {
+                if (i + 2 >= kinds.size() || (kinds[i + 1] & ~kClose) != kBezierTo ||
+                    (kinds[i + 2] & ~kClose) != kBezierTo) {
+                    return;
+                }
+                i += 2;
+            } else if (kind != kMoveTo && kind != kLineTo) {
+                return;
+            }
+        }
+        TMetaPoint figureStart = canvas_.State().position;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::uint8_t kind = kinds[i] & ~kClose;
+            if (kind == kMoveTo) {
+                canvas_.MoveTo(points[i]);
+                figureStart = points[i];
+            } else if (kind == kLineTo) {
+                canvas_.LineTo(points[i]);
+            } else {
+                canvas_.PolyBezierTo(std::span(points).subspan(i, 3));
+                i += 2;
+            }
+            if (kinds[i] & kClose) canvas_.LineTo(figureStart);
         }
     }
 
@@ -472,15 +553,47 @@ private:
         return record_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
     }
 
+    void Arcs(std::uint32_t type, TByteCursor& in) {
+        if (type == kEmrAngleArc) {
+            const double x = in.I32(), y = in.I32(), radius = in.U32();
+            const double start = ReadFloat(in);
+            return canvas_.AngleArc({x, y}, radius, start, ReadFloat(in));
+        }
+        const double left = in.I32(), top = in.I32(), right = in.I32(), bottom = in.I32();
+        const double xStart = in.I32(), yStart = in.I32(), xEnd = in.I32(), yEnd = in.I32();
+        const TArcKind kind = type == kEmrArc     ? TArcKind::Arc
+                              : type == kEmrArcTo ? TArcKind::ArcTo
+                              : type == kEmrPie   ? TArcKind::Pie
+                                                  : TArcKind::Chord;
+        canvas_.Arc({left, top}, {right, bottom}, {xStart, yStart}, {xEnd, yEnd}, kind);
+    }
+
     void Text(std::uint32_t type, TByteCursor& in) {
         in.Skip(16 + 12);  // bounds, graphics mode, scales
         const double x = in.I32(), y = in.I32();
         const std::uint64_t chars = in.U32();
         const std::uint64_t offset = in.U32();
+        const std::uint32_t options = in.U32();
         const bool wide = type == kEmrExtTextOutW;
         const auto bytes = Part(offset, chars * (wide ? 2 : 1));
+        if (options & kEtoGlyphIndex) return;  // font glyph numbers, not characters
         canvas_.Text({x, y},
                      wide ? Utf16ToUtf8(bytes) : AnsiToUtf8(bytes, canvas_.State().font.charset));
+    }
+
+    // EMR_SMALLTEXTOUT: the text follows the fixed fields (and the clipping box, unless the
+    // options leave it out), in 8-bit characters when the options say so.
+    void SmallText(std::uint32_t, TByteCursor& in) {
+        const double x = in.I32(), y = in.I32();
+        const std::uint64_t chars = in.U32();
+        const std::uint32_t options = in.U32();
+        in.Skip(12);  // graphics mode, scales
+        if (!(options & kEtoNoRect)) in.Skip(16);
+        const bool narrow = options & kEtoSmallChars;
+        const auto bytes = in.Bytes(chars * (narrow ? 1 : 2));
+        if (options & kEtoGlyphIndex) return;
+        canvas_.Text({x, y},
+                     narrow ? AnsiToUtf8(bytes, canvas_.State().font.charset) : Utf16ToUtf8(bytes));
     }
 
     void Blit(std::uint32_t type, TByteCursor& in) {

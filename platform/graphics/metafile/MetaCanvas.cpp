@@ -52,7 +52,26 @@ double MillimetresPerUnit(std::uint32_t mode) {
 }
 
 bool SamePen(const TMetaPen& a, const TMetaPen& b) {
-    return a.visible == b.visible && a.colour == b.colour && a.width == b.width;
+    return a.visible == b.visible && a.colour == b.colour && a.width == b.width && a.dash == b.dash;
+}
+
+// The point at angle t (radians, counterclockwise on a y-down screen) of an ellipse.
+TMetaPoint OnEllipse(TMetaPoint centre, double rx, double ry, double t) {
+    return {centre.x + rx * std::cos(t), centre.y - ry * std::sin(t)};
+}
+
+// Points of the arc from angle `from` through `sweep` radians, both ends included.
+std::vector<TMetaPoint> ArcPoints(TMetaPoint centre, double rx, double ry, double from,
+                                  double sweep) {
+    const int segments = std::max(
+        4,
+        static_cast<int>(std::ceil(std::abs(sweep) / (2 * std::numbers::pi) * kEllipseSegments)));
+    std::vector<TMetaPoint> points;
+    points.reserve(static_cast<std::size_t>(segments) + 1);
+    for (int k = 0; k <= segments; ++k) {
+        points.push_back(OnEllipse(centre, rx, ry, from + sweep * k / segments));
+    }
+    return points;
 }
 
 }  // namespace
@@ -199,7 +218,7 @@ void TMetaCanvas::RestoreDc(std::int64_t level) {
 TMetaPen TMetaCanvas::PixelPen() const {
     const TDcPen& pen = state_.pen;
     const double width = pen.cosmetic ? 1 : pen.width * PixelScale();
-    return {pen.visible, pen.colour, std::clamp(width, 1.0, SizeLimit())};
+    return {pen.visible, pen.colour, std::clamp(width, 1.0, SizeLimit()), pen.dash};
 }
 
 TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
@@ -346,6 +365,43 @@ void TMetaCanvas::AddBox(TMetaShape shape, TMetaPoint a, TMetaPoint b) {
                              {std::max(p.x, q.x), std::max(p.y, q.y)}};
 }
 
+void TMetaCanvas::Arc(TMetaPoint a, TMetaPoint b, TMetaPoint start, TMetaPoint end, TArcKind kind) {
+    const TMetaPoint centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const double rx = std::abs(b.x - a.x) / 2, ry = std::abs(b.y - a.y) / 2;
+    if (rx == 0 || ry == 0) return;
+    const auto angleOf = [&](TMetaPoint p) {
+        return std::atan2(-(p.y - centre.y) / ry, (p.x - centre.x) / rx);
+    };
+    const double from = angleOf(start);
+    double sweep = angleOf(end) - from;
+    constexpr double kTurn = 2 * std::numbers::pi;
+    if (state_.clockwiseArcs) {
+        sweep = sweep >= 0 ? sweep - kTurn : sweep;
+    } else {
+        sweep = sweep <= 0 ? sweep + kTurn : sweep;
+    }
+    std::vector<TMetaPoint> points = ArcPoints(centre, rx, ry, from, sweep);
+    switch (kind) {
+        case TArcKind::Arc:
+            return Polyline(points);
+        case TArcKind::ArcTo:
+            return PolylineTo(points);
+        case TArcKind::Chord:
+            return Polygon(points, {});
+        case TArcKind::Pie:
+            points.push_back(centre);
+            return Polygon(points, {});
+    }
+}
+
+void TMetaCanvas::AngleArc(TMetaPoint centre, double radius, double startAngle, double sweepAngle) {
+    constexpr double kRadians = std::numbers::pi / 180;
+    // A sweep of more than a few turns draws nothing new, and must not cost points.
+    const double sweep = std::clamp(sweepAngle, -720.0, 720.0) * kRadians;
+    if (!std::isfinite(startAngle) || !std::isfinite(sweep)) return;
+    PolylineTo(ArcPoints(centre, radius, radius, std::fmod(startAngle, 360) * kRadians, sweep));
+}
+
 void TMetaCanvas::Rectangle(TMetaPoint a, TMetaPoint b) { AddBox(TMetaShape::Rectangle, a, b); }
 void TMetaCanvas::Ellipse(TMetaPoint a, TMetaPoint b) { AddBox(TMetaShape::Ellipse, a, b); }
 
@@ -397,6 +453,13 @@ void TMetaCanvas::Text(TMetaPoint reference, std::string text) {
                     : std::min(std::abs(height) * PixelScale() * (height > 0 ? kEmPerCell : 1),
                                SizeLimit());
     item.textColour = state_.textColour;
+    const TDcFont& font = state_.font;
+    item.fontFace = font.face;
+    item.fontWeight = font.weight <= 0 ? 400 : std::clamp(font.weight, 100, 900);
+    item.italic = font.italic;
+    item.underline = font.underline;
+    item.strikeOut = font.strikeOut;
+    item.angle = std::fmod(font.escapement / 10, 360);
     const std::uint32_t align = state_.textAlign;
     if ((align & kTaRightOrCentre) == kTaCentre) {
         item.textAnchorX = TMetaTextAnchorX::Centre;

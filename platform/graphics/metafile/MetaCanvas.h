@@ -48,11 +48,25 @@ struct TDcPen {
     TColor colour = clBlack;
     double width = 0;
     bool cosmetic = true;
+    TMetaDash dash = TMetaDash::Solid;
 };
 
 struct TDcFont {
     double height = 0;  // logical units, as the record has it (the sign chooses cell or character)
     std::uint8_t charset = 0;
+    std::string face;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    double escapement = 0;  // tenths of a degree
+};
+
+enum class TArcKind {
+    Arc,    // the curve alone
+    ArcTo,  // a line from the position to the curve, the curve; the position moves to its end
+    Chord,  // the curve closed by a straight line
+    Pie,    // the curve closed through the ellipse's centre
 };
 
 struct TDcState {
@@ -68,6 +82,7 @@ struct TDcState {
     TColor textColour = clBlack;
     std::uint32_t textAlign = 0;
     bool windingFill = false;
+    bool clockwiseArcs = false;
     TMetaPoint position{0, 0};  // the current position, logical
 };
 
@@ -107,6 +122,11 @@ public:
     void PolyBezier(std::span<const TMetaPoint> points);    // 1 + 3n points
     void PolyBezierTo(std::span<const TMetaPoint> points);  // 3n points from the position
     void Polygon(std::span<const TMetaPoint> points, std::span<const std::uint32_t> contourSizes);
+    // The part of the ellipse in the box from the ray through `start` to the ray through `end`,
+    // counterclockwise on screen unless the state says clockwise (equal rays: the whole ellipse).
+    void Arc(TMetaPoint a, TMetaPoint b, TMetaPoint start, TMetaPoint end, TArcKind kind);
+    // A line from the position to the circle's arc and the arc; angles in degrees.
+    void AngleArc(TMetaPoint centre, double radius, double startAngle, double sweepAngle);
     void Rectangle(TMetaPoint a, TMetaPoint b);
     void Ellipse(TMetaPoint a, TMetaPoint b);
     // Fills the box with one colour, no outline (pattern blits).

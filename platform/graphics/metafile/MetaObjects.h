@@ -82,10 +82,33 @@ enum : std::uint32_t { kBsSolid = 0, kBsNull = 1, kBsHatched = 2 };
 // A pattern brush is drawn as a mid grey: the pattern itself is more than the display shows.
 inline constexpr TColor kPatternBrushColour = 0x00808080;
 
-inline TMetaBrush BrushOf(std::uint32_t style, std::uint32_t colour) {
+inline TMetaBrush BrushOf(std::uint32_t style, std::uint32_t colour, std::uint32_t hatch) {
+    constexpr std::uint32_t kHatches = 6;  // HS_HORIZONTAL .. HS_DIAGCROSS
     if (style == kBsNull) return {false, clWhite};
-    if (style == kBsSolid || style == kBsHatched) return {true, colour & 0x00FFFFFF};
+    if (style == kBsSolid) return {true, colour & 0x00FFFFFF};
+    if (style == kBsHatched) {
+        return {true, colour & 0x00FFFFFF,
+                hatch < kHatches ? static_cast<TMetaHatch>(hatch + 1) : TMetaHatch::None};
+    }
     return {true, kPatternBrushColour};
+}
+
+// The dash pattern of a pen style (its low four bits); the styles without one draw solid.
+inline TMetaDash DashOf(std::uint32_t style) {
+    switch (style & 0x0F) {
+        case 1:
+            return TMetaDash::Dash;
+        case 2:
+            return TMetaDash::Dot;
+        case 3:
+            return TMetaDash::DashDot;
+        case 4:
+            return TMetaDash::DashDotDot;
+        case 8:
+            return TMetaDash::Dot;  // PS_ALTERNATE: every other pixel
+        default:
+            return TMetaDash::Solid;
+    }
 }
 
 // `count` points of two 16-bit or 32-bit coordinates each; the record must hold them all.

@@ -56,6 +56,9 @@ enum TWmfFunction : std::uint16_t {
     kMetaDibStretchBlt = 0x0B41,
     kMetaSetDibToDev = 0x0D33,
     kMetaStretchDib = 0x0F43,
+    kMetaArc = 0x0817,
+    kMetaPie = 0x081A,
+    kMetaChord = 0x0830,
 };
 
 constexpr std::uint32_t kPsNull = 5;
@@ -150,6 +153,9 @@ public:
             {kMetaRectangle, &TWmfPlayer::Boxes},
             {kMetaRoundRect, &TWmfPlayer::Boxes},
             {kMetaEllipse, &TWmfPlayer::Boxes},
+            {kMetaArc, &TWmfPlayer::Arcs},
+            {kMetaPie, &TWmfPlayer::Arcs},
+            {kMetaChord, &TWmfPlayer::Arcs},
             {kMetaTextOut, &TWmfPlayer::Text},
             {kMetaExtTextOut, &TWmfPlayer::Text},
             {kMetaPatBlt, &TWmfPlayer::Blit},
@@ -214,28 +220,48 @@ private:
     void CreateObject(std::uint16_t function, TByteCursor& in) {
         TGdiObject object;
         if (function == kMetaCreatePenIndirect) {
-            const std::uint16_t style = in.U16();
-            const std::int16_t width = in.I16();
-            in.I16();  // the height of the width point is unused
             object.kind = TGdiObject::TKind::Pen;
-            object.pen = {(style & 0x0F) != kPsNull, in.U32() & 0x00FFFFFF,
-                          static_cast<double>(std::abs(width)), width == 0};
+            object.pen = ReadPen(in);
         } else if (function == kMetaCreateBrushIndirect) {
-            const std::uint16_t style = in.U16();
             object.kind = TGdiObject::TKind::Brush;
-            object.brush = BrushOf(style, in.U32());
+            const std::uint16_t style = in.U16();
+            const std::uint32_t colour = in.U32();
+            object.brush = BrushOf(style, colour, in.U16());
         } else if (function == kMetaCreateFontIndirect) {
             object.kind = TGdiObject::TKind::Font;
-            object.font.height = in.I16();
-            in.Skip(10);  // width, escapement, orientation, weight, italic, underline
-            in.U8();      // strike-out
-            object.font.charset = in.U8();
+            object.font = ReadFont(in);
         } else if (function == kMetaCreatePatternBrush || function == kMetaDibCreatePatternBrush) {
             object.kind = TGdiObject::TKind::Brush;
             object.brush = {true, kPatternBrushColour};
         }
         // A full table refuses the object, as a device would; later selections of it fail.
         objects_.Create(object);
+    }
+
+    static TDcPen ReadPen(TByteCursor& in) {
+        const std::uint16_t style = in.U16();
+        const std::int16_t width = in.I16();
+        in.I16();  // the height of the width point is unused
+        return {(style & 0x0F) != kPsNull, in.U32() & 0x00FFFFFF,
+                static_cast<double>(std::abs(width)), width == 0, DashOf(style)};
+    }
+
+    // LOGFONT with 16-bit fields and a face name of up to 32 bytes, which writers often cut
+    // short at its terminating zero.
+    static TDcFont ReadFont(TByteCursor& in) {
+        TDcFont font;
+        font.height = in.I16();
+        in.I16();  // width
+        font.escapement = in.I16();
+        in.I16();  // orientation
+        font.weight = in.I16();
+        font.italic = in.U8() != 0;
+        font.underline = in.U8() != 0;
+        font.strikeOut = in.U8() != 0;
+        font.charset = in.U8();
+        in.Skip(4);  // precisions, quality, pitch and family
+        font.face = AnsiToUtf8(in.Bytes(std::min<std::uint64_t>(in.Remaining(), 32)), font.charset);
+        return font;
     }
 
     void UseObject(std::uint16_t function, TByteCursor& in) {
@@ -268,6 +294,15 @@ private:
         const double bottom = in.I16(), right = in.I16(), top = in.I16(), left = in.I16();
         return function == kMetaEllipse ? canvas_.Ellipse({left, top}, {right, bottom})
                                         : canvas_.Rectangle({left, top}, {right, bottom});
+    }
+
+    void Arcs(std::uint16_t function, TByteCursor& in) {
+        const double yEnd = in.I16(), xEnd = in.I16(), yStart = in.I16(), xStart = in.I16();
+        const double bottom = in.I16(), right = in.I16(), top = in.I16(), left = in.I16();
+        const TArcKind kind = function == kMetaArc   ? TArcKind::Arc
+                              : function == kMetaPie ? TArcKind::Pie
+                                                     : TArcKind::Chord;
+        canvas_.Arc({left, top}, {right, bottom}, {xStart, yStart}, {xEnd, yEnd}, kind);
     }
 
     void Text(std::uint16_t function, TByteCursor& in) {

@@ -36,7 +36,9 @@ constexpr std::uint32_t kEmrSetMapMode = 17, kEmrSetWindowExt = 9, kEmrSetViewpo
 constexpr std::uint32_t kEmrSetWorldTransform = 35, kEmrExtTextOutW = 84, kEmrRestoreDc = 34;
 constexpr std::uint32_t kEmrStretchDiBits = 81, kEmrComment = 70, kEmrBeginPath = 59;
 constexpr std::uint32_t kEmrEndPath = 60, kEmrFillPath = 62, kEmrMoveTo = 27, kEmrLineTo = 54;
-constexpr std::uint32_t kEmrCloseFigure = 61;
+constexpr std::uint32_t kEmrCloseFigure = 61, kEmrExtCreatePen = 95, kEmrArc = 45, kEmrPie = 47;
+constexpr std::uint32_t kEmrSetArcDirection = 57;
+constexpr std::uint16_t kMetaPie = 0x081A;
 constexpr std::int64_t kStock = 0x80000000;
 constexpr std::int64_t kNullPen = kStock | 8;
 
@@ -192,14 +194,26 @@ std::string Describe(const TMetafile& metafile) {
                        Hex(item.textColour, 6) + " anchor " +
                        std::to_string(static_cast<int>(item.textAnchorX)) +
                        std::to_string(static_cast<int>(item.textAnchorY)) + " '" + item.text + "'";
+                if (!item.fontFace.empty()) out += " face '" + item.fontFace + "'";
+                if (item.fontWeight != 400) out += " weight " + std::to_string(item.fontWeight);
+                if (item.italic) out += " italic";
+                if (item.underline) out += " underline";
+                if (item.strikeOut) out += " strike";
+                if (item.angle != 0) out += " angle " + std::to_string(std::lround(item.angle));
                 break;
             default:
                 out += item.pen.visible ? " pen " + Hex(item.pen.colour, 6) + " w" +
                                               std::to_string(std::lround(item.pen.width))
                                         : " pen none";
+                if (item.pen.visible && item.pen.dash != TMetaDash::Solid) {
+                    out += " dash " + std::to_string(static_cast<int>(item.pen.dash));
+                }
                 if (item.shape != TMetaShape::Polyline) {
                     out +=
                         item.brush.visible ? " brush " + Hex(item.brush.colour, 6) : " brush none";
+                    if (item.brush.visible && item.brush.hatch != TMetaHatch::None) {
+                        out += " hatch " + std::to_string(static_cast<int>(item.brush.hatch));
+                    }
                 }
                 if (item.windingFill && item.shape == TMetaShape::Polygon) out += " winding";
         }
@@ -628,6 +642,68 @@ TEST(MetafileDrawing, TextInItsCodePageColourAndSize) {
               "Text (20,10) 20px 0000FF anchor 01 'Hi\u00e9'\n"
               "Text (0,0) 20px 0000FF anchor 10 '\uFFFDA'\n");
     EXPECT_EQ(Draw(emf), "96x48\nText (10,12) 12px 000000 anchor 00 '日本\U0001F600'\n");
+}
+
+TEST(MetafileDrawing, PenDashesBrushHatchesAndFontAttributes) {
+    const TBytes wmf = TWmfBuilder()
+                           .Record(kCreatePen, {1, 0, 0, 0x00FF, 0})      // PS_DASH
+                           .Record(kCreateBrush, {2, 0xFF00, 0x0000, 4})  // HS_CROSS
+                           // height, width, escapement, orientation, weight, italic and
+                           // underline, strike-out and character set, precisions, 'Arial'
+                           .Record(kCreateFont, {-300, 0, 900, 0, 700, 0x0101, 0x0001, 0, 0, 0x7241,
+                                                 0x6169, 0x006C})
+                           .Record(kSelectObject, {0})
+                           .Record(kSelectObject, {1})
+                           .Record(kSelectObject, {2})
+                           .Record(kRectangle, {300, 450, 75, 150})
+                           .Record(kTextOut, {1, 0x0041, 0, 0})
+                           .Bytes();
+    EXPECT_EQ(Draw(wmf),
+              "96x48\n"
+              "Rectangle (10,5)-(30,20) pen 0000FF w1 dash 1 brush 00FF00 hatch 5\n"
+              "Text (0,0) 20px 000000 anchor 00 'A' face 'Arial' weight 700 italic underline "
+              "strike angle 90\n");
+
+    const TBytes emf = TEmfBuilder()
+                           .Record(kEmrExtCreatePen, {1, 0, 0, 0, 0, 0x00010002, 3, 2, 0xFF, 3})
+                           .Record(kEmrSelectObject, {1})
+                           .Record(kEmrPolyline16, Points16({{0, 0}, {9, 0}}, 2))
+                           .Bytes();
+    EXPECT_EQ(Draw(emf), "96x48\nPolyline (0,0) (9,0) pen 0000FF w3 dash 2\n");
+}
+
+TEST(MetafileDrawing, ArcsRunCounterclockwiseUnlessToldOtherwise) {
+    // A circle of radius 10 about (10,10), from 3 o'clock to 12 o'clock.
+    const auto items = [](const TBytes& bytes) {
+        TMetafile metafile;
+        metafile.LoadFromBytes(bytes);
+        return metafile.DisplayList().items;
+    };
+    const auto arc = items(TEmfBuilder().Record(kEmrArc, {0, 0, 20, 20, 20, 10, 10, 0}).Bytes());
+    ASSERT_EQ(arc.size(), 1u);
+    EXPECT_EQ(arc[0].shape, TMetaShape::Polyline);
+    ASSERT_EQ(arc[0].points.size(), 17u);  // a quarter of the ellipse's 64 segments
+    EXPECT_EQ(Point(arc[0].points.front()), "(20,10)");
+    EXPECT_EQ(Point(arc[0].points[8]), "(17.0711,2.92893)");
+    EXPECT_EQ(Point(arc[0].points.back()), "(10,0)");
+
+    const auto clockwise = items(TEmfBuilder()
+                                     .Record(kEmrSetArcDirection, {2})
+                                     .Record(kEmrArc, {0, 0, 20, 20, 20, 10, 10, 0})
+                                     .Bytes());
+    ASSERT_EQ(clockwise[0].points.size(), 49u);
+    EXPECT_EQ(Point(clockwise[0].points[16]), "(10,20)");  // through 6 o'clock
+
+    // The same pie in both forms (15 units a pixel in the placeable one): closed at the centre.
+    const auto emfPie = items(TEmfBuilder().Record(kEmrPie, {0, 0, 20, 20, 20, 10, 10, 0}).Bytes());
+    const auto wmfPie =
+        items(TWmfBuilder().Record(kMetaPie, {0, 150, 150, 300, 300, 300, 0, 0}).Bytes());
+    for (const auto& pie : {emfPie, wmfPie}) {
+        ASSERT_EQ(pie.size(), 1u);
+        EXPECT_EQ(pie[0].shape, TMetaShape::Polygon);
+        ASSERT_EQ(pie[0].points.size(), 18u);
+        EXPECT_EQ(Point(pie[0].points.back()), "(10,10)");
+    }
 }
 
 TEST(MetafileDrawing, ImagesScaledIntoTheirBoxMirroredAndCut) {
