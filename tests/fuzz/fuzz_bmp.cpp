@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (size > 14) {
         try {
-            CheckShape(DecodeDib(bytes.subspan(14)));
+            const TDibPixels pixels = DecodeDib(bytes.subspan(14));
+            CheckShape(pixels);
+            if (ToArgb(pixels).pixels.size() != pixels.colours.size()) std::abort();
         } catch (const Exception&) {
         }
     }
