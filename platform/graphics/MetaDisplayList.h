@@ -81,6 +81,10 @@ struct TMetaItem {
     bool underline = false;
     bool strikeOut = false;
     double angle = 0;
+    // Every shape: when clipped, only the part inside this box (clipBox[0] top-left,
+    // clipBox[1] bottom-right, possibly empty) is drawn.
+    bool clipped = false;
+    TMetaPoint clipBox[2];
 };
 
 struct TMetaDisplayList {

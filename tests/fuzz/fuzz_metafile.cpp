@@ -1,6 +1,7 @@
 // The metafile reader on arbitrary bytes. Only the reader's own exceptions may leave it, and what
 // it yields must keep the display list's promises (finite, bounded coordinates; normalised boxes;
-// contours that add up; images whose pixels match their size); anything else is a finding.
+// contours that add up; images whose pixels match their size; clip boxes the right way round);
+// anything else is a finding.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,10 @@ void CheckItem(const TMetaItem& item) {
         Require(std::abs(p.x) <= 1e6 && std::abs(p.y) <= 1e6);
     }
     Require(std::isfinite(item.pen.width) && std::isfinite(item.fontHeight));
+    if (item.clipped) {
+        for (const TMetaPoint& p : item.clipBox) Require(std::isfinite(p.x) && std::isfinite(p.y));
+        Require(item.clipBox[0].x <= item.clipBox[1].x && item.clipBox[0].y <= item.clipBox[1].y);
+    }
     switch (item.shape) {
         case TMetaShape::Rectangle:
         case TMetaShape::Ellipse:

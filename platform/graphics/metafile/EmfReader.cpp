@@ -58,6 +58,8 @@ enum TEmrType : std::uint32_t {
     kEmrStrokeAndFillPath = 63,
     kEmrStrokePath = 64,
     kEmrSelectClipPath = 67,
+    kEmrIntersectClipRect = 30,
+    kEmrExtSelectClipRgn = 75,
     kEmrAbortPath = 68,
     kEmrBitBlt = 76,
     kEmrStretchBlt = 77,
@@ -281,7 +283,9 @@ public:
             {kEmrFillPath, &TEmfPlayer::Path},
             {kEmrStrokeAndFillPath, &TEmfPlayer::Path},
             {kEmrStrokePath, &TEmfPlayer::Path},
-            {kEmrSelectClipPath, &TEmfPlayer::Path},
+            {kEmrSelectClipPath, &TEmfPlayer::Clip},
+            {kEmrIntersectClipRect, &TEmfPlayer::Clip},
+            {kEmrExtSelectClipRgn, &TEmfPlayer::Clip},
             {kEmrAbortPath, &TEmfPlayer::Path},
             {kEmrExtTextOutA, &TEmfPlayer::Text},
             {kEmrExtTextOutW, &TEmfPlayer::Text},
@@ -541,8 +545,34 @@ private:
             case kEmrStrokePath:
                 return canvas_.StrokePath();
             default:
-                return canvas_.AbortPath();  // a clipping path draws nothing
+                return canvas_.AbortPath();
         }
+    }
+
+    // Clipping keeps boxes only: a region or a path clips to its bounds.
+    void Clip(std::uint32_t type, TByteCursor& in) {
+        enum : std::uint32_t { kRgnAnd = 1, kRgnCopy = 5 };
+        using TCombine = TMetaCanvas::TClipCombine;
+        if (type == kEmrIntersectClipRect) {
+            const double left = in.I32(), top = in.I32(), right = in.I32(), bottom = in.I32();
+            return canvas_.ClipToBox({left, top}, {right, bottom}, TCombine::Intersect);
+        }
+        if (type == kEmrSelectClipPath) {
+            const std::uint32_t mode = in.U32();
+            if (mode == kRgnCopy || mode == kRgnAnd) {
+                return canvas_.ClipToPath(mode == kRgnCopy ? TCombine::Replace
+                                                           : TCombine::Intersect);
+            }
+            return canvas_.AbortPath();  // the path is used up either way
+        }
+        const std::uint32_t regionSize = in.U32();
+        const std::uint32_t mode = in.U32();
+        if (mode == kRgnCopy && regionSize == 0) return canvas_.ResetClip();
+        if ((mode != kRgnCopy && mode != kRgnAnd) || regionSize == 0) return;
+        in.Skip(16);  // the region header's size, type, count and byte size
+        const double left = in.I32(), top = in.I32(), right = in.I32(), bottom = in.I32();
+        canvas_.ClipToDeviceBox({left, top}, {right, bottom},
+                                mode == kRgnCopy ? TCombine::Replace : TCombine::Intersect);
     }
 
     // A span of the record named by an offset and a length; it must lie after the record's

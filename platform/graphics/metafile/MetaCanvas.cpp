@@ -227,6 +227,9 @@ TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
     item.pen = PixelPen();
     item.brush = state_.brush;
     item.windingFill = state_.windingFill;
+    item.clipped = state_.clipped;
+    item.clipBox[0] = state_.clipBox[0];
+    item.clipBox[1] = state_.clipBox[1];
     return item;
 }
 
@@ -235,8 +238,8 @@ void TMetaCanvas::AddSegment(TMetaPoint from, TMetaPoint to) {
     // Runs of LineTo continue one polyline, as long as the pen stays the same.
     if (!out_.items.empty()) {
         TMetaItem& last = out_.items.back();
-        if (last.shape == TMetaShape::Polyline && SamePen(last.pen, PixelPen()) &&
-            last.points.back().x == a.x && last.points.back().y == a.y) {
+        if (last.shape == TMetaShape::Polyline && SamePen(last.pen, PixelPen()) && !last.clipped &&
+            !state_.clipped && last.points.back().x == a.x && last.points.back().y == a.y) {
             last.points.push_back(b);
             return;
         }
@@ -471,6 +474,57 @@ void TMetaCanvas::Text(TMetaPoint reference, std::string text) {
     } else if ((align & kTaVertical) == kTaBottom) {
         item.textAnchorY = TMetaTextAnchorY::Bottom;
     }
+}
+
+// ---- clipping
+
+void TMetaCanvas::ClipToPixelBox(TMetaPoint a, TMetaPoint b, TClipCombine how) {
+    TMetaPoint box[2] = {{std::min(a.x, b.x), std::min(a.y, b.y)},
+                         {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    if (how == TClipCombine::Intersect && state_.clipped) {
+        box[0] = {std::max(box[0].x, state_.clipBox[0].x), std::max(box[0].y, state_.clipBox[0].y)};
+        box[1] = {std::min(box[1].x, state_.clipBox[1].x), std::min(box[1].y, state_.clipBox[1].y)};
+        box[1] = {std::max(box[0].x, box[1].x),
+                  std::max(box[0].y, box[1].y)};  // empty, not inside out
+    }
+    state_.clipped = true;
+    state_.clipBox[0] = box[0];
+    state_.clipBox[1] = box[1];
+}
+
+void TMetaCanvas::ClipToBox(TMetaPoint a, TMetaPoint b, TClipCombine how) {
+    // A turned box clips to its bounding box.
+    const TMetaPoint corners[] = {ToPixel(a), ToPixel(b), ToPixel({a.x, b.y}), ToPixel({b.x, a.y})};
+    TMetaPoint low = corners[0], high = corners[0];
+    for (const TMetaPoint& p : corners) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    ClipToPixelBox(low, high, how);
+}
+
+void TMetaCanvas::ClipToDeviceBox(TMetaPoint a, TMetaPoint b, TClipCombine how) {
+    const auto toPixel = [&](TMetaPoint d) {
+        return TMetaPoint{Clamp(d.x * device_.scaleX + device_.offsetX),
+                          Clamp(d.y * device_.scaleY + device_.offsetY)};
+    };
+    ClipToPixelBox(toPixel(a), toPixel(b), how);
+}
+
+void TMetaCanvas::ClipToPath(TClipCombine how) {
+    std::vector<TFigure> figures = std::move(path_);
+    path_.clear();
+    inPathBracket_ = false;
+    bool any = false;
+    TMetaPoint low{}, high{};
+    for (const TFigure& f : figures) {
+        for (const TMetaPoint& p : f.points) {
+            low = any ? TMetaPoint{std::min(low.x, p.x), std::min(low.y, p.y)} : p;
+            high = any ? TMetaPoint{std::max(high.x, p.x), std::max(high.y, p.y)} : p;
+            any = true;
+        }
+    }
+    if (any) ClipToPixelBox(low, high, how);
 }
 
 // ---- paths

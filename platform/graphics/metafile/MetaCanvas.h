@@ -83,6 +83,8 @@ struct TDcState {
     std::uint32_t textAlign = 0;
     bool windingFill = false;
     bool clockwiseArcs = false;
+    bool clipped = false;
+    TMetaPoint clipBox[2];      // in pixels, as a device keeps its clipping in device units
     TMetaPoint position{0, 0};  // the current position, logical
 };
 
@@ -134,6 +136,15 @@ public:
     void Image(TMetaPoint a, TMetaPoint b, TArgbImage image);
     void Text(TMetaPoint reference, std::string text);
 
+    // Clipping to boxes: one in logical units, one in the reference device's units (regions,
+    // whose bounds are all we keep), or the path's bounds (which ends the path). Other ways of
+    // combining regions leave the clipping as it is.
+    enum class TClipCombine { Intersect, Replace };
+    void ClipToBox(TMetaPoint a, TMetaPoint b, TClipCombine how);
+    void ClipToDeviceBox(TMetaPoint a, TMetaPoint b, TClipCombine how);
+    void ClipToPath(TClipCombine how);
+    void ResetClip() { state_.clipped = false; }
+
     // Paths (enhanced metafiles): between BeginPath and EndPath the drawing calls build the path.
     void BeginPath();
     void EndPath() { inPathBracket_ = false; }
@@ -159,6 +170,7 @@ private:
     void AddSegment(TMetaPoint from, TMetaPoint to);
     void AppendToFigure(std::span<const TMetaPoint> logical);
     void PaintPath(bool stroke, bool fill);
+    void ClipToPixelBox(TMetaPoint a, TMetaPoint b, TClipCombine how);
     std::vector<TMetaPoint> FlattenBeziers(TMetaPoint start, std::span<const TMetaPoint> controls);
 
     struct TFigure {

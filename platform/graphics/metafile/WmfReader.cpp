@@ -59,6 +59,7 @@ enum TWmfFunction : std::uint16_t {
     kMetaArc = 0x0817,
     kMetaPie = 0x081A,
     kMetaChord = 0x0830,
+    kMetaIntersectClipRect = 0x0416,
 };
 
 constexpr std::uint32_t kPsNull = 5;
@@ -131,6 +132,7 @@ public:
             {kMetaOffsetViewportOrg, &TWmfPlayer::Mapping},
             {kMetaScaleWindowExt, &TWmfPlayer::Mapping},
             {kMetaScaleViewportExt, &TWmfPlayer::Mapping},
+            {kMetaIntersectClipRect, &TWmfPlayer::Clip},
             {kMetaSaveDc, &TWmfPlayer::DcState},
             {kMetaRestoreDc, &TWmfPlayer::DcState},
             {kMetaSetPolyFillMode, &TWmfPlayer::DcState},
@@ -196,6 +198,12 @@ private:
             default:
                 return canvas_.SetViewportOrg(s.viewportOrg.x + x, s.viewportOrg.y + y);
         }
+    }
+
+    // Clipping keeps boxes only; regions are not followed.
+    void Clip(std::uint16_t, TByteCursor& in) {
+        const double bottom = in.I16(), right = in.I16(), top = in.I16(), left = in.I16();
+        canvas_.ClipToBox({left, top}, {right, bottom}, TMetaCanvas::TClipCombine::Intersect);
     }
 
     void DcState(std::uint16_t function, TByteCursor& in) {

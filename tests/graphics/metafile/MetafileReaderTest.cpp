@@ -37,7 +37,8 @@ constexpr std::uint32_t kEmrSetWorldTransform = 35, kEmrExtTextOutW = 84, kEmrRe
 constexpr std::uint32_t kEmrStretchDiBits = 81, kEmrComment = 70, kEmrBeginPath = 59;
 constexpr std::uint32_t kEmrEndPath = 60, kEmrFillPath = 62, kEmrMoveTo = 27, kEmrLineTo = 54;
 constexpr std::uint32_t kEmrCloseFigure = 61, kEmrExtCreatePen = 95, kEmrArc = 45, kEmrPie = 47;
-constexpr std::uint32_t kEmrSetArcDirection = 57;
+constexpr std::uint32_t kEmrSetArcDirection = 57, kEmrSaveDc = 33, kEmrIntersectClipRect = 30;
+constexpr std::uint32_t kEmrExtSelectClipRgn = 75;
 constexpr std::uint16_t kMetaPie = 0x081A;
 constexpr std::int64_t kStock = 0x80000000;
 constexpr std::int64_t kNullPen = kStock | 8;
@@ -217,6 +218,7 @@ std::string Describe(const TMetafile& metafile) {
                 }
                 if (item.windingFill && item.shape == TMetaShape::Polygon) out += " winding";
         }
+        if (item.clipped) out += " clip " + Point(item.clipBox[0]) + "-" + Point(item.clipBox[1]);
         out += "\n";
     }
     return out;
@@ -587,6 +589,28 @@ TEST(MetafileDrawing, MapModesAndWorldTransform) {
               "Polyline (10,5) (30,5) pen 00FF00 w2\n"
               "Polygon (0,0) (0,10) (-20,10) (-20,0) pen 00FF00 w2 brush FFFFFF\n"
               "Ellipse (0,0)-(96,48) pen none brush FFFFFF\n");
+}
+
+TEST(MetafileDrawing, ClippingBoxesIntersectAndFollowTheSavedState) {
+    const TBytes emf = TEmfBuilder()
+                           .Record(kEmrSelectObject, {kNullPen})
+                           .Record(kEmrIntersectClipRect, {0, 0, 50, 20})
+                           .Record(kEmrSaveDc, {})
+                           .Record(kEmrIntersectClipRect, {10, 10, 90, 40})
+                           .Record(kEmrRectangle, {0, 0, 5, 5})
+                           .Record(kEmrIntersectClipRect, {60, 0, 70, 5})  // nothing left
+                           .Record(kEmrRectangle, {0, 0, 5, 5})
+                           .Record(kEmrRestoreDc, {-1})
+                           .Record(kEmrRectangle, {0, 0, 5, 5})
+                           .Record(kEmrExtSelectClipRgn, {0, 5})  // no region: no clipping
+                           .Record(kEmrRectangle, {0, 0, 5, 5})
+                           .Bytes();
+    EXPECT_EQ(Draw(emf),
+              "96x48\n"
+              "Rectangle (0,0)-(5,5) pen none brush FFFFFF clip (10,10)-(50,20)\n"
+              "Rectangle (0,0)-(5,5) pen none brush FFFFFF clip (60,10)-(60,10)\n"
+              "Rectangle (0,0)-(5,5) pen none brush FFFFFF clip (0,0)-(50,20)\n"
+              "Rectangle (0,0)-(5,5) pen none brush FFFFFF\n");
 }
 
 TEST(MetafileDrawing, PolygonsKeepContoursAndFillRule) {
