@@ -152,8 +152,9 @@ TEmfHeader ReadHeader(TByteCursor& in) {
 }
 
 // Some writers place the frame at the origin while everything they draw lies elsewhere (whole
-// diagrams at negative y). When less than half of the drawn bounds fall inside the frame, the
-// frame keeps its size and moves to the bounds' top-left corner, so the drawing is shown at all.
+// diagrams at negative y). When the drawn bounds cover less than half of the frame, the frame
+// keeps its size and moves to the bounds' top-left corner, so the drawing is shown at all. (A
+// stray mark far outside a well-placed frame leaves the frame covered, and it stays.)
 void PlaceFrameOverDrawing(TEmfHeader& h) {
     if (h.boundsRight < h.boundsLeft || h.boundsBottom < h.boundsTop) return;  // nothing drawn
     const double perUnitX = 100.0 * h.millimetresWidth / h.deviceWidth;
@@ -164,10 +165,10 @@ void PlaceFrameOverDrawing(TEmfHeader& h) {
         std::min<double>(right, h.frameRight) - std::max<double>(left, h.frameLeft);
     const double overlapY =
         std::min<double>(bottom, h.frameBottom) - std::max<double>(top, h.frameTop);
-    const double inside = std::max(0.0, overlapX) * std::max(0.0, overlapY);
-    if (inside >= 0.5 * (right - left) * (bottom - top)) return;
+    const double covered = std::max(0.0, overlapX) * std::max(0.0, overlapY);
     const double width = static_cast<double>(h.frameRight) - h.frameLeft;
     const double height = static_cast<double>(h.frameBottom) - h.frameTop;
+    if (covered >= 0.5 * width * height) return;
     h.frameLeft = static_cast<std::int32_t>(std::clamp(std::floor(left), -2e9, 2e9));
     h.frameTop = static_cast<std::int32_t>(std::clamp(std::floor(top), -2e9, 2e9));
     h.frameRight = static_cast<std::int32_t>(std::clamp(h.frameLeft + width, -2e9, 2e9));

@@ -751,6 +751,24 @@ TEST(MetafileDrawing, ImagesScaledIntoTheirBoxMirroredAndCut) {
     EXPECT_EQ(Draw(blended), "96x48\nImage (0,0)-(4,2) 2x1 80FF0000 800000FF\n");
 }
 
+TEST(MetafileDrawing, AnEmfFrameThatMissesTheDrawingMovesOverIt) {
+    const auto withBounds = [](std::int32_t left, std::int32_t top) {
+        TBytes bytes = TEmfBuilder()
+                           .Record(kEmrSelectObject, {kNullPen})
+                           .Record(kEmrRectangle, {10, -40, 30, -30})
+                           .Bytes();
+        Put32(bytes, 8, static_cast<std::uint32_t>(left));
+        Put32(bytes, 12, static_cast<std::uint32_t>(top));
+        Put32(bytes, 20, static_cast<std::uint32_t>(top + 47));
+        return bytes;
+    };
+    // Everything drawn lies above the frame: the frame moves up onto it.
+    EXPECT_EQ(Draw(withBounds(0, -48)), "96x48\nRectangle (10,8)-(30,18) pen none brush FFFFFF\n");
+    // A frame the drawing covers stays where it is, whatever lies beyond it.
+    EXPECT_EQ(Draw(withBounds(-2000, -10)),
+              "96x48\nRectangle (10,-40)-(30,-30) pen none brush FFFFFF\n");
+}
+
 TEST(MetafileDrawing, PictureSizeAtNinetySixDpi) {
     // 1 inch by half an inch in either form, whatever the units.
     const TBytes wmf = TWmfBuilder().Box(-100, 50, 500, 350, 600).Bytes();
