@@ -425,8 +425,10 @@ INSTANTIATE_TEST_SUITE_P(
               kBad},
         TCase{"record length not a multiple of four",
               [] {
-                  return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(),
-                                 kEmfRecord + 4, 22);
+                  // the last record, two bytes longer, ending with the file
+                  TBytes bytes = TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).NoEnd().Bytes();
+                  bytes.insert(bytes.end(), {0, 0});
+                  return Patched(bytes, kEmfRecord + 4, 26);
               },
               kBad},
         TCase{"record shorter than its header",
