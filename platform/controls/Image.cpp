@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "platform/graphics/Exceptions.h"
 
@@ -42,43 +41,6 @@ void TImage::paintEvent(QPaintEvent*) {
 namespace {
 
 QRgb RgbOf(TColor colour) { return qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
-QColor ColourOf(TColor colour) { return QColor(RgbOf(colour)); }
-
-QPointF PointOf(const TMetaPoint& point) { return {point.x, point.y}; }
-
-QRectF BoxOf(const TMetaItem& item) {
-    if (item.points.size() < 2) return {};
-    return QRectF(PointOf(item.points[0]), PointOf(item.points[1])).normalized();
-}
-
-QPen PenOf(const TMetaPen& pen) {
-    if (!pen.visible) return Qt::NoPen;
-    QPen qtPen(ColourOf(pen.colour));
-    qtPen.setWidthF(pen.width > 0 ? pen.width : 0);  // 0: Qt's one-pixel cosmetic pen
-    return qtPen;
-}
-
-QBrush BrushOf(const TMetaBrush& brush) {
-    return brush.visible ? QBrush(ColourOf(brush.colour)) : QBrush(Qt::NoBrush);
-}
-
-QPainterPath PolygonPath(const TMetaItem& item) {
-    QPainterPath path;
-    path.setFillRule(item.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
-    std::vector<std::uint32_t> sizes = item.contourSizes;
-    if (sizes.empty()) sizes.push_back(static_cast<std::uint32_t>(item.points.size()));
-    std::size_t next = 0;
-    for (std::uint32_t count : sizes) {
-        const std::size_t end = std::min(item.points.size(), next + count);
-        if (next >= end) break;
-        QPolygonF contour;
-        for (std::size_t i = next; i < end; ++i) contour << PointOf(item.points[i]);
-        path.addPolygon(contour);
-        path.closeSubpath();
-        next = end;
-    }
-    return path;
-}
 
 }  // namespace
 
@@ -103,42 +65,4 @@ QImage ImageOf(const TArgbImage& image) {
                     image.width, reinterpret_cast<QRgb*>(result.scanLine(y)));
     }
     return result;
-}
-
-void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont) {
-    for (const TMetaItem& item : list.items) {
-        painter.setPen(PenOf(item.pen));
-        painter.setBrush(BrushOf(item.brush));
-        switch (item.shape) {
-            case TMetaShape::Polyline: {
-                QPolygonF line;
-                for (const TMetaPoint& point : item.points) line << PointOf(point);
-                painter.drawPolyline(line);
-                break;
-            }
-            case TMetaShape::Polygon:
-                painter.drawPath(PolygonPath(item));
-                break;
-            case TMetaShape::Rectangle:
-                painter.drawRect(BoxOf(item));
-                break;
-            case TMetaShape::Ellipse:
-                painter.drawEllipse(BoxOf(item));
-                break;
-            case TMetaShape::Image:
-                painter.drawImage(BoxOf(item), ImageOf(item.image));
-                break;
-            case TMetaShape::Text: {
-                if (item.points.empty() || item.fontHeight <= 0) break;
-                QFont font = baseFont;
-                font.setPixelSize(std::max(1, static_cast<int>(item.fontHeight + 0.5)));
-                painter.setFont(font);
-                painter.setPen(ColourOf(item.textColour));
-                const QFontMetricsF metrics(font);
-                painter.drawText(PointOf(item.points[0]) + QPointF(0, metrics.ascent()),
-                                 QString::fromStdString(item.text));
-                break;
-            }
-        }
-    }
 }

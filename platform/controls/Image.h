@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/MetaDisplayList.h"
+#include "platform/controls/MetafilePainter.h"
 #include "platform/graphics/Picture.h"
 
 // Shows a picture at its own size from the control's top-left corner, cut at the control's
@@ -40,7 +40,3 @@ private:
 // straight alpha.
 QImage ImageOf(const TBitmap& bitmap, QSize limit);
 QImage ImageOf(const TArgbImage& image);
-
-class QPainter;
-// Draws a metafile's display list in its own pixel coordinates.
-void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont);
