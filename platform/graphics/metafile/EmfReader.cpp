@@ -100,6 +100,7 @@ constexpr std::uint32_t kStockObject = 0x80000000;
 constexpr std::uint32_t kPsNull = 5, kPsTypeMask = 0x000F0000;
 constexpr std::uint32_t kDibPalColours = 1;
 constexpr std::uint32_t kEtoGlyphIndex = 0x0010, kEtoNoRect = 0x0100, kEtoSmallChars = 0x0200;
+constexpr std::uint32_t kEtoPdy = 0x2000;
 constexpr std::uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
 
 struct TEmfHeader {
@@ -608,8 +609,25 @@ private:
         const bool wide = type == kEmrExtTextOutW;
         const auto bytes = Part(offset, chars * (wide ? 2 : 1));
         if (options & kEtoGlyphIndex) return;  // font glyph numbers, not characters
+        if (!(options & kEtoNoRect)) in.Skip(16);
         canvas_.Text({x, y},
-                     wide ? Utf16ToUtf8(bytes) : AnsiToUtf8(bytes, canvas_.State().font.charset));
+                     wide ? DecodeUtf16(bytes) : DecodeAnsi(bytes, canvas_.State().font.charset),
+                     Advances(in.U32(), chars, (options & kEtoPdy) != 0));
+    }
+
+    // The advance of each character unit, when the record holds them where it says: they only
+    // place the characters, so a writer that left them out loses nothing but the spacing.
+    std::vector<double> Advances(std::uint64_t offset, std::uint64_t chars, bool withDy) const {
+        const std::uint64_t stride = withDy ? 8 : 4;
+        if (offset < kRecordHeader || offset + chars * stride > record_.size()) return {};
+        TByteCursor in(record_.subspan(static_cast<std::size_t>(offset)), FailBadMetafile);
+        std::vector<double> advances;
+        advances.reserve(static_cast<std::size_t>(chars));
+        for (std::uint64_t i = 0; i < chars; ++i) {
+            advances.push_back(in.I32());
+            if (withDy) in.I32();
+        }
+        return advances;
     }
 
     // EMR_SMALLTEXTOUT: the text follows the fixed fields (and the clipping box, unless the
@@ -624,7 +642,7 @@ private:
         const auto bytes = in.Bytes(chars * (narrow ? 1 : 2));
         if (options & kEtoGlyphIndex) return;
         canvas_.Text({x, y},
-                     narrow ? AnsiToUtf8(bytes, canvas_.State().font.charset) : Utf16ToUtf8(bytes));
+                     narrow ? DecodeAnsi(bytes, canvas_.State().font.charset) : DecodeUtf16(bytes));
     }
 
     void Blit(std::uint32_t type, TByteCursor& in) {

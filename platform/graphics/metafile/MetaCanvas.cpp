@@ -444,36 +444,68 @@ void TMetaCanvas::Image(TMetaPoint a, TMetaPoint b, TArgbImage image) {
     item.image = std::move(image);
 }
 
-void TMetaCanvas::Text(TMetaPoint reference, std::string text) {
+void TMetaCanvas::Text(TMetaPoint reference, const TText& text, std::span<const double> advances) {
     if (text.empty()) return;
+    const std::uint32_t align = state_.textAlign;
+    const TMetaTextAnchorX anchorX =
+        (align & kTaRightOrCentre) == kTaCentre  ? TMetaTextAnchorX::Centre
+        : (align & kTaRightOrCentre) == kTaRight ? TMetaTextAnchorX::Right
+                                                 : TMetaTextAnchorX::Left;
+    const bool fromPosition = (align & 1) != 0;  // TA_UPDATECP
+    const TMetaPoint origin = fromPosition ? state_.position : reference;
+    std::size_t units = 0;
+    for (const TTextChar& c : text) units += c.units;
+    if (text.size() < 2 || advances.size() < units) {
+        return AddText(ToPixel(origin), Joined(text), anchorX);
+    }
+    std::vector<double> widths;
+    double total = 0;
+    for (std::size_t i = 0, at = 0; i < text.size(); at += text[i].units, ++i) {
+        double width = 0;
+        for (std::uint32_t u = 0; u < text[i].units; ++u) width += advances[at + u];
+        widths.push_back(width);
+        total += width;
+    }
+    // Along the baseline, in logical units: the escapement turns it.
+    const double angle = state_.font.escapement / 10 * std::numbers::pi / 180;
+    const TMetaPoint along{std::cos(angle), -std::sin(angle)};
+    double at = anchorX == TMetaTextAnchorX::Centre  ? -total / 2
+                : anchorX == TMetaTextAnchorX::Right ? -total
+                                                     : 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i].utf8 != " ") {
+            AddText(ToPixel({origin.x + along.x * at, origin.y + along.y * at}), text[i].utf8,
+                    TMetaTextAnchorX::Left);
+        }
+        at += widths[i];
+    }
+    if (fromPosition && anchorX == TMetaTextAnchorX::Left) {
+        state_.position = {origin.x + along.x * total, origin.y + along.y * total};
+    }
+}
+
+void TMetaCanvas::AddText(TMetaPoint pixel, std::string text, TMetaTextAnchorX anchorX) {
     TMetaItem& item = NewItem(TMetaShape::Text);
-    const bool fromPosition = (state_.textAlign & 1) != 0;  // TA_UPDATECP
-    item.points = {ToPixel(fromPosition ? state_.position : reference)};
+    item.points = {pixel};
     item.text = std::move(text);
-    const double height = state_.font.height;
-    item.fontHeight =
-        height == 0 ? kDefaultFontPixels
-                    : std::min(std::abs(height) * PixelScale() * (height > 0 ? kEmPerCell : 1),
-                               SizeLimit());
-    item.textColour = state_.textColour;
     const TDcFont& font = state_.font;
+    item.fontHeight =
+        font.height == 0
+            ? kDefaultFontPixels
+            : std::min(std::abs(font.height) * PixelScale() * (font.height > 0 ? kEmPerCell : 1),
+                       SizeLimit());
+    item.textColour = state_.textColour;
     item.fontFace = font.face;
     item.fontWeight = font.weight <= 0 ? 400 : std::clamp(font.weight, 100, 900);
     item.italic = font.italic;
     item.underline = font.underline;
     item.strikeOut = font.strikeOut;
     item.angle = std::fmod(font.escapement / 10, 360);
-    const std::uint32_t align = state_.textAlign;
-    if ((align & kTaRightOrCentre) == kTaCentre) {
-        item.textAnchorX = TMetaTextAnchorX::Centre;
-    } else if ((align & kTaRightOrCentre) == kTaRight) {
-        item.textAnchorX = TMetaTextAnchorX::Right;
-    }
-    if ((align & kTaVertical) == kTaBaseline) {
-        item.textAnchorY = TMetaTextAnchorY::Baseline;
-    } else if ((align & kTaVertical) == kTaBottom) {
-        item.textAnchorY = TMetaTextAnchorY::Bottom;
-    }
+    item.textAnchorX = anchorX;
+    const std::uint32_t vertical = state_.textAlign & kTaVertical;
+    item.textAnchorY = vertical == kTaBaseline ? TMetaTextAnchorY::Baseline
+                       : vertical == kTaBottom ? TMetaTextAnchorY::Bottom
+                                               : TMetaTextAnchorY::Top;
 }
 
 // ---- clipping

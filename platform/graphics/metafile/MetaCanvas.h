@@ -69,6 +69,14 @@ enum class TArcKind {
     Pie,    // the curve closed through the ellipse's centre
 };
 
+// One character of a text record, and how many of the record's units (bytes, or UTF-16 code
+// units) it took: the record gives that many advances for it.
+struct TTextChar {
+    std::string utf8;
+    std::uint32_t units = 1;
+};
+using TText = std::vector<TTextChar>;
+
 struct TDcState {
     std::uint32_t mapMode = kMmText;
     TMetaPoint windowOrg{0, 0};
@@ -134,7 +142,9 @@ public:
     // Fills the box with one colour, no outline (pattern blits).
     void FillBox(TMetaPoint a, TMetaPoint b, TColor colour);
     void Image(TMetaPoint a, TMetaPoint b, TArgbImage image);
-    void Text(TMetaPoint reference, std::string text);
+    // `advances` (logical units, one per unit of the text) place each character where the
+    // writer measured it; without them the text is one run that the painter's font lays out.
+    void Text(TMetaPoint reference, const TText& text, std::span<const double> advances = {});
 
     // Clipping to boxes: one in logical units, one in the reference device's units (regions,
     // whose bounds are all we keep), or the path's bounds (which ends the path). Other ways of
@@ -171,6 +181,7 @@ private:
     void AppendToFigure(std::span<const TMetaPoint> logical);
     void PaintPath(bool stroke, bool fill);
     void ClipToPixelBox(TMetaPoint a, TMetaPoint b, TClipCombine how);
+    void AddText(TMetaPoint pixel, std::string text, TMetaTextAnchorX anchorX);
     std::vector<TMetaPoint> FlattenBeziers(TMetaPoint start, std::span<const TMetaPoint> controls);
 
     struct TFigure {
@@ -188,8 +199,15 @@ private:
 };
 
 // Text from the records, as UTF-8.
-std::string AnsiToUtf8(std::span<const std::uint8_t> bytes, std::uint8_t charset);
-std::string Utf16ToUtf8(std::span<const std::uint8_t> littleEndian);
+std::string Joined(const TText& text);
+TText DecodeAnsi(std::span<const std::uint8_t> bytes, std::uint8_t charset);
+TText DecodeUtf16(std::span<const std::uint8_t> littleEndian);
+inline std::string AnsiToUtf8(std::span<const std::uint8_t> bytes, std::uint8_t charset) {
+    return Joined(DecodeAnsi(bytes, charset));
+}
+inline std::string Utf16ToUtf8(std::span<const std::uint8_t> littleEndian) {
+    return Joined(DecodeUtf16(littleEndian));
+}
 
 // An embedded DIB, decoded; the source rectangle (in the DIB's own pixels, y from the top of a
 // top-down DIB and from the bottom of a bottom-up one, as the formats count it) is cut out when

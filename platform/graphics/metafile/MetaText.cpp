@@ -52,45 +52,55 @@ bool DoubleByte(std::uint8_t charset) {
 // ASCII always; the Western code page for the ANSI and default character sets (and Latin-1 for
 // the symbol set, whose glyphs the font supplies). Other code pages need tables we don't carry:
 // their non-ASCII characters show as the replacement character, one per double-byte character.
-std::string AnsiToUtf8(std::span<const std::uint8_t> bytes, std::uint8_t charset) {
-    std::string out;
-    out.reserve(bytes.size());
+TText DecodeAnsi(std::span<const std::uint8_t> bytes, std::uint8_t charset) {
+    TText text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint8_t b = bytes[i];
         if (b == 0) break;
+        TTextChar& c = text.emplace_back();
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            c.utf8 = static_cast<char>(b);
         } else if (DoubleByte(charset)) {
-            AppendUtf8(out, kReplacement);
-            ++i;  // the trail byte belongs to the same character
+            AppendUtf8(c.utf8, kReplacement);
+            if (i + 1 < bytes.size()) {
+                ++i;  // the trail byte belongs to the same character
+                c.units = 2;
+            }
         } else if (charset == kAnsiCharset || charset == kDefaultCharset ||
                    charset == kSymbolCharset) {
-            AppendUtf8(out, b < 0xA0 && charset != kSymbolCharset ? kCp1252High[b - 0x80] : b);
+            AppendUtf8(c.utf8, b < 0xA0 && charset != kSymbolCharset ? kCp1252High[b - 0x80] : b);
         } else {
-            AppendUtf8(out, kReplacement);
+            AppendUtf8(c.utf8, kReplacement);
         }
     }
-    return out;
+    return text;
 }
 
-std::string Utf16ToUtf8(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+TText DecodeUtf16(std::span<const std::uint8_t> bytes) {
+    TText text;
     const std::size_t units = bytes.size() / 2;
     const auto unit = [&](std::size_t i) -> char32_t {
         return bytes[2 * i] | (bytes[2 * i + 1] << 8);
     };
     for (std::size_t i = 0; i < units; ++i) {
-        const char32_t c = unit(i);
-        if (c == 0) break;
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+        const char32_t u = unit(i);
+        if (u == 0) break;
+        TTextChar& c = text.emplace_back();
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
             unit(i + 1) < 0xE000) {
-            AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+            AppendUtf8(c.utf8, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+            c.units = 2;
             ++i;
         } else {
-            AppendUtf8(out, c >= 0xD800 && c < 0xE000 ? kReplacement : c);
+            AppendUtf8(c.utf8, u >= 0xD800 && u < 0xE000 ? kReplacement : u);
         }
     }
+    return text;
+}
+
+std::string Joined(const TText& text) {
+    std::string out;
+    for (const TTextChar& c : text) out += c.utf8;
     return out;
 }
 

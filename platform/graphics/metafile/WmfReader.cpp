@@ -323,18 +323,28 @@ private:
             y = in.I16();
             x = in.I16();
             return canvas_.Text({x, y},
-                                AnsiToUtf8(text.first(length), canvas_.State().font.charset));
+                                DecodeAnsi(text.first(length), canvas_.State().font.charset));
         }
         y = in.I16();
         x = in.I16();
         length = in.I16();
         const std::uint16_t options = in.U16();
         if (length < 0) FailBadMetafile();
-        // Some writers set the clipping flag without storing the rectangle; the length decides.
-        if ((options & (kEtoOpaque | kEtoClipped)) && in.CanRead(8 + std::uint64_t(length)))
+        // Some writers set the clipping flag without storing the rectangle; the record's length
+        // decides: the string (padded to a word) and possibly its advances follow the rectangle.
+        const std::uint64_t padded = length + (length & 1), left = in.Remaining();
+        if ((options & (kEtoOpaque | kEtoClipped)) &&
+            (left == 8 + padded || left >= 8 + padded + 2 * std::uint64_t(length))) {
             in.Skip(8);
+        }
         const auto text = in.Bytes(static_cast<std::uint64_t>(length));
-        canvas_.Text({x, y}, AnsiToUtf8(text, canvas_.State().font.charset));
+        // The advances after the string (padded to a whole word), when the writer stored them.
+        if ((length & 1) && in.CanRead(1)) in.Skip(1);
+        std::vector<double> advances;
+        if (in.CanRead(2 * std::uint64_t(length))) {
+            for (std::int16_t i = 0; i < length; ++i) advances.push_back(in.I16());
+        }
+        canvas_.Text({x, y}, DecodeAnsi(text, canvas_.State().font.charset), advances);
     }
 
     void Blit(std::uint16_t function, TByteCursor& in) {

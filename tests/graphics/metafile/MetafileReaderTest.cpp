@@ -72,17 +72,24 @@ TBytes Points16(const std::vector<std::pair<int, int>>& points, std::uint32_t co
     return body;
 }
 
-TBytes Utf16Text(const std::u16string& text, std::uint32_t claimedChars) {
-    TBytes body(68, 0);   // bounds, mode, scales, EMRTEXT without the dx offset's target
+// EMR_EXTTEXTOUTW's body: the string after the fixed fields, then the advances if any.
+TBytes Utf16Text(const std::u16string& text, std::uint32_t claimedChars,
+                 const std::vector<std::uint32_t>& advances = {}) {
+    TBytes body(68, 0);   // bounds, mode, scales, EMRTEXT
     Put32(body, 28, 10);  // reference x
     Put32(body, 32, 12);  // reference y
     Put32(body, 36, claimedChars);
-    Put32(body, 40, 8 + 68);  // the string follows the fixed fields
+    Put32(body, 40, 8 + 68);
     for (const char16_t c : text) {
         body.push_back(static_cast<std::uint8_t>(c));
         body.push_back(static_cast<std::uint8_t>(c >> 8));
     }
     while (body.size() % 4) body.push_back(0);
+    if (!advances.empty()) Put32(body, 64, static_cast<std::uint32_t>(8 + body.size()));
+    for (const std::uint32_t advance : advances) {
+        body.resize(body.size() + 4);
+        Put32(body, body.size() - 4, advance);
+    }
     return body;
 }
 
@@ -668,6 +675,27 @@ TEST(MetafileDrawing, TextInItsCodePageColourAndSize) {
               "Text (20,10) 20px 0000FF anchor 01 'Hi\u00e9'\n"
               "Text (0,0) 20px 0000FF anchor 10 '\uFFFDA'\n");
     EXPECT_EQ(Draw(emf), "96x48\nText (10,12) 12px 000000 anchor 00 '日本\U0001F600'\n");
+}
+
+TEST(MetafileDrawing, TextAdvancesPlaceEachCharacter) {
+    const TBytes wmf = TWmfBuilder()
+                           .Record(kExtTextOut, {0, 0, 3, 0, 0x2041, 0x0042, 15, 30, 15})  // "A B"
+                           .Record(kSetTextAlign, {6})                           // centred
+                           .Record(kExtTextOut, {0, 300, 2, 0, 0x4241, 30, 45})  // "AB"
+                           .Bytes();
+    EXPECT_EQ(Draw(wmf),
+              "96x48\n"
+              "Text (0,0) 12px 000000 anchor 00 'A'\n"
+              "Text (3,0) 12px 000000 anchor 00 'B'\n"
+              "Text (17.5,0) 12px 000000 anchor 00 'A'\n"
+              "Text (19.5,0) 12px 000000 anchor 00 'B'\n");
+    // A surrogate pair takes the advances of both its units.
+    const TBytes emf =
+        TEmfBuilder().Record(kEmrExtTextOutW, Utf16Text(u"\U0001F600x", 3, {4, 5, 6})).Bytes();
+    EXPECT_EQ(Draw(emf),
+              "96x48\n"
+              "Text (10,12) 12px 000000 anchor 00 '\U0001F600'\n"
+              "Text (19,12) 12px 000000 anchor 00 'x'\n");
 }
 
 TEST(MetafileDrawing, PenDashesBrushHatchesAndFontAttributes) {
