@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string_view>
 
 #include "core/PathRule.h"
@@ -22,11 +23,14 @@ struct TDescriptor {
     }
 };
 
-// A read-only view of a whole regular file, open (and share-locked against writers) for as long as
-// the object lives; the destructor closes it on every path.
-class TMappedFile {
+// The bytes of a regular file, open (and share-locked against writers) for as long as the object
+// lives; the destructor closes it on every path. A whole-picture load reads the file into memory,
+// so that a file cut short by another process meanwhile reads as truncated instead of faulting. A
+// partial load maps the file and touches only the pages it decodes; such a mapping is not safe
+// against a concurrent truncation, which is why only the converter's top-left loads use it.
+class TFileBytes {
 public:
-    TMappedFile(const std::string& path, bool wholeFileWanted) {
+    TFileBytes(const std::string& path, bool wholeFileWanted) {
         // Non-blocking, so that a FIFO without a writer can't stall the open.
         fd_.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd_.fd < 0) ThrowOpenError(path);
@@ -35,31 +39,56 @@ public:
         // missing file rather than block or read forever.
         if (::fstat(fd_.fd, &info) != 0 || !S_ISREG(info.st_mode)) ThrowOpenError(path);
         if (::flock(fd_.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) ThrowOpenError(path);
-        size_ = static_cast<std::size_t>(info.st_size);
-        if (size_ == 0) return;
-        // A whole-picture load reads every page anyway; populating up front saves the faults.
-        // A partial one maps lazily, so only the pages it reads are touched.
-        const int flags = MAP_PRIVATE | (wholeFileWanted ? MAP_POPULATE : 0);
-        void* view = ::mmap(nullptr, size_, PROT_READ, flags, fd_.fd, 0);
-        if (view == MAP_FAILED) throw EReadError(std::string(kStreamReadMessage));
-        data_ = static_cast<const std::uint8_t*>(view);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        if (size == 0) return;
+        if (wholeFileWanted) {
+            ReadAll(size);
+        } else {
+            Map(size);
+        }
     }
-    ~TMappedFile() {
-        if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+    ~TFileBytes() {
+        if (mapped_) ::munmap(const_cast<std::uint8_t*>(mapped_), mappedSize_);
     }
-    TMappedFile(const TMappedFile&) = delete;
-    TMappedFile& operator=(const TMappedFile&) = delete;
+    TFileBytes(const TFileBytes&) = delete;
+    TFileBytes& operator=(const TFileBytes&) = delete;
 
-    std::span<const std::uint8_t> Bytes() const { return {data_, size_}; }
+    std::span<const std::uint8_t> Bytes() const {
+        return mapped_ ? std::span<const std::uint8_t>(mapped_, mappedSize_)
+                       : std::span<const std::uint8_t>(buffer_.get(), bufferSize_);
+    }
 
 private:
     [[noreturn]] static void ThrowOpenError(const std::string& path) {
         throw EFOpenError(FormatMessage(kFileOpenMessage, path));
     }
 
+    // At most the size the file had when it was opened; less if it shrank meanwhile.
+    void ReadAll(std::size_t size) {
+        buffer_.reset(new std::uint8_t[size]);  // left uninitialised: the read fills it
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::read(fd_.fd, buffer_.get() + done, size - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw EReadError(std::string(kStreamReadMessage));
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        bufferSize_ = done;
+    }
+
+    void Map(std::size_t size) {
+        void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_.fd, 0);
+        if (view == MAP_FAILED) throw EReadError(std::string(kStreamReadMessage));
+        mapped_ = static_cast<const std::uint8_t*>(view);
+        mappedSize_ = size;
+    }
+
     TDescriptor fd_;
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t bufferSize_ = 0;
+    const std::uint8_t* mapped_ = nullptr;
+    std::size_t mappedSize_ = 0;
 };
 
 std::string LowerAscii(std::string_view text) {
@@ -88,7 +117,7 @@ std::unique_ptr<TGraphic> LoadGraphicFromFile(const std::string& path,
     if (!graphic) throw EInvalidGraphic(FormatMessage(kUnknownExtensionMessage, extension));
 
     const bool wholeFileWanted = options.keepWidth == INT_MAX && options.keepHeight == INT_MAX;
-    const TMappedFile file(path, wholeFileWanted);
+    const TFileBytes file(path, wholeFileWanted);
     graphic->LoadFromBytes(file.Bytes(), options);
     return graphic;
 }
