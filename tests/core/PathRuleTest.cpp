@@ -16,6 +16,9 @@ struct TPathCase {
     TPathRule rule;
 };
 
+// Names each case in test listings by its source path.
+void PrintTo(const TPathCase& c, std::ostream* out) { *out << '"' << c.source << '"'; }
+
 class OutputPath : public testing::TestWithParam<TPathCase> {};
 
 TEST_P(OutputPath, ReplacesOnlyTheLastExtension) {
