@@ -17,7 +17,19 @@ struct TPathCase {
 };
 
 // Names each case in test listings by its source path.
-void PrintTo(const TPathCase& c, std::ostream* out) { *out << '"' << c.source << '"'; }
+// Names each case in test listings by its source path, bytes beyond ASCII as \xNN.
+void PrintTo(const TPathCase& c, std::ostream* out) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    *out << '"';
+    for (const unsigned char byte : std::string_view(c.source)) {
+        if (byte >= 0x20 && byte < 0x7F) {
+            *out << static_cast<char>(byte);
+        } else {
+            *out << "\\x" << kHex[byte >> 4] << kHex[byte & 0x0F];
+        }
+    }
+    *out << '"';
+}
 
 class OutputPath : public testing::TestWithParam<TPathCase> {};
 
