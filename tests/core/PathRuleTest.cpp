@@ -29,6 +29,7 @@ void PrintTo(const TPathCase& c, std::ostream* out) {
         }
     }
     *out << '"';
+    if (c.rule.codePage == TCodePage::ShiftJis) *out << " in Shift-JIS";
 }
 
 class OutputPath : public testing::TestWithParam<TPathCase> {};
