@@ -17,7 +17,8 @@ static void Put32(FILE* file, uint32_t value) {
 
 /* Black where the pattern of `seed` says so, white elsewhere. */
 static int Ink(int x, int y, int seed) {
-    const int mark = y == 31 && x < 16 && ((seed >> x) & 1); /* the serial number, so no two are alike */
+    const int mark =
+        y == 31 && x < 16 && ((seed >> x) & 1); /* the serial number, so no two are alike */
     return ((x * 7 + y * 13 + seed) % 11 == 0) != mark;
 }
 
@@ -28,8 +29,10 @@ static int WriteBitmap(const char* path, int width, int height, int seed) {
     const uint32_t pixelBytes = rowSize * (uint32_t)height;
     fputs("BM", file);
     Put32(file, 54 + pixelBytes), Put32(file, 0), Put32(file, 54);
-    Put32(file, 40), Put32(file, (uint32_t)width), Put32(file, (uint32_t)height), Put16(file, 1), Put16(file, 24);
-    Put32(file, 0), Put32(file, pixelBytes), Put32(file, 2835), Put32(file, 2835), Put32(file, 0), Put32(file, 0);
+    Put32(file, 40), Put32(file, (uint32_t)width), Put32(file, (uint32_t)height), Put16(file, 1),
+        Put16(file, 24);
+    Put32(file, 0), Put32(file, pixelBytes), Put32(file, 2835), Put32(file, 2835), Put32(file, 0),
+        Put32(file, 0);
     unsigned char* row = calloc(rowSize, 1);
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) memset(row + 3 * x, Ink(x, y, seed) ? 0x00 : 0xFF, 3);

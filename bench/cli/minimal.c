@@ -28,8 +28,8 @@ static int WriteBeside(const char* target, const char* text, unsigned serial) {
     char temporary[4096];
     const char* slash = strrchr(target, '/');
     const int folderLength = slash ? (int)(slash - target) : 1;
-    snprintf(temporary, sizeof temporary, "%.*s/.minimal-%d-%u.tmp", folderLength, slash ? target : ".",
-             (int)getpid(), serial);
+    snprintf(temporary, sizeof temporary, "%.*s/.minimal-%d-%u.tmp", folderLength,
+             slash ? target : ".", (int)getpid(), serial);
     const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     const int written = write(fd, text, kCoeSize) == kCoeSize && fsync(fd) == 0;

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/graphics/Graphics.h"
 #include "platform/controls/MetafilePainter.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/Picture.h"
 
 // Shows a picture at its own size from the control's top-left corner, cut at the control's

@@ -38,15 +38,16 @@ public:
     }
     std::uint16_t U16() {
         Require(2);
-        const std::uint16_t v = static_cast<std::uint16_t>(bytes_[offset_] | (bytes_[offset_ + 1] << 8));
+        const std::uint16_t v =
+            static_cast<std::uint16_t>(bytes_[offset_] | (bytes_[offset_ + 1] << 8));
         offset_ += 2;
         return v;
     }
     std::uint32_t U32() {
         Require(4);
-        const std::uint32_t v = std::uint32_t{bytes_[offset_]} | (std::uint32_t{bytes_[offset_ + 1]} << 8) |
-                                (std::uint32_t{bytes_[offset_ + 2]} << 16) |
-                                (std::uint32_t{bytes_[offset_ + 3]} << 24);
+        const std::uint32_t v =
+            std::uint32_t{bytes_[offset_]} | (std::uint32_t{bytes_[offset_ + 1]} << 8) |
+            (std::uint32_t{bytes_[offset_ + 2]} << 16) | (std::uint32_t{bytes_[offset_ + 3]} << 24);
         offset_ += 4;
         return v;
     }

@@ -38,7 +38,8 @@ public:
     using Exception::Exception;
 };
 
-inline constexpr std::string_view kUnknownExtensionMessage = "拡張子 .%s の画像形式は処理できません";
+inline constexpr std::string_view kUnknownExtensionMessage =
+    "拡張子 .%s の画像形式は処理できません";
 inline constexpr std::string_view kFileOpenMessage = "ファイル %s は開けません";
 inline constexpr std::string_view kStreamReadMessage = "ストリームからの読み込みエラー";
 inline constexpr std::string_view kBadBitmapMessage = "ビットマップイメージが不正です";
