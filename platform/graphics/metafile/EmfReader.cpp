@@ -766,8 +766,9 @@ TMetaDisplayList ReadEmf(std::span<const std::uint8_t> bytes) {
     const double perPixelX = list.width / frameWidth, perPixelY = list.height / frameHeight;
     device.scaleX = 100.0 * header.millimetresWidth / header.deviceWidth * perPixelX;
     device.scaleY = 100.0 * header.millimetresHeight / header.deviceHeight * perPixelY;
-    device.offsetX = -header.frameLeft * perPixelX;
-    device.offsetY = -header.frameTop * perPixelY;
+    // Negated as doubles: the frame may start at the smallest 32-bit value.
+    device.offsetX = -static_cast<double>(header.frameLeft) * perPixelX;
+    device.offsetY = -static_cast<double>(header.frameTop) * perPixelY;
     device.unitsPerMmX = static_cast<double>(header.deviceWidth) / header.millimetresWidth;
     device.unitsPerMmY = static_cast<double>(header.deviceHeight) / header.millimetresHeight;
     TMetaCanvas canvas(list, device, TDcState{});

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -797,6 +798,18 @@ TEST(MetafileDrawing, AnEmfFrameThatMissesTheDrawingMovesOverIt) {
     // A frame the drawing covers stays where it is, whatever lies beyond it.
     EXPECT_EQ(Draw(withBounds(-2000, -10)),
               "96x48\nRectangle (10,-40)-(30,-30) pen none brush FFFFFF\n");
+}
+
+TEST(MetafileDrawing, AFrameAtTheSmallestCoordinatesStillMapsFinitely) {
+    constexpr std::int32_t kMin = INT32_MIN;
+    TBytes bytes = TEmfBuilder()
+                       .Frame(kMin, kMin, kMin + 2540, kMin + 1270)
+                       .Record(kEmrSelectObject, {kNullPen})
+                       .Record(kEmrRectangle, {0, 0, 5, 5})
+                       .Bytes();
+    Put32(bytes, 16, static_cast<std::uint32_t>(-1));  // nothing drawn: the frame stays
+    Put32(bytes, 20, static_cast<std::uint32_t>(-1));
+    EXPECT_EQ(Draw(bytes), "96x48\nRectangle (1e+06,1e+06)-(1e+06,1e+06) pen none brush FFFFFF\n");
 }
 
 TEST(MetafileDrawing, PictureSizeAtNinetySixDpi) {
