@@ -115,7 +115,6 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
 }
 
 int TApplication::Run() {
-    if (!qt_) throw EStartupError(kNoDisplayMessage);
     if (mainForm_) mainForm_->show();
     return QApplication::exec();
 }
@@ -126,10 +125,6 @@ void TApplication::ShowException(const Exception& exception) {
 }
 
 void TApplication::ShowStartupFailure(const Exception& exception) {
-    if (!qt_) {
-        std::fprintf(stderr, "%s: %s\n", title_.c_str(), exception.what());
-        return;
-    }
     ShowMessageBox(exception.Message());
 }
 

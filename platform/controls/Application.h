@@ -12,12 +12,6 @@ class QMessageBox;
 class QWidget;
 class TForm;
 
-// Start-up could not reach the point where windows can be shown (no display to connect to).
-class EStartupError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 // The program's one application object: it connects to the display, owns the forms, runs the
 // message loop and shows the exceptions that reach it.
 class TApplication {
@@ -28,8 +22,8 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Connects to the display and takes the application icon. Throws EStartupError, with the
-    // reason, when no window could be shown; Qt is then left unstarted.
+    // Connects to the display and takes the application icon. Qt can't go on without a display,
+    // so the process then ends here with exit code 1 and the reason on standard error.
     void Initialize();
 
     // Creates a form owned by the application; the first one created is the main form.
@@ -46,8 +40,7 @@ public:
     // The exception display: a message box with the exception's message. An abort-type
     // exception shows nothing.
     void ShowException(const Exception& exception);
-    // A failure of start-up, shown even when it is abort-type; on standard error when Qt could not
-    // be started.
+    // A failure of start-up, shown even when it is abort-type.
     void ShowStartupFailure(const Exception& exception);
 
     // The executable's file name without its extension.
