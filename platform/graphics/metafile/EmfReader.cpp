@@ -700,19 +700,11 @@ private:
         const auto bmi = Part(bmiOffset, bmiSize);
         const auto bits = Part(bitsOffset, bitsSize);
         if (usage == kDibPalColours) return;  // indices into a palette we don't keep
-        std::optional<TArgbImage> image;
-        const auto decode = [&](std::span<const std::uint8_t> dib) {
-            image = DecodeEmbeddedDib(canvas_, dib, std::llround(srcX), std::llround(srcY),
-                                      std::llround(srcW), std::llround(srcH));
-        };
-        if (bitsOffset == std::uint64_t{bmiOffset} + bmiSize) {
-            decode(record_.subspan(bmiOffset, std::uint64_t{bmiSize} + bitsSize));
-        } else {
-            // The DIB decoder wants the pixels after the header; both came from this record.
-            std::vector<std::uint8_t> dib(bmi.begin(), bmi.end());
-            dib.insert(dib.end(), bits.begin(), bits.end());
-            decode(dib);
-        }
+        // The pixels are where the record says, not where the header and palette end: writers
+        // size the header part as a whole BITMAPINFO, which may run past the palette.
+        std::optional<TArgbImage> image =
+            DecodeEmbeddedDib(canvas_, bmi, bits, std::llround(srcX), std::llround(srcY),
+                              std::llround(srcW), std::llround(srcH));
         if (!image) return;
         if (type == kEmrAlphaBlend) ApplyConstantAlpha(*image, (rop >> 16) & 0xFF);
         if (type == kEmrTransparentBlt) KeyOut(*image, rop);

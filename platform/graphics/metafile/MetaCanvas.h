@@ -209,11 +209,14 @@ inline std::string Utf16ToUtf8(std::span<const std::uint8_t> littleEndian) {
     return Joined(DecodeUtf16(littleEndian));
 }
 
-// An embedded DIB, decoded; the source rectangle (in the DIB's own pixels, y from the top of a
-// top-down DIB and from the bottom of a bottom-up one, as the formats count it) is cut out when
-// it lies inside the DIB. Nothing for a DIB that does not decode: that blit is not drawn. The
-// image budget is charged by the header's claim before anything is decoded.
+// An embedded DIB, decoded: `dib` holds its header, masks and palette, and its pixels too unless
+// `bits` holds them apart (as enhanced metafile records do). The source rectangle (in the DIB's
+// own pixels, y from the top of a top-down DIB and from the bottom of a bottom-up one, as the
+// formats count it) is cut out when it lies inside the DIB. Nothing for a DIB that does not
+// decode: that blit is not drawn. The image budget is charged by the header's claim before
+// anything is decoded.
 std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const std::uint8_t> dib,
+                                            std::optional<std::span<const std::uint8_t>> bits,
                                             std::int64_t srcX, std::int64_t srcY,
                                             std::int64_t srcWidth, std::int64_t srcHeight);
 

@@ -52,13 +52,14 @@ TArgbImage Crop(const TArgbImage& image, std::int64_t x, std::int64_t y, std::in
 }  // namespace
 
 std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const std::uint8_t> dib,
+                                            std::optional<std::span<const std::uint8_t>> bits,
                                             std::int64_t srcX, std::int64_t srcY,
                                             std::int64_t srcWidth, std::int64_t srcHeight) {
     const TDibSize size = PeekDibSize(dib);
     canvas.ChargeImagePixels(size.width * size.height);
     TArgbImage image;
     try {
-        image = ToArgb(DecodeDib(dib));
+        image = ToArgb(bits ? DecodeDib(dib, *bits) : DecodeDib(dib));
     } catch (const Exception&) {
         // A device refuses the one blit and plays on (JPEG or PNG images meant for a printer,
         // a palette shorter than the header implies); so do we.

@@ -385,8 +385,9 @@ private:
         const TMetaPoint a{dstX, dstY}, b{dstX + dstW, dstY + dstH};
         if (!withBitmap) return PatternBlit(rop, a, b);
         if (usage == kDibPalColours) return;  // indices into a palette we don't keep
-        auto image = DecodeEmbeddedDib(canvas_, in.Bytes(in.Remaining()), std::llround(srcX),
-                                       std::llround(srcY), std::llround(srcW), std::llround(srcH));
+        auto image =
+            DecodeEmbeddedDib(canvas_, in.Bytes(in.Remaining()), std::nullopt, std::llround(srcX),
+                              std::llround(srcY), std::llround(srcW), std::llround(srcH));
         if (image) canvas_.Image(a, b, std::move(*image));
     }
 

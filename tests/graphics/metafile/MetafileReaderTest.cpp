@@ -782,6 +782,18 @@ TEST(MetafileDrawing, ImagesScaledIntoTheirBoxMirroredAndCut) {
     EXPECT_EQ(Draw(blended), "96x48\nImage (0,0)-(4,2) 2x1 80FF0000 800000FF\n");
 }
 
+TEST(MetafileDrawing, EmfImagePixelsStartWhereTheRecordSaysNotWhereThePaletteEnds) {
+    // A 24-bpp DIB whose header part the writer sized as a whole BITMAPINFO: one colour entry
+    // that the header does not count lies between the header and the pixels.
+    const TBytes dib = Dib24(2, 1, {0x0000FF, 0xFF0000});  // red, blue
+    TBytes body = StretchDiBits(dib, 0, 0, 8, 8, 0, 2);
+    body.insert(body.begin() + 72 + 40, 4, 0xAB);
+    Put32(body, 44, 44);   // the header part's size
+    Put32(body, 48, 124);  // the pixels' offset
+    EXPECT_EQ(Draw(TEmfBuilder().Record(kEmrStretchDiBits, body).Bytes()),
+              "96x48\nImage (0,0)-(8,8) 2x1 FFFF0000 FF0000FF\n");
+}
+
 TEST(MetafileDrawing, AnEmfFrameThatMissesTheDrawingMovesOverIt) {
     const auto withBounds = [](std::int32_t left, std::int32_t top) {
         TBytes bytes = TEmfBuilder()
