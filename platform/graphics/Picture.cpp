@@ -23,11 +23,17 @@ struct TDescriptor {
     }
 };
 
+// Whole-picture loads read files up to this size into memory. A larger one is mapped instead:
+// memory for all of it may not be there (a sparse file can claim any size), and the readers touch
+// only the parts their headers name.
+constexpr std::size_t kLargestReadFile = std::size_t{1} << 30;
+
 // The bytes of a regular file, open (and share-locked against writers) for as long as the object
 // lives; the destructor closes it on every path. A whole-picture load reads the file into memory,
 // so that a file cut short by another process meanwhile reads as truncated instead of faulting. A
 // partial load maps the file and touches only the pages it decodes; such a mapping is not safe
-// against a concurrent truncation, which is why only the converter's top-left loads use it.
+// against a concurrent truncation, which is why only the converter's top-left loads and files
+// beyond kLargestReadFile use it.
 class TFileBytes {
 public:
     TFileBytes(const std::string& path, bool wholeFileWanted) {
@@ -41,7 +47,7 @@ public:
         if (::flock(fd_.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) ThrowOpenError(path);
         const auto size = static_cast<std::size_t>(info.st_size);
         if (size == 0) return;
-        if (wholeFileWanted) {
+        if (wholeFileWanted && size <= kLargestReadFile) {
             ReadAll(size);
         } else {
             Map(size);

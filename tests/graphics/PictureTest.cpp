@@ -144,6 +144,16 @@ TEST_F(PictureLoad, AFailedLoadKeepsThePreviousGraphicAndSendsNoChange) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(PictureLoad, AFileTooLargeToHoldInMemoryIsLeftToItsReader) {
+    // Sparse, so it costs no disk space; reading it whole would ask for a terabyte of memory.
+    const std::string path = Write("huge.bmp", {});
+    std::error_code error;
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 40, error);
+    if (error) GTEST_SKIP() << "no sparse file of that size here: " << error.message();
+    EXPECT_EQ(Load(path), Bad(kBadBitmapMessage));
+    EXPECT_TRUE(picture_.Empty());
+}
+
 int OpenDescriptors() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
