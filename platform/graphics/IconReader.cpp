@@ -101,11 +101,6 @@ bool Better(const TEntryShape& a, const TEntryShape& b) {
     return a.bitsPerPixel > b.bitsPerPixel;
 }
 
-std::uint32_t Argb(std::uint8_t a, TColor c) {
-    return (std::uint32_t{a} << 24) | (std::uint32_t{RedOf(c)} << 16) |
-           (std::uint32_t{GreenOf(c)} << 8) | BlueOf(c);
-}
-
 TArgbImage DecodeDibEntry(std::span<const std::uint8_t> entry) {
     TDibPixels dib;
     try {
@@ -113,29 +108,22 @@ TArgbImage DecodeDibEntry(std::span<const std::uint8_t> entry) {
     } catch (const Exception&) {
         ThrowBadIcon();
     }
+    TArgbImage image = ToArgb(dib);
     const bool hasAlpha =
         std::any_of(dib.alpha.begin(), dib.alpha.end(), [](std::uint8_t a) { return a != 0; });
+    if (hasAlpha) return image;  // the mask is not needed, so it may be missing
 
     const std::uint64_t maskStride = (static_cast<std::uint64_t>(dib.width) + 31) / 32 * 4;
     const std::uint64_t maskSize = maskStride * static_cast<std::uint64_t>(dib.height);
-    const bool maskPresent = maskSize <= entry.size() - dib.pixelDataEnd;
-    Require(maskPresent || hasAlpha);
-
-    // The mask rows run in the same order as the colour rows.
-    const bool bottomUp = dib.bottomUp;
-    TArgbImage image{dib.width, dib.height, std::vector<std::uint32_t>(dib.colours.size())};
+    Require(maskSize <= entry.size() - dib.pixelDataEnd);
+    // The mask rows run in the same order as the colour rows; a set bit is transparent.
     const std::uint8_t* mask = entry.data() + dib.pixelDataEnd;
     for (int y = 0; y < dib.height; ++y) {
-        const std::uint64_t maskRow = bottomUp ? static_cast<std::uint64_t>(dib.height - 1 - y) : y;
+        const std::uint64_t maskRow =
+            dib.bottomUp ? static_cast<std::uint64_t>(dib.height - 1 - y) : y;
         for (int x = 0; x < dib.width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * dib.width + x;
-            std::uint8_t alpha = 0xFF;
-            if (hasAlpha) {
-                alpha = dib.alpha[i];
-            } else if ((mask[maskRow * maskStride + x / 8] >> (7 - x % 8)) & 1) {
-                alpha = 0;
-            }
-            image.pixels[i] = Argb(alpha, dib.colours[i]);
+            if ((mask[maskRow * maskStride + x / 8] >> (7 - x % 8)) & 1)
+                image.pixels[static_cast<std::size_t>(y) * dib.width + x] &= 0x00FFFFFF;
         }
     }
     return image;
