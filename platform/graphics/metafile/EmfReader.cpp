@@ -101,7 +101,6 @@ constexpr std::uint32_t kPsNull = 5, kPsTypeMask = 0x000F0000;
 constexpr std::uint32_t kDibPalColours = 1;
 constexpr std::uint32_t kEtoGlyphIndex = 0x0010, kEtoNoRect = 0x0100, kEtoSmallChars = 0x0200;
 constexpr std::uint32_t kEtoPdy = 0x2000;
-constexpr std::uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
 
 struct TEmfHeader {
     std::int32_t boundsLeft, boundsTop, boundsRight, boundsBottom;
@@ -694,7 +693,7 @@ private:
         }
         const TMetaPoint a{dstX, dstY}, b{dstX + dstW, dstY + dstH};
         if (bmiSize == 0) {
-            if (type == kEmrBitBlt || type == kEmrStretchBlt) PatternBlit(rop, a, b);
+            if (type == kEmrBitBlt || type == kEmrStretchBlt) canvas_.PatternBlit(rop, a, b);
             return;
         }
         const auto bmi = Part(bmiOffset, bmiSize);
@@ -724,13 +723,6 @@ private:
         for (std::uint32_t& px : image.pixels) {
             if (px == argb) px = 0;
         }
-    }
-
-    void PatternBlit(std::uint32_t rop, TMetaPoint a, TMetaPoint b) {
-        const TMetaBrush& brush = canvas_.State().brush;
-        if (rop == kPatCopy && brush.visible) canvas_.FillBox(a, b, brush.colour);
-        if (rop == kBlackness) canvas_.FillBox(a, b, clBlack);
-        if (rop == kWhiteness) canvas_.FillBox(a, b, clWhite);
     }
 
     TMetaCanvas& canvas_;

@@ -25,6 +25,9 @@ constexpr double kDefaultFontPixels = 12;
 // A positive font height is the cell height; the em is about this much of it in common fonts.
 constexpr double kEmPerCell = 1 / 1.15;
 
+// Raster operations of blits without a source, as both forms number them.
+constexpr std::uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
+
 constexpr std::uint32_t kTaRightOrCentre = 6, kTaRight = 2, kTaCentre = 6;
 constexpr std::uint32_t kTaVertical = 24, kTaBottom = 8, kTaBaseline = 24;
 
@@ -417,6 +420,12 @@ void TMetaCanvas::FillBox(TMetaPoint a, TMetaPoint b, TColor colour) {
     AddBox(TMetaShape::Rectangle, a, b);
     inPathBracket_ = inPath;
     state_ = saved;
+}
+
+void TMetaCanvas::PatternBlit(std::uint32_t rop, TMetaPoint a, TMetaPoint b) {
+    if (rop == kPatCopy && state_.brush.visible) FillBox(a, b, state_.brush.colour);
+    if (rop == kBlackness) FillBox(a, b, clBlack);
+    if (rop == kWhiteness) FillBox(a, b, clWhite);
 }
 
 void TMetaCanvas::Image(TMetaPoint a, TMetaPoint b, TArgbImage image) {

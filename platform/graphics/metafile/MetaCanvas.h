@@ -139,8 +139,9 @@ public:
     void AngleArc(TMetaPoint centre, double radius, double startAngle, double sweepAngle);
     void Rectangle(TMetaPoint a, TMetaPoint b);
     void Ellipse(TMetaPoint a, TMetaPoint b);
-    // Fills the box with one colour, no outline (pattern blits).
-    void FillBox(TMetaPoint a, TMetaPoint b, TColor colour);
+    // A blit without a source: the box filled with the brush (PATCOPY), black or white, without
+    // an outline; other raster operations draw nothing.
+    void PatternBlit(std::uint32_t rop, TMetaPoint a, TMetaPoint b);
     void Image(TMetaPoint a, TMetaPoint b, TArgbImage image);
     // `advances` (logical units, one per unit of the text) place each character where the
     // writer measured it; without them the text is one run that the painter's font lays out.
@@ -177,6 +178,7 @@ private:
     TMetaPen PixelPen() const;
     TMetaItem& NewItem(TMetaShape shape);
     void AddBox(TMetaShape shape, TMetaPoint a, TMetaPoint b);
+    void FillBox(TMetaPoint a, TMetaPoint b, TColor colour);
     void AddSegment(TMetaPoint from, TMetaPoint to);
     void AppendToFigure(std::span<const TMetaPoint> logical);
     void PaintPath(bool stroke, bool fill);

@@ -65,8 +65,6 @@ enum TWmfFunction : std::uint16_t {
 constexpr std::uint32_t kPsNull = 5;
 constexpr std::uint16_t kEtoOpaque = 0x0002, kEtoClipped = 0x0004;
 constexpr std::uint16_t kDibPalColours = 1;
-// Raster operations of blits without a source.
-constexpr std::uint32_t kPatCopy = 0x00F00021, kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
 
 struct TPlaceable {
     std::int16_t left, top, right, bottom;
@@ -383,19 +381,12 @@ private:
             srcH = dstH;
         }
         const TMetaPoint a{dstX, dstY}, b{dstX + dstW, dstY + dstH};
-        if (!withBitmap) return PatternBlit(rop, a, b);
+        if (!withBitmap) return canvas_.PatternBlit(rop, a, b);
         if (usage == kDibPalColours) return;  // indices into a palette we don't keep
         auto image =
             DecodeEmbeddedDib(canvas_, in.Bytes(in.Remaining()), std::nullopt, std::llround(srcX),
                               std::llround(srcY), std::llround(srcW), std::llround(srcH));
         if (image) canvas_.Image(a, b, std::move(*image));
-    }
-
-    void PatternBlit(std::uint32_t rop, TMetaPoint a, TMetaPoint b) {
-        const TMetaBrush& brush = canvas_.State().brush;
-        if (rop == kPatCopy && brush.visible) canvas_.FillBox(a, b, brush.colour);
-        if (rop == kBlackness) canvas_.FillBox(a, b, clBlack);
-        if (rop == kWhiteness) canvas_.FillBox(a, b, clWhite);
     }
 
     TMetaCanvas& canvas_;
