@@ -6,17 +6,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench/startup/X11Client.h"
 
 extern char** environ;
 
@@ -114,107 +114,6 @@ public:
 private:
     TChild server_;
     std::string display_;
-};
-
-class TX11 {
-public:
-    explicit TX11(const std::string& display)
-        : connection_(xcb_connect(display.c_str(), nullptr)) {}
-    ~TX11() { xcb_disconnect(connection_); }
-    bool Connected() const { return !xcb_connection_has_error(connection_); }
-
-    xcb_atom_t Atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        free(reply);
-        return atom;
-    }
-
-    std::vector<std::uint8_t> Property(xcb_window_t window, const char* name) {
-        auto* reply =
-            xcb_get_property_reply(connection_,
-                                   xcb_get_property(connection_, 0, window, Atom(name),
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
-                                   nullptr);
-        std::vector<std::uint8_t> bytes;
-        if (reply) {
-            const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply));
-            bytes.assign(data, data + xcb_get_property_value_length(reply));
-        }
-        free(reply);
-        return bytes;
-    }
-
-    // The shown top-level window of the process, once it has a title; a window manager puts
-    // it inside a frame window of its own.
-    std::optional<xcb_window_t> WindowOf(pid_t pid) { return WindowOf(pid, Root(), 2); }
-
-    // The window's outer bounds on the screen: its own place and size widened by the frame the
-    // window manager says it drew.
-    xcb_rectangle_t OuterBounds(xcb_window_t window) {
-        auto* geometry =
-            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
-        auto* place = xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, window, Root(), 0, 0), nullptr);
-        std::uint32_t frame[4] = {0, 0, 0, 0};  // left, right, top, bottom
-        const std::vector<std::uint8_t> extents = Property(window, "_NET_FRAME_EXTENTS");
-        if (extents.size() == sizeof frame) std::memcpy(frame, extents.data(), sizeof frame);
-        xcb_rectangle_t bounds{};
-        if (geometry && place)
-            bounds = {static_cast<std::int16_t>(place->dst_x - frame[0]),
-                      static_cast<std::int16_t>(place->dst_y - frame[2]),
-                      static_cast<std::uint16_t>(geometry->width + frame[0] + frame[1]),
-                      static_cast<std::uint16_t>(geometry->height + frame[2] + frame[3])};
-        free(geometry);
-        free(place);
-        return bounds;
-    }
-
-    // A window manager that frames windows says so on the root window.
-    bool HasWindowManager() { return !Property(Root(), "_NET_SUPPORTING_WM_CHECK").empty(); }
-
-    // What the close button of a window manager sends.
-    void RequestClose(xcb_window_t window) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = Atom("WM_PROTOCOLS");
-        message.data.data32[0] = Atom("WM_DELETE_WINDOW");
-        message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(connection_);
-    }
-
-private:
-    xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
-
-    std::optional<xcb_window_t> WindowOf(pid_t pid, xcb_window_t parent, int depth) {
-        auto* tree =
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, parent), nullptr);
-        std::optional<xcb_window_t> found;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
-            const xcb_window_t window = xcb_query_tree_children(tree)[i];
-            const std::vector<std::uint8_t> owner = Property(window, "_NET_WM_PID");
-            auto* attributes = xcb_get_window_attributes_reply(
-                connection_, xcb_get_window_attributes(connection_, window), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            std::uint32_t ownerPid = 0;
-            if (owner.size() == 4) std::memcpy(&ownerPid, owner.data(), 4);
-            if (viewable && ownerPid == static_cast<std::uint32_t>(pid) &&
-                !Property(window, "_NET_WM_NAME").empty())
-                found = window;
-            else if (depth > 1)
-                found = WindowOf(pid, window, depth - 1);
-        }
-        free(tree);
-        return found;
-    }
-
-    xcb_connection_t* connection_;
 };
 
 // Without a window manager the window has no frame; with one, the frame is part of the bounds.
