@@ -185,6 +185,9 @@ struct TChannel {
     std::uint32_t mask = 0;
     int shift = 0;
     std::uint64_t max = 0;
+    // The widened value of each value of a channel of at most 8 bits (all zero for a zero mask),
+    // so that the common layouts divide once per value instead of once per pixel.
+    std::array<std::uint8_t, 256> narrow{};
 
     explicit TChannel(std::uint32_t m) : mask(m) {
         if (m == 0) return;
@@ -192,10 +195,17 @@ struct TChannel {
         const std::uint32_t run = m >> shift;
         Require((run & (run + 1)) == 0);  // one run of set bits
         max = run;
+        if (max < narrow.size()) {
+            for (std::uint64_t v = 0; v <= max; ++v) narrow[v] = Widened(v);
+        }
     }
     std::uint8_t Widen(std::uint32_t pixel) const {
-        if (max == 0) return 0;
         const std::uint64_t v = (pixel & mask) >> shift;
+        return max < narrow.size() ? narrow[v] : Widened(v);
+    }
+
+private:
+    std::uint8_t Widened(std::uint64_t v) const {
         return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
     }
 };
