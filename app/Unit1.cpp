@@ -47,18 +47,18 @@ void TForm1::Button1Click(TObject*) {
 }
 
 void TForm1::LoadPicture(const std::string& path) {
-    BitmapImage->Picture().LoadFromFile(path);
+    BitmapImage->LoadPictureFromFile(path);
     SetCaption(DisplayText(ExtractFileName(path)));
     ConvertButton->SetEnabled(true);
 }
 
-// The output is named after the dialog's file name, read now: after a failed load that is the
-// newly chosen file, while the picture is still the earlier one.
+// The COE file is named after the file the shown picture came from, which after a failed load
+// is no longer the dialog's file name.
 void TForm1::ConvertButtonClick(TObject*) {
     TCanvas& source = BitmapImage->Canvas();
     const TMonoFrame turned =
         TMonoFrame::FromColours([&source](int x, int y) { return source.GetPixel(x, y); }).Turned();
-    const std::string outputPath = TCoeWriter::OutputPathFor(OpenDialog->FileName());
+    const std::string outputPath = TCoeWriter::OutputPathFor(BitmapImage->PictureFileName());
     Form1->SetCaption(DisplayText(outputPath));
     TCoeWriter::Write(outputPath, turned.BandBytes());
     PaintPreview(turned);

@@ -19,6 +19,11 @@ TCanvas& TImage::Canvas() {
     return bitmap->Canvas();
 }
 
+void TImage::LoadPictureFromFile(const std::string& path) {
+    picture_.LoadFromFile(path);
+    pictureFileName_ = path;
+}
+
 void TImage::paintEvent(QPaintEvent*) {
     const TGraphic* graphic = picture_.Graphic();
     if (!graphic) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QImage>
 #include <QWidget>
 
@@ -20,11 +22,18 @@ public:
     // the control's size; a picture of another kind raises EInvalidOperation and is left as it is.
     TCanvas& Canvas();
 
+    // Replaces the picture by the file's (or throws, leaving it as it was) and remembers the file,
+    // so that whatever is made from the picture can be named after the file it came from.
+    void LoadPictureFromFile(const std::string& path);
+    // The path of the file the shown picture was loaded from; empty before the first load.
+    const std::string& PictureFileName() const { return pictureFileName_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TPicture picture_;
+    std::string pictureFileName_;
 };
 
 // The pixels as Qt draws them: a bitmap's top-left part of at most `limit`, an icon with its

@@ -297,23 +297,20 @@ TEST_F(MainWindowTest, AFailedLoadBeforeAnyGoodOneLeavesConvertDisabled) {
     EXPECT_FALSE(form.ConvertButton->Enabled());
 }
 
-// Both commands take their path from the dialog, which a failed load has already changed: the
-// earlier picture is converted into a COE named after the newly chosen file, whose old COE is
-// overwritten, while the title named the earlier file until then.
-TEST_F(MainWindowTest, AConversionAfterAFailedLoadWritesBesideTheDialogsFile) {
+// The COE always belongs to the picture that is shown: a failed load must not send its data
+// into a file named after the other picture, whose own COE would be overwritten.
+TEST_F(MainWindowTest, AConversionAfterAFailedLoadWritesBesideTheShownPicture) {
     Load(PutBitmap("shown.bmp"));
     const std::string other = Put("other.bmp", std::vector<std::uint8_t>(64, 'G'));
     WriteText(dir / "other.coe", "other's own COE");
     Load(other);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(form.Caption(), "shown.bmp");
     Convert();
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(form.Caption(), dir / "other.coe");
-    EXPECT_EQ(ReadText(dir / "other.coe"),
+    EXPECT_EQ(form.Caption(), dir / "shown.coe");
+    EXPECT_EQ(ReadText(dir / "shown.coe"),
               CoeOf([](int x, int y) { return TurnedPreview(128, 32, x, y); }));
-    EXPECT_FALSE(fs::exists(dir / "shown.coe"));
-    ExpectShows(Source(), Pattern, "BitmapImage");
+    EXPECT_EQ(ReadText(dir / "other.coe"), "other's own COE");
     EXPECT_EQ(form.OpenDialog->FileName(), other);
 }
 
