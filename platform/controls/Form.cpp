@@ -42,18 +42,16 @@ QMargins TForm::FrameMargins() const {
 void TForm::ApplyBounds() {
     appliedMargins_ = FrameMargins();
     move(bounds_.topLeft());
-    resize(bounds_.width() - appliedMargins_.left() - appliedMargins_.right(),
-           bounds_.height() - appliedMargins_.top() - appliedMargins_.bottom());
+    resize(FittedClientSize());
 }
+
+QSize TForm::FittedClientSize() const { return bounds_.marginsRemoved(appliedMargins_).size(); }
 
 bool TForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (boundsSet_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         FrameMargins() != appliedMargins_) {
-        const QSize client = size();
-        const QSize fitted(bounds_.width() - appliedMargins_.left() - appliedMargins_.right(),
-                           bounds_.height() - appliedMargins_.top() - appliedMargins_.bottom());
-        if (client == fitted) {
+        if (size() == FittedClientSize()) {
             ApplyBounds();
         } else {
             appliedMargins_ = FrameMargins();

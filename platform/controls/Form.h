@@ -37,6 +37,8 @@ protected:
 
 private:
     QMargins FrameMargins() const;
+    // The client size that makes the outer size the layout's, within the frame last applied.
+    QSize FittedClientSize() const;
     void ApplyBounds();
 
     QRect bounds_;
