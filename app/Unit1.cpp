@@ -53,7 +53,8 @@ void TForm1::LoadPicture(const std::string& path) {
 }
 
 // The COE file is named after the file the shown picture came from, which after a failed load
-// is no longer the dialog's file name.
+// is no longer the dialog's file name: naming it after the dialog would write this picture's frame
+// into the other picture's COE.
 void TForm1::ConvertButtonClick(TObject*) {
     TCanvas& source = BitmapImage->Canvas();
     const TMonoFrame turned =
