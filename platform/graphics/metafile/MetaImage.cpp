@@ -19,20 +19,22 @@ struct TDibSize {
 };
 
 // The size the DIB's header claims, read before decoding so that the image budget is charged
-// before anything is allocated.
-TDibSize PeekDibSize(std::span<const std::uint8_t> dib) {
-    TByteCursor in(dib, FailBadMetafile);
+// before anything is allocated. Nothing for a header too short to claim a size: no decoder reads
+// such a DIB, so that blit is not drawn, like any other DIB that does not decode.
+std::optional<TDibSize> PeekDibSize(std::span<const std::uint8_t> dib) {
+    if (dib.size() < kCoreHeaderSize) return std::nullopt;
+    TByteCursor in(dib, FailBadMetafile);  // the size checked above holds every read below
     const std::uint32_t headerSize = in.U32();
     if (headerSize == kCoreHeaderSize) {
         const std::uint16_t width = in.U16();
         const std::uint16_t height = in.U16();
-        return {width, height, true};
+        return TDibSize{width, height, true};
     }
-    if (headerSize < 16) FailBadMetafile();
+    if (headerSize < 16) return std::nullopt;
     const std::int64_t width = in.I32();
     const std::int64_t height = in.I32();
-    return {static_cast<std::uint64_t>(std::llabs(width)),
-            static_cast<std::uint64_t>(std::llabs(height)), height > 0};
+    return TDibSize{static_cast<std::uint64_t>(std::llabs(width)),
+                    static_cast<std::uint64_t>(std::llabs(height)), height > 0};
 }
 
 TArgbImage Crop(const TArgbImage& image, std::int64_t x, std::int64_t y, std::int64_t width,
@@ -55,8 +57,9 @@ std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const
                                             std::optional<std::span<const std::uint8_t>> bits,
                                             std::int64_t srcX, std::int64_t srcY,
                                             std::int64_t srcWidth, std::int64_t srcHeight) {
-    const TDibSize size = PeekDibSize(dib);
-    canvas.ChargeImagePixels(size.width * size.height);
+    const std::optional<TDibSize> size = PeekDibSize(dib);
+    if (!size) return std::nullopt;
+    canvas.ChargeImagePixels(size->width * size->height);
     TArgbImage image;
     try {
         image = ToArgb(bits ? DecodeDib(dib, *bits) : DecodeDib(dib));
@@ -70,7 +73,7 @@ std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const
                         srcX + srcWidth <= w && srcY + srcHeight <= h;
     // A source rectangle reaching outside the DIB is drawn as the whole DIB.
     if (!inside || (srcWidth == w && srcHeight == h)) return image;
-    const std::int64_t top = size.bottomUp ? h - srcY - srcHeight : srcY;
+    const std::int64_t top = size->bottomUp ? h - srcY - srcHeight : srcY;
     return Crop(image, srcX, top, srcWidth, srcHeight);
 }
 

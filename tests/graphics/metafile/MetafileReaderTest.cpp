@@ -383,6 +383,14 @@ INSTANTIATE_TEST_SUITE_P(
                       .Bytes();
               },
               kLoads},
+        TCase{"an image whose header is cut short",
+              [] {
+                  const TBytes dib = {40, 0, 0, 0, 2, 0};
+                  return TWmfBuilder()
+                      .Record(kStretchDib, StretchDibWords(dib, 10, 10, 2, 1, 0, 0))
+                      .Bytes();
+              },
+              kLoads},
         TCase{"an image larger than the reader's budget",
               [] {
                   TBytes dib = Dib24(1, 1, {0});
