@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "platform/controls/MetafilePainter.h"
 #include "platform/graphics/Exceptions.h"
 
 TImage::TImage(QWidget* owner) : QWidget(owner) {

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/controls/MetafilePainter.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Picture.h"
 

@@ -108,4 +108,32 @@ TEST(MetafilePainter, TextSitsOnItsAnchorAndTurnsWithItsAngle) {
     }
 }
 
+TEST(DisplayListDrawing, DrawsShapesInThePicturesOwnPixels) {
+    TestApplication();
+    TMetaDisplayList list;
+    list.width = 40;
+    list.height = 20;
+    TMetaItem box;
+    box.shape = TMetaShape::Rectangle;
+    box.points = {{2, 2}, {12, 10}};
+    box.pen.colour = RGB(0, 0, 255);
+    box.brush.colour = RGB(255, 0, 0);
+    TMetaItem triangle;
+    triangle.shape = TMetaShape::Polygon;
+    triangle.points = {{20, 2}, {38, 2}, {29, 18}};
+    triangle.pen.visible = false;
+    triangle.brush.colour = RGB(0, 255, 0);
+    list.items = {box, triangle};
+
+    QImage canvas(40, 20, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    DrawDisplayList(painter, list, QFont());
+    painter.end();
+    EXPECT_EQ(canvas.pixel(7, 6), qRgb(255, 0, 0));   // brush inside
+    EXPECT_EQ(canvas.pixel(2, 6), qRgb(0, 0, 255));   // pen on the edge
+    EXPECT_EQ(canvas.pixel(29, 8), qRgb(0, 255, 0));  // polygon fill
+    EXPECT_EQ(canvas.pixel(15, 15), qRgb(255, 255, 255));
+}
+
 }  // namespace
