@@ -325,7 +325,8 @@ std::string Mismatch(const TArgbImage& image, const TArgbImage& reference) {
     return {};
 }
 
-// Files whose references show another entry than this reader's choice (the largest one).
+// Files whose references show another entry than this reader's choice (the one closest to
+// 32 x 32, then the deepest).
 const std::set<std::string> kReferenceShowsAnotherEntry = {
     "multiple_entries_with_different_bit_depth.ico"};
 
