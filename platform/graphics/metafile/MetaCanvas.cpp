@@ -191,6 +191,15 @@ TMetaPoint TMetaCanvas::ToPixel(TMetaPoint logical) const {
     return {Clamp(p.x), Clamp(p.y)};
 }
 
+void TMetaCanvas::AppendPixels(std::vector<TMetaPoint>& pixels,
+                               std::span<const TMetaPoint> logical) const {
+    const TAffine m = LogicalToPixel();
+    for (const TMetaPoint& p : logical) {
+        const TMetaPoint q = m.Apply(p);
+        pixels.push_back({Clamp(q.x), Clamp(q.y)});
+    }
+}
+
 double TMetaCanvas::PixelScale() const {
     const TAffine m = LogicalToPixel();
     const double scale = std::sqrt(std::abs(m.m11 * m.m22 - m.m12 * m.m21));
@@ -259,7 +268,7 @@ void TMetaCanvas::AppendToFigure(std::span<const TMetaPoint> logical) {
     if (path_.empty() || path_.back().closed) path_.push_back({});
     TFigure& figure = path_.back();
     if (figure.points.empty()) figure.points.push_back(ToPixel(state_.position));
-    for (const TMetaPoint& p : logical) figure.points.push_back(ToPixel(p));
+    AppendPixels(figure.points, logical);
 }
 
 void TMetaCanvas::LineTo(TMetaPoint p) {
@@ -283,7 +292,7 @@ void TMetaCanvas::Polyline(std::span<const TMetaPoint> points) {
     if (points.size() < 2) return;
     TMetaItem& item = NewItem(TMetaShape::Polyline);
     item.points.reserve(points.size());
-    for (const TMetaPoint& p : points) item.points.push_back(ToPixel(p));
+    AppendPixels(item.points, points);
 }
 
 void TMetaCanvas::PolylineTo(std::span<const TMetaPoint> points) {
@@ -294,7 +303,7 @@ void TMetaCanvas::PolylineTo(std::span<const TMetaPoint> points) {
         TMetaItem& item = NewItem(TMetaShape::Polyline);
         item.points.reserve(points.size() + 1);
         item.points.push_back(ToPixel(state_.position));
-        for (const TMetaPoint& p : points) item.points.push_back(ToPixel(p));
+        AppendPixels(item.points, points);
     }
     state_.position = points.back();
 }
@@ -338,14 +347,15 @@ void TMetaCanvas::Polygon(std::span<const TMetaPoint> points,
         for (const std::uint32_t size :
              contourSizes.empty() ? std::span{&whole, 1} : contourSizes) {
             TFigure& figure = path_.emplace_back();
-            for (std::uint32_t i = 0; i < size; ++i) figure.points.push_back(ToPixel(points[at++]));
+            AppendPixels(figure.points, points.subspan(at, size));
+            at += size;
             figure.closed = true;
         }
         return;
     }
     TMetaItem& item = NewItem(TMetaShape::Polygon);
     item.points.reserve(points.size());
-    for (const TMetaPoint& p : points) item.points.push_back(ToPixel(p));
+    AppendPixels(item.points, points);
     item.contourSizes.assign(contourSizes.begin(), contourSizes.end());
 }
 

@@ -173,6 +173,8 @@ private:
     TAffine PageToPixel() const;
     TAffine LogicalToPixel() const { return state_.world.Then(PageToPixel()); }
     TMetaPoint ToPixel(TMetaPoint logical) const;
+    // The points mapped to pixels, appended to `pixels`; the map is made once for all of them.
+    void AppendPixels(std::vector<TMetaPoint>& pixels, std::span<const TMetaPoint> logical) const;
     double PixelScale() const;  // how long one logical unit is, in pixels
     double SizeLimit() const;
     TMetaPen PixelPen() const;
