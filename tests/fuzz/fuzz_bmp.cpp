@@ -1,6 +1,6 @@
 // The bitmap reader on arbitrary bytes: as a whole file (all of it, and only the top-left frame
-// the converter keeps) and as a DIB held inside another format. Only the reader's own
-// exceptions may leave it; anything else is a finding.
+// the converter keeps) and as a DIB held inside another format, whole or with its pixels apart.
+// Only the reader's own exceptions may leave it; anything else is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckShape(pixels);
             if (ToArgb(pixels).pixels.size() != pixels.colours.size()) std::abort();
         } catch (const Exception&) {
+        }
+        // The same DIB with its pixels held apart (as enhanced metafile records keep them), cut
+        // where the file header says the pixels begin.
+        const std::uint64_t pixelOffset = std::uint64_t{data[10]} | (std::uint64_t{data[11]} << 8) |
+                                          (std::uint64_t{data[12]} << 16) |
+                                          (std::uint64_t{data[13]} << 24);
+        if (pixelOffset >= 14 && pixelOffset <= size) {
+            try {
+                CheckShape(
+                    DecodeDib(bytes.subspan(14, pixelOffset - 14), bytes.subspan(pixelOffset)));
+            } catch (const Exception&) {
+            }
         }
     }
     return 0;
