@@ -32,6 +32,12 @@ rm -rf "$data" && mkdir -p "$data"
 cd "$data"
 batch=$(printf '%s ' p[0-9][0-9][0-9][0-9].bmp)
 
+# One timed run. Bash drops -e inside $(...), so a failing run ends the benchmark by itself rather
+# than being timed as if it had converted.
+run_once() {
+    "$@" >/dev/null || { echo "${1##*/} failed" >&2; exit 1; }
+}
+
 # The median wall time of a command in seconds, printed on standard output.
 median() {
     local runs=$1 warmup=$2
@@ -48,10 +54,10 @@ median() {
         rm -f "$csv" "$log"
     else
         local times=() start end
-        for ((i = 0; i < warmup; i++)); do "$@" >/dev/null; done
+        for ((i = 0; i < warmup; i++)); do run_once "$@"; done
         for ((i = 0; i < runs; i++)); do
             start=$(date +%s%N)
-            "$@" >/dev/null
+            run_once "$@"
             end=$(date +%s%N)
             times+=($((end - start)))
         done
