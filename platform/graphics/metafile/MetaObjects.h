@@ -27,7 +27,6 @@ class TObjectTable {
 public:
     explicit TObjectTable(std::uint32_t capacity) : capacity_(capacity) {}
 
-    std::uint32_t Capacity() const { return capacity_; }
     bool Holds(std::uint32_t index) const { return index < capacity_; }
 
     // Enhanced metafiles name the index of each object they create.
