@@ -39,7 +39,7 @@ TMonoFrame TurnedFrameOf(const std::string& picturePath) {
         .Turned();
 }
 
-std::string OutputPathOf(const std::string& picturePath, const std::string* output) {
+std::string OutputPathOf(const std::string& picturePath, const std::optional<std::string>& output) {
     if (!output) return TCoeWriter::OutputPathFor(picturePath);
     if (SameFile(picturePath, *output)) {
         throw EFCreateError("the output " + *output +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/MonoFrame.h"
@@ -14,7 +15,7 @@ TMonoFrame TurnedFrameOf(const std::string& picturePath);
 
 // Where the COE of a picture goes: the given output, or beside the picture under its name.
 // Refuses an output that is the picture file itself.
-std::string OutputPathOf(const std::string& picturePath, const std::string* output);
+std::string OutputPathOf(const std::string& picturePath, const std::optional<std::string>& output);
 
 // The text of a COE file, or of standard input for "-". Refuses files too large to be a COE of
 // this display, so a wrong argument can't make us read gigabytes.

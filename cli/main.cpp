@@ -42,8 +42,7 @@ void ReportUsageError(std::string_view message) {
 void Deliver(const TMonoFrame& frame, const std::string& picture, const TArguments& arguments) {
     const TBandBytes bytes = frame.BandBytes();
     if (arguments.output == kStandardStream) return Print(TCoeWriter::Text(bytes));
-    const std::string outputPath =
-        OutputPathOf(picture, arguments.output ? &*arguments.output : nullptr);
+    const std::string outputPath = OutputPathOf(picture, arguments.output);
     TCoeWriter::Write(outputPath, bytes);
     Print(outputPath + "\n");
     if (arguments.preview) Print(PreviewText(frame));
