@@ -17,6 +17,11 @@ constexpr std::size_t kMaxSaveDepth = 1024;
 // Every embedded image of one file together; a 64-megapixel picture is far beyond what the
 // 128 x 32 display shows and still fits comfortably in memory.
 constexpr std::uint64_t kImagePixelBudget = std::uint64_t{64} << 20;
+// The display list of one file. A text record makes an item per character and an arc dozens of
+// points, so the list can outgrow its file a hundredfold; these bounds keep it within about
+// 150 MB, some forty times the busiest real drawing we have seen.
+constexpr std::size_t kItemBudget = std::size_t{1} << 18;
+constexpr std::size_t kPointBudget = std::size_t{1} << 22;
 // Segments per cubic Bezier: smooth at the sizes the display shows.
 constexpr int kBezierSegments = 16;
 constexpr int kEllipseSegments = 64;
@@ -234,6 +239,9 @@ TMetaPen TMetaCanvas::PixelPen() const {
 }
 
 TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
+    // Only the last item still grows; the ones before it are counted once, here.
+    if (!out_.items.empty()) finishedPoints_ += out_.items.back().points.size();
+    if (out_.items.size() >= kItemBudget || finishedPoints_ > kPointBudget) FailBadMetafile();
     TMetaItem& item = out_.items.emplace_back();
     item.shape = shape;
     item.pen = PixelPen();

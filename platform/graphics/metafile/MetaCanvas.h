@@ -200,6 +200,7 @@ private:
     bool inPathBracket_ = false;
     std::vector<TFigure> path_;
     std::uint64_t imagePixelsLeft_;
+    std::size_t finishedPoints_ = 0;  // in every item but the last
 };
 
 // Text from the records, as UTF-8.

@@ -542,6 +542,27 @@ TEST(MetafileLoad, FailedLoadKeepsThePreviousPicture) {
     EXPECT_EQ(Describe(metafile), "96x48\nRectangle (1,1)-(5,5) pen 000000 w1 brush FFFFFF\n");
 }
 
+// A drawing is held whole in memory, so its size is bounded: a few hundred thousand shapes or
+// four million points, many times the busiest real drawing.
+TEST(MetafileLoad, ADrawingTooLargeToHoldIsRefused) {
+    const auto rectangles = [](std::size_t count) {
+        TWmfBuilder builder;
+        for (std::size_t i = 0; i < count; ++i) builder.Record(kRectangle, {20, 20, 10, 10});
+        return builder.Bytes();
+    };
+    EXPECT_EQ(Outcome(rectangles(std::size_t{1} << 18)), kLoads);
+    EXPECT_EQ(Outcome(rectangles((std::size_t{1} << 18) + 1)), kBad);
+
+    std::vector<std::uint16_t> polygon{32767};
+    for (int i = 0; i < 32767; ++i) {
+        polygon.push_back(static_cast<std::uint16_t>(i % 100));
+        polygon.push_back(static_cast<std::uint16_t>(i % 7));
+    }
+    TWmfBuilder manyPoints;
+    for (int i = 0; i < 130; ++i) manyPoints.Record(kPolygon, polygon);
+    EXPECT_EQ(Outcome(manyPoints.Bytes()), kBad);
+}
+
 // ---- display lists of known drawings
 
 TEST(MetafileDrawing, RedRectangleFillsItsPixelBox) {
