@@ -12,10 +12,11 @@
 //   leave them zero); then, and for every other depth, the AND mask decides: a set bit is
 //   transparent. A 32-bpp image with alpha does not need its AND mask, so a missing or short
 //   mask is accepted there; for other depths it makes the icon bad.
-// - PNG entries are decoded by libpng; one larger than kMaxPngSide on a side, or claiming more
-//   pixels than its compressed bytes can hold, or with a chunk running past the file, is bad.
-//   Text, profile and other ancillary chunks are dropped before libpng sees them (a colour
-//   profile is not applied, as for bitmaps).
+// - An image larger than kMaxIconSide on a side is bad, whatever its kind: a 1-bpp DIB costs 64
+//   times its bytes once decoded, so its own size would not bound the memory.
+// - PNG entries are decoded by libpng; one claiming more pixels than its compressed bytes can
+//   hold, or with a chunk running past the file, is bad. Text, profile and other ancillary chunks
+//   are dropped before libpng sees them (a colour profile is not applied, as for bitmaps).
 
 #include <png.h>
 
@@ -35,7 +36,7 @@ constexpr std::uint16_t kIconType = 1;
 constexpr std::uint16_t kCursorType = 2;
 constexpr std::size_t kDirectoryEntrySize = 16;
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint32_t kMaxPngSide = 1024;  // four times the largest size icons come in
+constexpr std::uint32_t kMaxIconSide = 1024;  // four times the largest size icons come in
 // Deflate expands at most about 1032 times; at one bit per pixel that is 8256 pixels a byte.
 constexpr std::uint64_t kPngPixelsPerByte = 8256;
 
@@ -171,7 +172,7 @@ TArgbImage DecodePngEntry(std::span<const std::uint8_t> entry) {
     Require(png_image_begin_read_from_memory(&png.image, stream.data(), stream.size()) != 0);
     const std::uint32_t width = png.image.width;
     const std::uint32_t height = png.image.height;
-    Require(width > 0 && height > 0 && width <= kMaxPngSide && height <= kMaxPngSide);
+    Require(width > 0 && height > 0 && width <= kMaxIconSide && height <= kMaxIconSide);
     Require(std::uint64_t{width} * height <= stream.size() * kPngPixelsPerByte);
 
     png.image.format = PNG_FORMAT_BGRA;  // one little-endian 0xAARRGGBB word per pixel
@@ -214,7 +215,8 @@ TArgbImage DecodeIcon(std::span<const std::uint8_t> bytes) {
             chosenShape = shape;
         }
     }
-    Require(chosenShape.known);
+    Require(chosenShape.known && chosenShape.width <= kMaxIconSide &&
+            chosenShape.height <= kMaxIconSide);
     return IsPng(chosen) ? DecodePngEntry(chosen) : DecodeDibEntry(chosen);
 }
 

@@ -237,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         TIconFault{"RLE image",
                    [] { return With(Good(), [](TBytes& f) { PutU32(f, 22 + 16, 1); }); },
                    TFault::BadIcon},
+        TIconFault{"image larger than any icon",
+                   [] { return IconFile({SolidImage(1025, 1, RGB(1, 2, 3))}); }, TFault::BadIcon},
         TIconFault{"image data cut short",
                    [] {
                        TBytes image = SolidImage(4, 8, RGB(1, 2, 3));
