@@ -2,16 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/PathRule.h"
 #include "platform/graphics/Exceptions.h"
+#include "platform/graphics/MappedFile.h"
 
 namespace {
 
@@ -29,11 +30,10 @@ struct TDescriptor {
 constexpr std::size_t kLargestReadFile = std::size_t{1} << 30;
 
 // The bytes of a regular file, open (and share-locked against writers) for as long as the object
-// lives; the destructor closes it on every path. A whole-picture load reads the file into memory,
-// so that a file cut short by another process meanwhile reads as truncated instead of faulting. A
-// partial load maps the file and touches only the pages it decodes; such a mapping is not safe
-// against a concurrent truncation, which is why only the converter's top-left loads and files
-// beyond kLargestReadFile use it.
+// lives; the destructor closes it on every path. A whole-picture load reads the file into memory.
+// A partial load (the converter's top-left one) and a file beyond kLargestReadFile are mapped, so
+// that only the pages the reader decodes are touched; reading such a mapping needs a
+// TTruncationGuard, in case another process cuts the file short meanwhile.
 class TFileBytes {
 public:
     TFileBytes(const std::string& path, bool wholeFileWanted) {
@@ -50,18 +50,16 @@ public:
         if (wholeFileWanted && size <= kLargestReadFile) {
             ReadAll(size);
         } else {
-            Map(size);
+            mapping_.emplace(fd_.fd, size);
         }
-    }
-    ~TFileBytes() {
-        if (mapped_) ::munmap(const_cast<std::uint8_t*>(mapped_), mappedSize_);
     }
     TFileBytes(const TFileBytes&) = delete;
     TFileBytes& operator=(const TFileBytes&) = delete;
 
+    bool Mapped() const { return mapping_.has_value(); }
     std::span<const std::uint8_t> Bytes() const {
-        return mapped_ ? std::span<const std::uint8_t>(mapped_, mappedSize_)
-                       : std::span<const std::uint8_t>(buffer_.get(), bufferSize_);
+        return mapping_ ? mapping_->Bytes()
+                        : std::span<const std::uint8_t>(buffer_.get(), bufferSize_);
     }
 
 private:
@@ -83,19 +81,24 @@ private:
         bufferSize_ = done;
     }
 
-    void Map(std::size_t size) {
-        void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_.fd, 0);
-        if (view == MAP_FAILED) throw EReadError(std::string(kStreamReadMessage));
-        mapped_ = static_cast<const std::uint8_t*>(view);
-        mappedSize_ = size;
-    }
-
     TDescriptor fd_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t bufferSize_ = 0;
-    const std::uint8_t* mapped_ = nullptr;
-    std::size_t mappedSize_ = 0;
+    std::optional<TFileMapping> mapping_;
 };
+
+// Decodes the file's bytes; a file cut short while it was mapped and read is a read error, never
+// a picture made of what was not in it.
+void Decode(TGraphic& graphic, const TFileBytes& file, const TLoadOptions& options) {
+    if (!file.Mapped()) return graphic.LoadFromBytes(file.Bytes(), options);
+    const TTruncationGuard guard(file.Bytes());
+    try {
+        graphic.LoadFromBytes(file.Bytes(), options);
+    } catch (const Exception&) {
+        if (!guard.Truncated()) throw;
+    }
+    if (guard.Truncated()) throw EReadError(std::string(kStreamReadMessage));
+}
 
 std::string LowerAscii(std::string_view text) {
     std::string lower(text);
@@ -124,7 +127,7 @@ std::unique_ptr<TGraphic> LoadGraphicFromFile(const std::string& path,
 
     const bool wholeFileWanted = options.keepWidth == INT_MAX && options.keepHeight == INT_MAX;
     const TFileBytes file(path, wholeFileWanted);
-    graphic->LoadFromBytes(file.Bytes(), options);
+    Decode(*graphic, file, options);
     return graphic;
 }
 
