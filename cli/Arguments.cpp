@@ -1,8 +1,25 @@
 #include "cli/Arguments.h"
 
+#include <charconv>
+
+#include "cli/Localisation.h"
+
 namespace {
 
-enum class TOption { Output, Preview, Show, Help, Version };
+enum class TOption {
+    Output,
+    Preview,
+    Show,
+    Help,
+    Version,
+    Threshold,
+    Background,
+    Dither,
+    Invert,
+    Offset,
+    Fit,
+    Quiet
+};
 
 struct TLongOption {
     std::string_view name;
@@ -11,12 +28,92 @@ struct TLongOption {
 };
 
 constexpr TLongOption kLongOptions[] = {
-    {"output", TOption::Output, true},    {"preview", TOption::Preview, false},
-    {"show", TOption::Show, false},       {"help", TOption::Help, false},
+    {"output", TOption::Output, true},
+    {"preview", TOption::Preview, false},
+    {"show", TOption::Show, false},
+    {"help", TOption::Help, false},
     {"version", TOption::Version, false},
+    // How pixels become ink.
+    {"threshold", TOption::Threshold, true},
+    {"background", TOption::Background, true},
+    {"dither", TOption::Dither, true},
+    {"invert", TOption::Invert, false},
+    {"offset", TOption::Offset, true},
+    {"fit", TOption::Fit, false},
+    {"quiet", TOption::Quiet, false},
 };
 
 [[noreturn]] void Refuse(const std::string& message) { throw EUsageError(message); }
+
+// A usage text with its %s filled in, translated.
+std::string Said(const char* pattern, std::string_view argument) {
+    return FormatMessage(Tr(pattern), argument);
+}
+
+// A whole decimal number in [low, high], or nothing.
+std::optional<int> NumberIn(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (fault != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// The ink options' arguments; each refusal names the value and what would do.
+void ApplyInkOption(TOption option, const std::string& argument, TInkOptions& ink) {
+    constexpr int kFarthest = 1 << 20;
+    switch (option) {
+        case TOption::Threshold: {
+            const auto level = NumberIn(argument, 0, 255);
+            if (!level)
+                Refuse(Said("invalid threshold '%s': give a whole number from 0 to 255", argument));
+            ink.threshold = level;
+            break;
+        }
+        case TOption::Background:
+            if (argument != "white" && argument != "black")
+                Refuse(Said("invalid background '%s': give white or black", argument));
+            ink.blackBackground = argument == "black";
+            break;
+        case TOption::Dither:
+            if (argument == "floyd-steinberg") {
+                ink.dither = TDither::FloydSteinberg;
+            } else if (argument == "atkinson") {
+                ink.dither = TDither::Atkinson;
+            } else if (argument == "ordered") {
+                ink.dither = TDither::Ordered;
+            } else {
+                Refuse(Said("invalid dither '%s': give floyd-steinberg, atkinson or ordered",
+                            argument));
+            }
+            break;
+        case TOption::Offset: {
+            const auto comma = argument.find(',');
+            const auto x =
+                NumberIn(std::string_view(argument).substr(0, comma), -kFarthest, kFarthest);
+            const auto y =
+                comma == std::string::npos
+                    ? std::nullopt
+                    : NumberIn(std::string_view(argument).substr(comma + 1), -kFarthest, kFarthest);
+            if (!x || !y)
+                Refuse(Said("invalid offset '%s': give X,Y in pixels, such as 16,8", argument));
+            ink.offsetX = *x;
+            ink.offsetY = *y;
+            break;
+        }
+        case TOption::Invert:
+            ink.invert = true;
+            break;
+        case TOption::Fit:
+            ink.fit = true;
+            break;
+        case TOption::Quiet:
+            ink.quiet = true;
+            break;
+        default:
+            break;
+    }
+}
 
 // The option a long name stands for: itself, or the one option whose name it begins.
 const TLongOption& FindLongOption(std::string_view name) {
@@ -32,9 +129,10 @@ const TLongOption& FindLongOption(std::string_view name) {
         ++matches;
         possibilities += " '--" + std::string(candidate.name) + "'";
     }
-    if (matches == 0) Refuse("unrecognized option '--" + std::string(name) + "'");
+    if (matches == 0) Refuse(Said("unrecognized option '--%s'", name));
     if (matches > 1)
-        Refuse("option '--" + std::string(name) + "' is ambiguous; possibilities:" + possibilities);
+        Refuse(FormatMessage(Said("option '--%s' is ambiguous; possibilities:%s", name),
+                             possibilities));
     return *found;
 }
 
@@ -66,10 +164,11 @@ private:
         const TLongOption& option = FindLongOption(body.substr(0, equals));
         const std::string spelled = "--" + std::string(option.name);
         if (equals != std::string_view::npos) {
-            if (!option.takesArgument) Refuse("option '" + spelled + "' doesn't allow an argument");
+            if (!option.takesArgument)
+                Refuse(Said("option '%s' doesn't allow an argument", spelled));
             Apply(option.option, std::string(body.substr(equals + 1)));
         } else if (option.takesArgument) {
-            if (next_ >= words_.size()) Refuse("option '" + spelled + "' requires an argument");
+            if (next_ >= words_.size()) Refuse(Said("option '%s' requires an argument", spelled));
             Apply(option.option, std::string(words_[next_++]));
         } else {
             Apply(option.option, {});
@@ -78,12 +177,11 @@ private:
 
     // Only -o exists in short form; its argument is the rest of the word or the next word.
     void TakeShortOptions(std::string_view letters) {
-        if (letters.front() != 'o')
-            Refuse("invalid option -- '" + std::string(1, letters.front()) + "'");
+        if (letters.front() != 'o') Refuse(Said("invalid option -- '%s'", letters.substr(0, 1)));
         if (letters.size() > 1) {
             Apply(TOption::Output, std::string(letters.substr(1)));
         } else {
-            if (next_ >= words_.size()) Refuse("option requires an argument -- 'o'");
+            if (next_ >= words_.size()) Refuse(Tr("option requires an argument -- 'o'"));
             Apply(TOption::Output, std::string(words_[next_++]));
         }
     }
@@ -91,7 +189,7 @@ private:
     void Apply(TOption option, std::string argument) {
         switch (option) {
             case TOption::Output:
-                if (arguments_.output) Refuse("-o given more than once");
+                if (arguments_.output) Refuse(Tr("-o given more than once"));
                 arguments_.output = std::move(argument);
                 break;
             case TOption::Preview:
@@ -106,6 +204,9 @@ private:
             case TOption::Version:
                 Finish(TMode::Version);
                 break;
+            default:
+                ApplyInkOption(option, argument, arguments_.ink);
+                break;
         }
     }
 
@@ -118,15 +219,15 @@ private:
         if (show_) {
             arguments_.mode = TMode::Show;
             if (arguments_.output || arguments_.preview)
-                Refuse("--show can't be combined with -o or --preview");
-            if (arguments_.operands.empty()) Refuse("missing COE file operand");
+                Refuse(Tr("--show can't be combined with -o or --preview"));
+            if (arguments_.operands.empty()) Refuse(Tr("missing COE file operand"));
             return;
         }
-        if (arguments_.operands.empty()) Refuse("missing picture operand");
+        if (arguments_.operands.empty()) Refuse(Tr("missing picture operand"));
         if (arguments_.output && arguments_.operands.size() > 1)
-            Refuse("-o takes one picture only");
+            Refuse(Tr("-o takes one picture only"));
         if (arguments_.output == kStandardStream && arguments_.preview) {
-            Refuse("--preview can't go with -o -: the COE text takes standard output");
+            Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
         }
     }
 
@@ -144,7 +245,7 @@ TArguments ParseArguments(std::span<const std::string_view> words) {
 }
 
 std::string UsageText() {
-    return R"(Usage: oled2coe [OPTION]... PICTURE...
+    return Tr(R"(Usage: oled2coe [OPTION]... PICTURE...
   or:  oled2coe --show COE-FILE...
 Convert each PICTURE into a COE memory-initialisation file for a 128x32
 monochrome OLED, written beside it under its name with the extension .coe,
@@ -158,9 +259,30 @@ and print the path of each file written.
       --help         display this help and exit
       --version      output version information and exit
 
-Only Windows bitmaps (.bmp) convert; icons and metafiles are refused. The
-top-left 128x32 pixels count, every pixel that is not pure white is ink, and
-the frame is turned by 180 degrees before it is packed into 512 bytes.
+What counts as ink:
+      --threshold=N  ink where the brightness 0.299 R + 0.587 G + 0.114 B
+                       is below N (0 to 255)
+      --background=white|black
+                     what transparent pixels are composited onto, and what
+                       lies beyond the picture's edges under --threshold,
+                       --dither and --fit (default white)
+      --dither=floyd-steinberg|atkinson|ordered
+                     spread grey into dots (ordered: 8x8 Bayer); the level
+                       is --threshold, or 128
+      --invert       swap ink and blank, for designs drawn white on black
+      --offset=X,Y   take the 128x32 region from (X, Y) instead of (0, 0)
+      --fit          scale the whole picture to fit, keeping its aspect
+                       ratio, centred on the background
+      --quiet        print no warnings
+
+Pictures: Windows bitmaps (.bmp), icons (.ico), metafiles (.wmf, .emf), PNG
+(.png), JPEG (.jpg, .jpeg) and GIF (.gif, the first frame). Without the
+options above, the top-left 128x32 pixels count, every pixel that is not
+pure white is ink, and beyond the picture's edges is ink; icons, metafiles,
+PNG, JPEG and GIF pictures are composited onto white first. Warnings on
+standard error point out grey and transparent pixels and pictures that are
+cropped or padded. The frame is turned by 180 degrees before it is packed
+into 512 bytes.
 The preview prints 16 lines of 128 characters, two pixel rows to a line:
 a full block is ink in both rows, an upper or lower half block ink in one.
 
@@ -168,5 +290,5 @@ Exit status:
  0  if all went well,
  1  if a picture or COE file could not be converted, written or read,
  2  if the command line was wrong.
-)";
+)");
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/Input.h"
 #include "core/Exception.h"
 
 inline constexpr std::string_view kProgramName = "oled2coe";
@@ -20,6 +21,8 @@ struct TArguments {
     bool preview = false;
     std::optional<std::string> output;
     std::vector<std::string> operands;  // pictures, or COE files for --show
+    TInkOptions ink;                    // --threshold, --background, --dither, --invert,
+                                        // --offset, --fit, --quiet
 };
 
 // A command line that asks for nothing we can do; the message says what is wrong with it.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/Arguments.h"
+#include "cli/Localisation.h"
 #include "core/CoeWriter.h"
 #include "core/Conversion.h"
 #include "core/Exception.h"
@@ -41,8 +42,8 @@ TMonoFrame TurnedFrameOf(const std::string& picturePath) {
 std::string OutputPathOf(const std::string& picturePath, const std::optional<std::string>& output) {
     if (!output) return TCoeWriter::OutputPathFor(picturePath);
     if (SameFile(picturePath, *output)) {
-        throw EFCreateError("the output " + *output +
-                            " is the picture itself; it is left as it is");
+        throw EFCreateError(
+            FormatMessage(Tr("the output %s is the picture itself; it is left as it is"), *output));
     }
     return *output;
 }
@@ -62,7 +63,7 @@ std::string ReadCoeFile(const std::string& path) {
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         text.append(chunk, got);
         if (text.size() > kLargestCoeFile) {
-            throw EReadError("more than 16 MiB: too large for a COE file of a 128x32 display");
+            throw EReadError(Tr("more than 16 MiB: too large for a COE file of a 128x32 display"));
         }
     }
     if (std::ferror(file)) throw EReadError(std::string(kStreamReadMessage));

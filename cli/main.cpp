@@ -8,6 +8,8 @@
 
 #include "cli/Arguments.h"
 #include "cli/Conversion.h"
+#include "cli/Input.h"
+#include "cli/Localisation.h"
 #include "cli/Preview.h"
 #include "core/CoeReader.h"
 #include "core/CoeWriter.h"
@@ -35,7 +37,7 @@ void Report(std::string_view subject, std::string_view message) {
 
 void ReportUsageError(std::string_view message) {
     Report({}, message);
-    Report({}, "Try 'oled2coe --help' for more information.");
+    Report({}, Tr("Try 'oled2coe --help' for more information."));
 }
 
 // Where a converted frame goes: standard output, or a COE file whose path is printed.
@@ -50,25 +52,29 @@ void Deliver(const TMonoFrame& frame, const std::string& picture, const TArgumen
 
 bool ConvertOne(const std::string& picture, const TArguments& arguments) {
     try {
-        Deliver(TurnedFrameOf(picture), picture, arguments);
+        const TWarn warn = [&picture](const std::string& line) { Report(picture, line); };
+        const TInkGrid grid = InkGridsOf(picture, {}, arguments.ink, false, warn).front();
+        const TMonoFrame frame = TMonoFrame::FromColours(
+            [&grid](int x, int y) { return grid.At(x, y) ? clBlack : clWhite; });
+        Deliver(frame.Turned(), picture, arguments);
         return true;
     } catch (const std::exception& error) {
-        Report(picture, error.what());
+        Report(picture, ShownMessage(error));
         return false;
     }
 }
 
 bool ShowOne(const std::string& path, bool namedInOutput) {
-    const std::string shownName = path == kStandardStream ? "standard input" : path;
+    const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
     try {
         const TBandBytes bytes = ReadCoeText(ReadCoeFile(path));
         if (namedInOutput) Print(shownName + ":\n");
         Print(PreviewText(FrameOfBandBytes(bytes)));
         return true;
     } catch (const ECoeFormatError& error) {
-        Report(shownName + ":" + std::to_string(error.Line()), error.what());
+        Report(shownName + ":" + std::to_string(error.Line()), ShownMessage(error));
     } catch (const std::exception& error) {
-        Report(shownName, error.what());
+        Report(shownName, ShownMessage(error));
     }
     return false;
 }
@@ -107,7 +113,7 @@ int Run(const TArguments& arguments) {
 // A full disk or a closed pipe behind standard output is a failure too, not a silent success.
 int FlushedOutput(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Report({}, "write error on standard output");
+        Report({}, Tr("write error on standard output"));
         return kFailure;
     }
     return status;
@@ -116,6 +122,7 @@ int FlushedOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetUpLocalisation();
     try {
         const std::vector<std::string_view> words(argv + 1, argv + argc);
         TArguments arguments;

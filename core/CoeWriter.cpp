@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -18,12 +19,13 @@ constexpr std::string_view kRadixLine = "memory_initialization_radix=16;\r\n";
 constexpr std::string_view kVectorLine = "memory_initialization_vector=\r\n";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-[[noreturn]] void FailCreate(const std::string& path) {
-    throw EFCreateError(FormatMessage(kCoeCreateMessage, path));
+// The system's reason goes along for the command line's report.
+[[noreturn]] void FailCreate(const std::string& path, int error = errno) {
+    ThrowFCreateError(path, error ? std::strerror(error) : "");
 }
 
-[[noreturn]] void FailWrite(const std::string& path) {
-    throw EWriteError(FormatMessage(kCoeWriteMessage, path));
+[[noreturn]] void FailWrite(const std::string& path, int error = errno) {
+    ThrowWriteError(path, error ? std::strerror(error) : "");
 }
 
 // The file that is really replaced: a symbolic link's target keeps its link.
@@ -83,14 +85,17 @@ std::string TCoeWriter::Text(const TBandBytes& bytes) {
 }
 
 void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
-    if (outputPath.empty() || outputPath.find('\0') != std::string::npos) FailCreate(outputPath);
+    if (outputPath.empty() || outputPath.find('\0') != std::string::npos)
+        FailCreate(outputPath, ENOENT);
     const std::string target = ResolvedTarget(outputPath);
 
     std::optional<mode_t> keptMode;
     struct stat existing {};
     if (stat(target.c_str(), &existing) == 0) {
         // Only a plain file we may write is replaced; a folder, a device or a read-only file stays.
-        if (!S_ISREG(existing.st_mode) || access(target.c_str(), W_OK) != 0) FailCreate(outputPath);
+        if (S_ISDIR(existing.st_mode)) FailCreate(outputPath, EISDIR);
+        if (!S_ISREG(existing.st_mode) || access(target.c_str(), W_OK) != 0)
+            FailCreate(outputPath, S_ISREG(existing.st_mode) ? errno : EINVAL);
         keptMode = existing.st_mode & 07777;
     }
 
@@ -100,10 +105,14 @@ void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
     // Best effort: some file systems have no modes to keep.
     if (keptMode) (void)fchmod(fd, *keptMode);
 
+    errno = 0;
     const bool written = WriteAll(fd, Text(bytes)) && fsync(fd) == 0;
+    int error = errno;
     const bool closed = close(fd) == 0;
+    if (written && !closed) error = errno;
     if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
+        if (written && closed) error = errno;
         unlink(temporary.c_str());
-        FailWrite(outputPath);
+        FailWrite(outputPath, error ? error : EIO);
     }
 }

@@ -1,0 +1,190 @@
+// The input stage: a picture file of any kind the command line takes, through the ink rule, into
+// panel-sized grids, with the warnings a user is owed on the way.
+#include "cli/Input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <memory>
+
+#include "cli/InkRules.h"
+#include "cli/Localisation.h"
+#include "cli/readers/Readers.h"
+#include "core/Exception.h"
+#include "core/PathRule.h"
+#include "platform/graphics/MetafileRaster.h"
+#include "platform/graphics/Picture.h"
+
+namespace {
+
+// Files of the command line's own kinds are read whole; none of them is anywhere near this.
+constexpr std::size_t kLargestFile = std::size_t{1} << 30;
+
+enum class TKind { Png, Jpeg, Gif, Metafile, Window };
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+TKind KindOf(const std::string& path) {
+    const std::string extension = LowerAscii(ExtractFileExt(path));
+    if (extension == "png") return TKind::Png;
+    if (extension == "jpg" || extension == "jpeg") return TKind::Jpeg;
+    if (extension == "gif") return TKind::Gif;
+    if (extension == "emf" || extension == "wmf") return TKind::Metafile;
+    return TKind::Window;
+}
+
+struct TDescriptor {
+    int fd = -1;
+    ~TDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// A regular file's bytes; anything else (a folder, a FIFO, a missing file) can't be opened.
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    TDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        ThrowFOpenError(path);
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size > kLargestFile) ThrowReadError("file too large");
+    std::vector<std::uint8_t> bytes(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(file.fd, bytes.data() + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ThrowReadError();
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// A bitmap's colours as opaque pixels.
+TArgbImage OpaqueImageOf(const TBitmap& bitmap) {
+    TArgbImage image{bitmap.Width(), bitmap.Height(), {}};
+    image.pixels.reserve(bitmap.Pixels().size());
+    for (const TColor colour : bitmap.Pixels())
+        image.pixels.push_back(0xFF000000u | std::uint32_t{RedOf(colour)} << 16 |
+                               std::uint32_t{GreenOf(colour)} << 8 | BlueOf(colour));
+    return image;
+}
+
+// The pictures to convert. A bitmap is read as the window reads it, keeping only what the region
+// needs (and a pixel more each way, to tell a cropped picture from one that just fits).
+std::vector<TArgbImage> PicturesOf(const std::string& path, TPanelSize panel,
+                                   const TInkOptions& options, bool allFrames) {
+    switch (KindOf(path)) {
+        case TKind::Png:
+            return {ReadPng(FileBytes(path))};
+        case TKind::Jpeg:
+            return {ReadJpeg(FileBytes(path))};
+        case TKind::Gif:
+            return ReadGif(FileBytes(path), allFrames);
+        case TKind::Metafile:
+            return {RasteriseMetafile(FileBytes(path))};
+        case TKind::Window:
+            break;
+    }
+    TLoadOptions keep;
+    if (!options.fit) {
+        keep.keepWidth = static_cast<int>(
+            std::max<std::int64_t>(1, std::int64_t{options.offsetX} + panel.width + 1));
+        keep.keepHeight = static_cast<int>(
+            std::max<std::int64_t>(1, std::int64_t{options.offsetY} + panel.height + 1));
+    }
+    const std::unique_ptr<TGraphic> graphic = LoadGraphicFromFile(path, keep);
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic.get()))
+        return {OpaqueImageOf(*bitmap)};
+    if (const auto* icon = dynamic_cast<const TIcon*>(graphic.get())) return {icon->Image()};
+    ThrowInvalidOperation(kCanvasNeedsBitmapMessage);
+}
+
+std::string Printed(const char* format, long first, long second = 0) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, first, second);
+    return line;
+}
+
+// What the user is told about the first picture: where the white rule is likely not what was
+// meant, and where the panel and the picture disagree in size.
+void WarnAbout(const TArgbImage& picture, const TPanelPixels& region, const TInkGrid& grid,
+               TPanelSize panel, const TInkOptions& options, const TWarn& warn) {
+    if (options.WhiteRule() && !options.fit) {
+        long grey = 0, transparent = 0;
+        for (int y = 0; y < panel.height; ++y)
+            for (int x = 0; x < panel.width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y * panel.width + x);
+                if (region.outside[at]) continue;
+                const std::uint32_t rgb = region.rgb[at];
+                grey += rgb != kWhiteRgb && rgb != 0;
+                const std::int64_t sx = std::int64_t{options.offsetX} + x,
+                                   sy = std::int64_t{options.offsetY} + y;
+                transparent +=
+                    picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)] < 0xFF000000u;
+            }
+        if (grey > 0)
+            warn(Printed(TrPlural("warning: %ld grey pixel counts as ink; --threshold 128 judges "
+                                  "by brightness",
+                                  "warning: %ld grey pixels count as ink; --threshold 128 judges "
+                                  "by brightness",
+                                  static_cast<unsigned long>(grey)),
+                         grey));
+        if (transparent > 0) {
+            const auto count = static_cast<unsigned long>(transparent);
+            warn(Printed(
+                options.blackBackground
+                    ? TrPlural("warning: %ld transparent pixel is composited onto black",
+                               "warning: %ld transparent pixels are composited onto black", count)
+                    : TrPlural("warning: %ld transparent pixel is composited onto white",
+                               "warning: %ld transparent pixels are composited onto white", count),
+                transparent));
+        }
+    }
+    if (options.fit) return;
+    if (options.offsetX == 0 && options.offsetY == 0 &&
+        (picture.width > panel.width || picture.height > panel.height))
+        warn(Printed(Tr("warning: the picture is larger than the %ldx%ld panel and is cropped; "
+                        "--fit scales it to fit"),
+                     panel.width, panel.height));
+    bool paddedWithInk = false;
+    for (int y = 0; y < panel.height && !paddedWithInk; ++y)
+        for (int x = 0; x < panel.width; ++x)
+            if (region.outside[static_cast<std::size_t>(y * panel.width + x)] && grid.At(x, y)) {
+                paddedWithInk = true;
+                break;
+            }
+    if (paddedWithInk)
+        warn(Printed(Tr("warning: the picture does not fill the %ldx%ld panel and is padded with "
+                        "ink; --fit scales it to fit"),
+                     panel.width, panel.height));
+}
+
+}  // namespace
+
+std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
+                                 const TInkOptions& options, bool allFrames, const TWarn& warn) {
+    const std::uint32_t background = options.blackBackground ? 0 : kWhiteRgb;
+    const std::vector<TArgbImage> pictures = PicturesOf(picturePath, panel, options, allFrames);
+    std::vector<TInkGrid> grids;
+    grids.reserve(pictures.size());
+    for (const TArgbImage& picture : pictures) {
+        const TPanelPixels pixels =
+            options.fit ? FittedInto(picture, panel, background)
+                        : RegionOf(picture, panel, options.offsetX, options.offsetY, background);
+        grids.push_back(InkGridOf(pixels, options));
+        if (grids.size() == 1 && !options.quiet && warn)
+            WarnAbout(picture, pixels, grids.front(), panel, options, warn);
+    }
+    return grids;
+}

@@ -1,0 +1,114 @@
+/* JPEG through libjpeg-turbo: grey, colour and CMYK (Adobe's inverted form too), baseline or
+   progressive. A file that ends before its image is complete is bad, not padded with grey. */
+#include <setjmp.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+/* After stdio.h, which they need. */
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "cli/readers/CDecoders.h"
+#include "cli/readers/CodecLimits.h"
+
+/* Even an image of one flat colour costs a few bits a block: no file holds more pixels a byte
+   than this (plus a little for tiny files). */
+#define OLED_JPEG_PIXELS_PER_BYTE 4096u
+
+typedef struct {
+    struct jpeg_error_mgr base;
+    jmp_buf jump;
+    TDecodedRgba* out;
+} TJpegErrors;
+
+static void OnJpegError(j_common_ptr info) {
+    TJpegErrors* errors = (TJpegErrors*)info->err;
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    snprintf(errors->out->reason, sizeof errors->out->reason, "%s", text);
+    longjmp(errors->jump, 1);
+}
+
+static void Fail(TJpegErrors* errors, const char* reason) {
+    snprintf(errors->out->reason, sizeof errors->out->reason, "%s", reason);
+    longjmp(errors->jump, 1);
+}
+
+/* Warnings pass, except the one that says the data ran out. */
+static void OnJpegMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) OnJpegError(info);
+}
+
+/* One 8-bit straight-alpha RGBA pixel from CMYK, the way common decoders show it. */
+static void CmykToRgba(const JSAMPLE* cmyk, unsigned char* rgba, int inverted) {
+    int c, k = inverted ? cmyk[3] : 255 - cmyk[3];
+    for (c = 0; c < 3; ++c) {
+        const int ink = inverted ? 255 - cmyk[c] : cmyk[c];
+        const int scaled = ink * k + 128;
+        rgba[c] = (unsigned char)(k - (((scaled >> 8) + scaled) >> 8));
+    }
+    rgba[3] = 255;
+}
+
+int DecodeJpegRgba(const unsigned char* data, size_t size, TDecodedRgba* out) {
+    struct jpeg_decompress_struct info;
+    TJpegErrors errors;
+    unsigned char* volatile pixels = NULL;
+    JSAMPLE* volatile row = NULL;
+
+    out->width = out->height = 0;
+    out->pixels = NULL;
+    out->reason[0] = '\0';
+    if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
+        snprintf(out->reason, sizeof out->reason, "not a JPEG file");
+        return 0;
+    }
+    memset(&info, 0, sizeof info);
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnJpegError;
+    errors.base.emit_message = OnJpegMessage;
+    errors.out = out;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        free(row);
+        free(pixels);
+        return 0;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, (unsigned long)size);
+    jpeg_read_header(&info, TRUE);
+    {
+        const uint64_t width = info.image_width, height = info.image_height;
+        if (width == 0 || height == 0) Fail(&errors, "empty image");
+        if (width > OLED_MAX_SIDE || height > OLED_MAX_SIDE || width * height > OLED_MAX_PIXELS ||
+            width * height > OLED_JPEG_PIXELS_PER_BYTE * (uint64_t)size + (1u << 20))
+            Fail(&errors, "image too large");
+    }
+    {
+        const int cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+        const int inverted = cmyk && info.saw_Adobe_marker;
+        size_t width, height, y, x;
+        info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+        jpeg_start_decompress(&info);
+        width = info.output_width;
+        height = info.output_height;
+        pixels = (unsigned char*)malloc(width * height * 4);
+        row = (JSAMPLE*)malloc(width * 4);
+        if (!pixels || !row) Fail(&errors, "out of memory");
+        for (y = 0; y < height; ++y) {
+            unsigned char* target = pixels + y * width * 4;
+            JSAMPROW into = cmyk ? row : target;
+            if (jpeg_read_scanlines(&info, &into, 1) != 1) Fail(&errors, "file cut short");
+            if (cmyk)
+                for (x = 0; x < width; ++x) CmykToRgba(row + 4 * x, target + 4 * x, inverted);
+        }
+        jpeg_finish_decompress(&info);
+        out->width = (int)width;
+        out->height = (int)height;
+    }
+    jpeg_destroy_decompress(&info);
+    free(row);
+    out->pixels = pixels;
+    return 1;
+}
