@@ -144,6 +144,16 @@ private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0, disposal_ = 0;
 };
 
+// The rest of an image that is not shown is only checked to be there, not decoded.
+void SkipImage(TGifFile& file) {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(file.gif, &codeSize, &block) != GIF_OK) file.Fail();
+    while (block) {
+        if (DGifGetCodeNext(file.gif, &block) != GIF_OK) file.Fail();
+    }
+}
+
 }  // namespace
 
 std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFrames) {
@@ -177,11 +187,14 @@ std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFra
             }
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(file.gif) != GIF_OK) file.Fail();
+            if (!frames.empty() && !allFrames) {
+                SkipImage(file);
+                continue;
+            }
             canvas.Dispose();
             canvas.Draw(file, control, bytes.size());
             control = {};
             frames.push_back(canvas.Screen());
-            if (!allFrames) break;
         }
     }
     if (frames.empty()) ThrowBadGif("no image");

@@ -35,9 +35,23 @@ static void Fail(TJpegErrors* errors, const char* reason) {
     longjmp(errors->jump, 1);
 }
 
-/* Warnings pass, except the one that says the data ran out. */
+/* Warnings about the image data itself (cut short, damaged codes) end the decode: the decoder
+   would go on with grey or garbage. Those about the file's framing pass, as other viewers let
+   them. */
 static void OnJpegMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) OnJpegError(info);
+    if (level >= 0) return;
+    switch (info->err->msg_code) {
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_MUST_RESYNC:
+        case JWRN_NOT_SEQUENTIAL:
+        case JWRN_BOGUS_PROGRESSION:
+            OnJpegError(info);
+            break;
+        default:
+            break;
+    }
 }
 
 /* One 8-bit straight-alpha RGBA pixel from CMYK, the way common decoders show it. */

@@ -17,5 +17,5 @@ TArgbImage ReadJpeg(std::span<const std::uint8_t> bytes);
 
 // The first frame, or every frame when allFrames, each as the animation shows it at that point:
 // the frames drawn one over the other on the logical screen by their disposal methods, on a
-// transparent ground.
+// transparent ground. The whole file is checked either way.
 std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFrames);

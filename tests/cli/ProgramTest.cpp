@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/Localisation.h"
+#include "cli/readers/ReaderMessages.h"
 #include "core/CoeWriter.h"
 #include "core/Colour.h"
 #include "core/Exception.h"
@@ -64,6 +66,9 @@ TRun RunProgram(const std::vector<std::string>& arguments, const TRunOptions& op
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(127);
+        // Messages in English, whatever the machine's locale.
+        setenv("LC_ALL", "C", 1);
+        unsetenv("LANGUAGE");
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -114,34 +119,6 @@ std::vector<std::uint8_t> CutBitmapFile() {
     return file;
 }
 
-// A 16 x 16 icon of one 32-bit image.
-std::vector<std::uint8_t> IconFile() {
-    std::vector<std::uint8_t> file = {0,    0,    1,  0, 1,  0,         // directory: one icon
-                                      16,   16,   0,  0, 1,  0, 32, 0,  // 16 x 16, 32 bits
-                                      0x28, 0x04, 0,  0, 22, 0, 0,  0,  // 1064 bytes at 22
-                                      40,   0,    0,  0, 16, 0, 0,  0,
-                                      32,   0,    0,  0,  // header, height x 2
-                                      1,    0,    32, 0};
-    file.resize(22 + 40);
-    for (int i = 0; i < 16 * 16; ++i) file.insert(file.end(), {0, 0, 0, 0xFF});
-    file.resize(file.size() + 16 * 4);  // the AND mask: all opaque
-    return file;
-}
-
-// A placeable metafile that draws nothing: its header, the metafile header and the end record.
-std::vector<std::uint8_t> MetafileFile() {
-    std::vector<std::uint8_t> file = {0xD7, 0xCD, 0xC6, 0x9A, 0,    0,    0, 0, 0, 0,
-                                      100,  0,    50,   0,    0xA0, 0x05, 0, 0, 0, 0};
-    std::uint16_t checksum = 0;
-    for (std::size_t i = 0; i < file.size(); i += 2)
-        checksum ^= static_cast<std::uint16_t>(file[i] | file[i + 1] << 8);
-    file.insert(file.end(),
-                {static_cast<std::uint8_t>(checksum), static_cast<std::uint8_t>(checksum >> 8)});
-    file.insert(file.end(), {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
-    file.insert(file.end(), {3, 0, 0, 0, 0, 0});
-    return file;
-}
-
 // A white 100 x 20 bitmap with one black point at (5, 9): beyond its edges the frame reads ink.
 // Turned, that is ink in columns 0 to 27 and rows 0 to 11, and the point at (122, 22).
 std::vector<std::uint8_t> KnownPicture() {
@@ -181,8 +158,17 @@ std::string ValueOf(const std::string& coe, std::size_t n) {
     return coe.substr(64 + n / 8 * 26 + n % 8 * 3, 2);
 }
 
-std::string Message(std::string_view pattern, const std::string& argument = {}) {
-    return FormatMessage(pattern, argument);
+// A message as the program shows it under the C locale: in English, with its reason.
+std::string Message(std::string_view pattern, const std::string& argument = {},
+                    const std::string& reason = {}) {
+    return ShownMessage(Exception(FormatMessage(pattern, argument), reason));
+}
+
+// What the program says of KnownPicture, which is smaller than the panel.
+std::string PaddedWarning(const std::string& picture) {
+    return "oled2coe: " + picture +
+           ": warning: the picture does not fill the 128x32 panel and is padded with ink; --fit "
+           "scales it to fit\n";
 }
 
 class Oled2Coe : public ::testing::Test {
@@ -203,13 +189,12 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         std::vector<std::uint8_t> bytes;
         std::string message;  // with %s for the path
     } bad[] = {
-        {"icon.ico", IconFile(), std::string(kCanvasNeedsBitmapMessage)},
-        {"drawing.wmf", MetafileFile(), std::string(kCanvasNeedsBitmapMessage)},
         {"text.bmp", Bytes("A text file, not a picture, though its name ends in .bmp.\n"),
          std::string(kBadBitmapMessage)},
         {"short.bmp", {'B', 'M', 0x36}, std::string(kStreamReadMessage)},
         {"cut.bmp", CutBitmapFile(), std::string(kBadBitmapMessage)},
-        {"photo.jpg", {0xFF, 0xD8, 0xFF}, Message(kUnknownExtensionMessage, "jpg")},
+        {"photo.png", Bytes("Not a PNG.\n"), Message(kBadPngMessage, {}, "not a PNG file")},
+        {"photo.tiff", {'I', 'I', 42, 0}, Message(kUnknownExtensionMessage, "tiff")},
         {"missing.bmp", {}, std::string(kFileOpenMessage)},
     };
     std::vector<std::string> arguments;
@@ -249,7 +234,7 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
 TEST_F(Oled2Coe, WritesTheCoeTextToStandardOutput) {
     const TRun run = RunProgram({"-o", "-", Picture("known.bmp", KnownPicture())});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, PaddedWarning(dir_ / "known.bmp"));
     EXPECT_EQ(run.out, kKnownCoe);
     EXPECT_FALSE(fs::exists(dir_ / "known.coe"));
 }
@@ -269,7 +254,7 @@ TEST_F(Oled2Coe, WritesToTheNamedOutput) {
         const TRun run = RunProgram(c.arguments);
         EXPECT_EQ(run.exitCode, 0) << c.output;
         EXPECT_EQ(run.out, c.output + "\n");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, PaddedWarning(picture));
         EXPECT_EQ(ReadText(c.output), kKnownCoe) << c.output;
     }
     EXPECT_FALSE(fs::exists(dir_ / "known.coe"));
@@ -283,14 +268,15 @@ TEST_F(Oled2Coe, RefusesOutputsItCannotOrMustNotWrite) {
         std::string output;
         std::string message;
     } cases[] = {
-        {unwritable, Message(kCoeCreateMessage, unwritable)},
+        {unwritable, Message(kCoeCreateMessage, unwritable, std::strerror(ENOENT))},
         {picture, "the output " + picture + " is the picture itself; it is left as it is"},
     };
     for (const auto& c : cases) {
         const TRun run = RunProgram({"-o", c.output, picture});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "oled2coe: " + picture + ": " + c.message + "\n");
+        EXPECT_EQ(run.err,
+                  PaddedWarning(picture) + "oled2coe: " + picture + ": " + c.message + "\n");
     }
     EXPECT_EQ(ReadBytes(picture), pictureBytes);
 }
@@ -298,7 +284,7 @@ TEST_F(Oled2Coe, RefusesOutputsItCannotOrMustNotWrite) {
 TEST_F(Oled2Coe, PreviewShowsTheTurnedFrame) {
     const TRun run = RunProgram({"--preview", Picture("known.bmp", KnownPicture())});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, PaddedWarning(dir_ / "known.bmp"));
     EXPECT_EQ(run.out, dir_ / "known.coe" + "\n" + kKnownPreview);
 }
 
@@ -418,7 +404,8 @@ TEST_F(Oled2Coe, AFullStandardOutputIsAFailure) {
     const TRun run = RunProgram({"-o", "-", Picture("known.bmp", KnownPicture())},
                                 TRunOptions{"", "", "/dev/full"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "oled2coe: write error on standard output\n");
+    EXPECT_EQ(run.err,
+              PaddedWarning(dir_ / "known.bmp") + "oled2coe: write error on standard output\n");
 }
 
 }  // namespace
