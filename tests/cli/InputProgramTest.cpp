@@ -107,8 +107,9 @@ class Oled2CoeInput : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::is_regular_file(ProgramPath())) << "OLED2COE: '" << ProgramPath() << "'";
-        ASSERT_NE(newlocale(LC_ALL_MASK, kJapanese, nullptr), nullptr)
-            << "the test environment lacks the " << kJapanese << " locale";
+        const locale_t japanese = newlocale(LC_ALL_MASK, kJapanese, nullptr);
+        ASSERT_NE(japanese, nullptr) << "the test environment lacks the " << kJapanese << " locale";
+        freelocale(japanese);
     }
     std::string Picture(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
         WriteBytes(dir_ / name, bytes);
