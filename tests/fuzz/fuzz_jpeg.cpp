@@ -1,0 +1,19 @@
+// The command line's JPEG reader on arbitrary bytes. Only the reader's own exceptions may leave it;
+// anything else is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "cli/readers/Readers.h"
+#include "core/Exception.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        const TArgbImage image = ReadJpeg(std::span<const std::uint8_t>(data, size));
+        if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+            std::abort();
+    } catch (const Exception&) {
+    }
+    return 0;
+}
