@@ -16,61 +16,87 @@ TPanelPixels Blank(TPanelSize panel, std::uint32_t background) {
             std::vector<std::uint8_t>(count, 0)};
 }
 
-// Where source cell i of n lands among m < n target cells: the first target it covers and how
-// much of it goes there, out of m (the rest goes to the next target).
-struct TSpan {
-    int first;
-    std::uint32_t share;
+// What one target cell is made of: the source cells it covers wholly, [first, end), and the parts
+// of the cells at either side that it covers partly (a share out of m; 0 when none).
+struct TCover {
+    int first = 0, end = 0;
+    int left = 0, right = 0;
+    std::uint32_t leftShare = 0, rightShare = 0;
 };
 
-std::vector<TSpan> Spans(int n, int m) {
-    std::vector<TSpan> spans(static_cast<std::size_t>(n));
+std::vector<TCover> Covers(int n, int m) {
+    std::vector<TCover> covers(static_cast<std::size_t>(m));
+    std::vector<bool> started(static_cast<std::size_t>(m));
     for (int i = 0; i < n; ++i) {
-        const std::int64_t start = std::int64_t{i} * m, end = start + m;
-        const std::int64_t first = start / n, boundary = (first + 1) * n;
-        spans[static_cast<std::size_t>(i)] = {
-            static_cast<int>(first), static_cast<std::uint32_t>(std::min(end, boundary) - start)};
+        const std::int64_t start = std::int64_t{i} * m, stop = start + m;
+        const auto target = static_cast<std::size_t>(start / n);
+        const auto share =
+            static_cast<std::uint32_t>(std::min<std::int64_t>(stop, (start / n + 1) * n) - start);
+        TCover& cover = covers[target];
+        if (share == static_cast<std::uint32_t>(m)) {
+            if (!started[target]) cover.first = i, started[target] = true;
+            cover.end = i + 1;
+            continue;
+        }
+        cover.right = i, cover.rightShare = share;
+        if (target + 1 < covers.size()) {
+            TCover& next = covers[target + 1];
+            next.left = i, next.leftShare = static_cast<std::uint32_t>(m) - share;
+            next.first = next.end = i + 1;
+            started[target + 1] = true;
+        }
     }
-    return spans;
+    return covers;
 }
 
 // Area averaging: every source pixel adds its colour, weighted by the part of each target pixel
-// it covers. Weights are in units of 1/(n m) of a pixel so that the sums stay exact.
+// it covers, in units of 1/(n m) of a pixel so that the sums stay exact. Along a row the cells a
+// target covers wholly are summed plainly, which is most of the work when shrinking a lot.
 void AveragedInto(TPanelPixels& panel, const TArgbImage& picture, int width, int height, int left,
                   int top, std::uint32_t background) {
-    const std::vector<TSpan> columns = Spans(picture.width, width);
-    const std::vector<TSpan> rows = Spans(picture.height, height);
-    const std::size_t targetStride = static_cast<std::size_t>(width + 1) * 3;
-    std::vector<std::uint32_t> rowSums(targetStride);
-    std::vector<std::uint64_t> sums(targetStride * static_cast<std::size_t>(height + 1));
-    const std::uint32_t m = static_cast<std::uint32_t>(width);
+    const std::vector<TCover> columns = Covers(picture.width, width);
+    const auto m = static_cast<std::uint32_t>(width);
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint32_t> rowSums(stride);
+    std::vector<std::uint64_t> sums(stride * static_cast<std::size_t>(height));
+    const auto add = [](std::uint32_t* into, std::uint32_t rgb, std::uint32_t weight) {
+        into[0] += ((rgb >> 16) & 0xFF) * weight;
+        into[1] += ((rgb >> 8) & 0xFF) * weight;
+        into[2] += (rgb & 0xFF) * weight;
+    };
+    const auto addRow = [&](int target, std::uint32_t weight) {
+        std::uint64_t* into = &sums[static_cast<std::size_t>(target) * stride];
+        for (std::size_t i = 0; i < stride; ++i) into[i] += std::uint64_t{rowSums[i]} * weight;
+    };
     for (int y = 0; y < picture.height; ++y) {
-        std::fill(rowSums.begin(), rowSums.end(), 0);
         const std::uint32_t* source = &picture.pixels[Index(0, y, picture.width)];
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t rgb = Composited(source[x], background);
-            const TSpan span = columns[static_cast<std::size_t>(x)];
-            std::uint32_t* into = &rowSums[static_cast<std::size_t>(span.first) * 3];
-            const std::uint32_t rest = m - span.share;
-            for (int c = 0; c < 3; ++c) {
-                const std::uint32_t value = (rgb >> (16 - 8 * c)) & 0xFF;
-                into[c] += value * span.share;
-                into[c + 3] += value * rest;
-            }
+        for (int x = 0; x < width; ++x) {
+            const TCover& cover = columns[static_cast<std::size_t>(x)];
+            std::uint32_t whole[3] = {0, 0, 0};
+            for (int i = cover.first; i < cover.end; ++i)
+                add(whole, Composited(source[i], background), 1);
+            std::uint32_t* into = &rowSums[static_cast<std::size_t>(x) * 3];
+            for (int c = 0; c < 3; ++c) into[c] = whole[c] * m;
+            if (cover.leftShare)
+                add(into, Composited(source[cover.left], background), cover.leftShare);
+            if (cover.rightShare)
+                add(into, Composited(source[cover.right], background), cover.rightShare);
         }
-        const TSpan span = rows[static_cast<std::size_t>(y)];
-        const std::uint64_t rest = static_cast<std::uint64_t>(height) - span.share;
-        std::uint64_t* first = &sums[static_cast<std::size_t>(span.first) * targetStride];
-        for (std::size_t i = 0; i < targetStride; ++i) {
-            first[i] += std::uint64_t{rowSums[i]} * span.share;
-            first[i + targetStride] += std::uint64_t{rowSums[i]} * rest;
-        }
+        // The row's share of the target rows it falls in.
+        const std::int64_t start = std::int64_t{y} * height;
+        const int target = static_cast<int>(start / picture.height);
+        const auto share = static_cast<std::uint32_t>(
+            std::min<std::int64_t>(start + height, (start / picture.height + 1) * picture.height) -
+            start);
+        addRow(target, share);
+        if (share < static_cast<std::uint32_t>(height))
+            addRow(target + 1, static_cast<std::uint32_t>(height) - share);
     }
     const std::uint64_t whole = std::uint64_t(picture.width) * std::uint64_t(picture.height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const std::uint64_t* sum =
-                &sums[static_cast<std::size_t>(y) * targetStride + static_cast<std::size_t>(x) * 3];
+                &sums[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3];
             std::uint32_t rgb = 0;
             for (int c = 0; c < 3; ++c)
                 rgb |= static_cast<std::uint32_t>((sum[c] + whole / 2) / whole) << (16 - 8 * c);

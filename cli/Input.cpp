@@ -3,6 +3,7 @@
 #include "cli/Input.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,13 +17,11 @@
 #include "cli/readers/Readers.h"
 #include "core/Exception.h"
 #include "core/PathRule.h"
+#include "platform/graphics/MappedFile.h"
 #include "platform/graphics/MetafileRaster.h"
 #include "platform/graphics/Picture.h"
 
 namespace {
-
-// Files of the command line's own kinds are read whole; none of them is anywhere near this.
-constexpr std::size_t kLargestFile = std::size_t{1} << 30;
 
 enum class TKind { Png, Jpeg, Gif, Metafile, Window };
 
@@ -49,25 +48,29 @@ struct TDescriptor {
     }
 };
 
-// A regular file's bytes; anything else (a folder, a FIFO, a missing file) can't be opened.
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-    TDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+// Decodes a regular file's bytes (anything else, a folder, a FIFO or a missing file, can't be
+// opened). The file is mapped rather than read: a large picture then costs no copy, and the
+// decoders touch its bytes once, in order. A file cut short while it is decoded is a read error,
+// never a picture made of what was not in it.
+template <typename TDecode>
+auto DecodedFile(const std::string& path, TDecode decode) {
+    const TDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     struct stat info {};
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         ThrowFOpenError(path);
     const auto size = static_cast<std::size_t>(info.st_size);
-    if (size > kLargestFile) ThrowReadError("file too large");
-    std::vector<std::uint8_t> bytes(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(file.fd, bytes.data() + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ThrowReadError();
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+    if (size == 0) return decode(std::span<const std::uint8_t>());
+    const TFileMapping mapping(file.fd, size);
+    ::madvise(const_cast<std::uint8_t*>(mapping.Bytes().data()), size, MADV_SEQUENTIAL);
+    const TTruncationGuard guard(mapping.Bytes());
+    try {
+        auto decoded = decode(mapping.Bytes());
+        if (guard.Truncated()) ThrowReadError("file cut short while it was read");
+        return decoded;
+    } catch (const Exception&) {
+        if (guard.Truncated()) ThrowReadError("file cut short while it was read");
+        throw;
     }
-    bytes.resize(done);
-    return bytes;
 }
 
 // A bitmap's colours as opaque pixels.
@@ -86,13 +89,15 @@ std::vector<TArgbImage> PicturesOf(const std::string& path, TPanelSize panel,
                                    const TInkOptions& options, bool allFrames) {
     switch (KindOf(path)) {
         case TKind::Png:
-            return {ReadPng(FileBytes(path))};
+            return {DecodedFile(path, ReadPng)};
         case TKind::Jpeg:
-            return {ReadJpeg(FileBytes(path))};
+            return {DecodedFile(path, ReadJpeg)};
         case TKind::Gif:
-            return ReadGif(FileBytes(path), allFrames);
+            return DecodedFile(path, [allFrames](std::span<const std::uint8_t> bytes) {
+                return ReadGif(bytes, allFrames);
+            });
         case TKind::Metafile:
-            return {RasteriseMetafile(FileBytes(path))};
+            return {DecodedFile(path, RasteriseMetafile)};
         case TKind::Window:
             break;
     }

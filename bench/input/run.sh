@@ -49,8 +49,9 @@ import statistics, sys
 what, bound = sys.argv[1], float(sys.argv[2])
 ratios = sorted(float(a) / float(b) for a, b in (l.split() for l in sys.stdin if l.strip()))
 median = statistics.median(ratios)
+verdict = "ok" if median <= bound else "OVER"
 print(f"{what:<44} ratio min {ratios[0]:.3f}  median {median:.3f}  max {ratios[-1]:.3f}"
-      f"  (bound {bound})  {\"ok\" if median <= bound else \"OVER\"}")
+      f"  (bound {bound})  {verdict}")
 sys.exit(0 if median <= bound else 1)
 ' "$what" "$bound"
 }
@@ -80,8 +81,8 @@ def pillow():
             image.convert("RGB").resize((round(width * scale), round(height * scale)), Image.Resampling.BOX)
         times.append(time.perf_counter() - start)
     return statistics.median(times)
-for round in range(10):
-    a, b = (ours(), pillow()) if round % 2 == 0 else tuple(reversed((pillow(), ours())))
+for turn in range(10):
+    a, b = (ours(), pillow()) if turn % 2 == 0 else tuple(reversed((pillow(), ours())))
     print(a, b)
 PY
 exit $status

@@ -4,7 +4,8 @@
 
      spawn_timer ROUNDS REPEAT A-PROGRAM [ARG...] -- B-PROGRAM [ARG...]
 
-   Standard output of the commands goes to /dev/null; a command that fails ends the timer. */
+   Standard output and error of the commands go to /dev/null; a command that fails ends the timer.
+ */
 #define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
 #include <spawn.h>
@@ -29,6 +30,7 @@ static double MeanRun(char** argv, int repeat) {
     int i;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     start = Now();
     for (i = 0; i < repeat; ++i) {
         pid_t child;

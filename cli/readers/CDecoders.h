@@ -10,18 +10,21 @@
 extern "C" {
 #endif
 
-/* A decoded picture: 8-bit straight-alpha RGBA, rows top to bottom, from malloc (the caller
-   frees it). On failure pixels is NULL and reason says what was wrong. */
-typedef struct {
-    int width;
-    int height;
-    unsigned char* pixels;
-    char reason[200];
-} TDecodedRgba;
+/* Where a decoder puts its pixels: the caller's store for width x height pixels of 32 bits, rows
+   top to bottom, each 0xAARRGGBB (straight alpha) in the machine's byte order, so B, G, R, A in
+   memory on the little-endian machines we build for; NULL when there is no room. */
+typedef unsigned char* (*TPixelStore)(void* owner, int width, int height);
 
-/* 1 on success, 0 on a bad or truncated file. */
-int DecodePngRgba(const unsigned char* data, size_t size, TDecodedRgba* out);
-int DecodeJpegRgba(const unsigned char* data, size_t size, TDecodedRgba* out);
+typedef struct {
+    TPixelStore store;
+    void* owner;
+    char reason[200]; /* on failure, what was wrong */
+} TDecodeTarget;
+
+/* 1 on success, 0 on a bad or truncated file. The store is asked once, after the header has
+   been checked; what it gave may be partly written on failure. */
+int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* target);
+int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* target);
 
 #ifdef __cplusplus
 }

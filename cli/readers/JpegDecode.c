@@ -19,7 +19,7 @@
 typedef struct {
     struct jpeg_error_mgr base;
     jmp_buf jump;
-    TDecodedRgba* out;
+    TDecodeTarget* out;
 } TJpegErrors;
 
 static void OnJpegError(j_common_ptr info) {
@@ -54,25 +54,22 @@ static void OnJpegMessage(j_common_ptr info, int level) {
     }
 }
 
-/* One 8-bit straight-alpha RGBA pixel from CMYK, the way common decoders show it. */
-static void CmykToRgba(const JSAMPLE* cmyk, unsigned char* rgba, int inverted) {
+/* One opaque pixel (B, G, R, A in memory) from CMYK, the way common decoders show it. */
+static void CmykToBgra(const JSAMPLE* cmyk, unsigned char* bgra, int inverted) {
     int c, k = inverted ? cmyk[3] : 255 - cmyk[3];
     for (c = 0; c < 3; ++c) {
         const int ink = inverted ? 255 - cmyk[c] : cmyk[c];
         const int scaled = ink * k + 128;
-        rgba[c] = (unsigned char)(k - (((scaled >> 8) + scaled) >> 8));
+        bgra[2 - c] = (unsigned char)(k - (((scaled >> 8) + scaled) >> 8));
     }
-    rgba[3] = 255;
+    bgra[3] = 255;
 }
 
-int DecodeJpegRgba(const unsigned char* data, size_t size, TDecodedRgba* out) {
+int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
     struct jpeg_decompress_struct info;
     TJpegErrors errors;
-    unsigned char* volatile pixels = NULL;
     JSAMPLE* volatile row = NULL;
 
-    out->width = out->height = 0;
-    out->pixels = NULL;
     out->reason[0] = '\0';
     if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
         snprintf(out->reason, sizeof out->reason, "not a JPEG file");
@@ -86,7 +83,6 @@ int DecodeJpegRgba(const unsigned char* data, size_t size, TDecodedRgba* out) {
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         free(row);
-        free(pixels);
         return 0;
     }
     jpeg_create_decompress(&info);
@@ -102,12 +98,13 @@ int DecodeJpegRgba(const unsigned char* data, size_t size, TDecodedRgba* out) {
     {
         const int cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
         const int inverted = cmyk && info.saw_Adobe_marker;
+        unsigned char* pixels;
         size_t width, height, y, x;
-        info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+        info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
         jpeg_start_decompress(&info);
         width = info.output_width;
         height = info.output_height;
-        pixels = (unsigned char*)malloc(width * height * 4);
+        pixels = out->store(out->owner, (int)width, (int)height);
         row = (JSAMPLE*)malloc(width * 4);
         if (!pixels || !row) Fail(&errors, "out of memory");
         for (y = 0; y < height; ++y) {
@@ -115,14 +112,11 @@ int DecodeJpegRgba(const unsigned char* data, size_t size, TDecodedRgba* out) {
             JSAMPROW into = cmyk ? row : target;
             if (jpeg_read_scanlines(&info, &into, 1) != 1) Fail(&errors, "file cut short");
             if (cmyk)
-                for (x = 0; x < width; ++x) CmykToRgba(row + 4 * x, target + 4 * x, inverted);
+                for (x = 0; x < width; ++x) CmykToBgra(row + 4 * x, target + 4 * x, inverted);
         }
         jpeg_finish_decompress(&info);
-        out->width = (int)width;
-        out->height = (int)height;
     }
     jpeg_destroy_decompress(&info);
     free(row);
-    out->pixels = pixels;
     return 1;
 }

@@ -18,10 +18,10 @@ typedef struct {
     const unsigned char* data;
     size_t size;
     size_t at;
-    TDecodedRgba* out;
+    TDecodeTarget* out;
 } TPngSource;
 
-static void SetReason(TDecodedRgba* out, const char* reason) {
+static void SetReason(TDecodeTarget* out, const char* reason) {
     snprintf(out->reason, sizeof out->reason, "%s", reason);
 }
 
@@ -56,16 +56,13 @@ static const char* SizeFault(png_structp png, png_infop info, size_t fileSize) {
     return NULL;
 }
 
-int DecodePngRgba(const unsigned char* data, size_t size, TDecodedRgba* out) {
+int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     TPngSource source = {data, size, 0, out};
     png_structp png = NULL;
     png_infop info = NULL;
-    unsigned char* volatile pixels = NULL;
     png_bytep* volatile rows = NULL;
 
-    out->width = out->height = 0;
-    out->pixels = NULL;
     out->reason[0] = '\0';
     if (size < sizeof kSignature || memcmp(data, kSignature, sizeof kSignature) != 0) {
         SetReason(out, "not a PNG file");
@@ -81,7 +78,6 @@ int DecodePngRgba(const unsigned char* data, size_t size, TDecodedRgba* out) {
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, NULL);
         free(rows);
-        free(pixels);
         return 0;
     }
     png_set_read_fn(png, &source, ReadFromMemory);
@@ -95,25 +91,24 @@ int DecodePngRgba(const unsigned char* data, size_t size, TDecodedRgba* out) {
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
+    png_set_bgr(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     {
         const size_t width = png_get_image_width(png, info);
         const size_t height = png_get_image_height(png, info);
+        unsigned char* pixels;
         size_t y;
         if (png_get_rowbytes(png, info) != width * 4) png_error(png, "unexpected row layout");
-        pixels = (unsigned char*)malloc(width * height * 4);
+        pixels = out->store(out->owner, (int)width, (int)height);
         rows = (png_bytep*)malloc(height * sizeof(png_bytep));
         if (!pixels || !rows) png_error(png, "out of memory");
         for (y = 0; y < height; ++y) rows[y] = pixels + y * width * 4;
         png_read_image(png, rows);
         png_read_end(png, NULL);
-        out->width = (int)width;
-        out->height = (int)height;
     }
     png_destroy_read_struct(&png, &info, NULL);
     free(rows);
-    out->pixels = pixels;
     return 1;
 }

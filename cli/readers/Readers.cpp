@@ -1,31 +1,38 @@
 #include "cli/readers/Readers.h"
 
-#include <cstdlib>
-#include <memory>
-#include <string>
+#include <bit>
+#include <new>
 
 #include "cli/readers/CDecoders.h"
 #include "core/Exception.h"
 
 namespace {
 
-using TDecoder = int (*)(const unsigned char*, std::size_t, TDecodedRgba*);
+static_assert(std::endian::native == std::endian::little,
+              "the decoders write 0xAARRGGBB as B, G, R, A bytes");
+
+using TDecoder = int (*)(const unsigned char*, std::size_t, TDecodeTarget*);
+
+// Gives the decoder the image's own pixel memory, so that no copy follows the decode. No
+// exception may cross the C decoder: no room is a null store, which the decoder reports.
+unsigned char* StoreIn(void* owner, int width, int height) noexcept {
+    auto* image = static_cast<TArgbImage*>(owner);
+    try {
+        image->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    image->width = width;
+    image->height = height;
+    return reinterpret_cast<unsigned char*>(image->pixels.data());
+}
 
 TArgbImage Decoded(std::span<const std::uint8_t> bytes, TDecoder decode,
                    std::string_view badMessage) {
-    TDecodedRgba decoded{};
-    if (decode(bytes.data(), bytes.size(), &decoded) == 0) {
-        ThrowInvalidGraphic(badMessage, decoded.reason);
-    }
-    const std::unique_ptr<unsigned char, decltype(&std::free)> owned(decoded.pixels, &std::free);
-    TArgbImage image{decoded.width, decoded.height, {}};
-    const std::size_t count =
-        static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height);
-    image.pixels.resize(count);
-    const unsigned char* rgba = owned.get();
-    for (std::size_t i = 0; i < count; ++i, rgba += 4) {
-        image.pixels[i] = std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 |
-                          std::uint32_t{rgba[1]} << 8 | rgba[2];
+    TArgbImage image;
+    TDecodeTarget target{StoreIn, &image, {}};
+    if (decode(bytes.data(), bytes.size(), &target) == 0) {
+        ThrowInvalidGraphic(badMessage, target.reason);
     }
     return image;
 }
@@ -33,9 +40,9 @@ TArgbImage Decoded(std::span<const std::uint8_t> bytes, TDecoder decode,
 }  // namespace
 
 TArgbImage ReadPng(std::span<const std::uint8_t> bytes) {
-    return Decoded(bytes, DecodePngRgba, kBadPngMessage);
+    return Decoded(bytes, DecodePng, kBadPngMessage);
 }
 
 TArgbImage ReadJpeg(std::span<const std::uint8_t> bytes) {
-    return Decoded(bytes, DecodeJpegRgba, kBadJpegMessage);
+    return Decoded(bytes, DecodeJpeg, kBadJpegMessage);
 }
