@@ -20,6 +20,12 @@ constexpr std::uint64_t kGifPixelsPerByte = 4096 * 8 / 12 + 1;
     ThrowInvalidGraphic(kBadGifMessage, reason);
 }
 
+// giflib's text for an error code; it has none for some codes.
+std::string_view ReasonOf(int error) {
+    const char* text = GifErrorString(error);
+    return text ? text : "damaged data";
+}
+
 struct TGifSource {
     std::span<const std::uint8_t> bytes;
     std::size_t at = 0;
@@ -41,7 +47,7 @@ struct TGifFile {
         int ignored = 0;
         if (gif) DGifCloseFile(gif, &ignored);
     }
-    [[noreturn]] void Fail() const { ThrowBadGif(GifErrorString(gif->Error)); }
+    [[noreturn]] void Fail() const { ThrowBadGif(ReasonOf(gif->Error)); }
 };
 
 bool Fits(std::uint64_t width, std::uint64_t height, std::size_t fileSize) {
@@ -164,7 +170,7 @@ std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFra
     TGifFile file;
     int error = 0;
     file.gif = DGifOpen(&source, ReadFromMemory, &error);
-    if (!file.gif) ThrowBadGif(GifErrorString(error));
+    if (!file.gif) ThrowBadGif(ReasonOf(error));
     if (file.gif->SWidth <= 0 || file.gif->SHeight <= 0) ThrowBadGif("empty logical screen");
     if (!Fits(static_cast<std::uint64_t>(file.gif->SWidth),
               static_cast<std::uint64_t>(file.gif->SHeight), bytes.size()))

@@ -86,6 +86,8 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
         return 0;
     }
     jpeg_create_decompress(&info);
+    /* A progressive image keeps all its coefficients until the end; past this it is refused. */
+    info.mem->max_memory_to_use = 1L << 30;
     jpeg_mem_src(&info, data, (unsigned long)size);
     jpeg_read_header(&info, TRUE);
     {
