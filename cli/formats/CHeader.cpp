@@ -76,6 +76,7 @@ std::vector<std::uint8_t> CHeaderBytes(std::string_view text) {
         if (bytes.size() == kLargestMemory) cursor.Fail(Tr("more values than oled2coe reads"));
         bytes.push_back(ValueOf(word, cursor));
         SkipSpace(cursor);
+        if (cursor.AtEnd()) cursor.Fail(Tr("the array has no closing '}'"));
         if (!cursor.Take(',') && cursor.Peek() != '}')
             cursor.Fail(Tr("expected ',' or '}', found") + std::string(" ") + cursor.Shown());
     }
