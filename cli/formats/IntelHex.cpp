@@ -96,11 +96,11 @@ std::vector<std::uint8_t> IntelHexBytes(std::string_view text) {
                 break;
             }
             case kEndOfFile:
+                if (bytes.empty()) cursor.Fail(Tr("no data records"));
                 cursor.SkipBlanks();
                 if (!cursor.AtEnd())
                     cursor.Fail(Tr("text after the end-of-file record:") + std::string(" ") +
                                 cursor.Shown());
-                if (bytes.empty()) cursor.Fail(Tr("no data records"));
                 return bytes;
             case kSegmentAddress:
             case kLinearAddress:
