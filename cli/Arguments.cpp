@@ -254,6 +254,8 @@ private:
             Refuse(Tr("--frames needs -o: all pictures go into one memory file"));
         if (arguments_.output && arguments_.operands.size() > 1 && !arguments_.frames)
             Refuse("-o takes one picture only");
+        if (arguments_.previewPng && arguments_.previewPng == arguments_.output)
+            Refuse(Tr("--preview-png and -o name the same file"));
         if (arguments_.previewPng && arguments_.operands.size() > 1 && !arguments_.frames)
             Refuse(Tr("--preview-png takes one picture, or several with --frames"));
         if (arguments_.output == kStandardStream && arguments_.preview) {
@@ -290,28 +292,47 @@ TFormat ShownFormat(const TArguments& arguments, const std::string& path) {
 
 std::string UsageText() {
     return R"(Usage: oled2coe [OPTION]... PICTURE...
-  or:  oled2coe --show COE-FILE...
-Convert each PICTURE into a COE memory-initialisation file for a 128x32
-monochrome OLED, written beside it under its name with the extension .coe,
-and print the path of each file written.
+  or:  oled2coe --show [OPTION]... MEMORY-FILE...
+Convert each PICTURE into a memory-initialisation file for a monochrome OLED
+(a COE file for a 128x32 panel by default), written beside it under its name
+with the format's extension, and print the path of each file written.
 
-  -o, --output=FILE  write the COE file to FILE instead (one PICTURE only);
-                       with FILE -, write the COE text to standard output
+  -o, --output=FILE  write the memory file to FILE instead (one PICTURE only,
+                       unless --frames); with FILE -, write to standard output
       --preview      also print the converted frame as the display shows it
-      --show         check each COE-FILE and print the frame it holds;
-                       COE-FILE - is standard input
+      --show         check each MEMORY-FILE and print the frames it holds;
+                       MEMORY-FILE - is standard input
       --help         display this help and exit
       --version      output version information and exit
 
-Only Windows bitmaps (.bmp) convert; icons and metafiles are refused. The
-top-left 128x32 pixels count, every pixel that is not pure white is ink, and
-the frame is turned by 180 degrees before it is packed into 512 bytes.
-The preview prints 16 lines of 128 characters, two pixel rows to a line:
-a full block is ink in both rows, an upper or lower half block ink in one.
+The panel and its memory (for converting and for --show alike):
+      --size=WxH       the panel: W from 1 to 1024, H a multiple of 8 up to
+                         1024 (default 128x32)
+      --turn=0|180     turn the picture before packing (default 180)
+      --mirror         mirror it left to right after the turn
+      --layout=pages|rows  pages: bands of 8 rows, a byte a column (default);
+                         rows: row after row, 8 pixels a byte
+      --bit-order=lsb|msb  the bit of a byte's first pixel: 0 (lsb, default
+                         for pages) or 7 (msb, default for rows)
+      --format=FORMAT  coe, mif, mem ($readmemh), hex (Intel HEX), bin or c
+                         (a C header); default from the extension of -o
+                         (.coe .mif .mem .hex .bin .h), else coe
+      --frames         every PICTURE (every frame of an animation) into one
+                         memory, one frame after another; needs -o
+      --preview-png=FILE  also write a PNG picture of the frames as the panel
+                         lights them
+      --panel-colour=COLOUR  white (default), blue, yellow or #rrggbb
+      --zoom=N         each pixel an N x N square in the PNG (default 4)
+
+By default only the top-left 128x32 pixels count, every pixel that is not pure
+white is ink, and the frame is turned by 180 degrees before it is packed into
+512 bytes, exactly as the window program does.
+The preview prints two pixel rows to a line: a full block is ink in both
+rows, an upper or lower half block ink in one.
 
 Exit status:
  0  if all went well,
- 1  if a picture or COE file could not be converted, written or read,
+ 1  if a picture or memory file could not be converted, written or read,
  2  if the command line was wrong.
 )";
 }

@@ -125,6 +125,7 @@ std::optional<TRgb> PanelColourNamed(std::string_view name) {
 }
 
 std::string PreviewPng(const std::vector<TInkGrid>& frames, TRgb colour, int zoom) {
+    if (frames.empty()) throw EWriteError(Tr("the preview picture has no frames"));
     const TSheet sheet = SheetOf(frames, zoom);
     if (sheet.width > kLargestSide || sheet.height > kLargestSide)
         throw EWriteError(Tr("the preview would be too large a picture; try a smaller --zoom"));

@@ -97,6 +97,14 @@ void PrintFrames(const std::vector<TInkGrid>& frames) {
     }
 }
 
+// The preview picture never replaces a file the command reads or writes.
+void CheckPreviewPath(const std::string& source, const TArguments& arguments) {
+    if (!arguments.previewPng) return;
+    OutputPathOf(source, arguments.previewPng);
+    if (arguments.output && *arguments.output != kStandardStream)
+        OutputPathOf(*arguments.output, arguments.previewPng);
+}
+
 void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& arguments) {
     ReplaceFile(*arguments.previewPng, PreviewPng(frames, arguments.panelColour, arguments.zoom));
 }
@@ -138,6 +146,7 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
 
 bool ConvertOne(const std::string& picture, const TArguments& arguments) {
     try {
+        CheckPreviewPath(picture, arguments);
         TMemory memory;
         AddFramesOf(picture, arguments, false, memory);
         Deliver(memory, picture, arguments);
@@ -164,6 +173,7 @@ int ConvertIntoFrames(const TArguments& arguments) {
     for (const std::string& picture : arguments.operands) {
         try {
             if (arguments.output != kStandardStream) OutputPathOf(picture, arguments.output);
+            CheckPreviewPath(picture, arguments);
             AddFramesOf(picture, arguments, true, memory);
         } catch (const std::exception& error) {
             ReportFailure(picture, error);
@@ -200,6 +210,7 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
 bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInOutput) {
     const std::string shownName = path == kStandardStream ? "standard input" : path;
     try {
+        if (path != kStandardStream) CheckPreviewPath(path, arguments);
         const std::vector<TInkGrid> frames = FramesOfFile(path, arguments);
         if (namedInOutput) Print(shownName + ":\n");
         PrintFrames(frames);

@@ -28,6 +28,45 @@ TPlace PlaceOf(int x, int y, const TPacking& packing) {
             BitOf(x % 8, packing.bitOrder)};
 }
 
+// The ink of one source row as the panel's row shows it (0 or 1 a column), mirrored as needed.
+void PanelRow(const TInkGrid& picture, int fromY, bool flipColumns,
+              std::vector<std::uint8_t>& row) {
+    const int width = picture.Width();
+    if (flipColumns) {
+        for (int x = 0; x < width; ++x)
+            row[static_cast<std::size_t>(x)] = picture.At(width - 1 - x, fromY);
+    } else {
+        for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = picture.At(x, fromY);
+    }
+}
+
+// Packs the picture's points straight from where the turn and mirror take them, a row at a time,
+// so that a large panel costs a pass over its points and no turned copy of the grid.
+std::vector<std::uint8_t> PackedPicture(const TInkGrid& picture, const TPacking& packing) {
+    const int width = packing.width, height = packing.height;
+    const bool turned = packing.turn == 180;
+    const bool flipColumns = turned != packing.mirror;
+    std::vector<std::uint8_t> bytes(packing.FrameBytes());
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    const std::size_t rowBytes = RowBytes(width);
+    for (int y = 0; y < height; ++y) {
+        PanelRow(picture, turned ? height - 1 - y : y, flipColumns, row);
+        if (packing.layout == TLayout::Pages) {
+            std::uint8_t* band =
+                bytes.data() + static_cast<std::size_t>(y / 8) * static_cast<std::size_t>(width);
+            const unsigned bit = BitOf(y % 8, packing.bitOrder);
+            for (std::size_t x = 0; x < row.size(); ++x)
+                band[x] = static_cast<std::uint8_t>(band[x] | row[x] << bit);
+        } else {
+            std::uint8_t* out = bytes.data() + static_cast<std::size_t>(y) * rowBytes;
+            for (std::size_t x = 0; x < row.size(); ++x)
+                out[x / 8] = static_cast<std::uint8_t>(
+                    out[x / 8] | row[x] << BitOf(static_cast<int>(x % 8), packing.bitOrder));
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 std::size_t TPacking::FrameBytes() const {
@@ -56,15 +95,10 @@ TInkGrid PanelGrid(const TInkGrid& picture, const TPacking& packing) {
 }
 
 std::vector<std::uint8_t> PackedPanel(const TInkGrid& panel, const TPacking& packing) {
-    std::vector<std::uint8_t> bytes(packing.FrameBytes());
-    for (int y = 0; y < packing.height; ++y) {
-        for (int x = 0; x < packing.width; ++x) {
-            if (!panel.At(x, y)) continue;
-            const TPlace place = PlaceOf(x, y, packing);
-            bytes[place.byte] = static_cast<std::uint8_t>(bytes[place.byte] | 1u << place.bit);
-        }
-    }
-    return bytes;
+    TPacking upright = packing;
+    upright.turn = 0;
+    upright.mirror = false;
+    return PackedPicture(panel, upright);
 }
 
 TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {
@@ -79,7 +113,7 @@ TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& pack
 }
 
 std::vector<std::uint8_t> FrameBytesOf(const TInkGrid& picture, const TPacking& packing) {
-    if (!packing.IsTheWindows()) return PackedPanel(PanelGrid(picture, packing), packing);
+    if (!packing.IsTheWindows()) return PackedPicture(picture, packing);
     const TMonoFrame frame =
         ConvertedFrame([&picture](int x, int y) { return picture.At(x, y) ? clBlack : clWhite; });
     const TBandBytes bytes = frame.BandBytes();

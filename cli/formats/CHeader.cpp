@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "cli/Localisation.h"
 #include "cli/formats/Formats.h"
 #include "cli/formats/TextCursor.h"
@@ -35,7 +37,7 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
     std::string text = "/* " + name + ": " + std::to_string(shape.width) + " x " +
                        std::to_string(shape.height) + " pixels, " + std::to_string(shape.frames) +
                        (shape.frames == 1 ? " frame" : " frames") + " of " +
-                       std::to_string(bytes.size() / shape.frames) + " bytes.\n   " + shape.layout +
+                       std::to_string(bytes.size() / std::max<std::size_t>(shape.frames, 1)) + " bytes.\n   " + shape.layout +
                        " */\n#pragma once\n\n";
     text += "#define " + name + "_WIDTH " + std::to_string(shape.width) + "\n";
     text += "#define " + name + "_HEIGHT " + std::to_string(shape.height) + "\n";

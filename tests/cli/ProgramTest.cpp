@@ -295,7 +295,13 @@ TEST_F(Oled2Coe, RefusesOutputsItCannotOrMustNotWrite) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "oled2coe: " + picture + ": " + c.message + "\n");
     }
+    // Nor does the preview picture replace the picture or the memory file.
+    const std::string memory = dir_ / "kept.coe";
+    WriteText(memory, "old");
+    EXPECT_EQ(RunProgram({"--preview-png", picture, picture}).exitCode, 1);
+    EXPECT_EQ(RunProgram({"--show", "--preview-png", memory, memory}).exitCode, 1);
     EXPECT_EQ(ReadBytes(picture), pictureBytes);
+    EXPECT_EQ(ReadText(memory), "old");
 }
 
 TEST_F(Oled2Coe, PreviewShowsTheTurnedFrame) {
@@ -399,6 +405,8 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
         {{"--frames", a, b}, "--frames needs -o: all pictures go into one memory file"},
         {{"--preview-png", dir_ / "p.png", a, b},
          "--preview-png takes one picture, or several with --frames"},
+        {{"--preview-png", dir_ / "same.coe", "-o", dir_ / "same.coe", a},
+         "--preview-png and -o name the same file"},
         {{"--show", "--frames", dir_ / "a.coe"},
          "--frames is for converting; --show reads every frame"},
     };
