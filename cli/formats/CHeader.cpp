@@ -37,8 +37,8 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
     std::string text = "/* " + name + ": " + std::to_string(shape.width) + " x " +
                        std::to_string(shape.height) + " pixels, " + std::to_string(shape.frames) +
                        (shape.frames == 1 ? " frame" : " frames") + " of " +
-                       std::to_string(bytes.size() / std::max<std::size_t>(shape.frames, 1)) + " bytes.\n   " + shape.layout +
-                       " */\n#pragma once\n\n";
+                       std::to_string(bytes.size() / std::max<std::size_t>(shape.frames, 1)) +
+                       " bytes.\n   " + shape.layout + " */\n#pragma once\n\n";
     text += "#define " + name + "_WIDTH " + std::to_string(shape.width) + "\n";
     text += "#define " + name + "_HEIGHT " + std::to_string(shape.height) + "\n";
     text += "#define " + name + "_FRAMES " + std::to_string(shape.frames) + "\n\n";
