@@ -72,8 +72,9 @@ void ReadSize(std::string_view argument, TPacking& packing) {
         times == std::string_view::npos ? std::nullopt : NumberOf(argument.substr(times + 1));
     if (!width || !height || *width < 1 || *width > kLargestSide || *height < 8 ||
         *height > kLargestSide || *height % 8 != 0) {
-        throw EUsageError(Invalid(
-            "size", argument, "WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024"));
+        throw EUsageError(
+            Invalid("size", argument,
+                    Tr("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024")));
     }
     packing.width = *width;
     packing.height = *height;
@@ -182,7 +183,7 @@ private:
                 break;
             case TOption::Turn:
                 if (argument != "0" && argument != "180")
-                    Refuse(Invalid("turn", argument, "0 or 180"));
+                    Refuse(Invalid("turn", argument, Tr("0 or 180")));
                 arguments_.packing.turn = argument == "0" ? 0 : 180;
                 break;
             case TOption::Mirror:
@@ -190,38 +191,38 @@ private:
                 break;
             case TOption::Layout:
                 if (argument != "pages" && argument != "rows")
-                    Refuse(Invalid("layout", argument, "pages or rows"));
+                    Refuse(Invalid("layout", argument, Tr("pages or rows")));
                 arguments_.packing.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
                 break;
             case TOption::BitOrder:
                 if (argument != "lsb" && argument != "msb")
-                    Refuse(Invalid("bit-order", argument, "lsb or msb"));
+                    Refuse(Invalid("bit-order", argument, Tr("lsb or msb")));
                 bitOrder_ = argument == "lsb" ? TBitOrder::Lsb : TBitOrder::Msb;
                 break;
             case TOption::Format:
                 arguments_.format = FormatNamed(argument);
                 if (!arguments_.format)
-                    Refuse(Invalid("format", argument, "coe, mif, mem, hex, bin or c"));
+                    Refuse(Invalid("format", argument, Tr("coe, mif, mem, hex, bin or c")));
                 break;
             case TOption::Frames:
                 arguments_.frames = true;
                 break;
             case TOption::PreviewPng:
                 if (argument.empty() || argument == kStandardStream)
-                    Refuse(Invalid("preview-png", argument, "the name of a PNG file"));
+                    Refuse(Invalid("preview-png", argument, Tr("the name of a PNG file")));
                 arguments_.previewPng = argument;
                 break;
             case TOption::PanelColour: {
                 const auto colour = PanelColourNamed(argument);
                 if (!colour)
-                    Refuse(Invalid("panel-colour", argument, "white, blue, yellow or #rrggbb"));
+                    Refuse(Invalid("panel-colour", argument, Tr("white, blue, yellow or #rrggbb")));
                 arguments_.panelColour = *colour;
                 break;
             }
             case TOption::Zoom: {
                 const auto zoom = NumberOf(argument);
                 if (!zoom || *zoom < 1 || *zoom > kLargestZoom)
-                    Refuse(Invalid("zoom", argument, "a whole number from 1 to 64"));
+                    Refuse(Invalid("zoom", argument, Tr("a whole number from 1 to 64")));
                 arguments_.zoom = *zoom;
                 break;
             }

@@ -2,12 +2,11 @@
 #include "cli/formats/Formats.h"
 #include "cli/formats/TextCursor.h"
 
-// One value a line and no address: $readmemh starts at the memory's first word.
-std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape) {
-    std::string text = "// " + shape.name + ": " + std::to_string(shape.width) + "x" +
-                       std::to_string(shape.height) + ", " + std::to_string(shape.frames) +
-                       (shape.frames == 1 ? " frame; " : " frames; ") + shape.layout + "\n";
-    text.reserve(text.size() + bytes.size() * 3);
+// One value a line and nothing else, which every $readmemh reads: it starts at the memory's first
+// word.
+std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape&) {
+    std::string text;
+    text.reserve(bytes.size() * 3);
     for (const std::uint8_t byte : bytes) {
         AppendHexByte(text, byte);
         text += '\n';
