@@ -17,17 +17,6 @@ std::string_view CellOf(int upper, int lower) {
 
 }  // namespace
 
-std::string PreviewText(const TMonoFrame& frame) {
-    std::string text;
-    text.reserve(TMonoFrame::kHeight / 2 * (TMonoFrame::kWidth * kBothInk.size() + 1));
-    for (int y = 0; y < TMonoFrame::kHeight; y += 2) {
-        for (int x = 0; x < TMonoFrame::kWidth; ++x)
-            text += CellOf(frame.InkAt(x, y), frame.InkAt(x, y + 1));
-        text += '\n';
-    }
-    return text;
-}
-
 std::string PreviewText(const TInkGrid& panel) {
     std::string text;
     text.reserve(static_cast<std::size_t>(panel.Height() / 2) *

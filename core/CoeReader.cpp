@@ -229,11 +229,3 @@ TBandBytes ReadCoeText(std::string_view text) {
 std::vector<std::uint8_t> ReadCoeValues(std::string_view text) {
     return TCoeScanner(text, std::nullopt).Read();
 }
-
-TMonoFrame FrameOfBandBytes(const TBandBytes& bytes) {
-    return TMonoFrame::FromColours([&bytes](int x, int y) {
-        const int band = y / 8;
-        const bool ink = (bytes[TMonoFrame::kWidth * band + x] >> (y % 8)) & 1;
-        return ink ? clBlack : clWhite;
-    });
-}

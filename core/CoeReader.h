@@ -7,8 +7,8 @@
 #include "core/Exception.h"
 #include "core/MonoFrame.h"
 
-// Reads a COE memory-initialisation text as any tool may write it, and gives the 512 band bytes
-// it holds. What is accepted:
+// Reads a COE memory-initialisation text as any tool may write it, and gives the values it holds
+// (for the display, its 512 band bytes). What is accepted:
 // - statements "keyword = value ;" where the keywords memory_initialization_radix and
 //   memory_initialization_vector are matched in any case, the radix first, the vector last;
 //   any other keyword is refused;
@@ -27,6 +27,3 @@ TBandBytes ReadCoeText(std::string_view text);
 
 // Any number of values (at least one): a memory of any depth.
 std::vector<std::uint8_t> ReadCoeValues(std::string_view text);
-
-// The frame whose BandBytes() are `bytes`: what a COE file holds, in the orientation it is shown.
-TMonoFrame FrameOfBandBytes(const TBandBytes& bytes);

@@ -83,8 +83,7 @@ TEST(MemoryFormats, TheTextsByteForByte) {
               "-- logo: 3x8, 1 frame; pages: a layout\nWIDTH=8;\nDEPTH=3;\n\n"
               "ADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\n\nCONTENT BEGIN\n"
               "\t0000 : 00;\n\t0001 : 0F;\n\t0002 : A5;\nEND;\n");
-    EXPECT_EQ(MemoryText(TFormat::Mem, bytes, shape),
-              "00\n0f\na5\n");
+    EXPECT_EQ(MemoryText(TFormat::Mem, bytes, shape), "00\n0f\na5\n");
     EXPECT_EQ(MemoryText(TFormat::Hex, bytes, shape), ":03000000000fa549\n:00000001ff\n");
     EXPECT_EQ(MemoryText(TFormat::Bin, bytes, shape), std::string("\x00\x0f\xa5", 3));
     EXPECT_EQ(MemoryText(TFormat::C, bytes, shape),
