@@ -217,6 +217,47 @@ TEST(MemoryFormats, ReadsWhatOtherToolsWrite) {
     }
 }
 
+// Damaged copies of good files: each is read or refused with its line, never anything else (the
+// sanitizer build watches the reads).
+TEST(MemoryFormats, MangledFilesAreReadOrRefusedCleanly) {
+    constexpr char kAlphabet[] = ":;,=@/*%-_[].{}x0fF9 \t\r\n";  // and its closing NUL
+    const std::string alphabet(kAlphabet, sizeof kAlphabet);
+    std::mt19937 random(20261224);
+    for (const TFormat format : {TFormat::Mif, TFormat::Mem, TFormat::Hex, TFormat::C}) {
+        const std::string good = MemoryText(format, RandomBytes(100, 1), ShapeFor(100));
+        int refused = 0;
+        for (int round = 0; round < 1000; ++round) {
+            std::string text = good;
+            for (int edit = 0, edits = 1 + static_cast<int>(random() % 4);
+                 edit < edits && !text.empty(); ++edit) {
+                const std::size_t at = random() % text.size();
+                const char c = alphabet[random() % alphabet.size()];
+                switch (random() % 4) {
+                    case 0:
+                        text[at] = c;
+                        break;
+                    case 1:
+                        text.insert(at, 1, c);
+                        break;
+                    case 2:
+                        text.erase(at, 1 + random() % 8);
+                        break;
+                    default:
+                        text.resize(at + 1);
+                        break;
+                }
+            }
+            try {
+                MemoryBytes(format, text);
+            } catch (const ECoeFormatError& error) {
+                ++refused;
+                ASSERT_GE(error.Line(), 1) << text;
+            }
+        }
+        EXPECT_GT(refused, 100) << Name(format);
+    }
+}
+
 TEST(MemoryFormats, NamesAndExtensions) {
     const struct {
         const char* path;
