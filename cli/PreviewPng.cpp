@@ -12,8 +12,10 @@ namespace {
 
 constexpr TRgb kBlack = {0, 0, 0};
 constexpr TRgb kParting = {0x50, 0x50, 0x50};
-// Far below PNG's own limit; it keeps the row buffer and the picture's size sane.
+// Far below PNG's own limits; they keep the row buffer, the time and the file's size sane (a
+// 1024 x 1024 panel at zoom 10 is within them).
 constexpr std::uint64_t kLargestSide = 1u << 20;
+constexpr std::uint64_t kLargestArea = 1u << 27;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -68,6 +70,16 @@ void FillRow(const std::vector<TInkGrid>& frames, const TSheet& sheet, TRgb lit,
     }
 }
 
+// Which picture row a sheet row repeats: the gap, the parting line, or a pixel row of a row of
+// frames.
+std::uint64_t RowKey(const TSheet& sheet, std::uint64_t y) {
+    const std::uint64_t band = static_cast<std::uint64_t>(sheet.frameHeight) + 1;
+    const std::uint64_t inY = y % band;
+    if (inY == static_cast<std::uint64_t>(sheet.frameHeight)) return ~std::uint64_t{0};
+    if (inY % static_cast<std::uint64_t>(sheet.pitch) == 0) return ~std::uint64_t{1};
+    return y / band * band + inY / static_cast<std::uint64_t>(sheet.pitch);
+}
+
 struct TPngJob {
     const std::vector<TInkGrid>* frames;
     const TSheet* sheet;
@@ -93,13 +105,17 @@ bool WritePng(const TPngJob& job) {
         return false;
     }
     png_set_write_fn(png, job.out, AppendToOut, NoFlush);
-    png_set_compression_level(png, 3);
+    // Long runs of one colour: the fastest settings already pack them tightly.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(job.sheet->width),
                  static_cast<png_uint_32>(job.sheet->height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (std::uint64_t y = 0; y < job.sheet->height; ++y) {
-        FillRow(*job.frames, *job.sheet, job.lit, static_cast<int>(y), *job.row);
+        // The zoom rows of a pixel square are alike: each is made once.
+        if (RowKey(*job.sheet, y) != RowKey(*job.sheet, y - 1) || y == 0)
+            FillRow(*job.frames, *job.sheet, job.lit, static_cast<int>(y), *job.row);
         png_write_row(png, job.row->data());
     }
     png_write_end(png, info);
@@ -127,7 +143,8 @@ std::optional<TRgb> PanelColourNamed(std::string_view name) {
 std::string PreviewPng(const std::vector<TInkGrid>& frames, TRgb colour, int zoom) {
     if (frames.empty()) throw EWriteError(Tr("the preview picture has no frames"));
     const TSheet sheet = SheetOf(frames, zoom);
-    if (sheet.width > kLargestSide || sheet.height > kLargestSide)
+    if (sheet.width > kLargestSide || sheet.height > kLargestSide ||
+        sheet.width * sheet.height > kLargestArea)
         throw EWriteError(Tr("the preview would be too large a picture; try a smaller --zoom"));
     std::vector<png_byte> row(static_cast<std::size_t>(sheet.width) * 3);
     std::string out;
