@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/startup/X11Client.h"
+#include "support/X11Client.h"
 
 extern char** environ;
 

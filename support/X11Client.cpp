@@ -1,4 +1,4 @@
-#include "bench/startup/X11Client.h"
+#include "support/X11Client.h"
 
 #include <cstdlib>
 #include <cstring>
