@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/Arguments.h"
-#include "cli/CoeReader.h"
 #include "cli/Conversion.h"
 #include "cli/Preview.h"
+#include "core/CoeReader.h"
 #include "core/CoeWriter.h"
 
 namespace {
