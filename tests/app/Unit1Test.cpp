@@ -248,14 +248,16 @@ TEST_F(MainWindowTest, ScreenReadersSeeBothPicturesAndHearOfAFinishedConversion)
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         return accessible ? accessible->text(which).toStdString() : std::string("(none)");
     };
-    for (QWidget* image : {static_cast<QWidget*>(form.BitmapImage), static_cast<QWidget*>(form.TestImage)}) {
+    for (QWidget* image :
+         {static_cast<QWidget*>(form.BitmapImage), static_cast<QWidget*>(form.TestImage)}) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(image);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->role(), QAccessible::Graphic);
         EXPECT_FALSE(textOf(image, QAccessible::Name).empty());
         EXPECT_EQ(textOf(image, QAccessible::Description), "");
     }
-    EXPECT_NE(textOf(form.BitmapImage, QAccessible::Name), textOf(form.TestImage, QAccessible::Name));
+    EXPECT_NE(textOf(form.BitmapImage, QAccessible::Name),
+              textOf(form.TestImage, QAccessible::Name));
 
     const std::string path = PutBitmap("写真.bmp");
     Load(path);

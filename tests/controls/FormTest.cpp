@@ -129,16 +129,23 @@ TEST(Form, OnlyTheDropOfOneFileReachesTheHandler) {
         std::vector<std::string> handled;
     } cases[] = {
         {"one file", [&](QMimeData& d) { PutUriList(d, {dir / "a.bmp"}); }, {dir / "a.bmp"}},
-        {"a name that is not UTF-8", [&](QMimeData& d) { PutUriList(d, {dir / "\xff\xfe.bmp"}); },
+        {"a name that is not UTF-8",
+         [&](QMimeData& d) { PutUriList(d, {dir / "\xff\xfe.bmp"}); },
          {dir / "\xff\xfe.bmp"}},
-        {"a file that is gone", [&](QMimeData& d) { PutUriList(d, {dir / "gone.bmp"}); },
+        {"a file that is gone",
+         [&](QMimeData& d) { PutUriList(d, {dir / "gone.bmp"}); },
          {dir / "gone.bmp"}},
-        {"two files", [&](QMimeData& d) { PutUriList(d, {dir / "a.bmp", dir / "b.bmp"}); }, {}},
+        {"two files",
+         [&](QMimeData& d) {
+             PutUriList(d, {dir / "a.bmp", dir / "b.bmp"});
+         },
+         {}},
         {"a folder", [&](QMimeData& d) { PutUriList(d, {dir / "folder"}); }, {}},
         {"text", [](QMimeData& d) { d.setText("/tmp/a.bmp"); }, {}},
         {"a web address", [](QMimeData& d) { d.setUrls({QUrl("https://example.org/a.bmp")}); }, {}},
         {"a file on another host",
-         [](QMimeData& d) { d.setData("text/uri-list", "file://elsewhere/a.bmp\r\n"); }, {}},
+         [](QMimeData& d) { d.setData("text/uri-list", "file://elsewhere/a.bmp\r\n"); },
+         {}},
         {"an empty list", [](QMimeData& d) { d.setData("text/uri-list", "# nothing\r\n"); }, {}},
     };
     for (const bool handled : {false, true}) {

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include "platform/controls/Form.h"
@@ -61,8 +61,8 @@ TEST(OpenDialog, TheRealDialogTakesATypedNameOfAFileThatDoesNotExist) {
     EXPECT_TRUE(seenFilter.isEmpty() || seenFilter.contains("(*)")) << seenFilter.toStdString();
     // Qt's own texts speak the window's language, whatever the locale.
     for (const char* text : {"ファイル名", "開く", "キャンセル"})
-        EXPECT_TRUE(seenTexts.contains(QString::fromUtf8(text))) << text << " in "
-                                                                 << seenTexts.toStdString();
+        EXPECT_TRUE(seenTexts.contains(QString::fromUtf8(text)))
+            << text << " in " << seenTexts.toStdString();
 }
 
 }  // namespace

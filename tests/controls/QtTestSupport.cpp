@@ -22,7 +22,7 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 
 TApplication& TestApplication() {
     // Kept to the very end: Qt must not be stopped among the other static destructors.
-    static TApplication& application = [] () -> TApplication& {
+    static TApplication& application = []() -> TApplication& {
         static char name[] = "/usr/bin/oledcoe";
         static char* argv[] = {name, nullptr};
         auto& started = *new TApplication(1, argv);
