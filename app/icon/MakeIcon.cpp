@@ -119,9 +119,7 @@ std::vector<std::uint8_t> IconFile(const TIconPixels& pixels) {
     return out;
 }
 
-QColor ColourOf(int index) {
-    return {kPalette[index][0], kPalette[index][1], kPalette[index][2]};
-}
+QColor ColourOf(int index) { return {kPalette[index][0], kPalette[index][1], kPalette[index][2]}; }
 
 // Each icon pixel a square of size / 32: sharp at the whole multiples, blended where the size is
 // smaller or between them.
@@ -135,16 +133,18 @@ QImage PngImage(const TIconPixels& pixels, int size) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
             if (pixels[y][x] != kTransparent)
-                painter.fillRect(QRectF(x * scale, y * scale, scale, scale), ColourOf(pixels[y][x]));
+                painter.fillRect(QRectF(x * scale, y * scale, scale, scale),
+                                 ColourOf(pixels[y][x]));
     painter.end();
     return image;
 }
 
 // One rectangle per run of a colour along a row, edges kept crisp at any size.
 std::string SvgImage(const TIconPixels& pixels) {
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
-                      "viewBox=\"0 0 32 32\" shape-rendering=\"crispEdges\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+        "viewBox=\"0 0 32 32\" shape-rendering=\"crispEdges\">\n";
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize;) {
             const int colour = pixels[y][x];
