@@ -48,7 +48,6 @@ public:
 
     // The executable's file name without its extension.
     const std::string& Title() const { return title_; }
-    TForm* MainForm() const { return mainForm_; }
     // The arguments the program was started with after its own name.
     const std::vector<std::string>& Arguments() const { return arguments_; }
 
