@@ -65,7 +65,7 @@ std::pair<int, int> PngSize(const fs::path& file) {
 const fs::path& InstalledPrefix() {
     static TTempDir prefix;
     static const TRun install = Shell("'" OLED_CMAKE "' --install '" OLED_BUILD_DIR "' --prefix " +
-                                    Quoted(prefix.Path()) + " --strip");
+                                      Quoted(prefix.Path()) + " --strip");
     EXPECT_EQ(install.status, 0) << install.output;
     return prefix.Path();
 }
@@ -93,9 +93,11 @@ TEST(Install, PutsStrippedProgramsIconsEntryDescriptionAndManualPagesInPlace) {
                              "share/man/man1/oledcoe.1", "share/man/man1/oled2coe.1",
                              "share/doc/oledcoe/copyright", "share/doc/oledcoe/changelog.gz"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
-    const TRun page = Shell("man --warnings -l " + Quoted(prefix / "share/man/man1/oledcoe.1"));
-    EXPECT_EQ(page.status, 0);
-    EXPECT_NE(page.output.find("oledcoe [FILE]"), std::string::npos) << page.output;
+    if (Installed("man")) {
+        const TRun page = Shell("man --warnings -l " + Quoted(prefix / "share/man/man1/oledcoe.1"));
+        EXPECT_EQ(page.status, 0);
+        EXPECT_NE(page.output.find("oledcoe [FILE]"), std::string::npos) << page.output;
+    }
 }
 
 TEST(Install, TheDesktopEntryAndTheAppStreamDescriptionPassTheirValidators) {
@@ -108,9 +110,8 @@ TEST(Install, TheDesktopEntryAndTheAppStreamDescriptionPassTheirValidators) {
         Shell("desktop-file-validate " + Quoted(prefix / "share/applications/oledcoe.desktop"));
     EXPECT_EQ(entry.status, 0);
     EXPECT_EQ(entry.output, "");
-    const TRun metainfo =
-        Shell("appstreamcli validate --no-net " +
-            Quoted(prefix / "share/metainfo/org.oledcoe.oledcoe.metainfo.xml"));
+    const TRun metainfo = Shell("appstreamcli validate --no-net " +
+                                Quoted(prefix / "share/metainfo/org.oledcoe.oledcoe.metainfo.xml"));
     EXPECT_EQ(metainfo.status, 0) << metainfo.output;
 }
 
@@ -123,8 +124,8 @@ TEST(Package, TheDebianPackageHasNoLintianErrorAndItsProgramsRunUnpacked) {
     if (!Installed("dpkg-deb") || !Installed("dpkg-shlibdeps"))
         GTEST_SKIP() << "no Debian packaging tools";
     TTempDir out;
-    const TRun pack = Shell("cd '" OLED_BUILD_DIR "' && '" OLED_CPACK "' -G DEB -B " +
-                          Quoted(out.Path()));
+    const TRun pack =
+        Shell("cd '" OLED_BUILD_DIR "' && '" OLED_CPACK "' -G DEB -B " + Quoted(out.Path()));
     ASSERT_EQ(pack.status, 0) << pack.output;
     std::string architecture = Shell("dpkg --print-architecture").output;
     while (!architecture.empty() && architecture.back() == '\n') architecture.pop_back();
@@ -146,15 +147,15 @@ TEST(Package, TheDebianPackageHasNoLintianErrorAndItsProgramsRunUnpacked) {
 
     const fs::path root = out.Path() / "root";
     ASSERT_EQ(Shell("dpkg -x " + Quoted(deb) + " " + Quoted(root)).status, 0);
-    WriteBytes(out / "logo.bmp", BitmapFile(128, 32, [](int x, int) {
-                   return x % 2 ? clBlack : clWhite;
-               }));
+    WriteBytes(out / "logo.bmp",
+               BitmapFile(128, 32, [](int x, int) { return x % 2 ? clBlack : clWhite; }));
     const TRun convert = Shell(Quoted(root / "usr/bin/oled2coe") + " " + Quoted(out / "logo.bmp"));
     EXPECT_EQ(convert.status, 0) << convert.output;
     EXPECT_EQ(fs::file_size(out / "logo.coe"), 1728u);
     // The window program starts and runs its message loop until it is stopped.
-    const TRun window = Shell("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 2 " +
-                            Quoted(root / "usr/bin/oledcoe") + " " + Quoted(out / "logo.bmp"));
+    const TRun window =
+        Shell("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 2 " +
+              Quoted(root / "usr/bin/oledcoe") + " " + Quoted(out / "logo.bmp"));
     EXPECT_EQ(window.status, 124) << window.output;
     EXPECT_EQ(window.output.find("error while loading shared libraries"), std::string::npos)
         << window.output;
