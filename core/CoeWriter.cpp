@@ -12,6 +12,7 @@
 #include <random>
 
 #include "core/Exception.h"
+#include "core/ReplaceFile.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ std::string TCoeWriter::Text(const TBandBytes& bytes) {
     return text;
 }
 
-void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
+void ReplaceFile(const std::string& outputPath, std::string_view contents) {
     if (outputPath.empty() || outputPath.find('\0') != std::string::npos)
         FailCreate(outputPath, ENOENT);
     const std::string target = ResolvedTarget(outputPath);
@@ -106,7 +107,7 @@ void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
     if (keptMode) (void)fchmod(fd, *keptMode);
 
     errno = 0;
-    const bool written = WriteAll(fd, Text(bytes)) && fsync(fd) == 0;
+    const bool written = WriteAll(fd, contents) && fsync(fd) == 0;
     int error = errno;
     const bool closed = close(fd) == 0;
     if (written && !closed) error = errno;
@@ -115,4 +116,8 @@ void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
         unlink(temporary.c_str());
         FailWrite(outputPath, error ? error : EIO);
     }
+}
+
+void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
+    ReplaceFile(outputPath, Text(bytes));
 }
