@@ -11,6 +11,32 @@
 #include "core/Colour.h"
 #include "core/MonoFrame.h"
 
+class TByteSource;
+
+// Leaves new elements uninitialised: a decoder writes every pixel, so zero-filling first would
+// only cost time.
+template <class T>
+struct TUninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
+    TUninitialisedAllocator() = default;
+    template <class U>
+    TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... TArgs>
+    void construct(U* place, TArgs&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<TArgs>(args)...);
+    }
+};
+
+// Pixels as 0x00BBGGRR, rows top to bottom.
+using TColourBuffer = std::vector<TColor, TUninitialisedAllocator<TColor>>;
+
 // Straight-alpha pixels as 0xAARRGGBB, rows top to bottom (the layout of a 32-bit ARGB image).
 struct TArgbImage {
     int width = 0;
@@ -41,6 +67,9 @@ public:
     // graphic is then unchanged.
     virtual void LoadFromBytes(std::span<const std::uint8_t> bytes,
                                const TLoadOptions& options = {}) = 0;
+    // The same from bytes read by position; a source cut short ends in EReadError. Reads the
+    // whole source and loads it from its bytes unless the format can read less.
+    virtual void LoadFromSource(TByteSource& source, const TLoadOptions& options = {});
 
     // Called after every change of the content (a load, a pixel write).
     void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
@@ -86,6 +115,8 @@ public:
     int Height() const override { return height_; }
     void LoadFromBytes(std::span<const std::uint8_t> bytes,
                        const TLoadOptions& options = {}) override;
+    // Reads only the header and the rows it keeps, besides checking the rest against the header.
+    void LoadFromSource(TByteSource& source, const TLoadOptions& options = {}) override;
 
     TCanvas& Canvas() { return canvas_; }
     const TCanvas& Canvas() const { return canvas_; }
@@ -94,16 +125,16 @@ public:
                    ? pixels_[static_cast<std::size_t>(y) * width_ + x]
                    : kInvalidColour;
     }
-    const std::vector<TColor>& Pixels() const { return pixels_; }
+    const TColourBuffer& Pixels() const { return pixels_; }
 
     // Takes decoded pixels (width * height of them) as the content.
-    void Assign(int width, int height, std::vector<TColor> pixels);
+    void Assign(int width, int height, TColourBuffer pixels);
 
 private:
     friend class TCanvas;
     int width_ = 0;
     int height_ = 0;
-    std::vector<TColor> pixels_;
+    TColourBuffer pixels_;
     TCanvas canvas_;
 };
 
