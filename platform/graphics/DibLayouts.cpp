@@ -1,7 +1,9 @@
 // The bitmap reader's uncompressed layouts: indexed (1, 2, 4, 8 bpp), 24 bpp and masked (16 and
 // 32 bpp). Whole source bytes are unpacked at a time, and the standard masks take direct paths:
 // these loops are where a large load spends its time.
+#include <array>
 #include <cstring>
+#include <optional>
 
 #include "platform/graphics/DibFormat.h"
 
@@ -38,8 +40,32 @@ void UnpackRow(const std::uint8_t* src, int width, const TPalette& palette, TCol
         dst[k] = palette[(last >> (8 - bpp * (k + 1))) & kValueMask];
 }
 
+// 1 bpp: the eight colours of each byte value, looked up once a byte instead of once a pixel.
+struct TByteColours {
+    std::array<std::array<TColor, 8>, 256> colours;
+    explicit TByteColours(const TPalette& palette) {
+        for (std::size_t value = 0; value < 256; ++value) {
+            for (std::size_t k = 0; k < 8; ++k) colours[value][k] = palette[(value >> (7 - k)) & 1];
+        }
+    }
+};
+
+void MonoRow(const std::uint8_t* src, int width, const TPalette& palette, const TByteColours& table,
+             TColor* dst) {
+    const int wholeBytes = width / 8;
+    for (int i = 0; i < wholeBytes; ++i, dst += 8)
+        std::memcpy(dst, table.colours[src[i]].data(), 8 * sizeof(TColor));
+    if (width % 8 == 0) return;
+    const unsigned last = src[wholeBytes];
+    for (int k = 0; k < width % 8; ++k) dst[k] = palette[(last >> (7 - k)) & 1];
+}
+
 void PaletteRow(const std::uint8_t* src, int width, const TPalette& palette, TColor* dst) {
     for (int x = 0; x < width; ++x) dst[x] = palette[src[x]];
+}
+
+std::size_t KeptPixels(const TKeptArea& area) {
+    return static_cast<std::size_t>(area.out.width) * static_cast<std::size_t>(area.out.height);
 }
 
 TColor SwappedRgb(std::uint32_t bgrx) { return __builtin_bswap32(bgrx) >> 8; }
@@ -90,12 +116,19 @@ void WideMaskedRow(const std::uint8_t* src, int width, int bytesPerPixel, const 
 void DecodeIndexed(const TStoredRows& rows, const THeader& h, const TPalette& palette,
                    const TKeptArea& area) {
     const int width = area.out.width;
+    // The byte table pays for itself from a few thousand pixels on.
+    std::optional<TByteColours> byteColours;
+    if (h.bitCount == 1 && KeptPixels(area) >= 8192) byteColours.emplace(palette);
     for (int y = 0; y < area.out.height; ++y) {
         const std::uint8_t* src = rows.Row(h.SourceRow(y));
         TColor* dst = area.Row(y);
         switch (h.bitCount) {
             case 1:
-                UnpackRow<1>(src, width, palette, dst);
+                if (byteColours) {
+                    MonoRow(src, width, palette, *byteColours, dst);
+                } else {
+                    UnpackRow<1>(src, width, palette, dst);
+                }
                 break;
             case 2:
                 UnpackRow<2>(src, width, palette, dst);

@@ -1,6 +1,9 @@
 #include "platform/graphics/Graphics.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "platform/graphics/ByteSource.h"
@@ -12,7 +15,26 @@ namespace {
 // sparse file can claim any size), so it is refused as memory that can't be had.
 constexpr std::uint64_t kLargestWholeRead = std::uint64_t{1} << 30;
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Smaller blocks come from the heap, which reuses freed memory without new page faults; from
+// this size on the C library maps every block afresh, so huge pages are what saves the faults.
+constexpr std::size_t kHugePageBlock = std::size_t{32} << 20;
+
 }  // namespace
+
+void* AllocatePixelMemory(std::size_t bytes) {
+    if (bytes < kHugePageBlock) {
+        if (void* block = std::malloc(std::max<std::size_t>(bytes, 1))) return block;
+        throw std::bad_alloc();
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+    if (!block) throw std::bad_alloc();
+    ::madvise(block, rounded, MADV_HUGEPAGE);  // only a hint: without it the block still works
+    return block;
+}
+
+void FreePixelMemory(void* block, std::size_t) noexcept { std::free(block); }
 
 void TGraphic::LoadFromSource(TByteSource& source, const TLoadOptions& options) {
     if (source.Size() > kLargestWholeRead) throw std::bad_alloc();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +14,11 @@
 #include "core/MonoFrame.h"
 
 class TByteSource;
+
+// Memory for pixels. A large block is placed so that the system can back it with huge pages:
+// the first write of a large decode would otherwise spend much of its time in page faults.
+void* AllocatePixelMemory(std::size_t bytes);
+void FreePixelMemory(void* block, std::size_t bytes) noexcept;
 
 // Leaves new elements uninitialised: a decoder writes every pixel, so zero-filling first would
 // only cost time.
@@ -24,6 +31,13 @@ struct TUninitialisedAllocator : std::allocator<T> {
     TUninitialisedAllocator() = default;
     template <class U>
     TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) {
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(AllocatePixelMemory(count * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t count) noexcept {
+        FreePixelMemory(block, count * sizeof(T));
+    }
     template <class U>
     void construct(U* place) noexcept {
         ::new (static_cast<void*>(place)) U;
