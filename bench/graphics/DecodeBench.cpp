@@ -198,13 +198,58 @@ TSpread SpreadOf(std::vector<double> ratios) {
     return {ratios.front(), ratios[ratios.size() / 2], ratios.back()};
 }
 
+// Ours against each peer on one file: the ratios of `rounds` interleaved rounds.
+struct TRatios {
+    std::vector<double> vsStb, vsQt;
+};
+
+TRatios RatiosFor(const TBytes& file, bool stbReadsIt, int rounds, int repeats) {
+    TRatios ratios;
+    // Round -1 warms the caches and the allocator's free lists; it is not counted.
+    for (int round = -1; round < rounds; ++round) {
+        const double ours = SecondsFor(repeats, [&] {
+            const TDibPixels decoded = DecodeBitmapFile(file);
+            if (decoded.colours.empty()) std::abort();
+        });
+        if (stbReadsIt) {
+            const double stb = SecondsFor(repeats, [&] {
+                int w = 0, h = 0, c = 0;
+                stbi_image_free(stbi_load_from_memory(file.data(), static_cast<int>(file.size()),
+                                                      &w, &h, &c, 4));
+            });
+            if (round >= 0) ratios.vsStb.push_back(ours / stb);
+        }
+        const double qt = SecondsFor(repeats, [&] {
+            if (QtDecode(file).isNull()) std::abort();
+        });
+        if (round >= 0) ratios.vsQt.push_back(ours / qt);
+    }
+    return ratios;
+}
+
+struct TWorst {
+    double ratio = 0;
+    std::string what;
+};
+
+void Report(const std::string& label, const char* peer, const std::vector<double>& ratios,
+            long differ, TWorst& worst) {
+    if (ratios.empty()) {
+        std::printf("%-24s vs %-9s  (the peer does not read this layout)\n", label.c_str(), peer);
+        return;
+    }
+    const TSpread s = SpreadOf(ratios);
+    std::printf("%-24s vs %-9s  min %.2f  median %.2f  max %.2f  (%ld pixels differ)\n",
+                label.c_str(), peer, s.min, s.median, s.max, differ);
+    if (s.median > worst.ratio) worst = {s.median, label + ", " + peer};
+}
+
 }  // namespace
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QImageReader::setAllocationLimit(0);  // the largest picture here needs more than Qt's default
-    double worst = 0;
-    std::string worstCase;
+    TWorst worst;
     bool allIdentical = true;
     for (const TSize& size : kSizes) {
         const double pixels = double(size.width) * size.height;
@@ -214,46 +259,16 @@ int main() {
             const TBytes file = BitmapFile(layout, size.width, size.height);
             const auto [stbDiffer, qtDiffer] = Mismatches(file);
             allIdentical = allIdentical && stbDiffer <= 0 && qtDiffer <= 0;
-            std::vector<double> vsStb, vsQt;
-            // Round -1 warms the caches and the allocator's free lists; it is not counted.
-            for (int round = -1; round < rounds; ++round) {
-                const double ours = SecondsFor(repeats, [&] {
-                    const TDibPixels decoded = DecodeBitmapFile(file);
-                    if (decoded.colours.empty()) std::abort();
-                });
-                if (stbDiffer >= 0) {
-                    const double stb = SecondsFor(repeats, [&] {
-                        int w = 0, h = 0, c = 0;
-                        stbi_image_free(stbi_load_from_memory(
-                            file.data(), static_cast<int>(file.size()), &w, &h, &c, 4));
-                    });
-                    if (round >= 0) vsStb.push_back(ours / stb);
-                }
-                const double qt = SecondsFor(repeats, [&] {
-                    if (QtDecode(file).isNull()) std::abort();
-                });
-                if (round >= 0) vsQt.push_back(ours / qt);
-            }
+            const TRatios ratios = RatiosFor(file, stbDiffer >= 0, rounds, repeats);
             const std::string label = std::string(layout.name) + ", " + std::to_string(size.width) +
                                       "x" + std::to_string(size.height);
-            for (const auto& [peer, ratios, differ] :
-                 {std::tuple{"stb_image", &vsStb, stbDiffer}, std::tuple{"Qt", &vsQt, qtDiffer}}) {
-                if (ratios->empty()) {
-                    std::printf("%-24s vs %-9s  (the peer does not read this layout)\n",
-                                label.c_str(), peer);
-                    continue;
-                }
-                const TSpread s = SpreadOf(*ratios);
-                std::printf("%-24s vs %-9s  min %.2f  median %.2f  max %.2f  (%ld pixels differ)\n",
-                            label.c_str(), peer, s.min, s.median, s.max, differ);
-                if (s.median > worst) {
-                    worst = s.median;
-                    worstCase = label + ", " + peer;
-                }
-            }
+            Report(label, "stb_image", ratios.vsStb, stbDiffer, worst);
+            Report(label, "Qt", ratios.vsQt, qtDiffer, worst);
         }
     }
+    // 16-bit channels: our widening makes all-ones 255 (the bitmap suite's rounding); stb_image
+    // repeats the top bits and Qt shifts without filling, so a 5-6-5 white is not white there.
     if (!allIdentical) std::printf("some pixels differ from a peer's (see above)\n");
-    std::printf("worst ratio: %.2f (%s)\n", worst, worstCase.c_str());
+    std::printf("worst ratio: %.2f (%s)\n", worst.ratio, worst.what.c_str());
     return 0;
 }
