@@ -88,6 +88,31 @@ void StandardThirtyTwoRow(const std::uint8_t* src, int width, TColor* dst, std::
     for (int x = 0; x < width; ++x) alpha[x] = src[4 * x + 3];
 }
 
+// The two standard 16-bit layouts, 5-6-5 and 5-5-5 without alpha, widened by arithmetic that
+// equals round(v * 255 / max) for every value, so the loop needs no table.
+enum class TSixteenBit { Other, Rgb565, Rgb555 };
+
+TSixteenBit SixteenBitLayoutOf(const TMaskLayout& m) {
+    if (m.alpha.mask != 0 || m.blue.mask != 0x001F) return TSixteenBit::Other;
+    if (m.red.mask == 0xF800 && m.green.mask == 0x07E0) return TSixteenBit::Rgb565;
+    if (m.red.mask == 0x7C00 && m.green.mask == 0x03E0) return TSixteenBit::Rgb555;
+    return TSixteenBit::Other;
+}
+
+std::uint32_t WidenFive(std::uint32_t v) { return (v * 527 + 23) >> 6; }
+std::uint32_t WidenSix(std::uint32_t v) { return (v * 259 + 33) >> 6; }
+
+template <TSixteenBit layout>
+void StandardSixteenRow(const std::uint8_t* src, int width, TColor* dst) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = Load16(src + 2 * x);
+        const std::uint32_t red = layout == TSixteenBit::Rgb565 ? p >> 11 : (p >> 10) & 0x1F;
+        const std::uint32_t green =
+            layout == TSixteenBit::Rgb565 ? WidenSix((p >> 5) & 0x3F) : WidenFive((p >> 5) & 0x1F);
+        dst[x] = WidenFive(red) | (green << 8) | (WidenFive(p & 0x1F) << 16);
+    }
+}
+
 // Channels of at most 8 bits: one table look-up each.
 template <int bytesPerPixel>
 void NarrowMaskedRow(const std::uint8_t* src, int width, const TMaskLayout& m, TColor* dst,
@@ -161,12 +186,17 @@ void DecodeMasked(const TStoredRows& rows, const THeader& h, const TMaskLayout& 
     const int width = area.out.width;
     const bool standard = h.bitCount == 32 && StandardThirtyTwo(masks);
     const bool narrow = NarrowChannels(masks);
+    const TSixteenBit sixteen = h.bitCount == 16 ? SixteenBitLayoutOf(masks) : TSixteenBit::Other;
     for (int y = 0; y < area.out.height; ++y) {
         const std::uint8_t* src = rows.Row(h.SourceRow(y));
         TColor* dst = area.Row(y);
         std::uint8_t* alpha = area.withAlpha ? area.AlphaRow(y) : nullptr;
         if (standard) {
             StandardThirtyTwoRow(src, width, dst, alpha);
+        } else if (sixteen == TSixteenBit::Rgb565) {
+            StandardSixteenRow<TSixteenBit::Rgb565>(src, width, dst);
+        } else if (sixteen == TSixteenBit::Rgb555) {
+            StandardSixteenRow<TSixteenBit::Rgb555>(src, width, dst);
         } else if (narrow && h.bitCount == 16) {
             NarrowMaskedRow<2>(src, width, masks, dst, alpha);
         } else if (narrow) {
