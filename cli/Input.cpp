@@ -2,11 +2,6 @@
 // panel-sized grids, with the warnings a user is owed on the way.
 #include "cli/Input.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -16,7 +11,7 @@
 #include "cli/readers/Readers.h"
 #include "core/Exception.h"
 #include "core/PathRule.h"
-#include "platform/graphics/MappedFile.h"
+#include "platform/graphics/ByteSource.h"
 #include "platform/graphics/MetafileRaster.h"
 #include "platform/graphics/Picture.h"
 
@@ -40,36 +35,16 @@ TKind KindOf(const std::string& path) {
     return TKind::Window;
 }
 
-struct TDescriptor {
-    int fd = -1;
-    ~TDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+// Files of the command line's own kinds are read whole; none of them comes near this.
+constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 30;
 
 // Decodes a regular file's bytes (anything else, a folder, a FIFO or a missing file, can't be
-// opened). The file is mapped rather than read: a large picture then costs no copy, and the
-// decoders touch its bytes once, in order. A file cut short while it is decoded is a read error,
-// never a picture made of what was not in it.
+// opened); a file cut short while it is read is a read error.
 template <typename TDecode>
 auto DecodedFile(const std::string& path, TDecode decode) {
-    const TDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-        ThrowFOpenError(path);
-    const auto size = static_cast<std::size_t>(info.st_size);
-    if (size == 0) return decode(std::span<const std::uint8_t>());
-    const TFileMapping mapping(file.fd, size);
-    ::madvise(const_cast<std::uint8_t*>(mapping.Bytes().data()), size, MADV_SEQUENTIAL);
-    const TTruncationGuard guard(mapping.Bytes());
-    try {
-        auto decoded = decode(mapping.Bytes());
-        if (guard.Truncated()) ThrowReadError("file cut short while it was read");
-        return decoded;
-    } catch (const Exception&) {
-        if (guard.Truncated()) ThrowReadError("file cut short while it was read");
-        throw;
-    }
+    TFileSource file(path);
+    if (file.Size() > kLargestFile) ThrowReadError("file too large");
+    return decode(file.View(0, static_cast<std::size_t>(file.Size())));
 }
 
 // A bitmap's colours as opaque pixels.

@@ -193,12 +193,17 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         std::string message;  // with %s for the path
     } bad[] = {
         {"text.bmp", Bytes("A text file, not a picture, though its name ends in .bmp.\n"),
-         std::string(kBadBitmapMessage)},
-        {"short.bmp", {'B', 'M', 0x36}, std::string(kStreamReadMessage)},
-        {"cut.bmp", CutBitmapFile(), std::string(kBadBitmapMessage)},
+         Message(kBadBitmapMessage, {}, "not a bitmap signature")},
+        {"short.bmp",
+         {'B', 'M', 0x36},
+         Message(kStreamReadMessage, {}, "the file ends inside the file header")},
+        {"cut.bmp", CutBitmapFile(),
+         Message(kBadBitmapMessage, {}, "pixel array runs past the end of the file")},
         {"photo.png", Bytes("Not a PNG.\n"), Message(kBadPngMessage, {}, "not a PNG file")},
-        {"photo.tiff", {'I', 'I', 42, 0}, Message(kUnknownExtensionMessage, "tiff")},
-        {"missing.bmp", {}, std::string(kFileOpenMessage)},
+        {"photo.tiff",
+         {'I', 'I', 42, 0},
+         Message(kUnknownExtensionMessage, "tiff", "unregistered extension")},
+        {"missing.bmp", {}, Message(kFileOpenMessage, "%s", "the system refused to open it")},
     };
     std::vector<std::string> arguments;
     std::string expectedOut, expectedErr;
@@ -541,7 +546,8 @@ TEST_F(Oled2Coe, FramesMakeOneMemoryOrNone) {
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out, "");
     EXPECT_EQ(failed.err, PaddedWarning(first) + "oled2coe: " + dir_ / "missing.bmp" + ": " +
-                              Message(kFileOpenMessage, dir_ / "missing.bmp") + "\n");
+                              Message(kFileOpenMessage, dir_ / "missing.bmp") +
+                              " (the system refused to open it)\n");
     EXPECT_EQ(ReadText(dir_ / "kept.coe"), "old");
 }
 
