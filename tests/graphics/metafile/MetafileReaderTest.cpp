@@ -867,4 +867,148 @@ TEST(MetafileDrawing, PictureSizeAtNinetySixDpi) {
     EXPECT_TRUE(b.Enhanced());
 }
 
+// ---- rules that a change would otherwise slip past
+
+// The reference device's size comes from its micrometres when the header has them: the whole
+// millimetres beside them are rounded (here 6 for 6.75), which would draw 11% short.
+TEST(MetafileDrawing, EmfDeviceSizeFromMicrometresWhenGiven) {
+    const auto drawn = [](TEmfBuilder builder) {
+        return Draw(builder.Frame(0, 0, 675, 675)
+                        .Device(675, 675, 6, 6)
+                        .Record(kEmrSelectObject, {kNullPen})
+                        .Record(kEmrRectangle, {0, 0, 675, 675})
+                        .Bytes());
+    };
+    const struct {
+        const char* name;
+        TEmfBuilder builder;
+        std::string expected;
+    } cases[] = {
+        {"micrometres", TEmfBuilder().Micrometres(6750, 6750),
+         "26x26\nRectangle (0,0)-(26,26) pen none brush FFFFFF\n"},
+        {"millimetres only", TEmfBuilder(),
+         "26x26\nRectangle (0,0)-(23.1111,23.1111) pen none brush FFFFFF\n"},
+        {"zero micrometres: the millimetres", TEmfBuilder().Micrometres(0, 6750),
+         "26x26\nRectangle (0,0)-(23.1111,23.1111) pen none brush FFFFFF\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(drawn(c.builder), c.expected);
+    }
+    // A description where the extensions would be: the header has none.
+    TBytes described = TEmfBuilder()
+                           .Frame(0, 0, 675, 675)
+                           .Device(675, 675, 6, 6)
+                           .Micrometres(6750, 6750)
+                           .Record(kEmrSelectObject, {kNullPen})
+                           .Record(kEmrRectangle, {0, 0, 675, 675})
+                           .Bytes();
+    PutU32(described, 60, 10);  // ten characters
+    PutU32(described, 64, 88);  // right after the fixed header
+    EXPECT_EQ(Draw(described), "26x26\nRectangle (0,0)-(23.1111,23.1111) pen none brush FFFFFF\n");
+}
+
+// The frame moves over the drawing only when the drawn bounds cover less than half of it.
+TEST(MetafileDrawing, EmfFrameMovesWhenLessThanHalfOfItIsDrawnOn) {
+    const auto topOfBoxDrawnAt = [](std::int32_t boundsTop) {
+        TBytes bytes = TEmfBuilder()
+                           .Record(kEmrSelectObject, {kNullPen})
+                           .Record(kEmrRectangle, {0, boundsTop, 95, boundsTop + 47})
+                           .Bytes();
+        PutU32(bytes, 12, static_cast<std::uint32_t>(boundsTop));  // bounds: the box, inclusive
+        PutU32(bytes, 20, static_cast<std::uint32_t>(boundsTop + 47));
+        TMetafile metafile;
+        metafile.LoadFromBytes(bytes);
+        return metafile.DisplayList().items.at(0).points[0].y;
+    };
+    const struct {
+        std::int32_t boundsTop;
+        double drawnAt;
+    } cases[] = {
+        {23, 23},  // 25 of 48 rows covered
+        {24, 24},  // exactly half: the frame stays
+        {25, 0},   // 23 of 48: the frame moves down onto the drawing
+        {-25, 0},  // likewise above it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boundsTop);
+        EXPECT_NEAR(topOfBoxDrawnAt(c.boundsTop), c.drawnAt, 0.05);
+    }
+}
+
+// A blit's source y counts from the bottom row of a bottom-up DIB and from the top row of a
+// top-down one.
+TEST(MetafileDrawing, BlitSourceRowsCountAsTheDibIsStored) {
+    const TBytes bottomUp = Dib24(1, 2, {0x0000FF, 0xFF0000});  // red above blue
+    TBytes topDown = bottomUp;
+    PutU32(topDown, 8, static_cast<std::uint32_t>(-2));  // the same rows, now blue above red
+    const auto cut = [](const TBytes& dib, std::uint32_t srcY) {
+        TBytes body = StretchDiBits(dib, 0, 0, 4, 4, 0, 1);
+        PutU32(body, 28, srcY);
+        return Draw(TEmfBuilder().Record(kEmrStretchDiBits, body).Bytes());
+    };
+    const struct {
+        const char* name;
+        const TBytes& dib;
+        std::uint32_t srcY;
+        const char* pixel;
+    } cases[] = {
+        {"bottom-up, row 0: the bottom", bottomUp, 0, "FF0000FF"},
+        {"bottom-up, row 1: the top", bottomUp, 1, "FFFF0000"},
+        {"top-down, row 0: the top", topDown, 0, "FF0000FF"},
+        {"top-down, row 1: the bottom", topDown, 1, "FFFF0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cut(c.dib, c.srcY), "96x48\nImage (0,0)-(4,4) 1x1 " + std::string(c.pixel) + "\n");
+    }
+}
+
+// ExtTextOut's rectangle is there when the clipping or opaquing flag is set and the record is as
+// long as the rectangle, the string and possibly its advances make it; otherwise the string
+// starts right after the options.
+TEST(MetafileDrawing, WmfTextRectangleIsReadOnlyWhenTheRecordHoldsIt) {
+    constexpr std::int32_t kClipped = 4, kOpaque = 2;
+    const std::int32_t kAB = 0x4241, kCD = 0x4443;
+    const struct {
+        const char* name;
+        std::initializer_list<std::int32_t> words;
+        std::string text;
+    } cases[] = {
+        {"clipped, with the rectangle", {0, 0, 2, kClipped, 1, 2, 3, 4, kAB}, "'AB'"},
+        {"opaque, with the rectangle and advances",
+         {0, 0, 2, kOpaque, 1, 2, 3, 4, kAB, 15, 15},
+         "'A'\nText (1,0) 12px 000000 anchor 00 'B'"},
+        {"clipped, without the rectangle", {0, 0, 4, kClipped, kAB, kCD}, "'ABCD'"},
+        {"clipped, without the rectangle, with advances",
+         {0, 0, 2, kClipped, kAB, 15, 15},
+         "'A'\nText (1,0) 12px 000000 anchor 00 'B'"},
+        {"no flag: what follows is the string", {0, 0, 4, 0, kAB, kCD, kAB, kCD}, "'ABCD'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Draw(TWmfBuilder().Record(kExtTextOut, c.words).Bytes()),
+                  "96x48\nText (0,0) 12px 000000 anchor 00 " + c.text + "\n");
+    }
+}
+
+// Text alignment: a mask for each direction, then the value within it.
+TEST(MetafileDrawing, TextAlignmentPlacesTheAnchor) {
+    const struct {
+        std::int32_t align;
+        const char* anchor;  // x (left, centre, right), y (top, baseline, bottom)
+    } cases[] = {
+        {0, "00"}, {2, "20"}, {6, "10"}, {8, "02"}, {24, "01"}, {6 | 8, "12"}, {2 | 24, "21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        const TBytes wmf = TWmfBuilder()
+                               .Record(kSetTextAlign, {c.align})
+                               .Record(kTextOut, {1, 0x0041, 0, 0})
+                               .Bytes();
+        EXPECT_EQ(Draw(wmf),
+                  "96x48\nText (0,0) 12px 000000 anchor " + std::string(c.anchor) + " 'A'\n");
+    }
+}
+
 }  // namespace
