@@ -154,7 +154,7 @@ void TMetaCanvas::Text(TMetaPoint reference, const TText& text, std::span<const 
     const TMetaTextAnchorX anchorX =
         (align & kTaHorizontalMask) == kTaCentre  ? TMetaTextAnchorX::Centre
         : (align & kTaHorizontalMask) == kTaRight ? TMetaTextAnchorX::Right
-                                                 : TMetaTextAnchorX::Left;
+                                                  : TMetaTextAnchorX::Left;
     const bool fromPosition = (align & kTaUpdateCp) != 0;
     const TMetaPoint origin = fromPosition ? state_.position : reference;
     std::size_t units = 0;

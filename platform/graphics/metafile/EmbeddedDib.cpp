@@ -24,7 +24,8 @@ struct TDibSize {
 std::optional<TDibSize> PeekDibSize(std::span<const std::uint8_t> dib) {
     if (dib.size() < kCoreHeaderSize) return std::nullopt;
     // The size checked above holds every read below.
-    TByteCursor in(dib, [] { ThrowInvalidGraphic(kBadMetafileMessage, "bitmap header cut short"); });
+    TByteCursor in(dib,
+                   [] { ThrowInvalidGraphic(kBadMetafileMessage, "bitmap header cut short"); });
     const std::uint32_t headerSize = in.U32();
     if (headerSize == kCoreHeaderSize) {
         const std::uint16_t width = in.U16();
@@ -59,8 +60,7 @@ void TImageBudget::Charge(std::uint64_t pixels) {
     left_ -= pixels;
 }
 
-std::optional<TArgbImage> DecodeEmbeddedDib(TImageBudget& budget,
-                                            std::span<const std::uint8_t> dib,
+std::optional<TArgbImage> DecodeEmbeddedDib(TImageBudget& budget, std::span<const std::uint8_t> dib,
                                             std::optional<std::span<const std::uint8_t>> bits,
                                             const TSourceRect& source) {
     const std::optional<TDibSize> size = PeekDibSize(dib);
@@ -76,8 +76,8 @@ std::optional<TArgbImage> DecodeEmbeddedDib(TImageBudget& budget,
     }
     const std::int64_t w = image.width, h = image.height;
     const TSourceRect& s = source;
-    const bool inside = s.x >= 0 && s.y >= 0 && s.width > 0 && s.height > 0 &&
-                        s.x + s.width <= w && s.y + s.height <= h;
+    const bool inside = s.x >= 0 && s.y >= 0 && s.width > 0 && s.height > 0 && s.x + s.width <= w &&
+                        s.y + s.height <= h;
     // A source rectangle reaching outside the DIB is drawn as the whole DIB.
     if (!inside || (s.width == w && s.height == h)) return image;
     const std::int64_t top = size->bottomUp ? h - s.y - s.height : s.y;

@@ -33,8 +33,7 @@ struct TSourceRect {
 // `bits` holds them apart (as enhanced metafile records do). The source rectangle is cut out
 // when it lies inside the DIB. Nothing for a DIB that does not decode: that blit is not drawn.
 // The budget is charged by the header's claim before anything is decoded.
-std::optional<TArgbImage> DecodeEmbeddedDib(TImageBudget& budget,
-                                            std::span<const std::uint8_t> dib,
+std::optional<TArgbImage> DecodeEmbeddedDib(TImageBudget& budget, std::span<const std::uint8_t> dib,
                                             std::optional<std::span<const std::uint8_t>> bits,
                                             const TSourceRect& source);
 

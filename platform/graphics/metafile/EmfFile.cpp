@@ -48,7 +48,8 @@ void CheckHeader(const TEmfHeader& h, std::size_t fileSize) {
                                     h.descriptionOffset + 2 * h.descriptionChars > h.size)) {
         ThrowInvalidGraphic(kBadMetafileMessage, "description outside the header");
     }
-    if (h.frameRight <= h.frameLeft || h.frameBottom <= h.frameTop) ThrowInvalidGraphic(kBadMetafileMessage, "empty frame");
+    if (h.frameRight <= h.frameLeft || h.frameBottom <= h.frameTop)
+        ThrowInvalidGraphic(kBadMetafileMessage, "empty frame");
     if (h.deviceWidth <= 0 || h.deviceHeight <= 0 || h.millimetresWidth <= 0 ||
         h.millimetresHeight <= 0) {
         ThrowInvalidGraphic(kBadMetafileMessage, "reference device without size");

@@ -9,8 +9,8 @@
 namespace metafile {
 
 TByteCursor TEmfRecord::Fields() const {
-    TByteCursor in(bytes,
-                   [] { ThrowInvalidGraphic(kBadMetafileMessage, "record shorter than its fields"); });
+    TByteCursor in(
+        bytes, [] { ThrowInvalidGraphic(kBadMetafileMessage, "record shorter than its fields"); });
     in.Skip(kEmrRecordHeader);
     return in;
 }
@@ -220,7 +220,8 @@ TDcFont ReadFont(TByteCursor& in) {
 void CreatePen(TEmfPlayer& p, const TEmfRecord& r) {
     TByteCursor in = r.Fields();
     const std::uint32_t index = ObjectIndex(p, in.U32());
-    const TGdiObject object = TGdiObject::Pen(r.type == kEmrCreatePen ? ReadPen(in) : ReadExtPen(in));
+    const TGdiObject object =
+        TGdiObject::Pen(r.type == kEmrCreatePen ? ReadPen(in) : ReadExtPen(in));
     p.objects.Put(index, object);
 }
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/graphics/ByteCursor.h"
 #include "core/Exception.h"
+#include "platform/graphics/ByteCursor.h"
 #include "platform/graphics/metafile/DrawingState.h"
 
 namespace metafile {

@@ -130,8 +130,9 @@ void CreatePen(TWmfPlayer& p, const TWmfRecord& r) {
     const std::uint16_t style = in.U16();
     const std::int16_t width = in.I16();
     in.I16();  // the height of the width point is unused
-    const TGdiObject object = TGdiObject::Pen({(style & 0x0F) != kPsNull, in.U32() & 0x00FFFFFF,
-                  static_cast<double>(std::abs(width)), width == 0, DashOf(style)});
+    const TGdiObject object =
+        TGdiObject::Pen({(style & 0x0F) != kPsNull, in.U32() & 0x00FFFFFF,
+                         static_cast<double>(std::abs(width)), width == 0, DashOf(style)});
     p.objects.Create(object);
 }
 

@@ -49,7 +49,9 @@ constexpr std::int64_t kNullPen = kStock | 8;
 const TOutcome kLoads{kDone, {}};
 const TOutcome kShort{Thrown("EReadError", kStreamReadMessage), "header cut short"};
 
-TOutcome Bad(const char* reason) { return {Thrown("EInvalidGraphic", kBadMetafileMessage), reason}; }
+TOutcome Bad(const char* reason) {
+    return {Thrown("EInvalidGraphic", kBadMetafileMessage), reason};
+}
 
 TOutcome Outcome(const TBytes& bytes) {
     return OutcomeOf([&] {
@@ -74,7 +76,7 @@ TBytes Points16(const std::vector<std::pair<int, int>>& points, std::uint32_t co
 // EMR_EXTTEXTOUTW's body: the string after the fixed fields, then the advances if any.
 TBytes Utf16Text(const std::u16string& text, std::uint32_t claimedChars,
                  const std::vector<std::uint32_t>& advances = {}) {
-    TBytes body(68, 0);   // bounds, mode, scales, EMRTEXT
+    TBytes body(68, 0);    // bounds, mode, scales, EMRTEXT
     PutU32(body, 28, 10);  // reference x
     PutU32(body, 32, 12);  // reference y
     PutU32(body, 36, claimedChars);
@@ -285,16 +287,21 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"fewer bytes than the key", [] { return Cut(TWmfBuilder().Bytes(), 3); }, kShort},
         TCase{"placeable header cut short", [] { return Cut(TWmfBuilder().Bytes(), 20); }, kShort},
         TCase{"metafile header cut short", [] { return Cut(TWmfBuilder().Bytes(), 30); }, kShort},
-        TCase{"wrong key", [] { return Patched(TWmfBuilder().Bytes(), 0, 0x9AC6CDD8); }, Bad("not a placeable or enhanced metafile")},
-        TCase{"wrong checksum", [] { return Patched(TWmfBuilder().Bytes(), 20, 0x1234, 2); }, Bad("placeable checksum wrong")},
+        TCase{"wrong key", [] { return Patched(TWmfBuilder().Bytes(), 0, 0x9AC6CDD8); },
+              Bad("not a placeable or enhanced metafile")},
+        TCase{"wrong checksum", [] { return Patched(TWmfBuilder().Bytes(), 20, 0x1234, 2); },
+              Bad("placeable checksum wrong")},
         TCase{"zero units per inch", [] { return TWmfBuilder().Box(0, 0, 100, 100, 0).Bytes(); },
               Bad("zero units per inch")},
-        TCase{"empty box", [] { return TWmfBuilder().Box(0, 0, 0, 100, 96).Bytes(); }, Bad("empty box")},
+        TCase{"empty box", [] { return TWmfBuilder().Box(0, 0, 0, 100, 96).Bytes(); },
+              Bad("empty box")},
         TCase{"box too large to show",
-              [] { return TWmfBuilder().Box(-32000, 0, 32000, 10, 1).Bytes(); }, Bad("picture too large")},
+              [] { return TWmfBuilder().Box(-32000, 0, 32000, 10, 1).Bytes(); },
+              Bad("picture too large")},
         TCase{"unknown metafile type", [] { return Patched(TWmfBuilder().Bytes(), 22, 3, 2); },
               Bad("unknown metafile type")},
-        TCase{"wrong header length", [] { return Patched(TWmfBuilder().Bytes(), 24, 8, 2); }, Bad("header size out of range")},
+        TCase{"wrong header length", [] { return Patched(TWmfBuilder().Bytes(), 24, 8, 2); },
+              Bad("header size out of range")},
         TCase{"record past the end of the file",
               [] {
                   return Patched(WmfWith(kRectangle, {20, 20, 10, 10}), kWmfRecord, 400);
@@ -419,18 +426,23 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"header larger than the file", [] { return Patched(TEmfBuilder().Bytes(), 4, 4000); },
               Bad("header size out of range")},
         TCase{"header length not a multiple of four",
-              [] { return Patched(TEmfBuilder().Bytes(), 4, 90); }, Bad("header size out of range")},
-        TCase{"zero-size frame", [] { return TEmfBuilder().Frame(0, 0, 0, 1270).Bytes(); }, Bad("empty frame")},
+              [] { return Patched(TEmfBuilder().Bytes(), 4, 90); },
+              Bad("header size out of range")},
+        TCase{"zero-size frame", [] { return TEmfBuilder().Frame(0, 0, 0, 1270).Bytes(); },
+              Bad("empty frame")},
         TCase{"upside-down frame", [] { return TEmfBuilder().Frame(0, 1270, 2540, 0).Bytes(); },
               Bad("empty frame")},
         TCase{"30000 x 30000 pixels claimed by a 108-byte file",
-              [] { return TEmfBuilder().Frame(0, 0, 793750, 793750).Bytes(); }, Bad("picture too large")},
+              [] { return TEmfBuilder().Frame(0, 0, 793750, 793750).Bytes(); },
+              Bad("picture too large")},
         TCase{"frame too large to show",
-              [] { return TEmfBuilder().Frame(0, 0, 2000000000, 1270).Bytes(); }, Bad("picture too large")},
+              [] { return TEmfBuilder().Frame(0, 0, 2000000000, 1270).Bytes(); },
+              Bad("picture too large")},
         TCase{"reference device without size", [] { return Patched(TEmfBuilder().Bytes(), 80, 0); },
               Bad("reference device without size")},
         TCase{"description outside the header",
-              [] { return Patched(Patched(TEmfBuilder().Bytes(), 60, 4), 64, 88); }, Bad("description outside the header")},
+              [] { return Patched(Patched(TEmfBuilder().Bytes(), 60, 4), 64, 88); },
+              Bad("description outside the header")},
         TCase{"record past the end of the file",
               [] {
                   return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(),
@@ -481,9 +493,11 @@ INSTANTIATE_TEST_SUITE_P(
               },
               Bad("object index out of range")},
         TCase{"selection past the table",
-              [] { return TEmfBuilder().Handles(2).Record(kEmrSelectObject, {7}).Bytes(); }, Bad("object index out of range")},
+              [] { return TEmfBuilder().Handles(2).Record(kEmrSelectObject, {7}).Bytes(); },
+              Bad("object index out of range")},
         TCase{"text longer than the record",
-              [] { return EmfWith(kEmrExtTextOutW, Utf16Text(u"Hi", 9)); }, Bad("record part outside the record")},
+              [] { return EmfWith(kEmrExtTextOutW, Utf16Text(u"Hi", 9)); },
+              Bad("record part outside the record")},
         TCase{"image offsets outside the record",
               [] {
                   TBytes body = StretchDiBits(Dib24(1, 1, {0}), 0, 0, 1, 1, 0, 1);
@@ -960,7 +974,8 @@ TEST(MetafileDrawing, BlitSourceRowsCountAsTheDibIsStored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(cut(c.dib, c.srcY), "96x48\nImage (0,0)-(4,4) 1x1 " + std::string(c.pixel) + "\n");
+        EXPECT_EQ(cut(c.dib, c.srcY),
+                  "96x48\nImage (0,0)-(4,4) 1x1 " + std::string(c.pixel) + "\n");
     }
 }
 

@@ -1,0 +1,152 @@
+#include "platform/controls/MetafileClipping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+TPixelBox BoundsOf(std::span<const TMetaPoint> points) {
+    if (points.empty()) return {};
+    TPixelBox box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (const TMetaPoint& p : points) {
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.top = std::min(box.top, p.y);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    return box;
+}
+
+namespace {
+
+double Distance(TMetaPoint a, TMetaPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Liang-Barsky: the parameters [t0, t1] of the segment a + t (b - a) inside the box, or false.
+bool CutSegment(TMetaPoint a, TMetaPoint b, const TPixelBox& box, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+TMetaPoint Along(TMetaPoint a, TMetaPoint b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+}  // namespace
+
+std::vector<TLineRun> CutLine(std::span<const TMetaPoint> points, bool closed,
+                              const TPixelBox& box) {
+    std::vector<TLineRun> runs;
+    const std::size_t segments = points.size() < 2 ? 0 : points.size() - (closed ? 0 : 1);
+    double length = 0;
+    bool open = false;  // the last run ends where the next segment starts
+    for (std::size_t i = 0; i < segments; ++i) {
+        const TMetaPoint a = points[i], b = points[(i + 1) % points.size()];
+        double t0 = 0, t1 = 0;
+        if (!CutSegment(a, b, box, t0, t1)) {
+            open = false;
+        } else {
+            if (!open || t0 > 0) {
+                runs.push_back({{Along(a, b, t0)}, length + Distance(a, b) * t0});
+            }
+            runs.back().points.push_back(Along(a, b, t1));
+            open = t1 == 1;
+        }
+        length += Distance(a, b);
+    }
+    return runs;
+}
+
+namespace {
+
+// One pass of Sutherland-Hodgman against the half-plane where inside(p) holds; `cross` gives
+// the point where a segment meets the edge.
+template <typename TInside, typename TCross>
+std::vector<TMetaPoint> CutByEdge(const std::vector<TMetaPoint>& in, TInside inside, TCross cross) {
+    std::vector<TMetaPoint> out;
+    out.reserve(in.size() + 4);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const TMetaPoint a = in[i], b = in[(i + 1) % in.size()];
+        const bool aIn = inside(a), bIn = inside(b);
+        if (aIn) out.push_back(a);
+        if (aIn != bIn) out.push_back(cross(a, b));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<TMetaPoint> CutContour(std::span<const TMetaPoint> contour, const TPixelBox& box) {
+    std::vector<TMetaPoint> points(contour.begin(), contour.end());
+    const auto atX = [](double x) {
+        return [x](TMetaPoint a, TMetaPoint b) {
+            return TMetaPoint{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+        };
+    };
+    const auto atY = [](double y) {
+        return [y](TMetaPoint a, TMetaPoint b) {
+            return TMetaPoint{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+        };
+    };
+    points = CutByEdge(
+        points, [&](TMetaPoint p) { return p.x >= box.left; }, atX(box.left));
+    points = CutByEdge(
+        points, [&](TMetaPoint p) { return p.x <= box.right; }, atX(box.right));
+    points = CutByEdge(
+        points, [&](TMetaPoint p) { return p.y >= box.top; }, atY(box.top));
+    points = CutByEdge(
+        points, [&](TMetaPoint p) { return p.y <= box.bottom; }, atY(box.bottom));
+    return points;
+}
+
+namespace {
+
+struct TEllipse {
+    double cx, cy, rx, ry;
+    TMetaPoint At(double t) const { return {cx + rx * std::cos(t), cy + ry * std::sin(t)}; }
+};
+
+// The arc from t0 to t1 (at most a quarter turn) as points after its start. The arc lies within
+// its chord grown by the sagitta, so a piece whose grown chord misses `near` is its chord.
+void AppendArc(const TEllipse& e, double t0, double t1, const TPixelBox& near, double tolerance,
+               std::vector<TMetaPoint>& out) {
+    const TMetaPoint a = e.At(t0), b = e.At(t1);
+    const double sagitta = std::max(e.rx, e.ry) * (1 - std::cos((t1 - t0) / 2));
+    const TPixelBox piece = BoundsOf(std::initializer_list<TMetaPoint>{a, b}).Grown(sagitta);
+    if (sagitta <= tolerance || !piece.Intersects(near)) {
+        out.push_back(b);
+        return;
+    }
+    const double middle = (t0 + t1) / 2;
+    AppendArc(e, t0, middle, near, tolerance, out);
+    AppendArc(e, middle, t1, near, tolerance, out);
+}
+
+}  // namespace
+
+std::vector<TMetaPoint> EllipseOutline(const TPixelBox& bounds, const TPixelBox& near,
+                                       double tolerance) {
+    const TEllipse e{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2,
+                     (bounds.right - bounds.left) / 2, (bounds.bottom - bounds.top) / 2};
+    std::vector<TMetaPoint> out{e.At(0)};
+    constexpr double kQuarter = std::numbers::pi / 2;
+    for (int q = 0; q < 4; ++q)
+        AppendArc(e, q * kQuarter, (q + 1) * kQuarter, near, tolerance, out);
+    out.pop_back();  // the start again
+    return out;
+}
