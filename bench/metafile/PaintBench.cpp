@@ -57,8 +57,9 @@ TBytes Ellipses(bool huge, std::int64_t penStyle, std::int64_t penWidth, bool fi
     });
 }
 
+// Each arc is flattened to 65 points: the point bound allows fewer of them.
 TBytes Arcs(bool huge) {
-    return Repeated(Picture(), kItems, [huge](TEmfBuilder& b, int i) {
+    return Repeated(Picture(), kItems / 4, [huge](TEmfBuilder& b, int i) {
         const std::int64_t r = huge ? 500000 : 12, x = 20 + i % 100, y = 16;
         b.Record(kEmrArc, {x - 2 * r, y - r, x, y + r, x, y, x, y + 1});
     });
@@ -148,7 +149,10 @@ int main(int argc, char** argv) {
                     .count());
     constexpr int kRounds = 5;
     double worstPaint = 0, worstRatio = 0;
+    // A case's name as the first argument measures that case alone.
+    const std::string only = argc > 1 ? argv[1] : "";
     for (const TCase& c : cases) {
+        if (!only.empty() && only != c.name) continue;
         TMetafile worst, inside;
         try {
             worst.LoadFromBytes(c.worst);

@@ -49,25 +49,25 @@ TMetaPoint Along(TMetaPoint a, TMetaPoint b, double t) {
 
 }  // namespace
 
-std::vector<TLineRun> CutLine(std::span<const TMetaPoint> points, bool closed,
-                              const TPixelBox& box) {
+std::vector<TLineRun> CutLine(std::span<const TMetaPoint> points, bool closed, const TPixelBox& box,
+                              std::span<const double> along) {
     std::vector<TLineRun> runs;
     const std::size_t segments = points.size() < 2 ? 0 : points.size() - (closed ? 0 : 1);
+    const bool measured = !closed && along.size() == points.size();
     double length = 0;
     bool open = false;  // the last run ends where the next segment starts
     for (std::size_t i = 0; i < segments; ++i) {
         const TMetaPoint a = points[i], b = points[(i + 1) % points.size()];
+        const double segment = measured ? along[i + 1] - along[i] : Distance(a, b);
         double t0 = 0, t1 = 0;
         if (!CutSegment(a, b, box, t0, t1)) {
             open = false;
         } else {
-            if (!open || t0 > 0) {
-                runs.push_back({{Along(a, b, t0)}, length + Distance(a, b) * t0});
-            }
+            if (!open || t0 > 0) runs.push_back({{Along(a, b, t0)}, length + segment * t0});
             runs.back().points.push_back(Along(a, b, t1));
             open = t1 == 1;
         }
-        length += Distance(a, b);
+        length += segment;
     }
     return runs;
 }
@@ -118,18 +118,33 @@ namespace {
 
 struct TEllipse {
     double cx, cy, rx, ry;
-    TMetaPoint At(double t) const { return {cx + rx * std::cos(t), cy + ry * std::sin(t)}; }
+    // The length of the curve from t0 to t1 (Simpson's rule: exact to far below a pixel for a
+    // piece of at most a quarter turn).
+    double Length(double t0, double t1) const {
+        constexpr int kSteps = 16;
+        const auto speed = [this](double t) {
+            return std::hypot(rx * std::sin(t), ry * std::cos(t));
+        };
+        const double h = (t1 - t0) / kSteps;
+        double sum = speed(t0) + speed(t1);
+        for (int k = 1; k < kSteps; ++k) sum += speed(t0 + k * h) * (k % 2 ? 4 : 2);
+        return sum * h / 3;
+    }
+    // Counterclockwise on screen from the rightmost point, as Qt draws an ellipse, so that
+    // dashes run the same way.
+    TMetaPoint At(double t) const { return {cx + rx * std::cos(t), cy - ry * std::sin(t)}; }
 };
 
 // The arc from t0 to t1 (at most a quarter turn) as points after its start. The arc lies within
 // its chord grown by the sagitta, so a piece whose grown chord misses `near` is its chord.
 void AppendArc(const TEllipse& e, double t0, double t1, const TPixelBox& near, double tolerance,
-               std::vector<TMetaPoint>& out) {
+               TCurveOutline& out) {
     const TMetaPoint a = e.At(t0), b = e.At(t1);
     const double sagitta = std::max(e.rx, e.ry) * (1 - std::cos((t1 - t0) / 2));
     const TPixelBox piece = BoundsOf(std::initializer_list<TMetaPoint>{a, b}).Grown(sagitta);
     if (sagitta <= tolerance || !piece.Intersects(near)) {
-        out.push_back(b);
+        out.along.push_back(out.along.back() + e.Length(t0, t1));
+        out.points.push_back(b);
         return;
     }
     const double middle = (t0 + t1) / 2;
@@ -139,14 +154,13 @@ void AppendArc(const TEllipse& e, double t0, double t1, const TPixelBox& near, d
 
 }  // namespace
 
-std::vector<TMetaPoint> EllipseOutline(const TPixelBox& bounds, const TPixelBox& near,
-                                       double tolerance) {
+TCurveOutline EllipseOutline(const TPixelBox& bounds, const TPixelBox& near, double tolerance) {
     const TEllipse e{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2,
                      (bounds.right - bounds.left) / 2, (bounds.bottom - bounds.top) / 2};
-    std::vector<TMetaPoint> out{e.At(0)};
+    TCurveOutline out{{e.At(0)}, {0}};
     constexpr double kQuarter = std::numbers::pi / 2;
-    for (int q = 0; q < 4; ++q)
+    for (int q = 0; q < 4; ++q) {
         AppendArc(e, q * kQuarter, (q + 1) * kQuarter, near, tolerance, out);
-    out.pop_back();  // the start again
+    }
     return out;
 }

@@ -36,15 +36,22 @@ struct TLineRun {
 };
 
 // The parts of the line inside the box; a closed line also runs from its last point to its first.
-std::vector<TLineRun> CutLine(std::span<const TMetaPoint> points, bool closed,
-                              const TPixelBox& box);
+// `along`, when given, is how far along the line each point lies (for a curve whose points far
+// away are chords: the curve's own length, so that dashes keep their phase).
+std::vector<TLineRun> CutLine(std::span<const TMetaPoint> points, bool closed, const TPixelBox& box,
+                              std::span<const double> along = {});
 
 // The contour cut to the box, for filling: inside the box it fills exactly as the whole contour
 // does (the cut adds edges along the box's sides only).
 std::vector<TMetaPoint> CutContour(std::span<const TMetaPoint> contour, const TPixelBox& box);
 
-// The outline of the ellipse in the box `bounds`, within `tolerance` pixels of the true curve
-// where it passes near `near`, and with few points far from it; the chords far from `near` never
-// cross it.
-std::vector<TMetaPoint> EllipseOutline(const TPixelBox& bounds, const TPixelBox& near,
-                                       double tolerance);
+// A closed curve as a line back to its start, and how far along the curve each point lies.
+struct TCurveOutline {
+    std::vector<TMetaPoint> points;
+    std::vector<double> along;
+};
+
+// The outline of the ellipse in the box `bounds`, counterclockwise on screen from its rightmost
+// point as Qt draws one: within `tolerance` pixels of the true curve where it passes near `near`,
+// and with few points far from it (the chords there never cross `near`).
+TCurveOutline EllipseOutline(const TPixelBox& bounds, const TPixelBox& near, double tolerance);

@@ -145,42 +145,60 @@ constexpr double kUncutReach = 64;
 // How far a cut ellipse may stray from the true curve, in pixels.
 constexpr double kCurveTolerance = 0.2;
 
-// The shape's outlines in pixels: its contours (a polyline has one, open).
-std::vector<std::vector<TMetaPoint>> OutlinesOf(const TMetaItem& item, const TPixelBox& near) {
-    const TPixelBox box = BoundsOf(item.points);
-    switch (item.shape) {
-        case TMetaShape::Rectangle:
-            return {{{box.left, box.top},
-                     {box.right, box.top},
-                     {box.right, box.bottom},
-                     {box.left, box.bottom}}};
-        case TMetaShape::Ellipse:
-            return {EllipseOutline(box, near, kCurveTolerance)};
-        case TMetaShape::Polygon: {
-            std::vector<std::vector<TMetaPoint>> contours;
-            std::size_t next = 0;
-            const std::vector<std::uint32_t> whole{static_cast<std::uint32_t>(item.points.size())};
-            for (const std::uint32_t count :
-                 item.contourSizes.empty() ? whole : item.contourSizes) {
-                const std::size_t end = std::min(item.points.size(), next + count);
-                contours.emplace_back(item.points.begin() + static_cast<std::ptrdiff_t>(next),
-                                      item.points.begin() + static_cast<std::ptrdiff_t>(end));
-                next = end;
-            }
-            return contours;
-        }
-        default:
-            return {item.points};
+// A shape's outlines in pixels: its contours, closed unless it is a polyline. An ellipse's
+// outline returns to its start by itself and knows its own length.
+struct TOutlines {
+    std::vector<TCurveOutline> contours;
+    bool closed = true;
+};
+
+std::vector<TCurveOutline> ContoursOf(const TMetaItem& item) {
+    std::vector<TCurveOutline> contours;
+    std::size_t next = 0;
+    const std::vector<std::uint32_t> whole{static_cast<std::uint32_t>(item.points.size())};
+    for (const std::uint32_t count : item.contourSizes.empty() ? whole : item.contourSizes) {
+        const std::size_t end = std::min(item.points.size(), next + count);
+        TCurveOutline& contour = contours.emplace_back();
+        contour.points.assign(item.points.begin() + static_cast<std::ptrdiff_t>(next),
+                              item.points.begin() + static_cast<std::ptrdiff_t>(end));
+        next = end;
     }
+    return contours;
 }
 
-void FillCut(QPainter& painter, const TMetaItem& item,
-             const std::vector<std::vector<TMetaPoint>>& outlines, const TPixelBox& cut) {
+TOutlines OutlinesOf(const TMetaItem& item, const TPixelBox& near) {
+    const TPixelBox box = BoundsOf(item.points);
+    TOutlines outlines;
+    switch (item.shape) {
+        case TMetaShape::Rectangle:
+            outlines.contours.push_back({{{box.left, box.top},
+                                          {box.right, box.top},
+                                          {box.right, box.bottom},
+                                          {box.left, box.bottom}},
+                                         {}});
+            break;
+        case TMetaShape::Ellipse:
+            outlines.contours.push_back(EllipseOutline(box, near, kCurveTolerance));
+            outlines.closed = false;
+            break;
+        case TMetaShape::Polygon:
+            outlines.contours = ContoursOf(item);
+            break;
+        default:
+            outlines.contours.push_back({item.points, {}});
+            outlines.closed = false;
+            break;
+    }
+    return outlines;
+}
+
+void FillCut(QPainter& painter, const TMetaItem& item, const TOutlines& outlines,
+             const TPixelBox& cut) {
     QPainterPath path;
     path.setFillRule(item.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
-    for (const auto& outline : outlines) {
+    for (const TCurveOutline& outline : outlines.contours) {
         QPolygonF contour;
-        for (const TMetaPoint& p : CutContour(outline, cut)) contour << PointOf(p);
+        for (const TMetaPoint& p : CutContour(outline.points, cut)) contour << PointOf(p);
         if (contour.size() < 3) continue;
         path.addPolygon(contour);
         path.closeSubpath();
@@ -190,13 +208,13 @@ void FillCut(QPainter& painter, const TMetaItem& item,
     painter.drawPath(path);
 }
 
-void StrokeCut(QPainter& painter, const TMetaItem& item,
-               const std::vector<std::vector<TMetaPoint>>& outlines, const TPixelBox& cut) {
+void StrokeCut(QPainter& painter, const TMetaItem& item, const TOutlines& outlines,
+               const TPixelBox& cut) {
     QPen pen = PenOf(item.pen);
     const double dashUnit = std::max(1.0, item.pen.width);  // Qt's dashes count pen widths
     painter.setBrush(Qt::NoBrush);
-    for (const auto& outline : outlines) {
-        for (const TLineRun& run : CutLine(outline, item.shape != TMetaShape::Polyline, cut)) {
+    for (const TCurveOutline& outline : outlines.contours) {
+        for (const TLineRun& run : CutLine(outline.points, outlines.closed, cut, outline.along)) {
             QPolygonF line;
             for (const TMetaPoint& p : run.points) line << PointOf(p);
             pen.setDashOffset(run.startsAt / dashUnit);
@@ -210,7 +228,7 @@ void StrokeCut(QPainter& painter, const TMetaItem& item,
 // that the cut's own edges never show.
 void DrawCut(QPainter& painter, const TMetaItem& item, const TPixelBox& view, double reach) {
     const TPixelBox cut = view.Grown(reach + 1);
-    const auto outlines = OutlinesOf(item, cut);
+    const TOutlines outlines = OutlinesOf(item, cut);
     if (item.shape != TMetaShape::Polyline && item.brush.visible) {
         FillCut(painter, item, outlines, cut);
     }
@@ -291,12 +309,14 @@ void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFon
     for (const TMetaItem& item : list.items) {
         const TPixelBox itemView = ItemView(item, view);
         if (itemView.right < itemView.left || itemView.bottom < itemView.top) continue;
-        painter.save();
+        // Every item sets the pen and brush it uses; only clipping and the text's turn outlast it.
+        const bool keepsState = item.clipped || item.shape == TMetaShape::Text;
+        if (keepsState) painter.save();
         if (item.clipped) {
             painter.setClipRect(BoxOf(item.clipBox[0], item.clipBox[1]), Qt::IntersectClip);
         }
         DrawItem(painter, item, baseFont, itemView);
-        painter.restore();
+        if (keepsState) painter.restore();
     }
 }
 
