@@ -25,7 +25,7 @@ using TBytes = std::vector<std::uint8_t>;
 // WMF functions
 constexpr std::uint16_t kSetMapMode = 0x0103, kSetPolyFillMode = 0x0106, kRestoreDc = 0x0127;
 constexpr std::uint16_t kSelectObject = 0x012D, kSetTextAlign = 0x012E, kDeleteObject = 0x01F0;
-constexpr std::uint16_t kSetTextColor = 0x0209, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C;
+constexpr std::uint16_t kSetTextColour = 0x0209, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C;
 constexpr std::uint16_t kSetViewportOrg = 0x020D, kSetViewportExt = 0x020E, kLineTo = 0x0213;
 constexpr std::uint16_t kMoveTo = 0x0214, kCreatePen = 0x02FA, kCreateFont = 0x02FB;
 constexpr std::uint16_t kCreateBrush = 0x02FC, kPolygon = 0x0324, kRectangle = 0x041B;
@@ -702,7 +702,7 @@ TEST(MetafileDrawing, TextInItsCodePageColourAndSize) {
     const TBytes wmf = TWmfBuilder()
                            .Record(kCreateFont, {-300, 0, 0, 0, 400, 0, 0, 0, 0, 0})
                            .Record(kSelectObject, {0})
-                           .Record(kSetTextColor, {0x00FF, 0})
+                           .Record(kSetTextColour, {0x00FF, 0})
                            .Record(kSetTextAlign, {24})  // the baseline
                            .Record(kTextOut, {3, 0x6948, 0x00E9, 150, 300})
                            // Shift-JIS: no table here, one replacement per character
