@@ -77,9 +77,24 @@ TBytes WideRectangles(bool huge) {
 
 TBytes Texts(bool huge) {
     // LOGFONTW: height, width, escapement, orientation, weight, flags, face
-    TEmfBuilder builder = Picture().Record(
-        kEmrFont, {1, huge ? -100000 : -10, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    TEmfBuilder builder = Picture().Record(kEmrFont, {1, huge ? -100000 : -10,
+                                                      0, 0,
+                                                      0, 400,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0, 0,
+                                                      0});
     builder.Record(kEmrSelectObject, {1});
     TBytes body(76, 0);
     const auto put = [&body](std::size_t at, std::uint32_t v) {
@@ -138,15 +153,17 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const auto made = std::chrono::steady_clock::now();
     std::vector<TCase> cases;
-    cases.push_back({"huge filled ellipses", Ellipses(true, 0, 0, true), Ellipses(false, 0, 0, true)});
-    cases.push_back({"huge dashed ellipses", Ellipses(true, 1, 0, false), Ellipses(false, 1, 0, false)});
+    cases.push_back(
+        {"huge filled ellipses", Ellipses(true, 0, 0, true), Ellipses(false, 0, 0, true)});
+    cases.push_back(
+        {"huge dashed ellipses", Ellipses(true, 1, 0, false), Ellipses(false, 1, 0, false)});
     cases.push_back({"huge arcs", Arcs(true), Arcs(false)});
     cases.push_back({"wide pens", WideRectangles(true), WideRectangles(false)});
     cases.push_back({"huge fonts", Texts(true), Texts(false)});
     cases.push_back({"million-point polygons", Polygons(true), Polygons(false)});
-    std::printf("files made in %.0f ms\n",
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - made)
-                    .count());
+    std::printf(
+        "files made in %.0f ms\n",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - made).count());
     constexpr int kRounds = 5;
     double worstPaint = 0, worstRatio = 0;
     // A case's name as the first argument measures that case alone.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/Exception.h"
-#include "platform/graphics/metafile/RasterModule.h"
 #include "platform/graphics/MetaDisplayList.h"
+#include "platform/graphics/metafile/RasterModule.h"
 
 namespace {
 

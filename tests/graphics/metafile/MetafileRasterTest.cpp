@@ -41,9 +41,9 @@ TEST(MetafileRaster, DrawsAtItsOwnSizeOnATransparentGroundWithoutADisplay) {
     ASSERT_EQ(image.width, 96);
     ASSERT_EQ(image.height, 48);
     const auto at = [&](int x, int y) { return image.pixels.at(std::size_t(y) * 96 + x); };
-    EXPECT_EQ(at(0, 0), 0u);                        // nothing drawn: transparent
-    EXPECT_EQ(at(20, 10), 0xFFFF0000u);             // the red box, opaque
-    EXPECT_EQ(at(10, 5), 0xFFFF0000u);              // its corners
+    EXPECT_EQ(at(0, 0), 0u);             // nothing drawn: transparent
+    EXPECT_EQ(at(20, 10), 0xFFFF0000u);  // the red box, opaque
+    EXPECT_EQ(at(10, 5), 0xFFFF0000u);   // its corners
     EXPECT_EQ(at(29, 19), 0xFFFF0000u);
     EXPECT_EQ(at(30, 20) >> 24, 0u);
     EXPECT_EQ(RasteriseMetafile(bytes).pixels, image.pixels);  // the module is loaded once
@@ -53,8 +53,8 @@ TEST(MetafileRaster, RefusesAsTheReaderDoes) {
     const auto refusal = [](std::vector<std::uint8_t> bytes) {
         return OutcomeOf([&] { RasteriseMetafile(bytes); });
     };
-    EXPECT_EQ(refusal({1, 0}), (TOutcome{Thrown("EReadError", kStreamReadMessage),
-                                         "header cut short"}));
+    EXPECT_EQ(refusal({1, 0}),
+              (TOutcome{Thrown("EReadError", kStreamReadMessage), "header cut short"}));
     EXPECT_EQ(refusal(std::vector<std::uint8_t>(64, 'x')),
               (TOutcome{Thrown("EInvalidGraphic", kBadMetafileMessage),
                         "not a placeable or enhanced metafile"}));
