@@ -100,6 +100,8 @@ TEST(MetafilePainter, TextSitsOnItsAnchorAndTurnsWithItsAngle) {
          QRect(0, 0, 30, 21)},
         {"left baseline, turned up", TMetaTextAnchorX::Left, TMetaTextAnchorY::Baseline, 90,
          QRect(16, 0, 15, 21)},
+        // The bottom lies a descent below the baseline: the letters end above row 19.
+        {"right bottom", TMetaTextAnchorX::Right, TMetaTextAnchorY::Bottom, 0, QRect(0, 0, 30, 19)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,10 +116,6 @@ TEST(MetafilePainter, TextSitsOnItsAnchorAndTurnsWithItsAngle) {
 }
 
 TEST(DisplayListDrawing, DrawsShapesInThePicturesOwnPixels) {
-    TestApplication();
-    TMetaDisplayList list;
-    list.width = 40;
-    list.height = 20;
     TMetaItem box;
     box.shape = TMetaShape::Rectangle;
     box.points = {{2, 2}, {12, 10}};
@@ -128,13 +126,7 @@ TEST(DisplayListDrawing, DrawsShapesInThePicturesOwnPixels) {
     triangle.points = {{20, 2}, {38, 2}, {29, 18}};
     triangle.pen.visible = false;
     triangle.brush.colour = RGB(0, 255, 0);
-    list.items = {box, triangle};
-
-    QImage canvas(40, 20, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    DrawDisplayList(painter, list, QFont());
-    painter.end();
+    const QImage canvas = Drawn({box, triangle}, 40, 20);
     EXPECT_EQ(canvas.pixel(7, 6), qRgb(255, 0, 0));   // brush inside
     EXPECT_EQ(canvas.pixel(2, 6), qRgb(0, 0, 255));   // pen on the edge
     EXPECT_EQ(canvas.pixel(29, 8), qRgb(0, 255, 0));  // polygon fill
