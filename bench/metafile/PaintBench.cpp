@@ -59,7 +59,7 @@ TBytes Ellipses(bool huge, std::int64_t penStyle, std::int64_t penWidth, bool fi
 
 // Each arc is flattened to 65 points: the point bound allows fewer of them.
 TBytes Arcs(bool huge) {
-    return Repeated(Picture(), kItems / 4, [huge](TEmfBuilder& b, int i) {
+    return Repeated(Picture(), kItems / 5, [huge](TEmfBuilder& b, int i) {
         const std::int64_t r = huge ? 500000 : 12, x = 20 + i % 100, y = 16;
         b.Record(kEmrArc, {x - 2 * r, y - r, x, y + r, x, y, x, y + 1});
     });
