@@ -23,9 +23,9 @@ std::vector<std::filesystem::path> ModuleCandidates() {
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
         candidates.push_back(program.parent_path() / ".." / OLED_INSTALL_LIBDIR / "oledcoe" /
-                             OLED_RASTER_MODULE_NAME);
+                             "modules" / OLED_RASTER_MODULE_NAME);
     }
-    candidates.emplace_back(fs::path(OLED_INSTALL_FULL_LIBDIR) / "oledcoe" /
+    candidates.emplace_back(fs::path(OLED_INSTALL_FULL_LIBDIR) / "oledcoe" / "modules" /
                             OLED_RASTER_MODULE_NAME);
     if (const std::string built = OLED_RASTER_MODULE_BUILT; !built.empty()) {
         candidates.emplace_back(built);
