@@ -128,19 +128,15 @@ void TMetaCanvas::Image(TMetaPoint a, TMetaPoint b, TArgbImage image) {
     const TAffine m = LogicalToPixel();
     const TMetaPoint p = ToPixel(a), q = ToPixel(b);
     const TMetaPoint r = ToPixel({a.x, b.y}), s = ToPixel({b.x, a.y});
-    const std::size_t w = static_cast<std::size_t>(image.width);
-    const std::size_t h = static_cast<std::size_t>(image.height);
+    const std::ptrdiff_t w = image.width, h = image.height;
+    const auto row = [&](std::ptrdiff_t y) { return image.pixels.begin() + y * w; };
     // A mirroring map shows the image mirrored; a turning one is drawn into its bounding box.
     if (m.AxisAligned() && p.x > q.x) {
-        for (std::size_t y = 0; y < h; ++y) {
-            std::reverse(image.pixels.begin() + y * w, image.pixels.begin() + (y + 1) * w);
-        }
+        for (std::ptrdiff_t y = 0; y < h; ++y) std::reverse(row(y), row(y + 1));
     }
     if (m.AxisAligned() && p.y > q.y) {
-        for (std::size_t y = 0; y < h / 2; ++y) {
-            std::swap_ranges(image.pixels.begin() + y * w, image.pixels.begin() + (y + 1) * w,
-                             image.pixels.begin() + (h - 1 - y) * w);
-        }
+        for (std::ptrdiff_t y = 0; y < h / 2; ++y)
+            std::swap_ranges(row(y), row(y + 1), row(h - 1 - y));
     }
     TMetaItem& item = NewItem(TMetaShape::Image);
     item.points = {{std::min({p.x, q.x, r.x, s.x}), std::min({p.y, q.y, r.y, s.y})},

@@ -66,7 +66,7 @@ char32_t SingleInDoubleByte(TCodePage codePage, std::uint8_t b) {
     constexpr std::uint8_t kFirstKana = 0xA1, kLastKana = 0xDF;
     constexpr char32_t kHalfWidthIdeographicStop = 0xFF61;
     if (codePage == TCodePage::ShiftJis && b >= kFirstKana && b <= kLastKana) {
-        return kHalfWidthIdeographicStop + (b - kFirstKana);
+        return kHalfWidthIdeographicStop + static_cast<char32_t>(b - kFirstKana);
     }
     return kReplacement;
 }
@@ -108,7 +108,7 @@ TText DecodeUtf16(std::span<const std::uint8_t> bytes) {
     TText text;
     const std::size_t units = bytes.size() / 2;
     const auto unit = [&](std::size_t i) -> char32_t {
-        return bytes[2 * i] | (bytes[2 * i + 1] << 8);
+        return char32_t{bytes[2 * i]} | (char32_t{bytes[2 * i + 1]} << 8);
     };
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t u = unit(i);

@@ -23,13 +23,13 @@ namespace {
 using TBytes = std::vector<std::uint8_t>;
 
 // WMF functions
-constexpr std::uint16_t kSetMapMode = 0x0103, kSetPolyFillMode = 0x0106, kRestoreDc = 0x0127;
+constexpr std::uint16_t kSetPolyFillMode = 0x0106, kRestoreDc = 0x0127;
 constexpr std::uint16_t kSelectObject = 0x012D, kSetTextAlign = 0x012E, kDeleteObject = 0x01F0;
 constexpr std::uint16_t kSetTextColour = 0x0209, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C;
 constexpr std::uint16_t kSetViewportOrg = 0x020D, kSetViewportExt = 0x020E, kLineTo = 0x0213;
 constexpr std::uint16_t kMoveTo = 0x0214, kCreatePen = 0x02FA, kCreateFont = 0x02FB;
 constexpr std::uint16_t kCreateBrush = 0x02FC, kPolygon = 0x0324, kRectangle = 0x041B;
-constexpr std::uint16_t kEllipse = 0x0418, kTextOut = 0x0521, kPolyPolygon = 0x0538;
+constexpr std::uint16_t kTextOut = 0x0521, kPolyPolygon = 0x0538;
 constexpr std::uint16_t kExtTextOut = 0x0A32, kStretchDib = 0x0F43;
 // EMF types
 constexpr std::uint32_t kEmrPolygon16 = 86, kEmrPolyline16 = 87, kEmrPolyBezier16 = 85;
