@@ -48,10 +48,11 @@ TEmfBuilder WithPen(TEmfBuilder builder, std::int64_t style, std::int64_t width)
 }
 
 // Ellipses whose curve runs through the view: far wider than the view, their right ends in it.
-TBytes Ellipses(bool huge, std::int64_t penStyle, std::int64_t penWidth, bool filled) {
+TBytes Ellipses(bool huge, std::int64_t penStyle, std::int64_t penWidth, bool filled,
+                int count = kItems) {
     TEmfBuilder builder = WithPen(Picture(), penStyle, penWidth);
     if (!filled) builder.Record(kEmrSelectObject, {kNullBrush});
-    return Repeated(builder, kItems, [huge](TEmfBuilder& b, int i) {
+    return Repeated(builder, count, [huge](TEmfBuilder& b, int i) {
         const std::int64_t r = huge ? 500000 : 12, x = 20 + i % 100, y = 16;
         b.Record(kEmrEllipse, {x - 2 * r, y - r, x, y + r});
     });
@@ -153,6 +154,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const auto made = std::chrono::steady_clock::now();
     std::vector<TCase> cases;
+    // The drawing that used to freeze the window for ten seconds after each load.
+    cases.push_back({"1000 huge ellipses", Ellipses(true, 0, 0, true, 1000),
+                     Ellipses(false, 0, 0, true, 1000)});
     cases.push_back(
         {"huge filled ellipses", Ellipses(true, 0, 0, true), Ellipses(false, 0, 0, true)});
     cases.push_back(

@@ -118,49 +118,61 @@ namespace {
 
 struct TEllipse {
     double cx, cy, rx, ry;
-    // The length of the curve from t0 to t1 (Simpson's rule: exact to far below a pixel for a
-    // piece of at most a quarter turn).
+    // The length of the curve from t0 to t1 (five-point Gauss-Legendre: for a piece of at most a
+    // quarter turn close enough that dashes keep their phase to the eye).
     double Length(double t0, double t1) const {
-        constexpr int kSteps = 16;
-        const auto speed = [this](double t) {
-            return std::hypot(rx * std::sin(t), ry * std::cos(t));
-        };
-        const double h = (t1 - t0) / kSteps;
-        double sum = speed(t0) + speed(t1);
-        for (int k = 1; k < kSteps; ++k) sum += speed(t0 + k * h) * (k % 2 ? 4 : 2);
-        return sum * h / 3;
+        constexpr double kNodes[] = {0, 0.5384693101056831, -0.5384693101056831, 0.9061798459386640,
+                                     -0.9061798459386640};
+        constexpr double kWeights[] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                       0.2369268850561891, 0.2369268850561891};
+        const double half = (t1 - t0) / 2, mid = (t0 + t1) / 2;
+        double sum = 0;
+        for (int k = 0; k < 5; ++k) {
+            const double t = mid + half * kNodes[k];
+            sum += kWeights[k] * std::hypot(rx * std::sin(t), ry * std::cos(t));
+        }
+        return sum * half;
     }
     // Counterclockwise on screen from the rightmost point, as Qt draws an ellipse, so that
     // dashes run the same way.
     TMetaPoint At(double t) const { return {cx + rx * std::cos(t), cy - ry * std::sin(t)}; }
 };
 
-// The arc from t0 to t1 (at most a quarter turn) as points after its start. The arc lies within
-// its chord grown by the sagitta, so a piece whose grown chord misses `near` is its chord.
-void AppendArc(const TEllipse& e, double t0, double t1, const TPixelBox& near, double tolerance,
-               TCurveOutline& out) {
-    const TMetaPoint a = e.At(t0), b = e.At(t1);
+// The arc from t0 (at a) to t1 (at b), at most a quarter turn, as points after its start. The
+// arc lies within its chord grown by the sagitta, so a piece whose grown chord misses `near` is
+// its chord; its length is then the curve's, so that dashes beyond keep their phase (a piece
+// within the tolerance is as long as its chord, to far below a pixel).
+void AppendArc(const TEllipse& e, double t0, double t1, TMetaPoint a, TMetaPoint b,
+               const TPixelBox& near, double tolerance, bool measured, TCurveOutline& out) {
     const double sagitta = std::max(e.rx, e.ry) * (1 - std::cos((t1 - t0) / 2));
-    const TPixelBox piece = BoundsOf(std::initializer_list<TMetaPoint>{a, b}).Grown(sagitta);
-    if (sagitta <= tolerance || !piece.Intersects(near)) {
-        out.along.push_back(out.along.back() + e.Length(t0, t1));
+    if (sagitta <= tolerance) {
+        out.along.push_back(out.along.back() + (measured ? Distance(a, b) : 0));
+        out.points.push_back(b);
+        return;
+    }
+    if (!BoundsOf(std::initializer_list<TMetaPoint>{a, b}).Grown(sagitta).Intersects(near)) {
+        out.along.push_back(out.along.back() + (measured ? e.Length(t0, t1) : 0));
         out.points.push_back(b);
         return;
     }
     const double middle = (t0 + t1) / 2;
-    AppendArc(e, t0, middle, near, tolerance, out);
-    AppendArc(e, middle, t1, near, tolerance, out);
+    const TMetaPoint m = e.At(middle);
+    AppendArc(e, t0, middle, a, m, near, tolerance, measured, out);
+    AppendArc(e, middle, t1, m, b, near, tolerance, measured, out);
 }
 
 }  // namespace
 
-TCurveOutline EllipseOutline(const TPixelBox& bounds, const TPixelBox& near, double tolerance) {
+TCurveOutline EllipseOutline(const TPixelBox& bounds, const TPixelBox& near, double tolerance,
+                             bool measured) {
     const TEllipse e{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2,
                      (bounds.right - bounds.left) / 2, (bounds.bottom - bounds.top) / 2};
     TCurveOutline out{{e.At(0)}, {0}};
     constexpr double kQuarter = std::numbers::pi / 2;
     for (int q = 0; q < 4; ++q) {
-        AppendArc(e, q * kQuarter, (q + 1) * kQuarter, near, tolerance, out);
+        const double t0 = q * kQuarter, t1 = (q + 1) * kQuarter;
+        AppendArc(e, t0, t1, e.At(t0), e.At(t1), near, tolerance, measured, out);
     }
+    if (!measured) out.along.clear();
     return out;
 }

@@ -53,5 +53,7 @@ struct TCurveOutline {
 
 // The outline of the ellipse in the box `bounds`, counterclockwise on screen from its rightmost
 // point as Qt draws one: within `tolerance` pixels of the true curve where it passes near `near`,
-// and with few points far from it (the chords there never cross `near`).
-TCurveOutline EllipseOutline(const TPixelBox& bounds, const TPixelBox& near, double tolerance);
+// and with few points far from it (the chords there never cross `near`). Its length along it is
+// measured only when `measured` (for dashes); else `along` is empty.
+TCurveOutline EllipseOutline(const TPixelBox& bounds, const TPixelBox& near, double tolerance,
+                             bool measured);

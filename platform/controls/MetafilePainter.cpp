@@ -178,7 +178,8 @@ TOutlines OutlinesOf(const TMetaItem& item, const TPixelBox& near) {
                                          {}});
             break;
         case TMetaShape::Ellipse:
-            outlines.contours.push_back(EllipseOutline(box, near, kCurveTolerance));
+            outlines.contours.push_back(EllipseOutline(
+                box, near, kCurveTolerance, item.pen.visible && item.pen.dash != TMetaDash::Solid));
             outlines.closed = false;
             break;
         case TMetaShape::Polygon:
