@@ -11,6 +11,7 @@
 #include <random>
 
 #include "core/Exception.h"
+#include "core/ReplaceFile.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ std::string TCoeWriter::Text(const TBandBytes& bytes) {
     return text;
 }
 
-void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
+void ReplaceFile(const std::string& outputPath, std::string_view contents) {
     if (outputPath.empty() || outputPath.find('\0') != std::string::npos) FailCreate(outputPath);
     const std::string target = ResolvedTarget(outputPath);
 
@@ -100,10 +101,14 @@ void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
     // Best effort: some file systems have no modes to keep.
     if (keptMode) (void)fchmod(fd, *keptMode);
 
-    const bool written = WriteAll(fd, Text(bytes)) && fsync(fd) == 0;
+    const bool written = WriteAll(fd, contents) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         FailWrite(outputPath);
     }
+}
+
+void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
+    ReplaceFile(outputPath, Text(bytes));
 }
