@@ -61,28 +61,12 @@ TMetaPoint ReadPoint(TByteCursor& in) {
 
 void SetMapMode(TEmfPlayer& p, const TEmfRecord& r) { p.canvas.SetMapMode(r.Fields().U32()); }
 
-void SetWindowExt(TEmfPlayer& p, const TEmfRecord& r) {
+// A record of one pair that sets the window's or the viewport's origin or extent.
+template <void (TMetaCanvas::*Set)(double, double)>
+void SetPair(TEmfPlayer& p, const TEmfRecord& r) {
     TByteCursor in = r.Fields();
-    const TMetaPoint e = ReadPoint(in);
-    p.canvas.SetWindowExt(e.x, e.y);
-}
-
-void SetWindowOrg(TEmfPlayer& p, const TEmfRecord& r) {
-    TByteCursor in = r.Fields();
-    const TMetaPoint o = ReadPoint(in);
-    p.canvas.SetWindowOrg(o.x, o.y);
-}
-
-void SetViewportExt(TEmfPlayer& p, const TEmfRecord& r) {
-    TByteCursor in = r.Fields();
-    const TMetaPoint e = ReadPoint(in);
-    p.canvas.SetViewportExt(e.x, e.y);
-}
-
-void SetViewportOrg(TEmfPlayer& p, const TEmfRecord& r) {
-    TByteCursor in = r.Fields();
-    const TMetaPoint o = ReadPoint(in);
-    p.canvas.SetViewportOrg(o.x, o.y);
+    const TMetaPoint v = ReadPoint(in);
+    (p.canvas.*Set)(v.x, v.y);
 }
 
 // The four factors of the scaling records: x numerator and denominator, then y's.
@@ -99,16 +83,11 @@ TScaling ReadScaling(TByteCursor& in) {
     return s;
 }
 
-void ScaleWindowExt(TEmfPlayer& p, const TEmfRecord& r) {
+template <void (TMetaCanvas::*Scale)(double, double, double, double)>
+void ScaleExtent(TEmfPlayer& p, const TEmfRecord& r) {
     TByteCursor in = r.Fields();
     const TScaling s = ReadScaling(in);
-    p.canvas.ScaleWindowExt(s.xNum, s.xDenom, s.yNum, s.yDenom);
-}
-
-void ScaleViewportExt(TEmfPlayer& p, const TEmfRecord& r) {
-    TByteCursor in = r.Fields();
-    const TScaling s = ReadScaling(in);
-    p.canvas.ScaleViewportExt(s.xNum, s.xDenom, s.yNum, s.yDenom);
+    (p.canvas.*Scale)(s.xNum, s.xDenom, s.yNum, s.yDenom);
 }
 
 void SetWorldTransform(TEmfPlayer& p, const TEmfRecord& r) {
@@ -143,14 +122,11 @@ void SetArcDirection(TEmfPlayer& p, const TEmfRecord& r) {
 void SaveDc(TEmfPlayer& p, const TEmfRecord&) { p.canvas.SaveDc(); }
 void RestoreDc(TEmfPlayer& p, const TEmfRecord& r) { p.canvas.RestoreDc(r.Fields().I32()); }
 
-void MoveTo(TEmfPlayer& p, const TEmfRecord& r) {
+// MoveTo and LineTo.
+template <void (TMetaCanvas::*Go)(TMetaPoint)>
+void ToPoint(TEmfPlayer& p, const TEmfRecord& r) {
     TByteCursor in = r.Fields();
-    p.canvas.MoveTo(ReadPoint(in));
-}
-
-void LineTo(TEmfPlayer& p, const TEmfRecord& r) {
-    TByteCursor in = r.Fields();
-    p.canvas.LineTo(ReadPoint(in));
+    (p.canvas.*Go)(ReadPoint(in));
 }
 
 // ---- objects
@@ -269,12 +245,12 @@ void DeleteObject(TEmfPlayer& p, const TEmfRecord& r) {
 
 void AddEmfStateHandlers(TEmfHandlers& h) {
     h[kEmrSetMapMode] = SetMapMode;
-    h[kEmrSetWindowExtEx] = SetWindowExt;
-    h[kEmrSetWindowOrgEx] = SetWindowOrg;
-    h[kEmrSetViewportExtEx] = SetViewportExt;
-    h[kEmrSetViewportOrgEx] = SetViewportOrg;
-    h[kEmrScaleWindowExtEx] = ScaleWindowExt;
-    h[kEmrScaleViewportExtEx] = ScaleViewportExt;
+    h[kEmrSetWindowExtEx] = SetPair<&TMetaCanvas::SetWindowExt>;
+    h[kEmrSetWindowOrgEx] = SetPair<&TMetaCanvas::SetWindowOrg>;
+    h[kEmrSetViewportExtEx] = SetPair<&TMetaCanvas::SetViewportExt>;
+    h[kEmrSetViewportOrgEx] = SetPair<&TMetaCanvas::SetViewportOrg>;
+    h[kEmrScaleWindowExtEx] = ScaleExtent<&TMetaCanvas::ScaleWindowExt>;
+    h[kEmrScaleViewportExtEx] = ScaleExtent<&TMetaCanvas::ScaleViewportExt>;
     h[kEmrSetWorldTransform] = SetWorldTransform;
     h[kEmrModifyWorldTransform] = ModifyWorldTransform;
     h[kEmrSetPolyFillMode] = SetPolyFillMode;
@@ -283,8 +259,8 @@ void AddEmfStateHandlers(TEmfHandlers& h) {
     h[kEmrSetArcDirection] = SetArcDirection;
     h[kEmrSaveDc] = SaveDc;
     h[kEmrRestoreDc] = RestoreDc;
-    h[kEmrMoveToEx] = MoveTo;
-    h[kEmrLineTo] = LineTo;
+    h[kEmrMoveToEx] = ToPoint<&TMetaCanvas::MoveTo>;
+    h[kEmrLineTo] = ToPoint<&TMetaCanvas::LineTo>;
     h[kEmrCreatePen] = CreatePen;
     h[kEmrExtCreatePen] = CreatePen;
     h[kEmrCreateBrushIndirect] = CreateBrush;

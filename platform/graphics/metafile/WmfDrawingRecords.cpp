@@ -35,14 +35,11 @@ std::int16_t ReadCount(TByteCursor& in) {
     return count;
 }
 
-void MoveTo(TWmfPlayer& p, const TWmfRecord& r) {
+// MoveTo and LineTo.
+template <void (TMetaCanvas::*Go)(TMetaPoint)>
+void ToPoint(TWmfPlayer& p, const TWmfRecord& r) {
     TByteCursor in = r.Fields();
-    p.canvas.MoveTo(ReadPoint(in));
-}
-
-void LineTo(TWmfPlayer& p, const TWmfRecord& r) {
-    TByteCursor in = r.Fields();
-    p.canvas.LineTo(ReadPoint(in));
+    (p.canvas.*Go)(ReadPoint(in));
 }
 
 std::vector<TMetaPoint> ReadPolyPoints(const TWmfRecord& r) {
@@ -194,8 +191,8 @@ void Blit(TWmfPlayer& p, const TWmfRecord& r) { DrawBlit(p, ReadBlit(r)); }
 }  // namespace
 
 void AddWmfDrawingHandlers(TWmfHandlers& h) {
-    AddWmfHandler(h, kMetaMoveTo, MoveTo);
-    AddWmfHandler(h, kMetaLineTo, LineTo);
+    AddWmfHandler(h, kMetaMoveTo, ToPoint<&TMetaCanvas::MoveTo>);
+    AddWmfHandler(h, kMetaLineTo, ToPoint<&TMetaCanvas::LineTo>);
     AddWmfHandler(h, kMetaPolyline, Polyline);
     AddWmfHandler(h, kMetaPolygon, Polygon);
     AddWmfHandler(h, kMetaPolyPolygon, PolyPolygon);

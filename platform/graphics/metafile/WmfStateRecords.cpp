@@ -36,42 +36,21 @@ TMetaPoint ReadPoint(TByteCursor& in) {
 
 void SetMapMode(TWmfPlayer& p, const TWmfRecord& r) { p.canvas.SetMapMode(r.Fields().U16()); }
 
-void SetWindowOrg(TWmfPlayer& p, const TWmfRecord& r) {
+// A record of one pair that sets the window's or the viewport's origin or extent.
+template <void (TMetaCanvas::*Set)(double, double)>
+void SetPair(TWmfPlayer& p, const TWmfRecord& r) {
     TByteCursor in = r.Fields();
-    const TMetaPoint o = ReadPoint(in);
-    p.canvas.SetWindowOrg(o.x, o.y);
+    const TMetaPoint v = ReadPoint(in);
+    (p.canvas.*Set)(v.x, v.y);
 }
 
-void SetWindowExt(TWmfPlayer& p, const TWmfRecord& r) {
-    TByteCursor in = r.Fields();
-    const TMetaPoint e = ReadPoint(in);
-    p.canvas.SetWindowExt(e.x, e.y);
-}
-
-void SetViewportOrg(TWmfPlayer& p, const TWmfRecord& r) {
-    TByteCursor in = r.Fields();
-    const TMetaPoint o = ReadPoint(in);
-    p.canvas.SetViewportOrg(o.x, o.y);
-}
-
-void SetViewportExt(TWmfPlayer& p, const TWmfRecord& r) {
-    TByteCursor in = r.Fields();
-    const TMetaPoint e = ReadPoint(in);
-    p.canvas.SetViewportExt(e.x, e.y);
-}
-
-void OffsetWindowOrg(TWmfPlayer& p, const TWmfRecord& r) {
+// A record that moves the window's or the viewport's origin by a pair.
+template <TMetaPoint TDcState::*Origin, void (TMetaCanvas::*Set)(double, double)>
+void OffsetOrigin(TWmfPlayer& p, const TWmfRecord& r) {
     TByteCursor in = r.Fields();
     const TMetaPoint d = ReadPoint(in);
-    const TMetaPoint o = p.canvas.State().windowOrg;
-    p.canvas.SetWindowOrg(o.x + d.x, o.y + d.y);
-}
-
-void OffsetViewportOrg(TWmfPlayer& p, const TWmfRecord& r) {
-    TByteCursor in = r.Fields();
-    const TMetaPoint d = ReadPoint(in);
-    const TMetaPoint o = p.canvas.State().viewportOrg;
-    p.canvas.SetViewportOrg(o.x + d.x, o.y + d.y);
+    const TMetaPoint o = p.canvas.State().*Origin;
+    (p.canvas.*Set)(o.x + d.x, o.y + d.y);
 }
 
 // The four factors of the scaling records, stored y denominator first.
@@ -89,14 +68,10 @@ TScaling ReadScaling(const TWmfRecord& r) {
     return s;
 }
 
-void ScaleWindowExt(TWmfPlayer& p, const TWmfRecord& r) {
+template <void (TMetaCanvas::*Scale)(double, double, double, double)>
+void ScaleExtent(TWmfPlayer& p, const TWmfRecord& r) {
     const TScaling s = ReadScaling(r);
-    p.canvas.ScaleWindowExt(s.xNum, s.xDenom, s.yNum, s.yDenom);
-}
-
-void ScaleViewportExt(TWmfPlayer& p, const TWmfRecord& r) {
-    const TScaling s = ReadScaling(r);
-    p.canvas.ScaleViewportExt(s.xNum, s.xDenom, s.yNum, s.yDenom);
+    (p.canvas.*Scale)(s.xNum, s.xDenom, s.yNum, s.yDenom);
 }
 
 // Clipping keeps boxes only; regions are not followed.
@@ -184,14 +159,16 @@ void DeleteObject(TWmfPlayer& p, const TWmfRecord& r) { p.objects.Erase(r.Fields
 
 void AddWmfStateHandlers(TWmfHandlers& h) {
     AddWmfHandler(h, kMetaSetMapMode, SetMapMode);
-    AddWmfHandler(h, kMetaSetWindowOrg, SetWindowOrg);
-    AddWmfHandler(h, kMetaSetWindowExt, SetWindowExt);
-    AddWmfHandler(h, kMetaSetViewportOrg, SetViewportOrg);
-    AddWmfHandler(h, kMetaSetViewportExt, SetViewportExt);
-    AddWmfHandler(h, kMetaOffsetWindowOrg, OffsetWindowOrg);
-    AddWmfHandler(h, kMetaOffsetViewportOrg, OffsetViewportOrg);
-    AddWmfHandler(h, kMetaScaleWindowExt, ScaleWindowExt);
-    AddWmfHandler(h, kMetaScaleViewportExt, ScaleViewportExt);
+    AddWmfHandler(h, kMetaSetWindowOrg, SetPair<&TMetaCanvas::SetWindowOrg>);
+    AddWmfHandler(h, kMetaSetWindowExt, SetPair<&TMetaCanvas::SetWindowExt>);
+    AddWmfHandler(h, kMetaSetViewportOrg, SetPair<&TMetaCanvas::SetViewportOrg>);
+    AddWmfHandler(h, kMetaSetViewportExt, SetPair<&TMetaCanvas::SetViewportExt>);
+    AddWmfHandler(h, kMetaOffsetWindowOrg,
+                  OffsetOrigin<&TDcState::windowOrg, &TMetaCanvas::SetWindowOrg>);
+    AddWmfHandler(h, kMetaOffsetViewportOrg,
+                  OffsetOrigin<&TDcState::viewportOrg, &TMetaCanvas::SetViewportOrg>);
+    AddWmfHandler(h, kMetaScaleWindowExt, ScaleExtent<&TMetaCanvas::ScaleWindowExt>);
+    AddWmfHandler(h, kMetaScaleViewportExt, ScaleExtent<&TMetaCanvas::ScaleViewportExt>);
     AddWmfHandler(h, kMetaIntersectClipRect, IntersectClipRect);
     AddWmfHandler(h, kMetaSaveDc, SaveDc);
     AddWmfHandler(h, kMetaRestoreDc, RestoreDc);
