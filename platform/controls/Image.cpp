@@ -32,7 +32,10 @@ TImage::TImage(QWidget* owner) : QWidget(owner) {
     static const bool accessible = (QAccessible::installFactory(&AccessibleImage), true);
     (void)accessible;
     setFocusPolicy(Qt::NoFocus);
-    picture_.SetOnChange([this] { update(); });
+    picture_.SetOnChange([this] {
+        shownMetafile_ = QImage();
+        update();
+    });
 }
 
 TCanvas& TImage::Canvas() {
@@ -70,7 +73,13 @@ void TImage::paintEvent(QPaintEvent*) {
     } else if (const auto* icon = dynamic_cast<const TIcon*>(graphic)) {
         painter.drawImage(0, 0, ImageOf(icon->Image()));
     } else if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic)) {
-        DrawDisplayList(painter, metafile->DisplayList(), font());
+        // Painted once per load: a metafile can take long to draw, the window must not.
+        if (shownMetafile_.isNull() ||
+            shownMetafile_.size() !=
+                size().boundedTo(QSize(metafile->Width(), metafile->Height()))) {
+            shownMetafile_ = MetafileImage(metafile->DisplayList(), size(), font());
+        }
+        painter.drawImage(0, 0, shownMetafile_);
     }
 }
 
@@ -91,14 +100,4 @@ QImage ImageOf(const TBitmap& bitmap, QSize limit) {
     return image;
 }
 
-QImage ImageOf(const TArgbImage& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
-        return {};
-    QImage result(image.width, image.height, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height; ++y) {
-        std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width,
-                    image.width, reinterpret_cast<QRgb*>(result.scanLine(y)));
-    }
-    return result;
-}
+QImage ImageOf(const TArgbImage& image) { return ArgbImageToQImage(image); }

@@ -41,6 +41,7 @@ protected:
 private:
     TPicture picture_;
     std::string pictureFileName_;
+    QImage shownMetafile_;  // the metafile as shown, drawn once per load
 };
 
 // The pixels as Qt draws them: a bitmap's top-left part of at most `limit`, an icon with its

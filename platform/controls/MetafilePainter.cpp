@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "platform/controls/Image.h"
+#include "platform/controls/MetafileClipping.h"
 
 namespace {
 
@@ -129,7 +129,118 @@ void DrawText(QPainter& painter, const TMetaItem& item, const QFont& baseFont) {
     painter.drawText(TextOffset(item, QFontMetricsF(font), text), text);
 }
 
-void DrawItem(QPainter& painter, const TMetaItem& item, const QFont& baseFont) {
+// Whatever way the text turns and anchors, its glyphs lie within this distance of its
+// reference point.
+bool TextMayShow(const TMetaItem& item, const TPixelBox& view) {
+    if (item.points.empty()) return false;
+    const double reach = item.fontHeight * (static_cast<double>(item.text.size()) + 2);
+    return TPixelBox{item.points[0].x, item.points[0].y, item.points[0].x, item.points[0].y}
+        .Grown(reach)
+        .Intersects(view);
+}
+
+// Shapes drawn whole when they reach no further than this beyond what shows: cutting them
+// would save nothing.
+constexpr double kUncutReach = 64;
+// How far a cut ellipse may stray from the true curve, in pixels.
+constexpr double kCurveTolerance = 0.2;
+
+// A shape's outlines in pixels: its contours, closed unless it is a polyline. An ellipse's
+// outline returns to its start by itself and knows its own length.
+struct TOutlines {
+    std::vector<TCurveOutline> contours;
+    bool closed = true;
+};
+
+std::vector<TCurveOutline> ContoursOf(const TMetaItem& item) {
+    std::vector<TCurveOutline> contours;
+    std::size_t next = 0;
+    const std::vector<std::uint32_t> whole{static_cast<std::uint32_t>(item.points.size())};
+    for (const std::uint32_t count : item.contourSizes.empty() ? whole : item.contourSizes) {
+        const std::size_t end = std::min(item.points.size(), next + count);
+        TCurveOutline& contour = contours.emplace_back();
+        contour.points.assign(item.points.begin() + static_cast<std::ptrdiff_t>(next),
+                              item.points.begin() + static_cast<std::ptrdiff_t>(end));
+        next = end;
+    }
+    return contours;
+}
+
+TOutlines OutlinesOf(const TMetaItem& item, const TPixelBox& near) {
+    const TPixelBox box = BoundsOf(item.points);
+    TOutlines outlines;
+    switch (item.shape) {
+        case TMetaShape::Rectangle:
+            outlines.contours.push_back({{{box.left, box.top},
+                                          {box.right, box.top},
+                                          {box.right, box.bottom},
+                                          {box.left, box.bottom}},
+                                         {}});
+            break;
+        case TMetaShape::Ellipse:
+            outlines.contours.push_back(EllipseOutline(
+                box, near, kCurveTolerance, item.pen.visible && item.pen.dash != TMetaDash::Solid));
+            outlines.closed = false;
+            break;
+        case TMetaShape::Polygon:
+            outlines.contours = ContoursOf(item);
+            break;
+        default:
+            outlines.contours.push_back({item.points, {}});
+            outlines.closed = false;
+            break;
+    }
+    return outlines;
+}
+
+void FillCut(QPainter& painter, const TMetaItem& item, const TOutlines& outlines,
+             const TPixelBox& cut) {
+    QPainterPath path;
+    path.setFillRule(item.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const TCurveOutline& outline : outlines.contours) {
+        QPolygonF contour;
+        for (const TMetaPoint& p : CutContour(outline.points, cut)) contour << PointOf(p);
+        if (contour.size() < 3) continue;
+        path.addPolygon(contour);
+        path.closeSubpath();
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BrushOf(item.brush));
+    painter.drawPath(path);
+}
+
+void StrokeCut(QPainter& painter, const TMetaItem& item, const TOutlines& outlines,
+               const TPixelBox& cut) {
+    QPen pen = PenOf(item.pen);
+    const double dashUnit = std::max(1.0, item.pen.width);  // Qt's dashes count pen widths
+    painter.setBrush(Qt::NoBrush);
+    for (const TCurveOutline& outline : outlines.contours) {
+        for (const TLineRun& run : CutLine(outline.points, outlines.closed, cut, outline.along)) {
+            QPolygonF line;
+            for (const TMetaPoint& p : run.points) line << PointOf(p);
+            pen.setDashOffset(run.startsAt / dashUnit);
+            painter.setPen(pen);
+            painter.drawPolyline(line);
+        }
+    }
+}
+
+// A shape reaching far beyond what shows: its outlines cut to the view grown by the pen, so
+// that the cut's own edges never show.
+void DrawCut(QPainter& painter, const TMetaItem& item, const TPixelBox& view, double reach) {
+    const TPixelBox cut = view.Grown(reach + 1);
+    const TOutlines outlines = OutlinesOf(item, cut);
+    if (item.shape != TMetaShape::Polyline && item.brush.visible) {
+        FillCut(painter, item, outlines, cut);
+    }
+    if (item.pen.visible) StrokeCut(painter, item, outlines, cut);
+}
+
+void DrawShape(QPainter& painter, const TMetaItem& item, const TPixelBox& view) {
+    const double reach = item.pen.visible ? item.pen.width / 2 + 1 : 1;
+    const TPixelBox bounds = BoundsOf(item.points).Grown(reach);
+    if (!bounds.Intersects(view)) return;
+    if (!view.Grown(kUncutReach).Contains(bounds)) return DrawCut(painter, item, view, reach);
     painter.setPen(PenOf(item.pen));
     painter.setBrush(BrushOf(item.brush));
     switch (item.shape) {
@@ -142,27 +253,80 @@ void DrawItem(QPainter& painter, const TMetaItem& item, const QFont& baseFont) {
         case TMetaShape::Rectangle:
             painter.drawRect(BoxOf(item));
             break;
-        case TMetaShape::Ellipse:
+        default:
             painter.drawEllipse(BoxOf(item));
-            break;
-        case TMetaShape::Image:
-            painter.drawImage(BoxOf(item), ImageOf(item.image));
-            break;
-        case TMetaShape::Text:
-            DrawText(painter, item, baseFont);
             break;
     }
 }
 
+void DrawItem(QPainter& painter, const TMetaItem& item, const QFont& baseFont,
+              const TPixelBox& view) {
+    switch (item.shape) {
+        case TMetaShape::Image:
+            if (BoundsOf(item.points).Intersects(view)) {
+                painter.drawImage(BoxOf(item), ArgbImageToQImage(item.image));
+            }
+            break;
+        case TMetaShape::Text:
+            if (TextMayShow(item, view)) DrawText(painter, item, baseFont);
+            break;
+        default:
+            DrawShape(painter, item, view);
+            break;
+    }
+}
+
+// What of the picture shows through the painter, in the picture's pixels.
+TPixelBox ViewOf(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    QRectF view = painter.transform().inverted().mapRect(
+        QRectF(0, 0, device ? device->width() : 0, device ? device->height() : 0));
+    if (painter.hasClipping()) view = view.intersected(painter.clipBoundingRect());
+    return {view.left(), view.top(), view.right(), view.bottom()};
+}
+
+TPixelBox ItemView(const TMetaItem& item, const TPixelBox& view) {
+    if (!item.clipped) return view;
+    return {std::max(view.left, item.clipBox[0].x), std::max(view.top, item.clipBox[0].y),
+            std::min(view.right, item.clipBox[1].x), std::min(view.bottom, item.clipBox[1].y)};
+}
+
 }  // namespace
 
+QImage ArgbImageToQImage(const TArgbImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
+        return {};
+    QImage result(image.width, image.height, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width,
+                    image.width, reinterpret_cast<QRgb*>(result.scanLine(y)));
+    }
+    return result;
+}
+
 void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont) {
+    const TPixelBox view = ViewOf(painter);
     for (const TMetaItem& item : list.items) {
-        painter.save();
+        const TPixelBox itemView = ItemView(item, view);
+        if (itemView.right < itemView.left || itemView.bottom < itemView.top) continue;
+        // Every item sets the pen and brush it uses; only clipping and the text's turn outlast it.
+        const bool keepsState = item.clipped || item.shape == TMetaShape::Text;
+        if (keepsState) painter.save();
         if (item.clipped) {
             painter.setClipRect(BoxOf(item.clipBox[0], item.clipBox[1]), Qt::IntersectClip);
         }
-        DrawItem(painter, item, baseFont);
-        painter.restore();
+        DrawItem(painter, item, baseFont, itemView);
+        if (keepsState) painter.restore();
     }
+}
+
+QImage MetafileImage(const TMetaDisplayList& list, QSize shown, const QFont& baseFont) {
+    const QSize size = shown.boundedTo(QSize(list.width, list.height));
+    QImage image(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (image.isNull()) return image;
+    QPainter painter(&image);
+    DrawDisplayList(painter, list, baseFont);
+    return image;
 }

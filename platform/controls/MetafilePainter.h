@@ -1,11 +1,22 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
+#include <QSize>
 
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
 
 class QPainter;
 
 // Draws a metafile's display list in its own pixel coordinates. `baseFont` serves texts whose
-// font the metafile doesn't name.
+// font the metafile doesn't name. Only what shows through the painter (its device, its clipping)
+// costs time: items outside it are skipped, and shapes reaching far beyond it are cut to it.
 void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont);
+
+// The list's top-left `shown` pixels drawn once on a transparent ground, for a control to show
+// until the picture changes.
+QImage MetafileImage(const TMetaDisplayList& list, QSize shown, const QFont& baseFont);
+
+// Straight-alpha pixels as a Qt image.
+QImage ArgbImageToQImage(const TArgbImage& image);

@@ -4,8 +4,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
+#include "platform/controls/Form.h"
+#include "platform/controls/Image.h"
+#include "platform/graphics/MetafileRaster.h"
 #include "tests/controls/QtTestSupport.h"
+#include "tests/fixtures/MetafileBuilder.h"
 
 namespace {
 
@@ -95,6 +100,8 @@ TEST(MetafilePainter, TextSitsOnItsAnchorAndTurnsWithItsAngle) {
          QRect(0, 0, 30, 21)},
         {"left baseline, turned up", TMetaTextAnchorX::Left, TMetaTextAnchorY::Baseline, 90,
          QRect(16, 0, 15, 21)},
+        // The bottom lies a descent below the baseline: the letters end above row 19.
+        {"right bottom", TMetaTextAnchorX::Right, TMetaTextAnchorY::Bottom, 0, QRect(0, 0, 30, 19)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,10 +116,6 @@ TEST(MetafilePainter, TextSitsOnItsAnchorAndTurnsWithItsAngle) {
 }
 
 TEST(DisplayListDrawing, DrawsShapesInThePicturesOwnPixels) {
-    TestApplication();
-    TMetaDisplayList list;
-    list.width = 40;
-    list.height = 20;
     TMetaItem box;
     box.shape = TMetaShape::Rectangle;
     box.points = {{2, 2}, {12, 10}};
@@ -123,17 +126,171 @@ TEST(DisplayListDrawing, DrawsShapesInThePicturesOwnPixels) {
     triangle.points = {{20, 2}, {38, 2}, {29, 18}};
     triangle.pen.visible = false;
     triangle.brush.colour = RGB(0, 255, 0);
-    list.items = {box, triangle};
-
-    QImage canvas(40, 20, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    DrawDisplayList(painter, list, QFont());
-    painter.end();
+    const QImage canvas = Drawn({box, triangle}, 40, 20);
     EXPECT_EQ(canvas.pixel(7, 6), qRgb(255, 0, 0));   // brush inside
     EXPECT_EQ(canvas.pixel(2, 6), qRgb(0, 0, 255));   // pen on the edge
     EXPECT_EQ(canvas.pixel(29, 8), qRgb(0, 255, 0));  // polygon fill
     EXPECT_EQ(canvas.pixel(15, 15), qRgb(255, 255, 255));
+}
+
+// The shape drawn by Qt whole, with the pen and brush the painter gives it.
+QImage DrawnWhole(const TMetaItem& item, int width = 60, int height = 40) {
+    QImage canvas(width, height, QImage::Format_RGB32);
+    canvas.fill(kPaper);
+    QPainter painter(&canvas);
+    const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                   Qt::DashDotDotLine};
+    const QColor pen(RedOf(item.pen.colour), GreenOf(item.pen.colour), BlueOf(item.pen.colour));
+    painter.setPen(item.pen.visible
+                       ? QPen(QBrush(pen), item.pen.width, dashes[static_cast<int>(item.pen.dash)],
+                              Qt::RoundCap, Qt::RoundJoin)
+                       : QPen(Qt::NoPen));
+    const QColor brush(RedOf(item.brush.colour), GreenOf(item.brush.colour),
+                       BlueOf(item.brush.colour));
+    painter.setBrush(item.brush.visible ? QBrush(brush) : QBrush(Qt::NoBrush));
+    QPolygonF points;
+    for (const TMetaPoint& p : item.points) points << QPointF(p.x, p.y);
+    const QRectF box = points.boundingRect();
+    switch (item.shape) {
+        case TMetaShape::Ellipse:
+            painter.drawEllipse(box);
+            break;
+        case TMetaShape::Rectangle:
+            painter.drawRect(box);
+            break;
+        case TMetaShape::Polygon:
+            painter.drawPolygon(points, Qt::OddEvenFill);
+            break;
+        default:
+            painter.drawPolyline(points);
+            break;
+    }
+    return canvas;
+}
+
+int Differing(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// Pixels of either image whose colour the other has nowhere within a pixel of them: the two
+// drawings agree up to edges that round the other way.
+int Unmatched(const QImage& a, const QImage& b) {
+    const auto near = [](const QImage& image, int x, int y, QRgb colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.rect().contains(x + dx, y + dy) && image.pixel(x + dx, y + dy) == colour)
+                    return true;
+        return false;
+    };
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += !near(b, x, y, a.pixel(x, y)) + !near(a, x, y, b.pixel(x, y));
+    return count;
+}
+
+// Shapes reaching far beyond the view are cut to it before Qt sees them; what shows must be
+// what Qt draws of the whole shape, up to edges a pixel off (and a few pixels at dash ends).
+TEST(MetafilePainter, ShapesCutToTheViewDrawAsTheWholeShapes) {
+    TestApplication();
+    const auto shape = [](TMetaShape kind, std::vector<TMetaPoint> points) {
+        TMetaItem item;
+        item.shape = kind;
+        item.points = std::move(points);
+        item.pen.colour = RGB(0, 0, 255);
+        item.brush.colour = RGB(255, 0, 0);
+        return item;
+    };
+    // Far enough to be cut, near enough for Qt to draw whole exactly: it approximates an
+    // ellipse by four curves (off by 0.03% of the radius) and draws a dashed line with too
+    // many dashes solid; pens of one pixel don't keep their dashes' phase in Qt.
+    TMetaItem dashed = shape(TMetaShape::Polyline, {{-1003, 20}, {1000, 20}});
+    dashed.pen.dash = TMetaDash::Dash;
+    dashed.pen.width = 3;
+    TMetaItem dashedCircle = shape(TMetaShape::Ellipse, {{-760, -380}, {40, 420}});
+    dashedCircle.pen.dash = TMetaDash::DashDot;
+    dashedCircle.pen.width = 3;
+    dashedCircle.brush.visible = false;
+    TMetaItem wide = shape(TMetaShape::Rectangle, {{-5000, 10}, {30, 5000}});
+    wide.pen.width = 9;
+    const struct {
+        const char* name;
+        TMetaItem item;
+        int tolerance;
+    } cases[] = {
+        {"an ellipse whose edge runs through",
+         shape(TMetaShape::Ellipse, {{-1760, -880}, {40, 920}}), 0},
+        {"a dashed line from far away", dashed, 0},
+        {"a dashed circle", dashedCircle, 8},
+        {"a wide pen's box", wide, 0},
+        {"a polygon of far corners",
+         shape(TMetaShape::Polygon, {{-900000, 5}, {900000, 30}, {30, -900000}}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage cut = Drawn({c.item});
+        EXPECT_GT(InkIn(cut, cut.rect()), 20);
+        EXPECT_LE(Unmatched(cut, DrawnWhole(c.item)), c.tolerance);
+    }
+}
+
+// The window shows what RasteriseMetafile gives, laid on the form: both draw with the same
+// painter, at the picture's own size, the window cut to its 128 x 32.
+TEST(MetafileRaster, EqualsWhatTheWindowShows) {
+    TestApplication();
+    constexpr TColor kFormColour = RGB(10, 200, 30);
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    form.SetColor(kFormColour);
+    auto* image = new TImage(&form);
+    image->setGeometry(0, 0, 128, 32);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    constexpr std::uint32_t kEmrSelectObject = 37, kEmrEllipse = 42, kEmrRectangle = 43;
+    constexpr std::uint32_t kEmrCreateBrush = 39, kEmrExtCreatePen = 95;
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"boxes and an ellipse", TEmfBuilder()
+                                     .Record(kEmrCreateBrush, {1, 0, 0x0000FF, 0})
+                                     .Record(kEmrSelectObject, {1})
+                                     .Record(kEmrRectangle, {10, 5, 30, 20})
+                                     .Record(kEmrEllipse, {40, 2, 90, 40})
+                                     .Bytes()},
+        {"a huge dashed ellipse through the view",
+         TEmfBuilder()
+             .Frame(0, 0, 3387, 847)
+             .Record(kEmrExtCreatePen, {2, 0, 0, 0, 0, 1, 1, 0, 0xFF0000, 0})
+             .Record(kEmrSelectObject, {2})
+             .Record(kEmrEllipse, {-999900, -500000, 100, 500000})
+             .Bytes()},
+        {"a placeable file", TWmfBuilder()
+                                 .Record(0x02FC, {0, 0x00FF, 0x0000, 0})  // red brush
+                                 .Record(0x012D, {0})
+                                 .Record(0x041B, {300, 450, 75, 150})  // rectangle
+                                 .Bytes()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto metafile = std::make_unique<TMetafile>();
+        metafile->LoadFromBytes(c.bytes);
+        image->Picture().SetGraphic(std::move(metafile));
+        QCoreApplication::processEvents();
+        const QImage shown = Seen(&form, image->geometry());
+
+        const TArgbImage raster = RasteriseMetafile(c.bytes);
+        QImage expected(128, 32, QImage::Format_RGB32);
+        expected.fill(qRgb(RedOf(kFormColour), GreenOf(kFormColour), BlueOf(kFormColour)));
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, ArgbImageToQImage(raster));
+        painter.end();
+        EXPECT_GT(InkIn(expected, expected.rect()), 0);
+        EXPECT_EQ(Differing(shown, expected), 0);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The metafile reader on arbitrary bytes. Only the reader's own exceptions may leave it, and what
 // it yields must keep the display list's promises (finite, bounded coordinates; normalised boxes;
-// contours that add up; images whose pixels match their size; clip boxes the right way round);
-// anything else is a finding.
+// contours that add up; images whose pixels match their size; clip boxes the right way round),
+// and every refusal must carry its reason; anything else is a finding.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TMetaDisplayList& list = metafile.DisplayList();
         Require(list.width >= 1 && list.height >= 1 && list.width <= 16384 && list.height <= 16384);
         for (const TMetaItem& item : list.items) CheckItem(item);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        Require(!e.Reason().empty());  // every refusal says why
     }
     return 0;
 }

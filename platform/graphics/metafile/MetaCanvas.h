@@ -2,106 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/MetaDisplayList.h"
+#include "platform/graphics/metafile/DrawingState.h"
+#include "platform/graphics/metafile/RecordText.h"
 
-// The drawing state that both metafile forms share, and the display list it draws into. The
-// record readers decode their records and call this; it maps logical coordinates through the
-// world transform, the window/viewport pair and the reference device to picture pixels.
+// What both metafile forms draw on: the record handlers decode their records and call this; it
+// maps logical coordinates through the world transform, the window/viewport pair and the
+// reference device to picture pixels, and adds the items to the display list.
 
 namespace metafile {
-
-[[noreturn]] void FailBadMetafile();
-[[noreturn]] void FailShortHeader();
-
-// Map modes as the formats number them.
-enum TMapMode : std::uint32_t {
-    kMmText = 1,
-    kMmLoMetric = 2,
-    kMmHiMetric = 3,
-    kMmLoEnglish = 4,
-    kMmHiEnglish = 5,
-    kMmTwips = 6,
-    kMmIsotropic = 7,
-    kMmAnisotropic = 8,
-};
-
-// An affine map x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy (the formats' XFORM).
-struct TAffine {
-    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-    TMetaPoint Apply(TMetaPoint p) const {
-        return {m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy};
-    }
-    // This map applied first, then `then`.
-    TAffine Then(const TAffine& then) const;
-    bool Finite() const;
-    bool AxisAligned() const { return m12 == 0 && m21 == 0; }
-};
-
-// A pen as the metafile states it: width in logical units unless cosmetic.
-struct TDcPen {
-    bool visible = true;
-    TColor colour = clBlack;
-    double width = 0;
-    bool cosmetic = true;
-    TMetaDash dash = TMetaDash::Solid;
-};
-
-struct TDcFont {
-    double height = 0;  // logical units, as the record has it (the sign chooses cell or character)
-    std::uint8_t charset = 0;
-    std::string face;
-    int weight = 400;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-    double escapement = 0;  // tenths of a degree
-};
-
-enum class TArcKind {
-    Arc,    // the curve alone
-    ArcTo,  // a line from the position to the curve, the curve; the position moves to its end
-    Chord,  // the curve closed by a straight line
-    Pie,    // the curve closed through the ellipse's centre
-};
-
-// One character of a text record, and how many of the record's units (bytes, or UTF-16 code
-// units) it took: the record gives that many advances for it.
-struct TTextChar {
-    std::string utf8;
-    std::uint32_t units = 1;
-};
-using TText = std::vector<TTextChar>;
-
-struct TDcState {
-    std::uint32_t mapMode = kMmText;
-    TMetaPoint windowOrg{0, 0};
-    TMetaPoint windowExt{1, 1};
-    TMetaPoint viewportOrg{0, 0};
-    TMetaPoint viewportExt{1, 1};
-    TAffine world;
-    TDcPen pen;
-    TMetaBrush brush;
-    TDcFont font;
-    TColor textColour = clBlack;
-    std::uint32_t textAlign = 0;
-    bool windingFill = false;
-    bool clockwiseArcs = false;
-    bool clipped = false;
-    TMetaPoint clipBox[2];      // in pixels, as a device keeps its clipping in device units
-    TMetaPoint position{0, 0};  // the current position, logical
-};
-
-// How the reference device's units land on the picture: pixel = device * scale + offset, and how
-// many device units make a millimetre (for the fixed map modes).
-struct TDeviceFrame {
-    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
-    double unitsPerMmX = 96 / 25.4, unitsPerMmY = 96 / 25.4;
-};
 
 class TMetaCanvas {
 public:
@@ -165,10 +78,6 @@ public:
     void StrokePath() { PaintPath(true, false); }
     void StrokeAndFillPath() { PaintPath(true, true); }
 
-    // Embedded images share one pixel budget, so that many records can't add up to an
-    // allocation no file justifies.
-    void ChargeImagePixels(std::uint64_t pixels);
-
 private:
     TAffine PageToPixel() const;
     TAffine LogicalToPixel() const { return state_.world.Then(PageToPixel()); }
@@ -199,30 +108,7 @@ private:
     std::vector<TDcState> saved_;
     bool inPathBracket_ = false;
     std::vector<TFigure> path_;
-    std::uint64_t imagePixelsLeft_;
     std::size_t finishedPoints_ = 0;  // in every item but the last
 };
-
-// Text from the records, as UTF-8.
-std::string Joined(const TText& text);
-TText DecodeAnsi(std::span<const std::uint8_t> bytes, std::uint8_t charset);
-TText DecodeUtf16(std::span<const std::uint8_t> littleEndian);
-inline std::string AnsiToUtf8(std::span<const std::uint8_t> bytes, std::uint8_t charset) {
-    return Joined(DecodeAnsi(bytes, charset));
-}
-inline std::string Utf16ToUtf8(std::span<const std::uint8_t> littleEndian) {
-    return Joined(DecodeUtf16(littleEndian));
-}
-
-// An embedded DIB, decoded: `dib` holds its header, masks and palette, and its pixels too unless
-// `bits` holds them apart (as enhanced metafile records do). The source rectangle (in the DIB's
-// own pixels, y from the top of a top-down DIB and from the bottom of a bottom-up one, as the
-// formats count it) is cut out when it lies inside the DIB. Nothing for a DIB that does not
-// decode: that blit is not drawn. The image budget is charged by the header's claim before
-// anything is decoded.
-std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const std::uint8_t> dib,
-                                            std::optional<std::span<const std::uint8_t>> bits,
-                                            std::int64_t srcX, std::int64_t srcY,
-                                            std::int64_t srcWidth, std::int64_t srcHeight);
 
 }  // namespace metafile

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <span>
 #include <vector>
 
+#include "core/Exception.h"
 #include "platform/graphics/ByteCursor.h"
-#include "platform/graphics/metafile/MetaCanvas.h"
+#include "platform/graphics/metafile/DrawingState.h"
 
 namespace metafile {
 
@@ -19,6 +19,25 @@ struct TGdiObject {
     TDcPen pen;
     TMetaBrush brush;
     TDcFont font;
+
+    static TGdiObject Pen(const TDcPen& pen) {
+        TGdiObject object;
+        object.kind = TKind::Pen;
+        object.pen = pen;
+        return object;
+    }
+    static TGdiObject Brush(const TMetaBrush& brush) {
+        TGdiObject object;
+        object.kind = TKind::Brush;
+        object.brush = brush;
+        return object;
+    }
+    static TGdiObject Font(const TDcFont& font) {
+        TGdiObject object;
+        object.kind = TKind::Font;
+        object.font = font;
+        return object;
+    }
 };
 
 // The object table, as large as the header says, filled only as records create objects (so a
@@ -112,7 +131,9 @@ inline TMetaDash DashOf(std::uint32_t style) {
 
 // `count` points of two 16-bit or 32-bit coordinates each; the record must hold them all.
 inline std::vector<TMetaPoint> ReadPoints(TByteCursor& in, std::uint64_t count, bool wide) {
-    if (!in.CanRead(count * (wide ? 8 : 4))) FailBadMetafile();
+    if (!in.CanRead(count * (wide ? 8 : 4))) {
+        ThrowInvalidGraphic(kBadMetafileMessage, "points past the end of the record");
+    }
     std::vector<TMetaPoint> points(static_cast<std::size_t>(count));
     for (TMetaPoint& p : points) {
         p.x = wide ? in.I32() : in.I16();

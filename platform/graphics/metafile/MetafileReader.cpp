@@ -8,7 +8,6 @@
 #include "platform/graphics/ByteCursor.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
-#include "platform/graphics/metafile/MetaCanvas.h"
 #include "platform/graphics/metafile/MetafileReaders.h"
 
 TMetafile::TMetafile() : list_(std::make_unique<TMetaDisplayList>()) {}
@@ -19,7 +18,7 @@ int TMetafile::Width() const { return list_->width; }
 int TMetafile::Height() const { return list_->height; }
 
 void TMetafile::LoadFromBytes(std::span<const std::uint8_t> bytes, const TLoadOptions&) {
-    TByteCursor in(bytes, metafile::FailShortHeader);
+    TByteCursor in(bytes, [] { ThrowReadError("header cut short"); });
     const std::uint32_t key = in.U32();
     bool enhanced = false;
     auto list = std::make_unique<TMetaDisplayList>();
@@ -29,7 +28,7 @@ void TMetafile::LoadFromBytes(std::span<const std::uint8_t> bytes, const TLoadOp
         *list = metafile::ReadEmf(bytes);
         enhanced = true;
     } else {
-        metafile::FailBadMetafile();
+        ThrowInvalidGraphic(kBadMetafileMessage, "not a placeable or enhanced metafile");
     }
     list_ = std::move(list);
     enhanced_ = enhanced;

@@ -15,6 +15,7 @@
 
 #include "core/Exception.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/fixtures/Outcome.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace {
@@ -41,16 +42,14 @@ std::string Relative(const fs::path& file, const fs::path& root) {
     return fs::relative(file, root).generic_string();
 }
 
-// What loading gives: "loads" or the message of the refusal.
-std::string Outcome(const fs::path& file) {
-    TMetafile metafile;
-    try {
+TOutcome Outcome(const fs::path& file) {
+    return OutcomeOf([&] {
+        TMetafile metafile;
         metafile.LoadFromBytes(ReadBytes(file));
-        return "loads";
-    } catch (const Exception& e) {
-        return e.Message();
-    }
+    });
 }
+
+const std::string kRefused = Thrown("EInvalidGraphic", kBadMetafileMessage);
 
 // Good files that are refused, and why: other readers that show the registered forms refuse them
 // too. The registered Windows metafile is the placeable one; without that header a file states
@@ -105,7 +104,7 @@ TEST(MetafileFiles, EveryGoodFileLoadsAtItsHeaderSize) {
         const std::string name = Relative(file, root);
         SCOPED_TRACE(name);
         if (kRefusedGood.count(name)) {
-            EXPECT_EQ(Outcome(file), kBadMetafileMessage);
+            EXPECT_EQ(Outcome(file), (TOutcome{kRefused, "not a placeable or enhanced metafile"}));
             continue;
         }
         TMetafile metafile;
@@ -194,8 +193,7 @@ TEST(MetafileFiles, EveryBadFileIsRefusedOrLoadsAsListed) {
                 ADD_FAILURE() << "a bad file nobody has decided about: " << Outcome(file);
                 continue;
             }
-            EXPECT_EQ(Outcome(file),
-                      expected->second.loads ? "loads" : std::string(kBadMetafileMessage))
+            EXPECT_EQ(Outcome(file).what, expected->second.loads ? kDone : kRefused)
                 << expected->second.why;
         }
     }

@@ -14,20 +14,22 @@
 #include "core/Exception.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
-#include "tests/graphics/metafile/MetafileBuilder.h"
+#include "tests/fixtures/ByteWriter.h"
+#include "tests/fixtures/MetafileBuilder.h"
+#include "tests/fixtures/Outcome.h"
 
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
 // WMF functions
-constexpr std::uint16_t kSetMapMode = 0x0103, kSetPolyFillMode = 0x0106, kRestoreDc = 0x0127;
+constexpr std::uint16_t kSetPolyFillMode = 0x0106, kRestoreDc = 0x0127;
 constexpr std::uint16_t kSelectObject = 0x012D, kSetTextAlign = 0x012E, kDeleteObject = 0x01F0;
-constexpr std::uint16_t kSetTextColor = 0x0209, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C;
+constexpr std::uint16_t kSetTextColour = 0x0209, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C;
 constexpr std::uint16_t kSetViewportOrg = 0x020D, kSetViewportExt = 0x020E, kLineTo = 0x0213;
 constexpr std::uint16_t kMoveTo = 0x0214, kCreatePen = 0x02FA, kCreateFont = 0x02FB;
 constexpr std::uint16_t kCreateBrush = 0x02FC, kPolygon = 0x0324, kRectangle = 0x041B;
-constexpr std::uint16_t kEllipse = 0x0418, kTextOut = 0x0521, kPolyPolygon = 0x0538;
+constexpr std::uint16_t kTextOut = 0x0521, kPolyPolygon = 0x0538;
 constexpr std::uint16_t kExtTextOut = 0x0A32, kStretchDib = 0x0F43;
 // EMF types
 constexpr std::uint32_t kEmrPolygon16 = 86, kEmrPolyline16 = 87, kEmrPolyBezier16 = 85;
@@ -44,26 +46,24 @@ constexpr std::uint16_t kMetaPie = 0x081A;
 constexpr std::int64_t kStock = 0x80000000;
 constexpr std::int64_t kNullPen = kStock | 8;
 
-constexpr char kLoads[] = "loads";
-const std::string kShort = "EReadError: " + std::string(kStreamReadMessage);
-const std::string kBad = "EInvalidGraphic: " + std::string(kBadMetafileMessage);
+const TOutcome kLoads{kDone, {}};
+const TOutcome kShort{Thrown("EReadError", kStreamReadMessage), "header cut short"};
 
-std::string Outcome(const TBytes& bytes) {
-    TMetafile metafile;
-    try {
+TOutcome Bad(const char* reason) {
+    return {Thrown("EInvalidGraphic", kBadMetafileMessage), reason};
+}
+
+TOutcome Outcome(const TBytes& bytes) {
+    return OutcomeOf([&] {
+        TMetafile metafile;
         metafile.LoadFromBytes(bytes);
-        return kLoads;
-    } catch (const EReadError& e) {
-        return "EReadError: " + e.Message();
-    } catch (const EInvalidGraphic& e) {
-        return "EInvalidGraphic: " + e.Message();
-    }
+    });
 }
 
 // The record bytes of 16-bit points (EMF *16 records): bounds, count, points.
 TBytes Points16(const std::vector<std::pair<int, int>>& points, std::uint32_t count) {
     TBytes body(20, 0);
-    Put32(body, 16, count);
+    PutU32(body, 16, count);
     for (const auto& [x, y] : points) {
         body.push_back(static_cast<std::uint8_t>(x));
         body.push_back(static_cast<std::uint8_t>(x >> 8));
@@ -76,20 +76,20 @@ TBytes Points16(const std::vector<std::pair<int, int>>& points, std::uint32_t co
 // EMR_EXTTEXTOUTW's body: the string after the fixed fields, then the advances if any.
 TBytes Utf16Text(const std::u16string& text, std::uint32_t claimedChars,
                  const std::vector<std::uint32_t>& advances = {}) {
-    TBytes body(68, 0);   // bounds, mode, scales, EMRTEXT
-    Put32(body, 28, 10);  // reference x
-    Put32(body, 32, 12);  // reference y
-    Put32(body, 36, claimedChars);
-    Put32(body, 40, 8 + 68);
+    TBytes body(68, 0);    // bounds, mode, scales, EMRTEXT
+    PutU32(body, 28, 10);  // reference x
+    PutU32(body, 32, 12);  // reference y
+    PutU32(body, 36, claimedChars);
+    PutU32(body, 40, 8 + 68);
     for (const char16_t c : text) {
         body.push_back(static_cast<std::uint8_t>(c));
         body.push_back(static_cast<std::uint8_t>(c >> 8));
     }
     while (body.size() % 4) body.push_back(0);
-    if (!advances.empty()) Put32(body, 64, static_cast<std::uint32_t>(8 + body.size()));
+    if (!advances.empty()) PutU32(body, 64, static_cast<std::uint32_t>(8 + body.size()));
     for (const std::uint32_t advance : advances) {
         body.resize(body.size() + 4);
-        Put32(body, body.size() - 4, advance);
+        PutU32(body, body.size() - 4, advance);
     }
     return body;
 }
@@ -125,19 +125,19 @@ std::vector<std::uint16_t> StretchDibWords(const TBytes& dib, int w, int h, int 
 TBytes StretchDiBits(const TBytes& dib, std::int32_t x, std::int32_t y, std::int32_t w,
                      std::int32_t h, std::int32_t srcX, std::int32_t srcW) {
     TBytes body(72, 0);
-    Put32(body, 16, x);
-    Put32(body, 20, y);
-    Put32(body, 24, srcX);
-    Put32(body, 28, 0);
-    Put32(body, 32, srcW);
-    Put32(body, 36, 1);
-    Put32(body, 40, 80);  // header offset, from the record's start
-    Put32(body, 44, 40);
-    Put32(body, 48, 120);
-    Put32(body, 52, static_cast<std::uint32_t>(dib.size() - 40));
-    Put32(body, 60, 0x00CC0020);
-    Put32(body, 64, w);
-    Put32(body, 68, h);
+    PutU32(body, 16, x);
+    PutU32(body, 20, y);
+    PutU32(body, 24, srcX);
+    PutU32(body, 28, 0);
+    PutU32(body, 32, srcW);
+    PutU32(body, 36, 1);
+    PutU32(body, 40, 80);  // header offset, from the record's start
+    PutU32(body, 44, 40);
+    PutU32(body, 48, 120);
+    PutU32(body, 52, static_cast<std::uint32_t>(dib.size() - 40));
+    PutU32(body, 60, 0x00CC0020);
+    PutU32(body, 64, w);
+    PutU32(body, 68, h);
     body.insert(body.end(), dib.begin(), dib.end());
     while (body.size() % 4) body.push_back(0);
     return body;
@@ -146,17 +146,17 @@ TBytes StretchDiBits(const TBytes& dib, std::int32_t x, std::int32_t y, std::int
 // EMR_STRETCHBLT and the blits sharing its layout, with `extra` in the raster operation field.
 TBytes StretchBlt(const TBytes& dib, std::int32_t w, std::int32_t h, std::uint32_t extra) {
     TBytes body(100, 0);
-    Put32(body, 24, w);
-    Put32(body, 28, h);
-    Put32(body, 32, extra);
-    Put32(body, 44, 0x3F800000);  // the source transform: identity
-    Put32(body, 56, 0x3F800000);
-    Put32(body, 76, 108);  // header offset, from the record's start
-    Put32(body, 80, 40);
-    Put32(body, 84, 148);
-    Put32(body, 88, static_cast<std::uint32_t>(dib.size() - 40));
-    Put32(body, 92, 2);
-    Put32(body, 96, 1);
+    PutU32(body, 24, w);
+    PutU32(body, 28, h);
+    PutU32(body, 32, extra);
+    PutU32(body, 44, 0x3F800000);  // the source transform: identity
+    PutU32(body, 56, 0x3F800000);
+    PutU32(body, 76, 108);  // header offset, from the record's start
+    PutU32(body, 80, 40);
+    PutU32(body, 84, 148);
+    PutU32(body, 88, static_cast<std::uint32_t>(dib.size() - 40));
+    PutU32(body, 92, 2);
+    PutU32(body, 96, 1);
     body.insert(body.end(), dib.begin(), dib.end());
     while (body.size() % 4) body.push_back(0);
     return body;
@@ -243,12 +243,12 @@ std::string Draw(const TBytes& bytes) {
 struct TCase {
     const char* name;
     std::function<TBytes()> make;
-    std::string expected;
+    TOutcome expected;
 };
 
 TBytes Patched(TBytes bytes, std::size_t offset, std::uint32_t value, int width = 4) {
-    width == 2 ? Put16(bytes, offset, static_cast<std::uint16_t>(value))
-               : Put32(bytes, offset, value);
+    width == 2 ? PutU16(bytes, offset, static_cast<std::uint16_t>(value))
+               : PutU32(bytes, offset, value);
     return bytes;
 }
 
@@ -287,57 +287,62 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"fewer bytes than the key", [] { return Cut(TWmfBuilder().Bytes(), 3); }, kShort},
         TCase{"placeable header cut short", [] { return Cut(TWmfBuilder().Bytes(), 20); }, kShort},
         TCase{"metafile header cut short", [] { return Cut(TWmfBuilder().Bytes(), 30); }, kShort},
-        TCase{"wrong key", [] { return Patched(TWmfBuilder().Bytes(), 0, 0x9AC6CDD8); }, kBad},
-        TCase{"wrong checksum", [] { return Patched(TWmfBuilder().Bytes(), 20, 0x1234, 2); }, kBad},
+        TCase{"wrong key", [] { return Patched(TWmfBuilder().Bytes(), 0, 0x9AC6CDD8); },
+              Bad("not a placeable or enhanced metafile")},
+        TCase{"wrong checksum", [] { return Patched(TWmfBuilder().Bytes(), 20, 0x1234, 2); },
+              Bad("placeable checksum wrong")},
         TCase{"zero units per inch", [] { return TWmfBuilder().Box(0, 0, 100, 100, 0).Bytes(); },
-              kBad},
-        TCase{"empty box", [] { return TWmfBuilder().Box(0, 0, 0, 100, 96).Bytes(); }, kBad},
+              Bad("zero units per inch")},
+        TCase{"empty box", [] { return TWmfBuilder().Box(0, 0, 0, 100, 96).Bytes(); },
+              Bad("empty box")},
         TCase{"box too large to show",
-              [] { return TWmfBuilder().Box(-32000, 0, 32000, 10, 1).Bytes(); }, kBad},
+              [] { return TWmfBuilder().Box(-32000, 0, 32000, 10, 1).Bytes(); },
+              Bad("picture too large")},
         TCase{"unknown metafile type", [] { return Patched(TWmfBuilder().Bytes(), 22, 3, 2); },
-              kBad},
-        TCase{"wrong header length", [] { return Patched(TWmfBuilder().Bytes(), 24, 8, 2); }, kBad},
+              Bad("unknown metafile type")},
+        TCase{"wrong header length", [] { return Patched(TWmfBuilder().Bytes(), 24, 8, 2); },
+              Bad("header size out of range")},
         TCase{"record past the end of the file",
               [] {
                   return Patched(WmfWith(kRectangle, {20, 20, 10, 10}), kWmfRecord, 400);
               },
-              kBad},
+              Bad("record past the end")},
         TCase{"record shorter than its header",
               [] {
                   return Patched(WmfWith(kRectangle, {20, 20, 10, 10}), kWmfRecord, 2);
               },
-              kBad},
+              Bad("record size out of range")},
         TCase{"record shorter than its fields",
               [] {
                   return WmfWith(kRectangle, {20, 20});
               },
-              kBad},
+              Bad("record shorter than its fields")},
         TCase{"polygon with more points than the record",
               [] {
                   return WmfWith(kPolygon, {3, 0, 0, 10, 0});
               },
-              kBad},
+              Bad("points past the end of the record")},
         TCase{"polygon with a negative count",
               [] {
                   return WmfWith(kPolygon, {-1, 0, 0});
               },
-              kBad},
+              Bad("negative count")},
         TCase{"polypolygon counts past the record",
               [] {
                   return WmfWith(kPolyPolygon, {2, 3, 9, 0, 0, 1, 1, 2, 2});
               },
-              kBad},
+              Bad("points past the end of the record")},
         TCase{"text longer than the record",
               [] {
                   return WmfWith(kTextOut, {9, 0x6948, 0, 0});
               },
-              kBad},
+              Bad("record shorter than its fields")},
         TCase{"a Windows metafile without the placeable header",
               [] {
                   const TBytes placeable = TWmfBuilder().Bytes();
                   return TBytes(placeable.begin() + TWmfBuilder::kPlaceableSize, placeable.end());
               },
-              kBad},
+              Bad("not a placeable or enhanced metafile")},
         // Tolerated, as other readers tolerate them.
         TCase{"stated size a few words off", [] { return Patched(TWmfBuilder().Bytes(), 28, 200); },
               kLoads},
@@ -377,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"an image that does not decode",
               [] {
                   TBytes dib = Dib24(2, 1, {0, 0});
-                  Put16(dib, 14, 7);  // no such bit count
+                  PutU16(dib, 14, 7);  // no such bit count
                   return TWmfBuilder()
                       .Record(kStretchDib, StretchDibWords(dib, 10, 10, 2, 1, 0, 0))
                       .Bytes();
@@ -394,13 +399,13 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"an image larger than the reader's budget",
               [] {
                   TBytes dib = Dib24(1, 1, {0});
-                  Put32(dib, 4, 20000);
-                  Put32(dib, 8, 20000);
+                  PutU32(dib, 4, 20000);
+                  PutU32(dib, 8, 20000);
                   return TWmfBuilder()
                       .Record(kStretchDib, StretchDibWords(dib, 10, 10, 1, 1, 0, 0))
                       .Bytes();
               },
-              kBad}),
+              Bad("images larger than the budget")}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -417,28 +422,33 @@ INSTANTIATE_TEST_SUITE_P(
               kLoads},
         TCase{"header cut short", [] { return Cut(TEmfBuilder().Bytes(), 60); }, kShort},
         TCase{"wrong signature", [] { return Patched(TEmfBuilder().Bytes(), 40, 0x464D4521); },
-              kBad},
+              Bad("no EMF signature")},
         TCase{"header larger than the file", [] { return Patched(TEmfBuilder().Bytes(), 4, 4000); },
-              kBad},
+              Bad("header size out of range")},
         TCase{"header length not a multiple of four",
-              [] { return Patched(TEmfBuilder().Bytes(), 4, 90); }, kBad},
-        TCase{"zero-size frame", [] { return TEmfBuilder().Frame(0, 0, 0, 1270).Bytes(); }, kBad},
+              [] { return Patched(TEmfBuilder().Bytes(), 4, 90); },
+              Bad("header size out of range")},
+        TCase{"zero-size frame", [] { return TEmfBuilder().Frame(0, 0, 0, 1270).Bytes(); },
+              Bad("empty frame")},
         TCase{"upside-down frame", [] { return TEmfBuilder().Frame(0, 1270, 2540, 0).Bytes(); },
-              kBad},
+              Bad("empty frame")},
         TCase{"30000 x 30000 pixels claimed by a 108-byte file",
-              [] { return TEmfBuilder().Frame(0, 0, 793750, 793750).Bytes(); }, kBad},
+              [] { return TEmfBuilder().Frame(0, 0, 793750, 793750).Bytes(); },
+              Bad("picture too large")},
         TCase{"frame too large to show",
-              [] { return TEmfBuilder().Frame(0, 0, 2000000000, 1270).Bytes(); }, kBad},
+              [] { return TEmfBuilder().Frame(0, 0, 2000000000, 1270).Bytes(); },
+              Bad("picture too large")},
         TCase{"reference device without size", [] { return Patched(TEmfBuilder().Bytes(), 80, 0); },
-              kBad},
+              Bad("reference device without size")},
         TCase{"description outside the header",
-              [] { return Patched(Patched(TEmfBuilder().Bytes(), 60, 4), 64, 88); }, kBad},
+              [] { return Patched(Patched(TEmfBuilder().Bytes(), 60, 4), 64, 88); },
+              Bad("description outside the header")},
         TCase{"record past the end of the file",
               [] {
                   return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(),
                                  kEmfRecord + 4, 64);
               },
-              kBad},
+              Bad("record past the end")},
         TCase{"record length not a multiple of four",
               [] {
                   // the last record, two bytes longer, ending with the file
@@ -446,53 +456,55 @@ INSTANTIATE_TEST_SUITE_P(
                   bytes.insert(bytes.end(), {0, 0});
                   return Patched(bytes, kEmfRecord + 4, 26);
               },
-              kBad},
+              Bad("record size out of range")},
         TCase{"record shorter than its header",
               [] {
                   return Patched(TEmfBuilder().Record(kEmrRectangle, {1, 1, 5, 5}).Bytes(),
                                  kEmfRecord + 4, 4);
               },
-              kBad},
+              Bad("record size out of range")},
         TCase{"record shorter than its fields",
               [] {
                   return TEmfBuilder().Record(kEmrRectangle, {1, 1}).Bytes();
               },
-              kBad},
+              Bad("record shorter than its fields")},
         TCase{"point count past the record",
               [] {
                   return EmfWith(kEmrPolygon16, Points16({{0, 0}, {5, 5}}, 3));
               },
-              kBad},
+              Bad("points past the end of the record")},
         TCase{"huge point count", [] { return EmfWith(kEmrPolyline16, Points16({}, 0xFFFFFFFF)); },
-              kBad},
+              Bad("points past the end of the record")},
         TCase{"polypolygon counts that don't add up",
               [] {
                   return TEmfBuilder()
                       .Record(kEmrPolyPolygon16, {0, 0, 0, 0, 2, 4, 3, 3, 0, 0, 0, 0})
                       .Bytes();
               },
-              kBad},
+              Bad("point counts don't add up")},
         TCase{"object index past the table",
               [] {
                   return TEmfBuilder().Handles(2).Record(kEmrCreatePen, {2, 0, 1, 0, 0}).Bytes();
               },
-              kBad},
+              Bad("object index out of range")},
         TCase{"object index of the metafile itself",
               [] {
                   return TEmfBuilder().Record(kEmrCreateBrush, {0, 0, 0, 0}).Bytes();
               },
-              kBad},
+              Bad("object index out of range")},
         TCase{"selection past the table",
-              [] { return TEmfBuilder().Handles(2).Record(kEmrSelectObject, {7}).Bytes(); }, kBad},
+              [] { return TEmfBuilder().Handles(2).Record(kEmrSelectObject, {7}).Bytes(); },
+              Bad("object index out of range")},
         TCase{"text longer than the record",
-              [] { return EmfWith(kEmrExtTextOutW, Utf16Text(u"Hi", 9)); }, kBad},
+              [] { return EmfWith(kEmrExtTextOutW, Utf16Text(u"Hi", 9)); },
+              Bad("record part outside the record")},
         TCase{"image offsets outside the record",
               [] {
                   TBytes body = StretchDiBits(Dib24(1, 1, {0}), 0, 0, 1, 1, 0, 1);
-                  Put32(body, 48, 4000);
+                  PutU32(body, 48, 4000);
                   return EmfWith(kEmrStretchDiBits, body);
               },
-              kBad},
+              Bad("record part outside the record")},
         // Tolerated, as other readers tolerate them.
         TCase{"stated file size off", [] { return Patched(TEmfBuilder().Bytes(), 48, 12); },
               kLoads},
@@ -551,7 +563,8 @@ TEST(MetafileLoad, ADrawingTooLargeToHoldIsRefused) {
         return builder.Bytes();
     };
     EXPECT_EQ(Outcome(rectangles(std::size_t{1} << 18)), kLoads);
-    EXPECT_EQ(Outcome(rectangles((std::size_t{1} << 18) + 1)), kBad);
+    EXPECT_EQ(Outcome(rectangles((std::size_t{1} << 18) + 1)),
+              Bad("more items than the display list holds"));
 
     std::vector<std::uint16_t> polygon{32767};
     for (int i = 0; i < 32767; ++i) {
@@ -560,7 +573,7 @@ TEST(MetafileLoad, ADrawingTooLargeToHoldIsRefused) {
     }
     TWmfBuilder manyPoints;
     for (int i = 0; i < 130; ++i) manyPoints.Record(kPolygon, polygon);
-    EXPECT_EQ(Outcome(manyPoints.Bytes()), kBad);
+    EXPECT_EQ(Outcome(manyPoints.Bytes()), Bad("more points than the display list holds"));
 }
 
 // ---- display lists of known drawings
@@ -689,7 +702,7 @@ TEST(MetafileDrawing, TextInItsCodePageColourAndSize) {
     const TBytes wmf = TWmfBuilder()
                            .Record(kCreateFont, {-300, 0, 0, 0, 400, 0, 0, 0, 0, 0})
                            .Record(kSelectObject, {0})
-                           .Record(kSetTextColor, {0x00FF, 0})
+                           .Record(kSetTextColour, {0x00FF, 0})
                            .Record(kSetTextAlign, {24})  // the baseline
                            .Record(kTextOut, {3, 0x6948, 0x00E9, 150, 300})
                            // Shift-JIS: no table here, one replacement per character
@@ -817,8 +830,8 @@ TEST(MetafileDrawing, EmfImagePixelsStartWhereTheRecordSaysNotWhereThePaletteEnd
     const TBytes dib = Dib24(2, 1, {0x0000FF, 0xFF0000});  // red, blue
     TBytes body = StretchDiBits(dib, 0, 0, 8, 8, 0, 2);
     body.insert(body.begin() + 72 + 40, 4, 0xAB);
-    Put32(body, 44, 44);   // the header part's size
-    Put32(body, 48, 124);  // the pixels' offset
+    PutU32(body, 44, 44);   // the header part's size
+    PutU32(body, 48, 124);  // the pixels' offset
     EXPECT_EQ(Draw(TEmfBuilder().Record(kEmrStretchDiBits, body).Bytes()),
               "96x48\nImage (0,0)-(8,8) 2x1 FFFF0000 FF0000FF\n");
 }
@@ -829,9 +842,9 @@ TEST(MetafileDrawing, AnEmfFrameThatMissesTheDrawingMovesOverIt) {
                            .Record(kEmrSelectObject, {kNullPen})
                            .Record(kEmrRectangle, {10, -40, 30, -30})
                            .Bytes();
-        Put32(bytes, 8, static_cast<std::uint32_t>(left));
-        Put32(bytes, 12, static_cast<std::uint32_t>(top));
-        Put32(bytes, 20, static_cast<std::uint32_t>(top + 47));
+        PutU32(bytes, 8, static_cast<std::uint32_t>(left));
+        PutU32(bytes, 12, static_cast<std::uint32_t>(top));
+        PutU32(bytes, 20, static_cast<std::uint32_t>(top + 47));
         return bytes;
     };
     // Everything drawn lies above the frame: the frame moves up onto it.
@@ -848,8 +861,8 @@ TEST(MetafileDrawing, AFrameAtTheSmallestCoordinatesStillMapsFinitely) {
                        .Record(kEmrSelectObject, {kNullPen})
                        .Record(kEmrRectangle, {0, 0, 5, 5})
                        .Bytes();
-    Put32(bytes, 16, static_cast<std::uint32_t>(-1));  // nothing drawn: the frame stays
-    Put32(bytes, 20, static_cast<std::uint32_t>(-1));
+    PutU32(bytes, 16, static_cast<std::uint32_t>(-1));  // nothing drawn: the frame stays
+    PutU32(bytes, 20, static_cast<std::uint32_t>(-1));
     EXPECT_EQ(Draw(bytes), "96x48\nRectangle (1e+06,1e+06)-(1e+06,1e+06) pen none brush FFFFFF\n");
 }
 
@@ -866,6 +879,151 @@ TEST(MetafileDrawing, PictureSizeAtNinetySixDpi) {
     EXPECT_EQ(b.Width(), 96);
     EXPECT_EQ(b.Height(), 48);
     EXPECT_TRUE(b.Enhanced());
+}
+
+// ---- rules that a change would otherwise slip past
+
+// The reference device's size comes from its micrometres when the header has them: the whole
+// millimetres beside them are rounded (here 6 for 6.75), which would draw 11% short.
+TEST(MetafileDrawing, EmfDeviceSizeFromMicrometresWhenGiven) {
+    const auto drawn = [](TEmfBuilder builder) {
+        return Draw(builder.Frame(0, 0, 675, 675)
+                        .Device(675, 675, 6, 6)
+                        .Record(kEmrSelectObject, {kNullPen})
+                        .Record(kEmrRectangle, {0, 0, 675, 675})
+                        .Bytes());
+    };
+    const struct {
+        const char* name;
+        TEmfBuilder builder;
+        std::string expected;
+    } cases[] = {
+        {"micrometres", TEmfBuilder().Micrometres(6750, 6750),
+         "26x26\nRectangle (0,0)-(26,26) pen none brush FFFFFF\n"},
+        {"millimetres only", TEmfBuilder(),
+         "26x26\nRectangle (0,0)-(23.1111,23.1111) pen none brush FFFFFF\n"},
+        {"zero micrometres: the millimetres", TEmfBuilder().Micrometres(0, 6750),
+         "26x26\nRectangle (0,0)-(23.1111,23.1111) pen none brush FFFFFF\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(drawn(c.builder), c.expected);
+    }
+    // A description where the extensions would be: the header has none.
+    TBytes described = TEmfBuilder()
+                           .Frame(0, 0, 675, 675)
+                           .Device(675, 675, 6, 6)
+                           .Micrometres(6750, 6750)
+                           .Record(kEmrSelectObject, {kNullPen})
+                           .Record(kEmrRectangle, {0, 0, 675, 675})
+                           .Bytes();
+    PutU32(described, 60, 10);  // ten characters
+    PutU32(described, 64, 88);  // right after the fixed header
+    EXPECT_EQ(Draw(described), "26x26\nRectangle (0,0)-(23.1111,23.1111) pen none brush FFFFFF\n");
+}
+
+// The frame moves over the drawing only when the drawn bounds cover less than half of it.
+TEST(MetafileDrawing, EmfFrameMovesWhenLessThanHalfOfItIsDrawnOn) {
+    const auto topOfBoxDrawnAt = [](std::int32_t boundsTop) {
+        TBytes bytes = TEmfBuilder()
+                           .Record(kEmrSelectObject, {kNullPen})
+                           .Record(kEmrRectangle, {0, boundsTop, 95, boundsTop + 47})
+                           .Bytes();
+        PutU32(bytes, 12, static_cast<std::uint32_t>(boundsTop));  // bounds: the box, inclusive
+        PutU32(bytes, 20, static_cast<std::uint32_t>(boundsTop + 47));
+        TMetafile metafile;
+        metafile.LoadFromBytes(bytes);
+        return metafile.DisplayList().items.at(0).points[0].y;
+    };
+    const struct {
+        std::int32_t boundsTop;
+        double drawnAt;
+    } cases[] = {
+        {23, 23},  // 25 of 48 rows covered
+        {24, 24},  // exactly half: the frame stays
+        {25, 0},   // 23 of 48: the frame moves down onto the drawing
+        {-25, 0},  // likewise above it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boundsTop);
+        EXPECT_NEAR(topOfBoxDrawnAt(c.boundsTop), c.drawnAt, 0.05);
+    }
+}
+
+// A blit's source y counts from the bottom row of a bottom-up DIB and from the top row of a
+// top-down one.
+TEST(MetafileDrawing, BlitSourceRowsCountAsTheDibIsStored) {
+    const TBytes bottomUp = Dib24(1, 2, {0x0000FF, 0xFF0000});  // red above blue
+    TBytes topDown = bottomUp;
+    PutU32(topDown, 8, static_cast<std::uint32_t>(-2));  // the same rows, now blue above red
+    const auto cut = [](const TBytes& dib, std::uint32_t srcY) {
+        TBytes body = StretchDiBits(dib, 0, 0, 4, 4, 0, 1);
+        PutU32(body, 28, srcY);
+        return Draw(TEmfBuilder().Record(kEmrStretchDiBits, body).Bytes());
+    };
+    const struct {
+        const char* name;
+        const TBytes& dib;
+        std::uint32_t srcY;
+        const char* pixel;
+    } cases[] = {
+        {"bottom-up, row 0: the bottom", bottomUp, 0, "FF0000FF"},
+        {"bottom-up, row 1: the top", bottomUp, 1, "FFFF0000"},
+        {"top-down, row 0: the top", topDown, 0, "FF0000FF"},
+        {"top-down, row 1: the bottom", topDown, 1, "FFFF0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cut(c.dib, c.srcY),
+                  "96x48\nImage (0,0)-(4,4) 1x1 " + std::string(c.pixel) + "\n");
+    }
+}
+
+// ExtTextOut's rectangle is there when the clipping or opaquing flag is set and the record is as
+// long as the rectangle, the string and possibly its advances make it; otherwise the string
+// starts right after the options.
+TEST(MetafileDrawing, WmfTextRectangleIsReadOnlyWhenTheRecordHoldsIt) {
+    constexpr std::int32_t kClipped = 4, kOpaque = 2;
+    const std::int32_t kAB = 0x4241, kCD = 0x4443;
+    const struct {
+        const char* name;
+        std::initializer_list<std::int32_t> words;
+        std::string text;
+    } cases[] = {
+        {"clipped, with the rectangle", {0, 0, 2, kClipped, 1, 2, 3, 4, kAB}, "'AB'"},
+        {"opaque, with the rectangle and advances",
+         {0, 0, 2, kOpaque, 1, 2, 3, 4, kAB, 15, 15},
+         "'A'\nText (1,0) 12px 000000 anchor 00 'B'"},
+        {"clipped, without the rectangle", {0, 0, 4, kClipped, kAB, kCD}, "'ABCD'"},
+        {"clipped, without the rectangle, with advances",
+         {0, 0, 2, kClipped, kAB, 15, 15},
+         "'A'\nText (1,0) 12px 000000 anchor 00 'B'"},
+        {"no flag: what follows is the string", {0, 0, 4, 0, kAB, kCD, kAB, kCD}, "'ABCD'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Draw(TWmfBuilder().Record(kExtTextOut, c.words).Bytes()),
+                  "96x48\nText (0,0) 12px 000000 anchor 00 " + c.text + "\n");
+    }
+}
+
+// Text alignment: a mask for each direction, then the value within it.
+TEST(MetafileDrawing, TextAlignmentPlacesTheAnchor) {
+    const struct {
+        std::int32_t align;
+        const char* anchor;  // x (left, centre, right), y (top, baseline, bottom)
+    } cases[] = {
+        {0, "00"}, {2, "20"}, {6, "10"}, {8, "02"}, {24, "01"}, {6 | 8, "12"}, {2 | 24, "21"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        const TBytes wmf = TWmfBuilder()
+                               .Record(kSetTextAlign, {c.align})
+                               .Record(kTextOut, {1, 0x0041, 0, 0})
+                               .Bytes();
+        EXPECT_EQ(Draw(wmf),
+                  "96x48\nText (0,0) 12px 000000 anchor " + std::string(c.anchor) + " 'A'\n");
+    }
 }
 
 }  // namespace

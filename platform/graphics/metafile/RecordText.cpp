@@ -1,6 +1,8 @@
+#include "platform/graphics/metafile/RecordText.h"
+
 #include <array>
 
-#include "platform/graphics/metafile/MetaCanvas.h"
+#include "core/CodePage.h"
 
 namespace metafile {
 
@@ -42,17 +44,41 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool DoubleByte(std::uint8_t charset) {
-    return charset == kShiftJisCharset || charset == kHangulCharset || charset == kGb2312Charset ||
-           charset == kBig5Charset;
+// The double-byte code page of a font's character set; the others are single-byte.
+TCodePage CodePageOf(std::uint8_t charset) {
+    switch (charset) {
+        case kShiftJisCharset:
+            return TCodePage::ShiftJis;
+        case kHangulCharset:
+            return TCodePage::Uhc;
+        case kGb2312Charset:
+            return TCodePage::Gbk;
+        case kBig5Charset:
+            return TCodePage::Big5;
+        default:
+            return TCodePage::SingleByte;
+    }
+}
+
+// A byte of the upper half that stands alone in a double-byte code page: Shift-JIS gives the
+// half-width katakana a single byte; other such bytes have no table here.
+char32_t SingleInDoubleByte(TCodePage codePage, std::uint8_t b) {
+    constexpr std::uint8_t kFirstKana = 0xA1, kLastKana = 0xDF;
+    constexpr char32_t kHalfWidthIdeographicStop = 0xFF61;
+    if (codePage == TCodePage::ShiftJis && b >= kFirstKana && b <= kLastKana) {
+        return kHalfWidthIdeographicStop + static_cast<char32_t>(b - kFirstKana);
+    }
+    return kReplacement;
 }
 
 }  // namespace
 
 // ASCII always; the Western code page for the ANSI and default character sets (and Latin-1 for
-// the symbol set, whose glyphs the font supplies). Other code pages need tables we don't carry:
-// their non-ASCII characters show as the replacement character, one per double-byte character.
+// the symbol set, whose glyphs the font supplies). Which bytes begin a double-byte character is
+// core's code-page rule; the double-byte characters themselves need tables we don't carry and
+// show as the replacement character, one per character.
 TText DecodeAnsi(std::span<const std::uint8_t> bytes, std::uint8_t charset) {
+    const TCodePage codePage = CodePageOf(charset);
     TText text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint8_t b = bytes[i];
@@ -60,7 +86,9 @@ TText DecodeAnsi(std::span<const std::uint8_t> bytes, std::uint8_t charset) {
         TTextChar& c = text.emplace_back();
         if (b < 0x80) {
             c.utf8 = static_cast<char>(b);
-        } else if (DoubleByte(charset)) {
+        } else if (codePage != TCodePage::SingleByte && !IsLeadByte(codePage, b)) {
+            AppendUtf8(c.utf8, SingleInDoubleByte(codePage, b));
+        } else if (codePage != TCodePage::SingleByte) {
             AppendUtf8(c.utf8, kReplacement);
             if (i + 1 < bytes.size()) {
                 ++i;  // the trail byte belongs to the same character
@@ -80,7 +108,7 @@ TText DecodeUtf16(std::span<const std::uint8_t> bytes) {
     TText text;
     const std::size_t units = bytes.size() / 2;
     const auto unit = [&](std::size_t i) -> char32_t {
-        return bytes[2 * i] | (bytes[2 * i + 1] << 8);
+        return char32_t{bytes[2 * i]} | (char32_t{bytes[2 * i + 1]} << 8);
     };
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t u = unit(i);

@@ -1,10 +1,10 @@
+#include "platform/graphics/metafile/EmbeddedDib.h"
+
 #include <cstdlib>
-#include <optional>
 
 #include "core/Exception.h"
 #include "platform/graphics/ByteCursor.h"
 #include "platform/graphics/DibReader.h"
-#include "platform/graphics/metafile/MetaCanvas.h"
 
 namespace metafile {
 
@@ -23,7 +23,9 @@ struct TDibSize {
 // such a DIB, so that blit is not drawn, like any other DIB that does not decode.
 std::optional<TDibSize> PeekDibSize(std::span<const std::uint8_t> dib) {
     if (dib.size() < kCoreHeaderSize) return std::nullopt;
-    TByteCursor in(dib, FailBadMetafile);  // the size checked above holds every read below
+    // The size checked above holds every read below.
+    TByteCursor in(dib,
+                   [] { ThrowInvalidGraphic(kBadMetafileMessage, "bitmap header cut short"); });
     const std::uint32_t headerSize = in.U32();
     if (headerSize == kCoreHeaderSize) {
         const std::uint16_t width = in.U16();
@@ -53,13 +55,17 @@ TArgbImage Crop(const TArgbImage& image, std::int64_t x, std::int64_t y, std::in
 
 }  // namespace
 
-std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const std::uint8_t> dib,
+void TImageBudget::Charge(std::uint64_t pixels) {
+    if (pixels > left_) ThrowInvalidGraphic(kBadMetafileMessage, "images larger than the budget");
+    left_ -= pixels;
+}
+
+std::optional<TArgbImage> DecodeEmbeddedDib(TImageBudget& budget, std::span<const std::uint8_t> dib,
                                             std::optional<std::span<const std::uint8_t>> bits,
-                                            std::int64_t srcX, std::int64_t srcY,
-                                            std::int64_t srcWidth, std::int64_t srcHeight) {
+                                            const TSourceRect& source) {
     const std::optional<TDibSize> size = PeekDibSize(dib);
     if (!size) return std::nullopt;
-    canvas.ChargeImagePixels(size->width * size->height);
+    budget.Charge(size->width * size->height);
     TArgbImage image;
     try {
         image = ToArgb(bits ? DecodeDib(dib, *bits) : DecodeDib(dib));
@@ -69,12 +75,13 @@ std::optional<TArgbImage> DecodeEmbeddedDib(TMetaCanvas& canvas, std::span<const
         return std::nullopt;
     }
     const std::int64_t w = image.width, h = image.height;
-    const bool inside = srcX >= 0 && srcY >= 0 && srcWidth > 0 && srcHeight > 0 &&
-                        srcX + srcWidth <= w && srcY + srcHeight <= h;
+    const TSourceRect& s = source;
+    const bool inside = s.x >= 0 && s.y >= 0 && s.width > 0 && s.height > 0 && s.x + s.width <= w &&
+                        s.y + s.height <= h;
     // A source rectangle reaching outside the DIB is drawn as the whole DIB.
-    if (!inside || (srcWidth == w && srcHeight == h)) return image;
-    const std::int64_t top = size->bottomUp ? h - srcY - srcHeight : srcY;
-    return Crop(image, srcX, top, srcWidth, srcHeight);
+    if (!inside || (s.width == w && s.height == h)) return image;
+    const std::int64_t top = size->bottomUp ? h - s.y - s.height : s.y;
+    return Crop(image, s.x, top, s.width, s.height);
 }
 
 }  // namespace metafile
