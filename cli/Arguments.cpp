@@ -1,8 +1,10 @@
 #include "cli/Arguments.h"
 
+#include "cli/Batch.h"
+
 namespace {
 
-enum class TOption { Output, Preview, Show, Help, Version };
+enum class TOption { Output, Preview, Show, Help, Version, Jobs };
 
 struct TLongOption {
     std::string_view name;
@@ -13,7 +15,7 @@ struct TLongOption {
 constexpr TLongOption kLongOptions[] = {
     {"output", TOption::Output, true},    {"preview", TOption::Preview, false},
     {"show", TOption::Show, false},       {"help", TOption::Help, false},
-    {"version", TOption::Version, false},
+    {"version", TOption::Version, false}, {"jobs", TOption::Jobs, true},
 };
 
 [[noreturn]] void Refuse(const std::string& message) { throw EUsageError(message); }
@@ -76,15 +78,18 @@ private:
         }
     }
 
-    // Only -o exists in short form; its argument is the rest of the word or the next word.
+    // -o and -j exist in short form; the argument is the rest of the word or the next word.
     void TakeShortOptions(std::string_view letters) {
-        if (letters.front() != 'o')
-            Refuse("invalid option -- '" + std::string(1, letters.front()) + "'");
+        const char letter = letters.front();
+        if (letter != 'o' && letter != 'j')
+            Refuse("invalid option -- '" + std::string(1, letter) + "'");
+        const TOption option = letter == 'o' ? TOption::Output : TOption::Jobs;
         if (letters.size() > 1) {
-            Apply(TOption::Output, std::string(letters.substr(1)));
+            Apply(option, std::string(letters.substr(1)));
         } else {
-            if (next_ >= words_.size()) Refuse("option requires an argument -- 'o'");
-            Apply(TOption::Output, std::string(words_[next_++]));
+            if (next_ >= words_.size())
+                Refuse("option requires an argument -- '" + std::string(1, letter) + "'");
+            Apply(option, std::string(words_[next_++]));
         }
     }
 
@@ -105,6 +110,9 @@ private:
                 break;
             case TOption::Version:
                 Finish(TMode::Version);
+                break;
+            case TOption::Jobs:
+                arguments_.jobs = ParseWorkers(argument);
                 break;
         }
     }
@@ -153,6 +161,9 @@ and print the path of each file written.
   -o, --output=FILE  write the COE file to FILE instead (one PICTURE only);
                        with FILE -, write the COE text to standard output
       --preview      also print the converted frame as the display shows it
+  -j, --jobs=N       convert with N workers at once (default: one per
+                       processor, at most 8); paths and messages still come
+                       in the order of the pictures; -j 1 takes one at a time
       --show         check each COE-FILE and print the frame it holds;
                        COE-FILE - is standard input
       --help         display this help and exit
