@@ -1,6 +1,7 @@
 #include "cli/Batch.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,37 +10,35 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Arguments.h"
+#include "core/AtomicFile.h"
 
 namespace {
 
 constexpr unsigned kMostWorkers = 1024;
 constexpr unsigned kMostDefaultWorkers = 8;
+// Jobs whose records wait in a worker for one shared flush of the folders they wrote into.
+constexpr std::size_t kHeldJobs = 32;
 
 // A worker's record of one job on its pipe: entries of a kind byte, a 32-bit length and the
-// text, then one end byte; an exception's end byte is followed by its message's length and text.
+// text, then an end byte.
 constexpr char kOut = 'o';
 constexpr char kErr = 'e';
 constexpr char kSucceeded = 'T';
 constexpr char kFailed = 'F';
-constexpr char kThrew = 'X';
 
 // The record of the job this worker runs, or nullptr outside a worker.
 std::string* gRecord = nullptr;
 
-void AppendText(std::string& record, std::string_view text) {
+void AppendEntry(std::string& record, char kind, std::string_view text) {
     const auto length = static_cast<std::uint32_t>(text.size());
+    record += kind;
     record.append(reinterpret_cast<const char*>(&length), sizeof length);
     record += text;
-}
-
-void AppendEntry(std::string& record, char kind, std::string_view text) {
-    record += kind;
-    AppendText(record, text);
 }
 
 void WriteOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -59,26 +58,52 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// Worker `first` of `step`: jobs first, first + step, ... Never returns.
+// Runs the job with what it emits recorded; an exception leaves no record.
+void Record(std::size_t index, const std::function<bool(std::size_t)>& job, std::string& into) {
+    std::string record;
+    gRecord = &record;
+    try {
+        record += job(index) ? kSucceeded : kFailed;
+    } catch (...) {
+        gRecord = nullptr;
+        throw;
+    }
+    gRecord = nullptr;
+    into += record;
+}
+
+// Worker `first` of `step`: jobs first, first + step, ... Never returns. Records are passed on
+// only after the folders their files went into are flushed, so no path is printed before its
+// file is safe on the disk; should that flush fail, those jobs run again, each with its own
+// flush, and report what they find. A job that throws or crashes ends the worker with the
+// records before it passed on; the batch runs that job again itself and meets the same end.
 [[noreturn]] void RunWorker(std::size_t first, std::size_t step, std::size_t count, int pipe,
                             const std::function<bool(std::size_t)>& job) {
-    std::string record;
-    for (std::size_t index = first; index < count; index += step) {
-        record.clear();
-        gRecord = &record;
-        char end = kFailed;
-        std::string message;
-        try {
-            end = job(index) ? kSucceeded : kFailed;
-        } catch (const std::exception& error) {
-            end = kThrew;
-            message = error.what();
+    std::vector<std::size_t> held;
+    std::string records;
+    const auto passOn = [&] {
+        if (!FlushHeldFolders()) {
+            HoldFolderFlushes(false);
+            records.clear();
+            for (const std::size_t index : held) Record(index, job, records);
+            HoldFolderFlushes(true);
         }
-        gRecord = nullptr;
-        record += end;
-        if (end == kThrew) AppendText(record, message);
-        if (!WriteAll(pipe, record) || end == kThrew) _exit(1);
+        if (!WriteAll(pipe, records)) _exit(1);
+        records.clear();
+        held.clear();
+    };
+    HoldFolderFlushes(true);
+    for (std::size_t index = first; index < count; index += step) {
+        try {
+            Record(index, job, records);
+        } catch (...) {
+            passOn();
+            _exit(1);
+        }
+        held.push_back(index);
+        if (held.size() == kHeldJobs) passOn();
     }
+    passOn();
     _exit(0);
 }
 
@@ -94,12 +119,6 @@ public:
             position_ += now, out += now, size -= now;
         }
         return true;
-    }
-    bool ReadEntry(std::string& text) {
-        std::uint32_t length = 0;
-        if (!Read(&length, sizeof length)) return false;
-        text.resize(length);
-        return Read(text.data(), length);
     }
 
 private:
@@ -117,79 +136,101 @@ private:
     std::size_t position_ = 0, filled_ = 0;
 };
 
-struct TWorker {
-    pid_t pid;
-    int pipe;
-};
-
-// Starts up to `wanted` workers; fewer if the system refuses more processes.
-std::vector<TWorker> StartWorkers(std::size_t wanted, std::size_t count,
-                                  const std::function<bool(std::size_t)>& job) {
-    // What was printed before must not be printed again by a worker's copy of the buffers.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::vector<TWorker> workers;
-    for (std::size_t k = 0; k < wanted; ++k) {
-        int ends[2];
-        if (pipe(ends) != 0) break;
-        const pid_t pid = fork();
-        if (pid < 0) {
-            close(ends[0]);
+// The workers of one batch; whatever way the batch ends, none outlives it.
+class TWorkers {
+public:
+    // Starts `wanted` workers, or none if the system refuses any of them.
+    TWorkers(std::size_t wanted, std::size_t count, const std::function<bool(std::size_t)>& job) {
+        // What was printed before must not be printed again from a worker's copy of the buffers.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t parent = getpid();
+        for (std::size_t k = 0; k < wanted; ++k) {
+            int ends[2];
+            if (pipe(ends) != 0) break;
+            const pid_t pid = fork();
+            if (pid < 0) {
+                close(ends[0]);
+                close(ends[1]);
+                break;
+            }
+            if (pid == 0) {
+                // A batch that ends by a signal takes its workers with it.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent) _exit(1);
+                for (const TWorker& earlier : workers_) close(earlier.pipe);
+                close(ends[0]);
+                RunWorker(k, wanted, count, ends[1], job);
+            }
             close(ends[1]);
-            break;
+            workers_.push_back({pid, ends[0], TPipeReader(ends[0]), true});
         }
-        if (pid == 0) {
-            for (const TWorker& earlier : workers) close(earlier.pipe);
-            close(ends[0]);
-            RunWorker(k, wanted, count, ends[1], job);
-        }
-        close(ends[1]);
-        workers.push_back({pid, ends[0]});
+        // The jobs are dealt out by the number of workers asked for.
+        if (workers_.size() < wanted) Stop();
     }
-    if (workers.size() < wanted) {
-        // The jobs are dealt out by the number of workers asked for: without all of them, begin
-        // again on this process alone.
-        for (const TWorker& worker : workers) {
-            kill(worker.pid, SIGKILL);
+    ~TWorkers() { Stop(); }
+    TWorkers(const TWorkers&) = delete;
+    TWorkers& operator=(const TWorkers&) = delete;
+
+    bool Started() const { return !workers_.empty(); }
+
+    // Passes job `index`'s record on to the streams and tells how it ended; runs the job here
+    // instead when its worker has ended before it.
+    bool Pass(std::size_t index, const std::function<bool(std::size_t)>& job) {
+        TWorker& worker = workers_[index % workers_.size()];
+        if (worker.alive) {
+            if (const std::optional<bool> succeeded = Replay(worker.reader)) return *succeeded;
+            worker.alive = false;
+        }
+        return job(index);
+    }
+
+    // Waits for every worker to end.
+    void Stop() {
+        for (TWorker& worker : workers_) {
             close(worker.pipe);
-            waitpid(worker.pid, nullptr, 0);
+            kill(worker.pid, SIGKILL);
+            while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
         }
-        workers.clear();
+        workers_.clear();
     }
-    return workers;
-}
 
-void StopWorkers(const std::vector<TWorker>& workers) {
-    for (const TWorker& worker : workers) kill(worker.pid, SIGKILL);
-}
-
-// The signal that ended a worker, or 0.
-int WaitForWorkers(const std::vector<TWorker>& workers, pid_t first) {
-    int signalled = 0;
-    for (const TWorker& worker : workers) {
-        close(worker.pipe);
-        int status = 0;
-        while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+    // Waits for the workers to finish their last records.
+    void Finish() {
+        for (TWorker& worker : workers_) {
+            close(worker.pipe);
+            while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
         }
-        if (worker.pid == first && WIFSIGNALED(status)) signalled = WTERMSIG(status);
+        workers_.clear();
     }
-    return signalled;
-}
 
-// Passes one job's record on to the streams; its end byte, or 0 when the worker died first.
-char Replay(TPipeReader& reader, std::string& message) {
-    for (std::string text;;) {
-        char kind = 0;
-        if (!reader.Read(&kind, 1)) return 0;
-        if (kind == kOut || kind == kErr) {
-            if (!reader.ReadEntry(text)) return 0;
+private:
+    struct TWorker {
+        pid_t pid;
+        int pipe;
+        TPipeReader reader;
+        bool alive;
+    };
+
+    // One record passed on; nothing when the worker ended before it.
+    static std::optional<bool> Replay(TPipeReader& reader) {
+        std::string text;
+        for (;;) {
+            char kind = 0;
+            if (!reader.Read(&kind, 1)) return std::nullopt;
+            if (kind == kSucceeded || kind == kFailed) return kind == kSucceeded;
+            std::uint32_t length = 0;
+            if (!reader.Read(&length, sizeof length)) return std::nullopt;
+            text.resize(length);
+            if (!reader.Read(text.data(), length)) return std::nullopt;
             kind == kOut ? WriteOut(text) : WriteErr(text);
-            continue;
         }
-        if (kind == kThrew && !reader.ReadEntry(message)) return 0;
-        return kind;
     }
-}
+
+    std::vector<TWorker> workers_;
+};
 
 bool RunInTurn(std::size_t count, const std::function<bool(std::size_t)>& job) {
     bool allSucceeded = true;
@@ -213,31 +254,11 @@ bool RunInOrder(std::size_t count, unsigned workerCount,
                 const std::function<bool(std::size_t)>& job) {
     const std::size_t wanted = std::min<std::size_t>(workerCount, count);
     if (wanted <= 1) return RunInTurn(count, job);
-    const std::vector<TWorker> workers = StartWorkers(wanted, count, job);
-    if (workers.empty()) return RunInTurn(count, job);
-
-    std::vector<TPipeReader> readers;
-    for (const TWorker& worker : workers) readers.emplace_back(worker.pipe);
+    TWorkers workers(wanted, count, job);
+    if (!workers.Started()) return RunInTurn(count, job);
     bool allSucceeded = true;
-    for (std::size_t index = 0; index < count; ++index) {
-        const std::size_t w = index % workers.size();
-        std::string message;
-        const char end = Replay(readers[w], message);
-        if (end == kSucceeded || end == kFailed) {
-            allSucceeded &= end == kSucceeded;
-            continue;
-        }
-        StopWorkers(workers);
-        const int signal = WaitForWorkers(workers, workers[w].pid);
-        if (end == kThrew) throw std::runtime_error(message);
-        std::fflush(stdout);
-        if (signal != 0) {
-            ::signal(signal, SIG_DFL);
-            raise(signal);
-        }
-        throw std::runtime_error("a worker ended before its job");
-    }
-    WaitForWorkers(workers, 0);
+    for (std::size_t index = 0; index < count; ++index) allSucceeded &= workers.Pass(index, job);
+    workers.Finish();
     return allSucceeded;
 }
 

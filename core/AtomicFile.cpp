@@ -14,6 +14,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,11 @@ public:
     ~TFd() { Close(); }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
+    TFd(TFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    TFd& operator=(TFd&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
     void Reset(int fd) {
         Close();
         fd_ = fd;
@@ -137,12 +144,34 @@ bool Flush(int fd) {
     return result == 0;
 }
 
-// Contents into `fd`, flushed, owner and mode kept.
+std::mutex heldGuard;
+bool holding = false;
+std::set<std::string> heldFolders;
+
+// The folder's flush after a rename, or a note to flush it later when flushes are held.
+bool FlushFolder(const std::string& path, int folder) {
+    {
+        const std::lock_guard lock(heldGuard);
+        if (holding) {
+            heldFolders.insert(path);
+            return true;
+        }
+    }
+    if (!Flush(folder)) return false;
+    Reach(TReplaceStep::FolderFlushed);
+    return true;
+}
+
+// Contents into `fd`, owner and mode kept.
 bool Fill(int fd, std::string_view contents, const std::optional<struct stat>& existing) {
     KeepOwnerAndMode(fd, existing);
     if (!WriteAll(fd, contents)) return false;
     Reach(TReplaceStep::Written);
-    if (!Flush(fd)) return false;
+    return true;
+}
+
+bool FillAndFlush(int fd, std::string_view contents, const std::optional<struct stat>& existing) {
+    if (!Fill(fd, contents, existing) || !Flush(fd)) return false;
     Reach(TReplaceStep::Flushed);
     return true;
 }
@@ -160,11 +189,51 @@ int LinkUnnamed(int fd, int folder, const char* name) {
 
 enum class TRoad { Taken, Unavailable };
 
+// Links the flushed unnamed `file` in over the target; the caller holds the folder's lock.
+TRoad LinkInLocked(const TTarget& target, int folder, int file, TReplaceOutcome& outcome) {
+    outcome = TReplaceOutcome::CannotWrite;
+    int linked = LinkUnnamed(file, folder, kLinkName);
+    if (linked == EEXIST) {
+        // Whoever linked it held the lock we now hold, and renames it away before letting go:
+        // it is left over from a writer that died.
+        struct stat stale {};
+        if (fstatat(folder, kLinkName, &stale, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(stale.st_mode))
+            unlinkat(folder, kLinkName, 0);
+        linked = LinkUnnamed(file, folder, kLinkName);
+    }
+    if (linked != 0) {
+        if (linked == ENOSPC || linked == EDQUOT || linked == EEXIST) return TRoad::Taken;
+        return TRoad::Unavailable;
+    }
+    Reach(TReplaceStep::Named);
+    if (renameat(folder, kLinkName, folder, target.name.c_str()) != 0) {
+        unlinkat(folder, kLinkName, 0);
+        return TRoad::Taken;
+    }
+    Reach(TReplaceStep::Renamed);
+    outcome = TReplaceOutcome::Done;
+    return TRoad::Taken;
+}
+
+TRoad LinkIn(const TTarget& target, int folder, int file, TReplaceOutcome& outcome) {
+    const TFolderLock lock(folder);
+    return LinkInLocked(target, folder, file, outcome);
+}
+
+// A replacement written and waiting for FlushHeldFolders() to flush it and link it in.
+struct TPending {
+    TTarget target;
+    TFd folder;
+    TFd file;
+};
+std::vector<TPending> pending;  // guarded by heldGuard
+
 // The unnamed road. Unavailable when the file system has no unnamed files or can't link them;
-// the caller then takes the named road.
-TRoad ReplaceUnnamed(const TTarget& target, int folder, std::string_view contents,
+// the caller then takes the named road. While flushes are held, the file is left written and
+// unflushed for FlushHeldFolders(), which flushes a batch of them at once.
+TRoad ReplaceUnnamed(const TTarget& target, TFd& folder, std::string_view contents,
                      TReplaceOutcome& outcome) {
-    TFd file(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    TFd file(openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!file.Valid()) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return TRoad::Unavailable;
         outcome = TReplaceOutcome::CannotCreate;
@@ -172,33 +241,20 @@ TRoad ReplaceUnnamed(const TTarget& target, int folder, std::string_view content
     }
     Reach(TReplaceStep::Opened);
     outcome = TReplaceOutcome::CannotWrite;
-    if (!Fill(file.Get(), contents, target.existing)) return TRoad::Taken;
     {
-        const TFolderLock lock(folder);
-        int linked = LinkUnnamed(file.Get(), folder, kLinkName);
-        if (linked == EEXIST) {
-            // Whoever linked it held the lock we now hold, and renames it away before letting go:
-            // it is left over from a writer that died.
-            struct stat stale {};
-            if (fstatat(folder, kLinkName, &stale, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(stale.st_mode))
-                unlinkat(folder, kLinkName, 0);
-            linked = LinkUnnamed(file.Get(), folder, kLinkName);
-        }
-        if (linked != 0) {
-            if (linked == ENOSPC || linked == EDQUOT || linked == EEXIST) return TRoad::Taken;
-            return TRoad::Unavailable;
-        }
-        Reach(TReplaceStep::Named);
-        if (renameat(folder, kLinkName, folder, target.name.c_str()) != 0) {
-            unlinkat(folder, kLinkName, 0);
+        const std::lock_guard lock(heldGuard);
+        if (holding) {
+            if (!Fill(file.Get(), contents, target.existing)) return TRoad::Taken;
+            pending.push_back({target, std::move(folder), std::move(file)});
+            outcome = TReplaceOutcome::Done;
             return TRoad::Taken;
         }
     }
-    Reach(TReplaceStep::Renamed);
-    if (!file.Close()) return TRoad::Taken;
-    if (!Flush(folder)) return TRoad::Taken;
-    Reach(TReplaceStep::FolderFlushed);
+    if (!FillAndFlush(file.Get(), contents, target.existing)) return TRoad::Taken;
+    const TRoad road = LinkIn(target, folder.Get(), file.Get(), outcome);
+    if (road == TRoad::Unavailable || outcome != TReplaceOutcome::Done) return road;
+    outcome = TReplaceOutcome::CannotWrite;
+    if (!file.Close() || !FlushFolder(target.folder, folder.Get())) return TRoad::Taken;
     outcome = TReplaceOutcome::Done;
     return TRoad::Taken;
 }
@@ -261,7 +317,7 @@ TReplaceOutcome ReplaceNamed(const TTarget& target, int folder, std::string_view
     }
     if (!file.Valid()) return TReplaceOutcome::CannotCreate;
     Reach(TReplaceStep::Opened);
-    const bool filled = Fill(file.Get(), contents, target.existing);
+    const bool filled = FillAndFlush(file.Get(), contents, target.existing);
     if (!file.Close() || !filled) {
         unlinkat(folder, name.c_str(), 0);
         return TReplaceOutcome::CannotWrite;
@@ -272,8 +328,7 @@ TReplaceOutcome ReplaceNamed(const TTarget& target, int folder, std::string_view
         return TReplaceOutcome::CannotWrite;
     }
     Reach(TReplaceStep::Renamed);
-    if (!Flush(folder)) return TReplaceOutcome::CannotWrite;
-    Reach(TReplaceStep::FolderFlushed);
+    if (!FlushFolder(target.folder, folder)) return TReplaceOutcome::CannotWrite;
     return TReplaceOutcome::Done;
 }
 
@@ -283,14 +338,57 @@ TReplaceOutcome ReplaceFile(const std::string& path, std::string_view contents) 
     if (path.empty() || path.find('\0') != std::string::npos) return TReplaceOutcome::CannotCreate;
     const std::optional<TTarget> target = TargetOf(path);
     if (!target) return TReplaceOutcome::CannotCreate;
-    const TFd folder(open(target->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TFd folder(open(target->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.Valid()) return TReplaceOutcome::CannotCreate;
     if (unnamedAllowed.load(std::memory_order_relaxed)) {
         TReplaceOutcome outcome = TReplaceOutcome::CannotCreate;
-        if (ReplaceUnnamed(*target, folder.Get(), contents, outcome) == TRoad::Taken)
-            return outcome;
+        if (ReplaceUnnamed(*target, folder, contents, outcome) == TRoad::Taken) return outcome;
     }
     return ReplaceNamed(*target, folder.Get(), contents);
+}
+
+void HoldFolderFlushes(bool hold) {
+    const std::lock_guard lock(heldGuard);
+    holding = hold;
+}
+
+bool FlushHeldFolders() {
+    std::set<std::string> folders;
+    std::vector<TPending> written;
+    {
+        const std::lock_guard lock(heldGuard);
+        folders.swap(heldFolders);
+        written.swap(pending);
+    }
+    // Flushed one after another, the first flush mostly takes the others' data to the disk with
+    // it, so the rest cost little. Only a flushed file is linked in.
+    bool allDone = true;
+    std::vector<char> flushed;
+    for (TPending& p : written) flushed.push_back(Flush(p.file.Get()));
+    // One turn of the folder's lock for each run of files into the same folder.
+    for (std::size_t begin = 0, end; begin < written.size(); begin = end) {
+        const std::string& folderPath = written[begin].target.folder;
+        for (end = begin + 1; end < written.size() && written[end].target.folder == folderPath;)
+            ++end;
+        const TFolderLock lock(written[begin].folder.Get());
+        for (std::size_t i = begin; i < end; ++i) {
+            TPending& p = written[i];
+            TReplaceOutcome outcome = TReplaceOutcome::CannotWrite;
+            if (flushed[i]) {
+                Reach(TReplaceStep::Flushed);
+                LinkInLocked(p.target, p.folder.Get(), p.file.Get(), outcome);
+            }
+            allDone &= p.file.Close() && outcome == TReplaceOutcome::Done;
+        }
+        folders.insert(folderPath);
+    }
+    // Each folder once, after every rename into it.
+    for (const std::string& path : folders) {
+        const TFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        allDone &= folder.Valid() && Flush(folder.Get());
+    }
+    if (allDone && !written.empty()) Reach(TReplaceStep::FolderFlushed);
+    return allDone;
 }
 
 void AtomicFileTesting::SetStepHook(void (*hook)(TReplaceStep)) { stepHook = hook; }

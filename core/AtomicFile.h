@@ -28,6 +28,14 @@ enum class TReplaceOutcome {
 
 TReplaceOutcome ReplaceFile(const std::string& path, std::string_view contents);
 
+// For a batch that reports a file as written only after its folder is flushed: while held, a
+// replacement leaves its folder flush to FlushHeldFolders(), so that many renames into a folder
+// share one flush. Holding is for the whole process.
+void HoldFolderFlushes(bool hold);
+// Flushes every folder replaced into since the last call; false when any of them failed, and the
+// files replaced into it since then are not known to be on the disk.
+bool FlushHeldFolders();
+
 // The steps of a replacement, for tests that stop a writer at each one.
 enum class TReplaceStep { Opened, Written, Flushed, Named, Renamed, FolderFlushed };
 
