@@ -34,9 +34,12 @@ std::vector<std::string> EntriesOf(const fs::path& folder) {
     return names;
 }
 
-enum class TRoadChoice { Unnamed, Named };
+// Held: unnamed, with the flushes left to FlushHeldFolders(), as in a batch worker.
+enum class TRoadChoice { Unnamed, Named, Held };
 
-const char* NameOf(TRoadChoice road) { return road == TRoadChoice::Unnamed ? "unnamed" : "named"; }
+const char* NameOf(TRoadChoice road) {
+    return road == TRoadChoice::Unnamed ? "unnamed" : road == TRoadChoice::Named ? "named" : "held";
+}
 
 // Each test picks its road; the next one starts from the default again.
 class ReplaceFileTest : public ::testing::Test {
@@ -46,7 +49,14 @@ protected:
         AtomicFileTesting::SetStepHook(nullptr);
     }
     static void Take(TRoadChoice road) {
-        AtomicFileTesting::SetUnnamedTemporaries(road == TRoadChoice::Unnamed);
+        AtomicFileTesting::SetUnnamedTemporaries(road != TRoadChoice::Named);
+    }
+    static TReplaceOutcome Replace(TRoadChoice road, const std::string& path) {
+        Take(road);
+        HoldFolderFlushes(road == TRoadChoice::Held);
+        const TReplaceOutcome outcome = ReplaceFile(path, kNew);
+        HoldFolderFlushes(false);
+        return FlushHeldFolders() ? outcome : TReplaceOutcome::CannotWrite;
     }
     TTempDir dir_;
 };
@@ -57,12 +67,14 @@ TReplaceStep killAt;
 bool KilledAt(TReplaceStep step, TRoadChoice road, const std::string& path) {
     const pid_t child = fork();
     if (child == 0) {
-        AtomicFileTesting::SetUnnamedTemporaries(road == TRoadChoice::Unnamed);
+        AtomicFileTesting::SetUnnamedTemporaries(road != TRoadChoice::Named);
         killAt = step;
         AtomicFileTesting::SetStepHook([](TReplaceStep reached) {
             if (reached == killAt) raise(SIGKILL);
         });
+        HoldFolderFlushes(road == TRoadChoice::Held);
         ReplaceFile(path, kNew);
+        FlushHeldFolders();
         _exit(0);
     }
     int status = 0;
@@ -81,7 +93,7 @@ TEST_F(ReplaceFileTest, AKillAtAnyStepLeavesAWholeFileAndNoTemporaryPastTheNextW
         {TReplaceStep::Renamed, "renamed", true},  {TReplaceStep::FolderFlushed, "done", true},
     };
     int serial = 0;
-    for (const TRoadChoice road : {TRoadChoice::Unnamed, TRoadChoice::Named}) {
+    for (const TRoadChoice road : {TRoadChoice::Unnamed, TRoadChoice::Named, TRoadChoice::Held}) {
         for (const bool existed : {true, false}) {
             for (const auto& step : steps) {
                 SCOPED_TRACE(std::string(NameOf(road)) + (existed ? ", replacing" : ", new") +
@@ -158,7 +170,7 @@ TEST_F(ReplaceFileTest, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
         GTEST_SKIP() << "strace is missing or can't trace here";
     const std::string folder = fs::canonical(dir_.Path());
     const std::string target = folder + "/logo.coe";
-    for (const TRoadChoice road : {TRoadChoice::Unnamed, TRoadChoice::Named}) {
+    for (const TRoadChoice road : {TRoadChoice::Unnamed, TRoadChoice::Named, TRoadChoice::Held}) {
         SCOPED_TRACE(NameOf(road));
         WriteText(target, kOld);
         const std::vector<std::string> calls = TracedCalls(target, road);
@@ -181,15 +193,14 @@ TEST_F(ReplaceFileTest, KeepsTheOwnerGroupAndModeOfTheReplacedFile) {
         gid_t gid;
         mode_t mode;
     } owners[] = {{65534, 65534, 0640}, {65534, 0, 0604}, {0, 65534, 0660}, {65534, 65534, 02664}};
-    for (const TRoadChoice road : {TRoadChoice::Unnamed, TRoadChoice::Named}) {
+    for (const TRoadChoice road : {TRoadChoice::Unnamed, TRoadChoice::Named, TRoadChoice::Held}) {
         for (const auto& owner : owners) {
             SCOPED_TRACE(std::string(NameOf(road)) + " mode " + std::to_string(owner.mode));
             WriteText(target, kOld);
             ASSERT_EQ(chown(target.c_str(), owner.uid, owner.gid), 0);
             ASSERT_EQ(chmod(target.c_str(), owner.mode), 0);
 
-            Take(road);
-            ASSERT_EQ(ReplaceFile(target, kNew), TReplaceOutcome::Done);
+            ASSERT_EQ(Replace(road, target), TReplaceOutcome::Done);
 
             struct stat status {};
             ASSERT_EQ(stat(target.c_str(), &status), 0);

@@ -1,5 +1,5 @@
 // Replaces one file, for tests that watch the system calls of a replacement from outside:
-//   replace_once PATH unnamed|named
+//   replace_once PATH unnamed|named|held
 #include <cstdio>
 #include <string>
 
@@ -7,9 +7,12 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fputs("usage: replace_once PATH unnamed|named\n", stderr);
+        std::fputs("usage: replace_once PATH unnamed|named|held\n", stderr);
         return 2;
     }
-    AtomicFileTesting::SetUnnamedTemporaries(std::string(argv[2]) == "unnamed");
-    return ReplaceFile(argv[1], std::string(1728, 'n')) == TReplaceOutcome::Done ? 0 : 1;
+    const std::string road = argv[2];
+    AtomicFileTesting::SetUnnamedTemporaries(road != "named");
+    HoldFolderFlushes(road == "held");
+    const bool replaced = ReplaceFile(argv[1], std::string(1728, 'n')) == TReplaceOutcome::Done;
+    return replaced && FlushHeldFolders() ? 0 : 1;
 }
