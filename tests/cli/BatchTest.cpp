@@ -82,8 +82,9 @@ TEST(RunInOrder, AJobsExceptionOrCrashEndsTheBatchAfterTheJobsBeforeIt) {
         if (index == 5) throw std::runtime_error("out of memory");
         return Job(index);
     };
+    // A signal that sanitizers leave to its default action.
     const auto crashing = [](std::size_t index) {
-        if (index == 5) raise(SIGSEGV);
+        if (index == 5) raise(SIGUSR1);
         return Job(index);
     };
     std::string before;
@@ -99,7 +100,7 @@ TEST(RunInOrder, AJobsExceptionOrCrashEndsTheBatchAfterTheJobsBeforeIt) {
         EXPECT_EQ(thrown.streams, before + "caught: out of memory\n");
 
         const TOutcome crashed = InChild(20, workers, crashing);
-        EXPECT_EQ(crashed.exitCode, 128 + SIGSEGV);
+        EXPECT_EQ(crashed.exitCode, 128 + SIGUSR1);
         EXPECT_EQ(crashed.streams, before);
     }
 }

@@ -151,9 +151,11 @@ TEST_F(ReplaceFileTest, SweepsOnlyOurTemporariesOfProcessesThatNoLongerRun) {
 std::vector<std::string> TracedCalls(const std::string& target, TRoadChoice road) {
     const TTempDir scratch;
     const std::string log = scratch / "trace";
-    const std::string command =
-        "strace -f -qq -y -o '" + log + "' -e trace=fsync,fdatasync,rename,renameat,renameat2 '" +
-        OLED_REPLACE_ONCE + "' '" + target + "' " + NameOf(road) + " >/dev/null 2>&1";
+    // The leak check of a sanitizer build traces the process itself, which it can't under strace.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -o '" + log +
+                                "' -e trace=fsync,fdatasync,rename,renameat,renameat2 '" +
+                                OLED_REPLACE_ONCE + "' '" + target + "' " + NameOf(road) +
+                                " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     std::vector<std::string> calls;
     std::ifstream in(log);
