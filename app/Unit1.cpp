@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "core/CoeWriter.h"
+#include "core/Conversion.h"
 #include "core/PathRule.h"
 #include "platform/controls/DisplayText.h"
 
@@ -56,11 +57,10 @@ void TForm1::LoadPicture(const std::string& path) {
 // is no longer the dialog's file name: naming it after the dialog would write this picture's frame
 // into the other picture's COE.
 void TForm1::ConvertButtonClick(TObject*) {
-    TCanvas& source = BitmapImage->Canvas();
-    const TMonoFrame turned =
-        TMonoFrame::FromColours([&source](int x, int y) { return source.GetPixel(x, y); }).Turned();
+    const TCanvas& source = BitmapImage->Canvas();
+    const TMonoFrame turned = ConvertedFrame(source.Colours());
     const std::string outputPath = TCoeWriter::OutputPathFor(BitmapImage->PictureFileName());
-    Form1->SetCaption(DisplayText(outputPath));
+    SetCaption(DisplayText(outputPath));
     TCoeWriter::Write(outputPath, turned.BandBytes());
     PaintPreview(turned);
 }

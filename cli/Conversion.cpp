@@ -7,7 +7,8 @@
 
 #include "cli/Arguments.h"
 #include "core/CoeWriter.h"
-#include "platform/graphics/Exceptions.h"
+#include "core/Conversion.h"
+#include "core/Exception.h"
 #include "platform/graphics/Picture.h"
 
 namespace {
@@ -34,9 +35,7 @@ TMonoFrame TurnedFrameOf(const std::string& picturePath) {
     const std::unique_ptr<TGraphic> graphic = LoadGraphicFromFile(picturePath, onlyTheFrame);
     auto* bitmap = dynamic_cast<TBitmap*>(graphic.get());
     if (!bitmap) throw EInvalidOperation(std::string(kCanvasNeedsBitmapMessage));
-    const TCanvas& canvas = bitmap->Canvas();
-    return TMonoFrame::FromColours([&canvas](int x, int y) { return canvas.GetPixel(x, y); })
-        .Turned();
+    return ConvertedFrame(bitmap->Canvas().Colours());
 }
 
 std::string OutputPathOf(const std::string& picturePath, const std::optional<std::string>& output) {

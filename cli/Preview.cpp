@@ -27,11 +27,3 @@ std::string PreviewText(const TMonoFrame& frame) {
     }
     return text;
 }
-
-TMonoFrame FrameOfBandBytes(const TBandBytes& bytes) {
-    return TMonoFrame::FromColours([&bytes](int x, int y) {
-        const int band = y / 8;
-        const bool ink = (bytes[TMonoFrame::kWidth * band + x] >> (y % 8)) & 1;
-        return ink ? clBlack : clWhite;
-    });
-}

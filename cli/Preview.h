@@ -8,6 +8,3 @@
 // of 128 characters, each line two pixel rows. Ink in both rows is a full block, in the upper or
 // lower row only an upper or lower half block, and blank in both a space. UTF-8, LF line ends.
 std::string PreviewText(const TMonoFrame& frame);
-
-// The frame whose BandBytes() are `bytes`: what a COE file holds, in the orientation it is shown.
-TMonoFrame FrameOfBandBytes(const TBandBytes& bytes);

@@ -8,9 +8,9 @@
 
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
-#include "cli/CoeReader.h"
 #include "cli/Conversion.h"
 #include "cli/Preview.h"
+#include "core/CoeReader.h"
 #include "core/CoeWriter.h"
 
 namespace {

@@ -3,11 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/Exception.h"
 #include "core/MonoFrame.h"
 #include "core/PathRule.h"
-
-inline constexpr std::string_view kCoeCreateMessage = "ファイル %s を作成できません";
-inline constexpr std::string_view kCoeWriteMessage = "ファイル %s に書き込めません";
 
 // The COE memory-initialisation file of a frame's band bytes: a radix line, a vector line, then
 // 64 lines of eight two-digit hex values, CR LF line ends, 1728 bytes in all.

@@ -107,7 +107,8 @@ std::vector<std::uint8_t> IconFile(const TIconPixels& pixels) {
         for (int x = 0; x < kSize; x += 8) {
             std::uint8_t mask = 0;
             for (int bit = 0; bit < 8; ++bit)
-                if (pixels[y][x + bit] == kTransparent) mask |= 0x80 >> bit;
+                if (pixels[y][x + bit] == kTransparent)
+                    mask = static_cast<std::uint8_t>(mask | (0x80 >> bit));
             out.push_back(mask);
         }
     return out;

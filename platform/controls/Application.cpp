@@ -11,9 +11,9 @@
 #include <QFont>
 #include <QMessageBox>
 
+#include "core/Exception.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Image.h"
-#include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Graphics.h"
 
 TApplication* Application = nullptr;

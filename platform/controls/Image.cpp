@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
+#include "core/Exception.h"
 #include "platform/controls/MetafilePainter.h"
-#include "platform/graphics/Exceptions.h"
 
 TImage::TImage(QWidget* owner) : QWidget(owner) {
     setFocusPolicy(Qt::NoFocus);

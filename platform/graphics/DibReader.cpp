@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/Exception.h"
 #include "platform/graphics/ByteCursor.h"
-#include "platform/graphics/Exceptions.h"
 
 // Conventions where the format leaves room (each is checked in tests/graphics/DibReaderTest.cpp):
 // - Size cap: width and height at most kMaxDimension, and at most kMaxPixels pixels in all

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Colour.h"
+#include "core/MonoFrame.h"
 
 // Straight-alpha pixels as 0xAARRGGBB, rows top to bottom (the layout of a 32-bit ARGB image).
 struct TArgbImage {
@@ -63,6 +64,11 @@ public:
     // Sets the point (a point outside the bitmap is ignored) and notifies the bitmap's change.
     void SetPixel(int x, int y, TColor colour);
 
+    // The canvas's pixel read as a frame's colour source; the canvas must outlive it.
+    TMonoFrame::TColourSource Colours() const {
+        return [this](int x, int y) { return GetPixel(x, y); };
+    }
+
 private:
     friend class TBitmap;
     explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
@@ -82,6 +88,7 @@ public:
                        const TLoadOptions& options = {}) override;
 
     TCanvas& Canvas() { return canvas_; }
+    const TCanvas& Canvas() const { return canvas_; }
     TColor Pixel(int x, int y) const {
         return x >= 0 && y >= 0 && x < width_ && y < height_
                    ? pixels_[static_cast<std::size_t>(y) * width_ + x]

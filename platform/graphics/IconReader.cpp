@@ -26,9 +26,9 @@
 #include <iterator>
 #include <string>
 
+#include "core/Exception.h"
 #include "platform/graphics/ByteCursor.h"
 #include "platform/graphics/DibReader.h"
-#include "platform/graphics/Exceptions.h"
 
 namespace {
 

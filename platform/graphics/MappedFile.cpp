@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 
 TFileMapping::TFileMapping(int fd, std::size_t size) : size_(size) {
     if (size == 0) return;

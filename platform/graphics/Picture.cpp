@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/Exception.h"
 #include "core/PathRule.h"
-#include "platform/graphics/Exceptions.h"
 #include "platform/graphics/MappedFile.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "core/CoeWriter.h"
 #include "core/Exception.h"
 #include "platform/controls/DisplayText.h"
-#include "platform/graphics/Exceptions.h"
 #include "tests/app/PictureFiles.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/TestSupport.h"

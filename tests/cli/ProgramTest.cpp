@@ -16,7 +16,6 @@
 #include "core/CoeWriter.h"
 #include "core/Colour.h"
 #include "core/Exception.h"
-#include "platform/graphics/Exceptions.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace fs = std::filesystem;

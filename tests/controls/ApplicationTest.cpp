@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/Exception.h"
 #include "platform/controls/Button.h"
-#include "platform/graphics/Exceptions.h"
 #include "tests/controls/QtTestSupport.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QTest>
 
+#include "core/Exception.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/Image.h"
-#include "platform/graphics/Exceptions.h"
 #include "tests/controls/QtTestSupport.h"
 
 namespace {

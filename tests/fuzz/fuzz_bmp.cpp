@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "core/Exception.h"
 #include "platform/graphics/DibReader.h"
-#include "platform/graphics/Exceptions.h"
 
 namespace {
 

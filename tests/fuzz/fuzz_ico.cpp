@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 #include "platform/graphics/Graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 #include <numeric>
 #include <span>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/Exception.h"
 #include "platform/graphics/DibReader.h"
-#include "platform/graphics/Exceptions.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/graphics/ReferenceImages.h"
 

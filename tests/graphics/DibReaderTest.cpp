@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 #include "tests/graphics/BitmapBuilder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 #include "platform/graphics/Picture.h"
 #include "tests/graphics/BitmapBuilder.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/graphics/BitmapBuilder.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/graphics/BitmapBuilder.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 
 namespace metafile {
 

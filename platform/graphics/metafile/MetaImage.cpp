@@ -1,9 +1,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/Exception.h"
 #include "platform/graphics/ByteCursor.h"
 #include "platform/graphics/DibReader.h"
-#include "platform/graphics/Exceptions.h"
 #include "platform/graphics/metafile/MetaCanvas.h"
 
 namespace metafile {

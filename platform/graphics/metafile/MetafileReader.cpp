@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "core/Exception.h"
 #include "platform/graphics/ByteCursor.h"
-#include "platform/graphics/Exceptions.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
 #include "platform/graphics/metafile/MetaCanvas.h"

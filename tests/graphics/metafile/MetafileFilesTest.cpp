@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/fixtures/TestSupport.h"
 

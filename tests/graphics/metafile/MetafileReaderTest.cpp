@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/Exceptions.h"
+#include "core/Exception.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
 #include "tests/graphics/metafile/MetafileBuilder.h"

@@ -1,4 +1,4 @@
-#include "cli/CoeReader.h"
+#include "core/CoeReader.h"
 
 #include <cctype>
 
@@ -193,3 +193,11 @@ private:
 }  // namespace
 
 TBandBytes ReadCoeText(std::string_view text) { return TCoeScanner(text).Read(); }
+
+TMonoFrame FrameOfBandBytes(const TBandBytes& bytes) {
+    return TMonoFrame::FromColours([&bytes](int x, int y) {
+        const int band = y / 8;
+        const bool ink = (bytes[TMonoFrame::kWidth * band + x] >> (y % 8)) & 1;
+        return ink ? clBlack : clWhite;
+    });
+}

@@ -6,17 +6,6 @@
 #include "core/Exception.h"
 #include "core/MonoFrame.h"
 
-// A COE text that is not a memory image of this display. Line() is the line of the text where the
-// fault is (1 for the first); the message says what is wrong there and quotes the value.
-class ECoeFormatError : public Exception {
-public:
-    ECoeFormatError(int line, const std::string& message) : Exception(message), line_(line) {}
-    int Line() const { return line_; }
-
-private:
-    int line_;
-};
-
 // Reads a COE memory-initialisation text as any tool may write it, and gives the 512 band bytes
 // it holds. What is accepted:
 // - statements "keyword = value ;" where the keywords memory_initialization_radix and
@@ -31,3 +20,6 @@ private:
 //   a comma, by whitespace, or by a comma with whitespace around it.
 // Throws ECoeFormatError at the first fault.
 TBandBytes ReadCoeText(std::string_view text);
+
+// The frame whose BandBytes() are `bytes`: what a COE file holds, in the orientation it is shown.
+TMonoFrame FrameOfBandBytes(const TBandBytes& bytes);

@@ -1,4 +1,4 @@
-#include "cli/CoeReader.h"
+#include "core/CoeReader.h"
 
 #include <gtest/gtest.h>
 

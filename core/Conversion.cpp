@@ -1,0 +1,5 @@
+#include "core/Conversion.h"
+
+TMonoFrame ConvertedFrame(const TMonoFrame::TColourSource& colourAt) {
+    return TMonoFrame::FromColours(colourAt).Turned();
+}

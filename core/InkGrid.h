@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A panel-sized grid of ink bits as the picture shows them, before any turn: column x left to
+// right, row y top to bottom. What the command line's ink rules make and its packings consume.
+class TInkGrid {
+public:
+    TInkGrid() = default;
+    TInkGrid(int width, int height)
+        : width_(width),
+          height_(height),
+          ink_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool At(int x, int y) const { return ink_[Index(x, y)] != 0; }
+    void Set(int x, int y, bool ink) { ink_[Index(x, y)] = ink ? 1 : 0; }
+
+    friend bool operator==(const TInkGrid&, const TInkGrid&) = default;
+
+private:
+    std::size_t Index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> ink_;
+};
