@@ -250,9 +250,12 @@ void EmitErr(std::string_view line) {
     WriteErr(line);
 }
 
-bool RunInOrder(std::size_t count, unsigned workerCount,
+bool RunInOrder(std::size_t count, std::optional<unsigned> workerCount,
                 const std::function<bool(std::size_t)>& job) {
-    const std::size_t wanted = std::min<std::size_t>(workerCount, count);
+    // Asking the system for its processors costs a one-picture run more than the answer is worth.
+    if (count <= 1) return RunInTurn(count, job);
+    const std::size_t wanted =
+        std::min<std::size_t>(workerCount ? *workerCount : DefaultWorkers(), count);
     if (wanted <= 1) return RunInTurn(count, job);
     TWorkers workers(wanted, count, job);
     if (!workers.Started()) return RunInTurn(count, job);

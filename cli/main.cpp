@@ -76,9 +76,9 @@ bool ShowOne(const std::string& path, bool namedInOutput) {
 // Every operand is tried, whatever became of the ones before it.
 int ConvertAll(const TArguments& arguments) {
     const auto& pictures = arguments.operands;
-    const bool allConverted =
-        RunInOrder(pictures.size(), WorkersOf(arguments.jobs),
-                   [&](std::size_t i) { return ConvertOne(pictures[i], arguments); });
+    const bool allConverted = RunInOrder(pictures.size(), arguments.jobs, [&](std::size_t i) {
+        return ConvertOne(pictures[i], arguments);
+    });
     return allConverted ? kSuccess : kFailure;
 }
 
