@@ -9,6 +9,10 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// What a screen reader calls the two pictures.
+constexpr const char* kPictureName = "読み込んだ画像 (左上の 128 × 32 ドット)";
+constexpr const char* kPreviewName = "変換結果 (表示器に映る向き)";
+
 void Place(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(left, top, width, height);
 }
@@ -24,8 +28,10 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
 
     BitmapImage = new TImage(this);
     Place(BitmapImage, 16, 8, 128, 32);
+    BitmapImage->SetAccessibleName(kPictureName);
     TestImage = new TImage(this);
     Place(TestImage, 16, 88, 128, 32);
+    TestImage->SetAccessibleName(kPreviewName);
 
     Button1 = new TButton(this);
     Place(Button1, 16, 48, 75, 25);
@@ -36,10 +42,19 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Place(ConvertButton, 96, 48, 75, 25);
     ConvertButton->SetCaption("変換");
     ConvertButton->SetEnabled(false);
-    ConvertButton->OnClick = [this](TObject* sender) { ConvertButtonClick(sender); };
+    ConvertButton->OnClick = [this](TObject* sender) {
+        ConvertButtonClick(sender);
+        DescribePreview();
+    };
     setTabOrder(Button1, ConvertButton);
 
     OpenDialog = new TOpenDialog(this);
+    OnDropFile = [this](TObject*, const std::string& path) { OpenFile(path); };
+}
+
+void TForm1::OpenFile(const std::string& path) {
+    OpenDialog->SetFileName(path);
+    LoadPicture(OpenDialog->FileName());
 }
 
 void TForm1::Button1Click(TObject*) {
@@ -63,6 +78,14 @@ void TForm1::ConvertButtonClick(TObject*) {
     SetCaption(DisplayText(outputPath));
     TCoeWriter::Write(outputPath, turned.BandBytes());
     PaintPreview(turned);
+}
+
+// Only a conversion that went through to the end gets here; the title then names the COE file
+// written. The change of the preview's description tells a screen reader it is done, so it is
+// cleared first: a second conversion of the same picture is announced too.
+void TForm1::DescribePreview() {
+    TestImage->SetAccessibleDescription({});
+    TestImage->SetAccessibleDescription(Caption());
 }
 
 void TForm1::PaintPreview(const TMonoFrame& frame) {

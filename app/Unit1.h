@@ -8,7 +8,8 @@
 #include "platform/controls/OpenDialog.h"
 
 // The main window: a picture is loaded into BitmapImage, converted into a COE file beside it, and
-// the converted frame is shown in TestImage. Everything that lasts lives in the components.
+// the converted frame is shown in TestImage. A file dropped onto the window is opened as if chosen
+// in the dialog. Everything that lasts lives in the components.
 class TForm1 : public TForm {
 public:
     explicit TForm1(QWidget* owner = nullptr);
@@ -22,8 +23,13 @@ public:
     void Button1Click(TObject* Sender);
     void ConvertButtonClick(TObject* Sender);
 
+    // What confirming `path` in OpenDialog does, for a file dropped onto the window or named on
+    // the command line.
+    void OpenFile(const std::string& path);
+
 private:
     void LoadPicture(const std::string& path);
+    void DescribePreview();
     void PaintPreview(const TMonoFrame& frame);
 };
 

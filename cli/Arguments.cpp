@@ -1,10 +1,31 @@
 #include "cli/Arguments.h"
 
+#include <charconv>
+
 #include "cli/Batch.h"
+#include "cli/Localisation.h"
 
 namespace {
 
-enum class TOption { Output, Preview, Show, Help, Version, Jobs };
+enum class TOption {
+    Output,
+    Preview,
+    Show,
+    Help,
+    Version,
+    // The panel, its memory layout and format, and the pictures of the result.
+    Size,
+    Turn,
+    Mirror,
+    Layout,
+    BitOrder,
+    Format,
+    Frames,
+    PreviewPng,
+    PanelColour,
+    Zoom,
+    Jobs,
+};
 
 struct TLongOption {
     std::string_view name;
@@ -13,10 +34,54 @@ struct TLongOption {
 };
 
 constexpr TLongOption kLongOptions[] = {
-    {"output", TOption::Output, true},    {"preview", TOption::Preview, false},
-    {"show", TOption::Show, false},       {"help", TOption::Help, false},
-    {"version", TOption::Version, false}, {"jobs", TOption::Jobs, true},
+    {"output", TOption::Output, true},
+    {"preview", TOption::Preview, false},
+    {"show", TOption::Show, false},
+    {"help", TOption::Help, false},
+    {"version", TOption::Version, false},
+    {"size", TOption::Size, true},
+    {"turn", TOption::Turn, true},
+    {"mirror", TOption::Mirror, false},
+    {"layout", TOption::Layout, true},
+    {"bit-order", TOption::BitOrder, true},
+    {"format", TOption::Format, true},
+    {"frames", TOption::Frames, false},
+    {"preview-png", TOption::PreviewPng, true},
+    {"panel-colour", TOption::PanelColour, true},
+    {"zoom", TOption::Zoom, true},
+    {"jobs", TOption::Jobs, true},
 };
+
+constexpr int kLargestSide = 1024;
+
+// A whole decimal number, all of the word.
+std::optional<int> NumberOf(std::string_view word) {
+    int value = 0;
+    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (fault != std::errc() || end != word.data() + word.size() || word.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::string Invalid(std::string_view option, std::string_view argument, const char* expected) {
+    return std::string(Tr("invalid argument")) + " '" + std::string(argument) + "' " + Tr("for") +
+           " '--" + std::string(option) + "': " + Tr(expected);
+}
+
+void ReadSize(std::string_view argument, TPacking& packing) {
+    const auto times = argument.find('x');
+    const auto width = NumberOf(argument.substr(0, times));
+    const auto height =
+        times == std::string_view::npos ? std::nullopt : NumberOf(argument.substr(times + 1));
+    if (!width || !height || *width < 1 || *width > kLargestSide || *height < 8 ||
+        *height > kLargestSide || *height % 8 != 0) {
+        throw EUsageError(
+            Invalid("size", argument,
+                    Tr("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024")));
+    }
+    packing.width = *width;
+    packing.height = *height;
+}
 
 [[noreturn]] void Refuse(const std::string& message) { throw EUsageError(message); }
 
@@ -111,8 +176,70 @@ private:
             case TOption::Version:
                 Finish(TMode::Version);
                 break;
-            case TOption::Jobs:
-                arguments_.jobs = ParseWorkers(argument);
+            case TOption::Jobs: {
+                const std::optional<unsigned> workers = WorkersNamed(argument);
+                if (!workers)
+                    Refuse(Invalid("jobs", argument, Tr("a whole number from 1 to 1024")));
+                arguments_.jobs = *workers;
+                break;
+            }
+            default:
+                ApplyOutputOption(option, argument);
+                break;
+        }
+    }
+
+    void ApplyOutputOption(TOption option, const std::string& argument) {
+        switch (option) {
+            case TOption::Size:
+                ReadSize(argument, arguments_.packing);
+                break;
+            case TOption::Turn:
+                if (argument != "0" && argument != "180")
+                    Refuse(Invalid("turn", argument, Tr("0 or 180")));
+                arguments_.packing.turn = argument == "0" ? 0 : 180;
+                break;
+            case TOption::Mirror:
+                arguments_.packing.mirror = true;
+                break;
+            case TOption::Layout:
+                if (argument != "pages" && argument != "rows")
+                    Refuse(Invalid("layout", argument, Tr("pages or rows")));
+                arguments_.packing.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
+                break;
+            case TOption::BitOrder:
+                if (argument != "lsb" && argument != "msb")
+                    Refuse(Invalid("bit-order", argument, Tr("lsb or msb")));
+                bitOrder_ = argument == "lsb" ? TBitOrder::Lsb : TBitOrder::Msb;
+                break;
+            case TOption::Format:
+                arguments_.format = FormatNamed(argument);
+                if (!arguments_.format)
+                    Refuse(Invalid("format", argument, Tr("coe, mif, mem, hex, bin or c")));
+                break;
+            case TOption::Frames:
+                arguments_.frames = true;
+                break;
+            case TOption::PreviewPng:
+                if (argument.empty() || argument == kStandardStream)
+                    Refuse(Invalid("preview-png", argument, Tr("the name of a PNG file")));
+                arguments_.previewPng = argument;
+                break;
+            case TOption::PanelColour: {
+                const auto colour = PanelColourNamed(argument);
+                if (!colour)
+                    Refuse(Invalid("panel-colour", argument, Tr("white, blue, yellow or #rrggbb")));
+                arguments_.panelColour = *colour;
+                break;
+            }
+            case TOption::Zoom: {
+                const auto zoom = NumberOf(argument);
+                if (!zoom || *zoom < 1 || *zoom > kLargestZoom)
+                    Refuse(Invalid("zoom", argument, Tr("a whole number from 1 to 64")));
+                arguments_.zoom = *zoom;
+                break;
+            }
+            default:
                 break;
         }
     }
@@ -123,16 +250,28 @@ private:
     }
 
     void Check() {
+        arguments_.packing.bitOrder =
+            bitOrder_.value_or(DefaultBitOrder(arguments_.packing.layout));
         if (show_) {
             arguments_.mode = TMode::Show;
             if (arguments_.output || arguments_.preview)
                 Refuse("--show can't be combined with -o or --preview");
+            if (arguments_.frames)
+                Refuse(Tr("--frames is for converting; --show reads every frame"));
             if (arguments_.operands.empty()) Refuse("missing COE file operand");
+            if (arguments_.previewPng && arguments_.operands.size() > 1)
+                Refuse(Tr("--preview-png takes one file to show"));
             return;
         }
         if (arguments_.operands.empty()) Refuse("missing picture operand");
-        if (arguments_.output && arguments_.operands.size() > 1)
+        if (arguments_.frames && !arguments_.output)
+            Refuse(Tr("--frames needs -o: all pictures go into one memory file"));
+        if (arguments_.output && arguments_.operands.size() > 1 && !arguments_.frames)
             Refuse("-o takes one picture only");
+        if (arguments_.previewPng && arguments_.previewPng == arguments_.output)
+            Refuse(Tr("--preview-png and -o name the same file"));
+        if (arguments_.previewPng && arguments_.operands.size() > 1 && !arguments_.frames)
+            Refuse(Tr("--preview-png takes one picture, or several with --frames"));
         if (arguments_.output == kStandardStream && arguments_.preview) {
             Refuse("--preview can't go with -o -: the COE text takes standard output");
         }
@@ -142,6 +281,7 @@ private:
     std::size_t next_ = 0;
     bool finished_ = false;
     bool show_ = false;
+    std::optional<TBitOrder> bitOrder_;
     TArguments arguments_;
 };
 
@@ -151,33 +291,65 @@ TArguments ParseArguments(std::span<const std::string_view> words) {
     return TParser(words).Parse();
 }
 
+TFormat OutputFormat(const TArguments& arguments) {
+    if (arguments.format) return *arguments.format;
+    if (arguments.output && *arguments.output != kStandardStream)
+        return FormatOfPath(*arguments.output).value_or(TFormat::Coe);
+    return TFormat::Coe;
+}
+
+TFormat ShownFormat(const TArguments& arguments, const std::string& path) {
+    if (arguments.format) return *arguments.format;
+    if (path == kStandardStream) return TFormat::Coe;
+    return FormatOfPath(path).value_or(TFormat::Coe);
+}
+
 std::string UsageText() {
     return R"(Usage: oled2coe [OPTION]... PICTURE...
-  or:  oled2coe --show COE-FILE...
-Convert each PICTURE into a COE memory-initialisation file for a 128x32
-monochrome OLED, written beside it under its name with the extension .coe,
-and print the path of each file written.
+  or:  oled2coe --show [OPTION]... MEMORY-FILE...
+Convert each PICTURE into a memory-initialisation file for a monochrome OLED
+(a COE file for a 128x32 panel by default), written beside it under its name
+with the format's extension, and print the path of each file written.
 
-  -o, --output=FILE  write the COE file to FILE instead (one PICTURE only);
-                       with FILE -, write the COE text to standard output
+  -o, --output=FILE  write the memory file to FILE instead (one PICTURE only,
+                       unless --frames); with FILE -, write to standard output
       --preview      also print the converted frame as the display shows it
   -j, --jobs=N       convert with N workers at once (default: one per
                        processor, at most 8); paths and messages still come
                        in the order of the pictures; -j 1 takes one at a time
-      --show         check each COE-FILE and print the frame it holds;
-                       COE-FILE - is standard input
+      --show         check each MEMORY-FILE and print the frames it holds;
+                       MEMORY-FILE - is standard input
       --help         display this help and exit
       --version      output version information and exit
 
-Only Windows bitmaps (.bmp) convert; icons and metafiles are refused. The
-top-left 128x32 pixels count, every pixel that is not pure white is ink, and
-the frame is turned by 180 degrees before it is packed into 512 bytes.
-The preview prints 16 lines of 128 characters, two pixel rows to a line:
-a full block is ink in both rows, an upper or lower half block ink in one.
+The panel and its memory (for converting and for --show alike):
+      --size=WxH       the panel: W from 1 to 1024, H a multiple of 8 up to
+                         1024 (default 128x32)
+      --turn=0|180     turn the picture before packing (default 180)
+      --mirror         mirror it left to right after the turn
+      --layout=pages|rows  pages: bands of 8 rows, a byte a column (default);
+                         rows: row after row, 8 pixels a byte
+      --bit-order=lsb|msb  the bit of a byte's first pixel: 0 (lsb, default
+                         for pages) or 7 (msb, default for rows)
+      --format=FORMAT  coe, mif, mem ($readmemh), hex (Intel HEX), bin or c
+                         (a C header); default from the extension of -o
+                         (.coe .mif .mem .hex .bin .h), else coe
+      --frames         every PICTURE (every frame of an animation) into one
+                         memory, one frame after another; needs -o
+      --preview-png=FILE  also write a PNG picture of the frames as the panel
+                         lights them
+      --panel-colour=COLOUR  white (default), blue, yellow or #rrggbb
+      --zoom=N         each pixel an N x N square in the PNG (default 4)
+
+By default only the top-left 128x32 pixels count, every pixel that is not pure
+white is ink, and the frame is turned by 180 degrees before it is packed into
+512 bytes, exactly as the window program does.
+The preview prints two pixel rows to a line: a full block is ink in both
+rows, an upper or lower half block ink in one.
 
 Exit status:
  0  if all went well,
- 1  if a picture or COE file could not be converted, written or read,
+ 1  if a picture or memory file could not be converted, written or read,
  2  if the command line was wrong.
 )";
 }

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/PreviewPng.h"
+#include "cli/formats/MemoryFormat.h"
 #include "core/Exception.h"
+#include "core/Packing.h"
 
 inline constexpr std::string_view kProgramName = "oled2coe";
 // The value of -o that sends the COE text to standard output, and of --show that reads it from
@@ -20,8 +23,20 @@ struct TArguments {
     bool preview = false;
     std::optional<std::string> output;
     std::optional<unsigned> jobs;       // -j: workers for a batch; none given: DefaultWorkers()
-    std::vector<std::string> operands;  // pictures, or COE files for --show
+    std::vector<std::string> operands;  // pictures, or memory files for --show
+
+    // The panel and how its frames lie in memory (the bit order resolved from the layout).
+    TPacking packing;
+    std::optional<TFormat> format;  // --format; else by -o's extension, else COE
+    bool frames = false;            // every picture and frame into one memory
+    std::optional<std::string> previewPng;
+    TRgb panelColour;
+    int zoom = kDefaultZoom;
 };
+
+// The format the converted memory is written in, and the one a --show operand is read in.
+TFormat OutputFormat(const TArguments& arguments);
+TFormat ShownFormat(const TArguments& arguments, const std::string& path);
 
 // A command line that asks for nothing we can do; the message says what is wrong with it.
 class EUsageError : public Exception {

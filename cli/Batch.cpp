@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/Arguments.h"
 #include "core/AtomicFile.h"
 
 namespace {
@@ -270,15 +269,13 @@ unsigned DefaultWorkers() {
     return static_cast<unsigned>(std::clamp<long>(processors, 1, kMostDefaultWorkers));
 }
 
-unsigned ParseWorkers(std::string_view text) {
+std::optional<unsigned> WorkersNamed(std::string_view text) {
     unsigned value = 0;
-    bool valid = !text.empty() && text.size() <= 4;
+    if (text.empty() || text.size() > 4) return std::nullopt;
     for (const char c : text) {
-        if (c < '0' || c > '9') valid = false;
-        if (valid) value = value * 10 + static_cast<unsigned>(c - '0');
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
     }
-    if (!valid || value < 1 || value > kMostWorkers)
-        throw EUsageError("invalid number of jobs '" + std::string(text) +
-                          "': -j takes a whole number from 1 to 1024");
+    if (value < 1 || value > kMostWorkers) return std::nullopt;
     return value;
 }

@@ -29,5 +29,5 @@ bool RunInOrder(std::size_t count, std::optional<unsigned> workers,
 // The workers of a batch when -j is not given: one per processor, at most 8.
 unsigned DefaultWorkers();
 
-// The argument of -j: a whole number from 1 to 1024. Throws EUsageError.
-unsigned ParseWorkers(std::string_view text);
+// The argument of -j: a whole number from 1 to 1024, or nothing.
+std::optional<unsigned> WorkersNamed(std::string_view text);

@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "cli/Arguments.h"
+#include "cli/Localisation.h"
 #include "core/CoeWriter.h"
-#include "core/Conversion.h"
 #include "core/Exception.h"
-#include "platform/graphics/Picture.h"
+#include "core/PathRule.h"
 
 namespace {
 
-// Comments may make a COE file longer than our 1728 bytes, but never by this much.
-constexpr std::size_t kLargestCoeFile = 16 * 1024 * 1024;
+// The largest memory written as text with comments stays well below this.
+constexpr std::size_t kLargestMemoryFile = std::size_t{512} << 20;
 
 bool SameFile(const std::string& first, const std::string& second) {
     struct stat a {
@@ -29,17 +29,12 @@ struct TFileCloser {
 
 }  // namespace
 
-TMonoFrame TurnedFrameOf(const std::string& picturePath) {
-    // The conversion reads no pixel beyond these, so the reader needn't decode them.
-    const TLoadOptions onlyTheFrame{TMonoFrame::kWidth, TMonoFrame::kHeight};
-    const std::unique_ptr<TGraphic> graphic = LoadGraphicFromFile(picturePath, onlyTheFrame);
-    auto* bitmap = dynamic_cast<TBitmap*>(graphic.get());
-    if (!bitmap) throw EInvalidOperation(std::string(kCanvasNeedsBitmapMessage));
-    return ConvertedFrame(bitmap->Canvas().Colours());
-}
-
-std::string OutputPathOf(const std::string& picturePath, const std::optional<std::string>& output) {
-    if (!output) return TCoeWriter::OutputPathFor(picturePath);
+std::string OutputPathOf(const std::string& picturePath, const std::optional<std::string>& output,
+                         TFormat format) {
+    if (!output) {
+        if (format == TFormat::Coe) return TCoeWriter::OutputPathFor(picturePath);
+        return ChangeFileExt(picturePath, ExtensionOf(format));
+    }
     if (SameFile(picturePath, *output)) {
         throw EFCreateError("the output " + *output +
                             " is the picture itself; it is left as it is");
@@ -47,7 +42,7 @@ std::string OutputPathOf(const std::string& picturePath, const std::optional<std
     return *output;
 }
 
-std::string ReadCoeFile(const std::string& path) {
+std::string ReadMemoryFile(const std::string& path) {
     const bool standardInput = path == kStandardStream;
     std::unique_ptr<std::FILE, TFileCloser> opened(standardInput ? nullptr
                                                                  : std::fopen(path.c_str(), "rb"));
@@ -61,9 +56,8 @@ std::string ReadCoeFile(const std::string& path) {
     std::size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         text.append(chunk, got);
-        if (text.size() > kLargestCoeFile) {
-            throw EReadError("more than 16 MiB: too large for a COE file of a 128x32 display");
-        }
+        if (text.size() > kLargestMemoryFile)
+            throw EReadError(Tr("more than 512 MiB: too large for a memory file"));
     }
     if (std::ferror(file)) throw EReadError(std::string(kStreamReadMessage));
     return text;

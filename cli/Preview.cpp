@@ -17,12 +17,13 @@ std::string_view CellOf(int upper, int lower) {
 
 }  // namespace
 
-std::string PreviewText(const TMonoFrame& frame) {
+std::string PreviewText(const TInkGrid& panel) {
     std::string text;
-    text.reserve(TMonoFrame::kHeight / 2 * (TMonoFrame::kWidth * kBothInk.size() + 1));
-    for (int y = 0; y < TMonoFrame::kHeight; y += 2) {
-        for (int x = 0; x < TMonoFrame::kWidth; ++x)
-            text += CellOf(frame.InkAt(x, y), frame.InkAt(x, y + 1));
+    text.reserve(static_cast<std::size_t>(panel.Height() / 2) *
+                 (static_cast<std::size_t>(panel.Width()) * kBothInk.size() + 1));
+    for (int y = 0; y < panel.Height(); y += 2) {
+        for (int x = 0; x < panel.Width(); ++x)
+            text += CellOf(panel.At(x, y), y + 1 < panel.Height() && panel.At(x, y + 1));
         text += '\n';
     }
     return text;

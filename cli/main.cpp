@@ -1,5 +1,5 @@
-// oled2coe: converts pictures into COE files as the window's convert command does, and reads COE
-// files back, for build scripts.
+// oled2coe: converts pictures into memory files for a panel as the window's convert command does
+// (with the window's bytes by default), and reads memory files back, for build scripts.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -9,9 +9,14 @@
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
 #include "cli/Conversion.h"
+#include "cli/Input.h"
+#include "cli/Localisation.h"
 #include "cli/Preview.h"
-#include "core/CoeReader.h"
-#include "core/CoeWriter.h"
+#include "cli/PreviewPng.h"
+#include "cli/formats/MemoryFormat.h"
+#include "core/Packing.h"
+#include "core/PathRule.h"
+#include "core/ReplaceFile.h"
 
 namespace {
 
@@ -38,39 +43,118 @@ void ReportUsageError(std::string_view message) {
     Report({}, "Try 'oled2coe --help' for more information.");
 }
 
-// Where a converted frame goes: standard output, or a COE file whose path is printed.
-void Deliver(const TMonoFrame& frame, const std::string& picture, const TArguments& arguments) {
-    const TBandBytes bytes = frame.BandBytes();
-    if (arguments.output == kStandardStream) return Print(TCoeWriter::Text(bytes));
-    const std::string outputPath = OutputPathOf(picture, arguments.output);
-    TCoeWriter::Write(outputPath, bytes);
-    Print(outputPath + "\n");
-    if (arguments.preview) Print(PreviewText(frame));
+// A failure about `subject`; a memory file's text fault names its line too.
+void ReportFailure(const std::string& subject, const std::exception& error) {
+    if (const auto* format = dynamic_cast<const ECoeFormatError*>(&error))
+        return Report(subject + ":" + std::to_string(format->Line()), MessageWithReason(*format));
+    if (const auto* known = dynamic_cast<const Exception*>(&error))
+        return Report(subject, MessageWithReason(*known));
+    Report(subject, error.what());
+}
+
+// ---- The memory: frames as the panel holds them, and their bytes.
+
+struct TMemory {
+    std::vector<std::uint8_t> bytes;
+    std::size_t frames = 0;
+};
+
+std::string LayoutInWords(const TPacking& packing) {
+    const bool lsb = packing.bitOrder == TBitOrder::Lsb;
+    std::string words =
+        packing.layout == TLayout::Pages
+            ? std::string(
+                  "pages: bands of 8 rows, one byte per column, the band's top row in bit ") +
+                  (lsb ? "0" : "7")
+            : std::string("rows: row after row, 8 pixels a byte, the leftmost in bit ") +
+                  (lsb ? "0" : "7");
+    words += "; turned " + std::to_string(packing.turn) + (packing.mirror ? ", mirrored" : "");
+    return words;
+}
+
+TMemoryShape ShapeOf(const TArguments& arguments, const std::string& namedAfter,
+                     std::size_t frames) {
+    const std::string_view file = ExtractFileName(namedAfter);
+    const std::string stem(file.substr(0, file.rfind('.')));
+    return {IdentifierOf(stem), arguments.packing.width, arguments.packing.height, frames,
+            LayoutInWords(arguments.packing)};
+}
+
+// The frames of a memory as the panel shows them.
+std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
+                                    const TPacking& packing) {
+    std::vector<TInkGrid> frames;
+    const std::size_t size = packing.FrameBytes();
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+        frames.push_back(UnpackedPanel(std::span(bytes).subspan(at, size), packing));
+    return frames;
+}
+
+void PrintFrames(const std::vector<TInkGrid>& frames) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames.size() > 1) Print(std::string(Tr("frame")) + " " + std::to_string(i) + ":\n");
+        Print(PreviewText(frames[i]));
+    }
+}
+
+// The preview picture never replaces a file the command reads or writes.
+void CheckPreviewPath(const std::string& source, const TArguments& arguments) {
+    if (!arguments.previewPng) return;
+    OutputPathOf(source, arguments.previewPng);
+    if (arguments.output && *arguments.output != kStandardStream)
+        OutputPathOf(*arguments.output, arguments.previewPng);
+}
+
+void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& arguments) {
+    ReplaceFile(*arguments.previewPng, PreviewPng(frames, arguments.panelColour, arguments.zoom));
+}
+
+// ---- Converting.
+
+void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
+                 TMemory& memory) {
+    const TPacking& packing = arguments.packing;
+    const auto warn = [&picture](const std::string& line) { Report(picture, line); };
+    for (const TInkGrid& grid : InkGridsOf(picture, TPanelSize{packing.width, packing.height},
+                                           TInkOptions{}, allFrames, warn)) {
+        const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
+        memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
+        ++memory.frames;
+    }
+}
+
+// Where a memory goes: standard output, or a file whose path is printed; then its previews.
+// `picture` names it and is the one file the output must not be.
+void Deliver(const TMemory& memory, const std::string& picture, const TArguments& arguments) {
+    const TFormat format = OutputFormat(arguments);
+    const bool toStandardOutput = arguments.output == kStandardStream;
+    const std::string outputPath =
+        toStandardOutput ? picture : OutputPathOf(picture, arguments.output, format);
+    const std::string text =
+        MemoryText(format, memory.bytes, ShapeOf(arguments, outputPath, memory.frames));
+    if (toStandardOutput) {
+        Print(text);
+    } else {
+        ReplaceFile(outputPath, text);
+        Print(outputPath + "\n");
+    }
+    if (!arguments.preview && !arguments.previewPng) return;
+    const std::vector<TInkGrid> frames = PanelFramesOf(memory.bytes, arguments.packing);
+    if (arguments.preview) PrintFrames(frames);
+    if (arguments.previewPng) WritePreviewPng(frames, arguments);
 }
 
 bool ConvertOne(const std::string& picture, const TArguments& arguments) {
     try {
-        Deliver(TurnedFrameOf(picture), picture, arguments);
+        CheckPreviewPath(picture, arguments);
+        TMemory memory;
+        AddFramesOf(picture, arguments, false, memory);
+        Deliver(memory, picture, arguments);
         return true;
     } catch (const std::exception& error) {
-        Report(picture, error.what());
+        ReportFailure(picture, error);
         return false;
     }
-}
-
-bool ShowOne(const std::string& path, bool namedInOutput) {
-    const std::string shownName = path == kStandardStream ? "standard input" : path;
-    try {
-        const TBandBytes bytes = ReadCoeText(ReadCoeFile(path));
-        if (namedInOutput) Print(shownName + ":\n");
-        Print(PreviewText(FrameOfBandBytes(bytes)));
-        return true;
-    } catch (const ECoeFormatError& error) {
-        Report(shownName + ":" + std::to_string(error.Line()), error.what());
-    } catch (const std::exception& error) {
-        Report(shownName, error.what());
-    }
-    return false;
 }
 
 // Every operand is tried, whatever became of the ones before it.
@@ -82,10 +166,67 @@ int ConvertAll(const TArguments& arguments) {
     return allConverted ? kSuccess : kFailure;
 }
 
+// One memory of every frame of every picture; a picture that fails fails it all, and then no
+// file is written.
+int ConvertIntoFrames(const TArguments& arguments) {
+    TMemory memory;
+    bool allRead = true;
+    for (const std::string& picture : arguments.operands) {
+        try {
+            if (arguments.output != kStandardStream) OutputPathOf(picture, arguments.output);
+            CheckPreviewPath(picture, arguments);
+            AddFramesOf(picture, arguments, true, memory);
+        } catch (const std::exception& error) {
+            ReportFailure(picture, error);
+            allRead = false;
+        }
+    }
+    if (!allRead) return kFailure;
+    try {
+        Deliver(memory, arguments.operands.front(), arguments);
+        return kSuccess;
+    } catch (const std::exception& error) {
+        ReportFailure(*arguments.output, error);
+        return kFailure;
+    }
+}
+
+// ---- Reading back.
+
+std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& arguments) {
+    const std::vector<std::uint8_t> bytes =
+        MemoryBytes(ShownFormat(arguments, path), ReadMemoryFile(path));
+    const TPacking& packing = arguments.packing;
+    const std::size_t frameBytes = packing.FrameBytes();
+    if (bytes.empty() || bytes.size() % frameBytes != 0) {
+        throw EReadError(std::string(Tr("holds")) + " " + std::to_string(bytes.size()) + " " +
+                         Tr("bytes, not whole frames of") + " " + std::to_string(frameBytes) +
+                         " (" + std::to_string(packing.width) + "x" +
+                         std::to_string(packing.height) + ", " +
+                         (packing.layout == TLayout::Pages ? "pages" : "rows") + ")");
+    }
+    return PanelFramesOf(bytes, packing);
+}
+
+bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInOutput) {
+    const std::string shownName = path == kStandardStream ? "standard input" : path;
+    try {
+        if (path != kStandardStream) CheckPreviewPath(path, arguments);
+        const std::vector<TInkGrid> frames = FramesOfFile(path, arguments);
+        if (namedInOutput) Print(shownName + ":\n");
+        PrintFrames(frames);
+        if (arguments.previewPng) WritePreviewPng(frames, arguments);
+        return true;
+    } catch (const std::exception& error) {
+        ReportFailure(shownName, error);
+    }
+    return false;
+}
+
 int ShowAll(const TArguments& arguments) {
     bool allRead = true;
     const bool several = arguments.operands.size() > 1;
-    for (const std::string& path : arguments.operands) allRead &= ShowOne(path, several);
+    for (const std::string& path : arguments.operands) allRead &= ShowOne(path, arguments, several);
     return allRead ? kSuccess : kFailure;
 }
 
@@ -100,7 +241,7 @@ int Run(const TArguments& arguments) {
         case TMode::Show:
             return ShowAll(arguments);
         case TMode::Convert:
-            return ConvertAll(arguments);
+            return arguments.frames ? ConvertIntoFrames(arguments) : ConvertAll(arguments);
     }
     return kFailure;
 }
@@ -118,6 +259,7 @@ int FlushedOutput(int status) {
 
 int main(int argc, char** argv) {
     try {
+        SetUpLocalisation();
         const std::vector<std::string_view> words(argv + 1, argv + argc);
         TArguments arguments;
         try {

@@ -334,7 +334,7 @@ TReplaceOutcome ReplaceNamed(const TTarget& target, int folder, std::string_view
 
 }  // namespace
 
-TReplaceOutcome ReplaceFile(const std::string& path, std::string_view contents) {
+TReplaceOutcome ReplaceWhole(const std::string& path, std::string_view contents) {
     if (path.empty() || path.find('\0') != std::string::npos) return TReplaceOutcome::CannotCreate;
     const std::optional<TTarget> target = TargetOf(path);
     if (!target) return TReplaceOutcome::CannotCreate;

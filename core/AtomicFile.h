@@ -26,7 +26,7 @@ enum class TReplaceOutcome {
     CannotWrite,
 };
 
-TReplaceOutcome ReplaceFile(const std::string& path, std::string_view contents);
+TReplaceOutcome ReplaceWhole(const std::string& path, std::string_view contents);
 
 // For a batch that reports a file as written only after its folder is flushed: while held, a
 // replacement leaves its folder flush to FlushHeldFolders(), so that many renames into a folder

@@ -1,24 +1,34 @@
 #include "core/CoeReader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace {
 
 constexpr std::string_view kRadixKeyword = "memory_initialization_radix";
 constexpr std::string_view kVectorKeyword = "memory_initialization_vector";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kValueCount = std::tuple_size_v<TBandBytes>;
+constexpr std::size_t kDisplayValues = std::tuple_size_v<TBandBytes>;
+// The memory is 8 bits wide.
+constexpr unsigned kLargestValue = 0xFF;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
 }
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+// The digit's value in `radix`, or -1.
+int DigitOf(char c, int radix) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    return digit < radix ? digit : -1;
+}
+
+std::string_view RadixName(int radix) {
+    return radix == 16 ? "hex" : radix == 10 ? "decimal" : "binary";
 }
 
 bool SameKeyword(std::string_view word, std::string_view keyword) {
@@ -39,11 +49,13 @@ std::string Quoted(std::string_view word) {
 // Walks the text and counts lines as it goes; every LF, CR LF or lone CR ends one.
 class TCoeScanner {
 public:
-    explicit TCoeScanner(std::string_view text) : text_(text) {
+    // With a depth, exactly that many values are wanted (the display's 512); without, any number.
+    TCoeScanner(std::string_view text, std::optional<std::size_t> depth)
+        : text_(text), depth_(depth) {
         if (text_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
     }
 
-    TBandBytes Read() {
+    std::vector<std::uint8_t> Read() {
         bool radixSeen = false;
         while (SkipBlanksAndCommentLines()) {
             const std::string_view keyword = Word();
@@ -57,7 +69,7 @@ public:
             } else if (SameKeyword(keyword, kVectorKeyword)) {
                 if (!radixSeen)
                     Fail("memory_initialization_vector comes before memory_initialization_radix");
-                const TBandBytes bytes = ReadValues();
+                std::vector<std::uint8_t> bytes = ReadValues();
                 SkipCommentToLineEnd();
                 if (SkipBlanksAndCommentLines())
                     Fail("text after the end of the vector: " + Quoted(RestOfLine()));
@@ -77,14 +89,17 @@ private:
         SkipBlanks();
         const std::string_view radix = Token();
         if (radix.empty()) Fail("memory_initialization_radix has no value");
-        if (radix != "16")
-            Fail("radix " + Quoted(radix) + ": the display's values are read in radix 16");
+        if (radix == "2" || radix == "10" || radix == "16") {
+            radix_ = std::stoi(std::string(radix));
+        } else {
+            Fail("radix " + Quoted(radix) + ": a memory image is in radix 2, 10 or 16");
+        }
         SkipBlanks();
         if (!Take(';')) Fail("expected ';' after the radix, found " + Quoted(RestOfLine()));
     }
 
-    TBandBytes ReadValues() {
-        TBandBytes bytes{};
+    std::vector<std::uint8_t> ReadValues() {
+        std::vector<std::uint8_t> bytes;
         std::size_t count = 0;
         SkipBlanks();
         for (;;) {
@@ -94,10 +109,10 @@ private:
             if (value.empty())
                 Fail(Peek() == ';' ? "the vector has no values"
                                    : "empty value " + Ordinal(count + 1));
-            if (count == kValueCount)
+            if (count == depth_)
                 Fail("value " + Ordinal(count + 1) + " " + Quoted(value) +
                      " is one too many: the display holds 512 values");
-            bytes[count] = ValueOf(value, count + 1);
+            bytes.push_back(ValueOf(value, count + 1));
             ++count;
             SkipBlanks();
             if (Take(',')) {
@@ -112,7 +127,7 @@ private:
             }
             if (Take(';')) break;
         }
-        if (count < kValueCount) {
+        if (depth_ && count < *depth_) {
             Fail("the vector ends after " + std::to_string(count) +
                  " values; the display needs 512");
         }
@@ -122,12 +137,22 @@ private:
     std::uint8_t ValueOf(std::string_view value, std::size_t number) {
         const std::string shown = "value " + Ordinal(number) + " " + Quoted(value);
         for (const char c : value) {
-            if (HexDigit(c) < 0) Fail(shown + " is not a hex number");
+            if (DigitOf(c, radix_) < 0)
+                Fail(shown + " is not a " + std::string(RadixName(radix_)) + " number");
         }
-        if (value.size() > 2) Fail(shown + " has more than two hex digits");
-        int byte = 0;
-        for (const char c : value) byte = byte * 16 + HexDigit(c);
+        unsigned byte = 0;
+        for (const char c : value) {
+            byte = byte * static_cast<unsigned>(radix_) + static_cast<unsigned>(DigitOf(c, radix_));
+            if (byte > kLargestValue) Fail(shown + TooWide());
+        }
         return static_cast<std::uint8_t>(byte);
+    }
+
+    std::string TooWide() const {
+        const std::string wider = ", wider than the memory's 8 bits";
+        if (radix_ == 16) return " has more than two hex digits" + wider;
+        if (radix_ == 2) return " has more than eight binary digits" + wider;
+        return " is more than 255" + wider;
     }
 
     static std::string Ordinal(std::size_t number) { return "#" + std::to_string(number); }
@@ -186,18 +211,21 @@ private:
     }
 
     std::string_view text_;
+    std::optional<std::size_t> depth_;
+    int radix_ = 16;
     std::size_t at_ = 0;
     int line_ = 1;
 };
 
 }  // namespace
 
-TBandBytes ReadCoeText(std::string_view text) { return TCoeScanner(text).Read(); }
+TBandBytes ReadCoeText(std::string_view text) {
+    const std::vector<std::uint8_t> values = TCoeScanner(text, kDisplayValues).Read();
+    TBandBytes bytes{};
+    std::copy(values.begin(), values.end(), bytes.begin());
+    return bytes;
+}
 
-TMonoFrame FrameOfBandBytes(const TBandBytes& bytes) {
-    return TMonoFrame::FromColours([&bytes](int x, int y) {
-        const int band = y / 8;
-        const bool ink = (bytes[TMonoFrame::kWidth * band + x] >> (y % 8)) & 1;
-        return ink ? clBlack : clWhite;
-    });
+std::vector<std::uint8_t> ReadCoeValues(std::string_view text) {
+    return TCoeScanner(text, std::nullopt).Read();
 }

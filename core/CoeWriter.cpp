@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Exception.h"
+#include "core/ReplaceFile.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ std::string TCoeWriter::Text(const TBandBytes& bytes) {
     return text;
 }
 
-void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
-    switch (ReplaceFile(outputPath, Text(bytes))) {
+void ReplaceFile(const std::string& outputPath, std::string_view contents) {
+    switch (ReplaceWhole(outputPath, contents)) {
         case TReplaceOutcome::Done:
             return;
         case TReplaceOutcome::CannotCreate:
@@ -46,4 +47,8 @@ void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
         case TReplaceOutcome::CannotWrite:
             FailWrite(outputPath);
     }
+}
+
+void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
+    ReplaceFile(outputPath, Text(bytes));
 }

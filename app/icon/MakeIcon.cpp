@@ -1,21 +1,27 @@
-// Draws the program's icon, 32 x 32 in the 16 standard colours, and writes it as a Windows icon
-// (for the application object, which reads it with our own icon reader) and as a PNG (for the
-// desktop entry, since icon themes take no .ico).
+// Draws the program's icon, 32 x 32 in the 16 standard colours, and writes every form of it from
+// that one drawing: a Windows icon (for the application object, which reads it with our own icon
+// reader), PNGs in the icon theme's sizes and an SVG (for the desktop, since icon themes take no
+// .ico).
 //
-//   make_icon <out.ico> <out.png>
+//   make_icon <out.ico> <out-folder>     writes <out-folder>/<n>x<n>/oledcoe.png and oledcoe.svg
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <QImage>
+#include <QPainter>
 
 namespace {
 
 constexpr int kSize = 32;
+// The sizes an icon theme looks for first.
+constexpr std::array<int, 7> kThemeSizes = {16, 24, 32, 48, 64, 128, 256};
 constexpr int kTransparent = -1;
 
 // The 16 colours of the standard palette, as red, green, blue.
@@ -114,37 +120,81 @@ std::vector<std::uint8_t> IconFile(const TIconPixels& pixels) {
     return out;
 }
 
-QImage PngImage(const TIconPixels& pixels) {
-    QImage image(kSize, kSize, QImage::Format_ARGB32);
+QColor ColourOf(int index) { return {kPalette[index][0], kPalette[index][1], kPalette[index][2]}; }
+
+// Each icon pixel a square of size / 32: sharp at the whole multiples, blended where the size is
+// smaller or between them.
+QImage PngImage(const TIconPixels& pixels, int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const qreal scale = static_cast<qreal>(size) / kSize;
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const int index = pixels[y][x];
-            image.setPixel(x, y,
-                           index < 0
-                               ? qRgba(0, 0, 0, 0)
-                               : qRgb(kPalette[index][0], kPalette[index][1], kPalette[index][2]));
-        }
+        for (int x = 0; x < kSize; ++x)
+            if (pixels[y][x] != kTransparent)
+                painter.fillRect(QRectF(x * scale, y * scale, scale, scale),
+                                 ColourOf(pixels[y][x]));
+    painter.end();
     return image;
+}
+
+// One rectangle per run of a colour along a row, edges kept crisp at any size.
+std::string SvgImage(const TIconPixels& pixels) {
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+        "viewBox=\"0 0 32 32\" shape-rendering=\"crispEdges\">\n";
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize;) {
+            const int colour = pixels[y][x];
+            int end = x + 1;
+            while (end < kSize && pixels[y][end] == colour) ++end;
+            if (colour != kTransparent)
+                svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+                       "\" width=\"" + std::to_string(end - x) + "\" height=\"1\" fill=\"" +
+                       ColourOf(colour).name().toStdString() + "\"/>\n";
+            x = end;
+        }
+    return svg + "</svg>\n";
+}
+
+bool WriteFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <out.ico> <out.png>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <out.ico> <out-folder>\n", argv[0]);
         return 2;
     }
     const TIconPixels pixels = Draw();
     const std::vector<std::uint8_t> ico = IconFile(pixels);
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
-    out.close();
-    if (!out) {
+    if (!WriteFile(argv[1], ico.data(), ico.size())) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
     }
-    if (!PngImage(pixels).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    const std::filesystem::path folder = argv[2];
+    for (const int size : kThemeSizes) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        std::error_code error;
+        std::filesystem::create_directories(folder / name, error);
+        const std::filesystem::path png = folder / name / "oledcoe.png";
+        if (!PngImage(pixels, size).save(QString::fromStdString(png.string()), "PNG")) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], png.c_str());
+            return 1;
+        }
+    }
+    const std::string svg = SvgImage(pixels);
+    const std::filesystem::path svgPath = folder / "oledcoe.svg";
+    if (!WriteFile(svgPath, svg.data(), svg.size())) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], svgPath.c_str());
         return 1;
     }
     return 0;

@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-#include "bench/startup/X11Client.h"
+#include "support/X11Client.h"
 
 extern char** environ;
 

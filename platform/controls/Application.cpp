@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTimer>
+#include <QTranslator>
 
 #include "core/Exception.h"
 #include "platform/controls/Form.h"
@@ -27,6 +30,9 @@ constexpr const char* kLayoutFontStandIn = "IPAPGothic";
 
 // The icon the program's resources carry under this name becomes the application icon.
 constexpr const char* kMainIconResource = ":/MAINICON.ico";
+
+// Qt's own texts (the file dialog, the buttons of a message box) in the window's language.
+constexpr const char* kQtTranslations = "qt_ja";
 
 constexpr const char* kNoDisplayMessage = "cannot start: no display to show the window on";
 
@@ -66,8 +72,10 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 TApplication::TApplication(int argc, char** argv)
     : title_(ExecutableTitle(argc > 0 ? argv[0] : nullptr)) {
-    // Qt sees no arguments of ours: the program takes none, and Qt's own options are not offered.
+    // Qt sees no arguments of ours: its own options are not offered.
     programPath_ = argc > 0 && argv[0] ? argv[0] : title_;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i]) arguments_.emplace_back(argv[i]);
     qtArgv_ = {programPath_.data(), nullptr};
     Application = this;
 }
@@ -89,7 +97,21 @@ void TApplication::Initialize() {
     QApplication::setApplicationName(QString::fromStdString(title_));
     QApplication::setDesktopFileName(QString::fromStdString(title_));
     QFont::insertSubstitution(QString::fromUtf8(kLayoutFontName), kLayoutFontStandIn);
+    TakeTranslations();
     TakeApplicationIcon();
+}
+
+void TApplication::TakeTranslations() {
+    auto* translator = new QTranslator(qt_.get());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(kQtTranslations, folder)) {
+        // The window is still usable; only Qt's own dialogs then speak English.
+        std::fprintf(stderr, "%s: Qt's Japanese translations (%s.qm) are not in %s\n",
+                     title_.c_str(), kQtTranslations, folder.toLocal8Bit().constData());
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
 }
 
 void TApplication::TakeApplicationIcon() {
@@ -137,6 +159,10 @@ void TApplication::ShowMessageBox(const std::string& text) {
     } else {
         box.exec();
     }
+}
+
+void PostHandler(QObject* context, std::function<void()> handler) {
+    QTimer::singleShot(0, context, [handler = std::move(handler)] { DispatchHandler(handler); });
 }
 
 void DispatchHandler(const std::function<void()>& handler) {

@@ -9,6 +9,7 @@
 
 class QApplication;
 class QMessageBox;
+class QObject;
 class QWidget;
 class TForm;
 
@@ -16,14 +17,16 @@ class TForm;
 // message loop and shows the exceptions that reach it.
 class TApplication {
 public:
-    // Takes the program's arguments only for the executable's name; Qt is not started yet.
+    // Keeps the program's arguments for ParamStr; Qt is not started yet and sees none of them.
     TApplication(int argc, char** argv);
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Connects to the display and takes the application icon. Qt can't go on without a display,
-    // so the process then ends here with exit code 1 and the reason on standard error.
+    // Connects to the display, takes the application icon and Qt's Japanese translations, so that
+    // Qt's own dialogs speak the window's language whatever the locale. Qt can't go on without a
+    // display, so the process then ends here with exit code 1 and the reason on standard error.
+    // Once started, a second call does nothing.
     void Initialize();
 
     // Creates a form owned by the application; the first one created is the main form.
@@ -45,8 +48,8 @@ public:
 
     // The executable's file name without its extension.
     const std::string& Title() const { return title_; }
-    TForm* MainForm() const { return mainForm_; }
-    bool Initialized() const { return qt_ != nullptr; }
+    // The arguments the program was started with after its own name.
+    const std::vector<std::string>& Arguments() const { return arguments_; }
 
     // Runs the configured message box instead of exec(), so that tests can read and dismiss it.
     using TMessageBoxRunner = std::function<void(QMessageBox& box)>;
@@ -56,11 +59,13 @@ private:
     void AdoptForm(std::unique_ptr<TForm> form);
     void ShowMessageBox(const std::string& text);
     void TakeApplicationIcon();
+    void TakeTranslations();
 
     std::string title_;
     int qtArgc_ = 1;
     std::vector<char*> qtArgv_;
     std::string programPath_;
+    std::vector<std::string> arguments_;
     std::unique_ptr<QApplication> qt_;
     std::vector<std::unique_ptr<TForm>> forms_;  // destroyed before Qt stops
     TForm* mainForm_ = nullptr;
@@ -73,3 +78,5 @@ extern TApplication* Application;
 // Runs an event handler the way the message loop does: whatever it raises goes to the exception
 // display, and the program goes on.
 void DispatchHandler(const std::function<void()>& handler);
+// The same, once the message loop next runs, unless `context` is gone by then.
+void PostHandler(QObject* context, std::function<void()> handler);

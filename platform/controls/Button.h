@@ -6,8 +6,10 @@
 
 #include "platform/controls/Controls.h"
 
-// A push button: clicked with the mouse or, when it has the focus, with Space. It is never a
-// default button, so Enter clicks nothing.
+class QKeyEvent;
+
+// A push button: clicked with the mouse or, when it has the focus, with Space, Return or Enter.
+// It is never a default button, so Return clicks the focused button and no other.
 class TButton : public QPushButton {
 public:
     explicit TButton(QWidget* owner);
@@ -22,4 +24,7 @@ public:
     // What a click does: runs OnClick unless the button is disabled; what the handler raises goes
     // to the exception display.
     void Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,10 +1,17 @@
 #include "platform/controls/Form.h"
 
+#include <QDropEvent>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 
-TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) {}
+#include "platform/controls/Application.h"
+#include "platform/controls/FileDrop.h"
+#include "platform/controls/ScreenPlacement.h"
+
+TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window) { setAcceptDrops(true); }
 
 std::string TForm::Caption() const { return windowTitle().toStdString(); }
 
@@ -23,9 +30,15 @@ void TForm::SetFont(const char* family, int pixelHeight) {
 }
 
 void TForm::SetColor(TColor colour) {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
-    setPalette(palette);
+    if (const std::optional<QPalette::ColorRole> role = PaletteRoleOf(colour)) {
+        // The role, not its present colour: a later change of the palette repaints the form.
+        setBackgroundRole(*role);
+    } else {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+        setPalette(palette);
+        setBackgroundRole(QPalette::Window);
+    }
     setAutoFillBackground(true);
 }
 
@@ -41,7 +54,10 @@ QMargins TForm::FrameMargins() const {
 // client area is fitted again, but a size the user chose is never undone.
 void TForm::ApplyBounds() {
     appliedMargins_ = FrameMargins();
-    move(bounds_.topLeft());
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
+    move(PlacedOnScreen(bounds_, screens).topLeft());
     resize(FittedClientSize());
 }
 
@@ -60,8 +76,37 @@ bool TForm::event(QEvent* event) {
     return handled;
 }
 
-// No control is made active by the layout, so the first one in tab order takes the focus.
+// No control is made active by the layout, so the first one in tab order takes the focus, and
+// shows it from the start: Qt draws the focus frame only once the keyboard has moved the focus.
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (!focusWidget()) focusNextChild();
+}
+
+bool TForm::TakesDrop(const QMimeData* dragged) const {
+    return OnDropFile && dragged && DroppedFile(*dragged);
+}
+
+void TForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm::dragMoveEvent(QDragMoveEvent* event) {
+    if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+}
+
+// The load waits until the drop has ended: a message box inside the drop would hold the program
+// the file came from until it was closed.
+void TForm::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> path =
+        OnDropFile && event->mimeData() ? DroppedFile(*event->mimeData()) : std::nullopt;
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    PostHandler(this, [this, file = *path] {
+        if (OnDropFile) OnDropFile(this, file);
+    });
 }

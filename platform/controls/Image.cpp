@@ -1,13 +1,36 @@
 #include "platform/controls/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include "core/Exception.h"
+#include "platform/controls/DisplayText.h"
 #include "platform/controls/MetafilePainter.h"
 
+namespace {
+
+// Without a role of its own a plain widget is a filler to screen readers.
+QAccessibleInterface* AccessibleImage(const QString&, QObject* object) {
+    auto* image = dynamic_cast<TImage*>(object);
+    return image ? new QAccessibleWidget(image, QAccessible::Graphic) : nullptr;
+}
+
+// How much smaller than a logical pixel a picture pixel is drawn so that it covers whole screen
+// pixels: at 1.5 one screen pixel each, at 2 two by two, at 2.5 two by two again.
+qreal PicturePixelScale(qreal devicePixelRatio) {
+    const qreal screenPixels = std::max(1.0, std::floor(devicePixelRatio + 1e-6));
+    return screenPixels / devicePixelRatio;
+}
+
+}  // namespace
+
 TImage::TImage(QWidget* owner) : QWidget(owner) {
+    static const bool accessible = (QAccessible::installFactory(&AccessibleImage), true);
+    (void)accessible;
     setFocusPolicy(Qt::NoFocus);
     picture_.SetOnChange([this] { update(); });
 }
@@ -23,13 +46,24 @@ TCanvas& TImage::Canvas() {
 void TImage::LoadPictureFromFile(const std::string& path) {
     picture_.LoadFromFile(path);
     pictureFileName_ = path;
+    SetAccessibleDescription(DisplayText(path));
+}
+
+void TImage::SetAccessibleName(const std::string& name) {
+    setAccessibleName(QString::fromStdString(name));
+}
+
+void TImage::SetAccessibleDescription(const std::string& description) {
+    setAccessibleDescription(QString::fromStdString(description));
 }
 
 void TImage::paintEvent(QPaintEvent*) {
     const TGraphic* graphic = picture_.Graphic();
     if (!graphic) return;
     QPainter painter(this);
-    painter.setClipRect(rect());
+    const qreal scale = PicturePixelScale(devicePixelRatioF());
+    painter.scale(scale, scale);
+    painter.setClipRect(rect());  // in picture pixels
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic)) {
         painter.drawImage(0, 0, ImageOf(*bitmap, size()));
     } else if (const auto* icon = dynamic_cast<const TIcon*>(graphic)) {

@@ -10,7 +10,10 @@
 
 // Shows a picture at its own size from the control's top-left corner, cut at the control's
 // edge; an empty picture draws nothing, so the form shows through. Changes of the picture are
-// repainted by the message loop, after the handler that made them has returned.
+// repainted by the message loop, after the handler that made them has returned. Every picture
+// pixel covers the same whole number of screen pixels, also at a fractional scale factor, and the
+// part shown is the same at every scale. Screen readers see it as an image with a name and a
+// description.
 class TImage : public QWidget {
 public:
     explicit TImage(QWidget* owner);
@@ -26,6 +29,11 @@ public:
     void LoadPictureFromFile(const std::string& path);
     // The path of the file the shown picture was loaded from; empty before the first load.
     const std::string& PictureFileName() const { return pictureFileName_; }
+
+    // What a screen reader says of the image: its name tells what it shows, its description the
+    // file shown, which a load from a file sets.
+    void SetAccessibleName(const std::string& name);
+    void SetAccessibleDescription(const std::string& description);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,6 +18,8 @@ std::optional<std::string> TOpenDialog::RunFileDialog(QWidget* owner, const std:
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // one file, existing or not
     dialog.setWindowModality(Qt::ApplicationModal);
+    // A desktop's own dialog would speak the desktop's language instead of the window's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!fileName.empty()) dialog.selectFile(DecodePath(fileName));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();

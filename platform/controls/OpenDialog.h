@@ -19,6 +19,7 @@ public:
     bool Execute();
 
     const std::string& FileName() const { return fileName_; }
+    // A file chosen another way (dropped, say) is what the dialog offers next.
     void SetFileName(std::string path) { fileName_ = std::move(path); }
 
     // Asks the user for a file, given the dialog's owner and the current FileName; no value when

@@ -11,12 +11,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bench/startup/X11Client.h"
+#include "support/X11Client.h"
+#include "tests/controls/QtTestSupport.h"
+#include "tests/fixtures/TestSupport.h"
 
 extern char** environ;
 
@@ -86,12 +89,12 @@ std::string ReadAll(int fd) {
 // An X server of its own on a free display, stopped at the end of the scope.
 class TXvfb {
 public:
-    TXvfb() {
+    explicit TXvfb(const std::string& screen = "1280x1024x24") {
         int fds[2];
         if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return;
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         server_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                         "-screen", "0", "1280x1024x24"},
+                         "-screen", "0", screen},
                         {}, {});
         close(fds[1]);
         pollfd ready{fds[0], POLLIN, 0};
@@ -114,6 +117,51 @@ public:
 private:
     TChild server_;
     std::string display_;
+};
+
+// The program started on `display` with the given arguments and environment, and its window.
+class TRunningProgram {
+public:
+    TRunningProgram(TX11& x11, const std::string& display, const std::vector<std::string>& args,
+                    std::vector<std::string> environment = {})
+        : x11_(x11) {
+        std::vector<std::string> argv = {OLED_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        environment.push_back("QT_QPA_PLATFORM=xcb");
+        environment.push_back("DISPLAY=" + display);
+        program_ = Spawn(argv, {"QT_QPA_PLATFORM", "DISPLAY", "QT_SCALE_FACTOR"}, environment);
+        for (int attempt = 0; program_.pid > 0 && attempt < 500 && !window_; ++attempt) {
+            window_ = x11_.WindowOf(program_.pid);
+            if (!window_) std::this_thread::sleep_for(20ms);
+        }
+    }
+    ~TRunningProgram() {
+        if (program_.pid <= 0) return;
+        if (window_) x11_.RequestClose(*window_);
+        if (!WaitFor(program_.pid, 10000ms)) {
+            kill(program_.pid, SIGKILL);
+            WaitFor(program_.pid, 5000ms);
+        }
+    }
+    const std::optional<xcb_window_t>& Window() const { return window_; }
+
+    std::string Title() {
+        const std::vector<std::uint8_t> title = x11_.Property(*window_, "_NET_WM_NAME");
+        return {title.begin(), title.end()};
+    }
+    // Waits until `done` holds, for a few seconds at most.
+    bool Await(const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 250; ++attempt) {
+            if (done()) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return done();
+    }
+
+private:
+    TX11& x11_;
+    TChild program_;
+    std::optional<xcb_window_t> window_;
 };
 
 // Without a window manager the window has no frame; with one, the frame is part of the bounds.
@@ -176,6 +224,99 @@ TEST(Startup, TheWindowOpensWithItsTitlePlaceAndIconAndClosingEndsWithZero) {
         ASSERT_TRUE(WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 0);
     }
+}
+
+// The screen of 1280 x 800 is 640 x 400 at a scale factor of 2 and 853 x 533 at 1.5, where the
+// window would hang off the right or bottom edge: it opens moved the least that puts it wholly on
+// the screen. A picture pixel covers whole screen pixels: 1 x 1 at 1.5 (the part shown stays the
+// picture's top-left 128 x 32), 2 x 2 at 2.
+TEST(Startup, AtAnyScaleFactorTheWindowLiesOnTheScreenAndPicturePixelsAreSquares) {
+    TXvfb server("1280x800x24");
+    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+    TX11 x11(server.Display());
+    ASSERT_TRUE(x11.Connected());
+    TTempDir dir;
+    const auto checker = [](int x, int y) { return (x + y) % 2 ? clBlack : clWhite; };
+    WriteBytes(dir / "checker.bmp", BitmapFile(200, 50, checker));
+    const struct {
+        const char* scale;
+        xcb_rectangle_t bounds;  // in screen pixels
+        int screenPixels;        // on a side, for one picture pixel
+    } cases[] = {
+        {"1", {662, 336, 274, 196}, 1},
+        {"1.5", {869, 504, 411, 294}, 1},
+        {"2", {732, 408, 548, 392}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + c.scale);
+        TRunningProgram program(x11, server.Display(), {dir / "checker.bmp"},
+                                {std::string("QT_SCALE_FACTOR=") + c.scale});
+        ASSERT_TRUE(program.Window()) << "no window appeared";
+        const xcb_window_t window = *program.Window();
+        xcb_rectangle_t bounds{};
+        program.Await([&] {
+            bounds = x11.OuterBounds(window);
+            return bounds.x == c.bounds.x && bounds.y == c.bounds.y;
+        });
+        EXPECT_NEAR(bounds.x, c.bounds.x, 1);
+        EXPECT_NEAR(bounds.y, c.bounds.y, 1);
+        EXPECT_NEAR(bounds.width, c.bounds.width, 1);
+        EXPECT_NEAR(bounds.height, c.bounds.height, 1);
+        EXPECT_LE(bounds.x + bounds.width, 1280);
+        EXPECT_LE(bounds.y + bounds.height, 800);
+
+        // BitmapImage's place in the client area, scaled.
+        const double scale = std::stod(c.scale);
+        const int n = c.screenPixels;
+        const xcb_rectangle_t area{
+            static_cast<std::int16_t>(16 * scale), static_cast<std::int16_t>(8 * scale),
+            static_cast<std::uint16_t>(128 * scale), static_cast<std::uint16_t>(32 * scale)};
+        const auto expected = [&](int x, int y) -> std::optional<std::uint32_t> {
+            if (x >= 128 * n || y >= 32 * n) return std::nullopt;  // the form shows there
+            return checker(x / n, y / n) == clBlack ? 0x000000u : 0xFFFFFFu;
+        };
+        std::vector<std::uint32_t> pixels;
+        const auto matches = [&] {
+            pixels = x11.Pixels(window, area);
+            if (pixels.size() != std::size_t{area.width} * area.height) return false;
+            for (int y = 0; y < area.height; ++y)
+                for (int x = 0; x < area.width; ++x) {
+                    const std::optional<std::uint32_t> want = expected(x, y);
+                    if (want && pixels[std::size_t(y) * area.width + x] != *want) return false;
+                }
+            return true;
+        };
+        EXPECT_TRUE(program.Await(matches)) << "the checker board is not drawn in even squares";
+        EXPECT_EQ(program.Title(), "checker.bmp");
+    }
+}
+
+// oledcoe FILE opens the file once the window shows, as the dialog would; more than one is a
+// usage error.
+TEST(Startup, AFileNamedOnTheCommandLineIsOpenedAtStart) {
+    TXvfb server;
+    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+    TX11 x11(server.Display());
+    ASSERT_TRUE(x11.Connected());
+    TTempDir dir;
+    WriteBytes(dir / "logo.bmp",
+               BitmapFile(128, 32, [](int x, int) { return x % 3 ? clWhite : clBlack; }));
+    {
+        TRunningProgram program(x11, server.Display(), {dir / "logo.bmp"});
+        ASSERT_TRUE(program.Window());
+        EXPECT_TRUE(program.Await([&] { return program.Title() == "logo.bmp"; }))
+            << program.Title();
+    }
+
+    const TChild twice =
+        Spawn({OLED_PROGRAM, dir / "a.bmp", dir / "b.bmp"}, {"QT_QPA_PLATFORM", "DISPLAY"},
+              {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.Display()}, true);
+    ASSERT_GT(twice.pid, 0);
+    const std::string said = ReadAll(twice.stderrFd);
+    const std::optional<int> status = WaitFor(twice.pid, 10000ms);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 2);
+    EXPECT_NE(said.find("usage: oledcoe [FILE]"), std::string::npos) << said;
 }
 
 // Without a display the program says why on standard error and ends with 1, not with a crash.

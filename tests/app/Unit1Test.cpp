@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QMimeData>
 #include <QTest>
 
 #include <filesystem>
@@ -22,7 +24,12 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kFreshCaption = "OLED用データ変換ツール";
-const TColor kFormColour = RGB(0xF0, 0xF0, 0xF0);
+// The form is painted in the desktop palette's window colour.
+TColor FormColour() {
+    const QColor face = QApplication::palette().color(QPalette::Window);
+    return RGB(static_cast<std::uint8_t>(face.red()), static_cast<std::uint8_t>(face.green()),
+               static_cast<std::uint8_t>(face.blue()));
+}
 
 // Black, near-white (ink), a colour and white, spread so that a turn or a shift shows.
 TColor Pattern(int x, int y) {
@@ -117,7 +124,7 @@ void ExpectShows(const QImage& seen, const std::function<TColor(int x, int y)>& 
 
 void ExpectBlank(const QImage& seen, const std::string& what) {
     ExpectShows(
-        seen, [](int, int) { return kFormColour; }, what);
+        seen, [colour = FormColour()](int, int) { return colour; }, what);
 }
 
 TEST_F(MainWindowTest, AFreshWindowShowsTheLayout) {
@@ -161,16 +168,111 @@ TEST_F(MainWindowTest, ResizingOrMaximisingMovesNothing) {
     EXPECT_EQ(form.ConvertButton->geometry(), QRect(96, 48, 75, 25));
 }
 
+// Space, Return or Enter on the focused button, as on the layout's own platform.
 TEST_F(MainWindowTest, TheKeyboardAloneLoadsAndConverts) {
     const std::string path = PutBitmap("logo.bmp");
     form.OpenDialog->SetChooser([&](QWidget*, const std::string&) { return path; });
     form.activateWindow();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        form.Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(form.Caption(), "logo.bmp") << key;
+        QTest::keyClick(&form, Qt::Key_Tab);
+        EXPECT_EQ(form.focusWidget(), form.ConvertButton);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(form.Caption(), dir / "logo.coe") << key;
+    }
+}
+
+// A dropped file is what the dialog would have given: the same load, title, messages and state,
+// and the dialog opens with it next time. Anything but one file is refused and changes nothing.
+TEST_F(MainWindowTest, DroppingOneFileOpensItAsTheDialogWould) {
+    const std::string good = PutBitmap("logo.bmp");
+    QMimeData one;
+    PutUriList(one, {good});
+    EXPECT_TRUE(DropOnto(&form, one));
     EXPECT_EQ(form.Caption(), "logo.bmp");
-    QTest::keyClick(&form, Qt::Key_Tab);
-    EXPECT_EQ(form.focusWidget(), form.ConvertButton);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(form.OpenDialog->FileName(), good);
+    EXPECT_TRUE(form.ConvertButton->Enabled());
+    ExpectShows(Source(), Pattern, "dropped");
+    EXPECT_TRUE(Messages().empty());
+    Load(std::nullopt);
+    EXPECT_EQ(offered, std::vector<std::string>{good});
+
+    const std::string junk = Put("junk.ico", std::vector<std::uint8_t>(64, 'x'));
+    QMimeData bad;
+    PutUriList(bad, {junk});
+    EXPECT_TRUE(DropOnto(&form, bad));
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kBadIconMessage)});
+    EXPECT_EQ(form.Caption(), "logo.bmp");
+    EXPECT_EQ(form.OpenDialog->FileName(), junk);
+
+    QMimeData two;
+    PutUriList(two, {good, PutBitmap("other.bmp")});
+    QMimeData text;
+    text.setText(QString::fromStdString(good));
+    for (QMimeData* refused : {&two, &text}) {
+        EXPECT_FALSE(DropOnto(&form, *refused));
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(form.Caption(), "logo.bmp");
+        EXPECT_EQ(form.OpenDialog->FileName(), junk);
+    }
+    Convert();
     EXPECT_EQ(form.Caption(), dir / "logo.coe");
+}
+
+// With a dark desktop palette the form turns dark with it; the pictures keep their pixels.
+TEST_F(MainWindowTest, TheFormFollowsTheDesktopsPaletteAndThePicturesKeepTheirPixels) {
+    Load(PutBitmap("logo.bmp"));
+    const QPalette desktop = QApplication::palette();
+    QPalette dark = desktop;
+    dark.setColor(QPalette::Window, QColor(30, 32, 36));
+    dark.setColor(QPalette::Button, QColor(45, 48, 52));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    ExpectShows(Source(), Pattern, "BitmapImage");
+    ExpectShows(
+        Preview(), [](int, int) { return RGB(30, 32, 36); }, "TestImage");
+    Convert();
+    ExpectShows(
+        Preview(), [](int x, int y) { return TurnedPreview(128, 32, x, y); }, "converted");
+    QApplication::setPalette(desktop);
+}
+
+// Screen readers see both pictures as named images that say which file they show; a finished
+// conversion changes the preview's description (and the window's title), which they announce.
+// The offscreen platform has no accessibility bridge to carry the change events themselves.
+TEST_F(MainWindowTest, ScreenReadersSeeBothPicturesAndHearOfAFinishedConversion) {
+    const auto textOf = [](QWidget* widget, QAccessible::Text which) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(which).toStdString() : std::string("(none)");
+    };
+    for (QWidget* image :
+         {static_cast<QWidget*>(form.BitmapImage), static_cast<QWidget*>(form.TestImage)}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(image);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Graphic);
+        EXPECT_FALSE(textOf(image, QAccessible::Name).empty());
+        EXPECT_EQ(textOf(image, QAccessible::Description), "");
+    }
+    EXPECT_NE(textOf(form.BitmapImage, QAccessible::Name),
+              textOf(form.TestImage, QAccessible::Name));
+
+    const std::string path = PutBitmap("写真.bmp");
+    Load(path);
+    EXPECT_EQ(textOf(form.BitmapImage, QAccessible::Description), path);
+
+    Convert();
+    EXPECT_EQ(textOf(form.TestImage, QAccessible::Description), dir / "写真.coe");
+
+    // A conversion that fails tells of no finished one.
+    Load(PutBitmap("other.bmp"));
+    fs::create_directory(dir / "other.coe");
+    Convert();
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(textOf(form.TestImage, QAccessible::Description), dir / "写真.coe");
+    EXPECT_EQ(textOf(form.TestImage, QAccessible::Description), dir / "写真.coe");
 }
 
 TEST_F(MainWindowTest, ConvertBeforeAnyLoadDoesNothing) {
@@ -218,7 +320,7 @@ TEST_F(MainWindowTest, ConvertingWritesTheCoeBesideThePictureAndShowsTheTurnedFr
         ExpectShows(
             Source(),
             [&](int x, int y) {
-                return x < size.width() && y < size.height() ? Pattern(x, y) : kFormColour;
+                return x < size.width() && y < size.height() ? Pattern(x, y) : FormColour();
             },
             name + " source");
         Convert();
@@ -335,7 +437,7 @@ TEST_F(MainWindowTest, AnIconOrAMetafileIsShownButRefusedByConvert) {
         EXPECT_EQ(form.Caption(), name);
         EXPECT_TRUE(form.ConvertButton->Enabled());
         const QImage shown = Source();
-        EXPECT_EQ(SeenColour(shown, c.transparent.x(), c.transparent.y()), kFormColour) << name;
+        EXPECT_EQ(SeenColour(shown, c.transparent.x(), c.transparent.y()), FormColour()) << name;
         EXPECT_EQ(SeenColour(shown, c.drawn.x(), c.drawn.y()), c.drawnColour) << name;
         for (int attempt = 0; attempt < 2; ++attempt) {
             Convert();

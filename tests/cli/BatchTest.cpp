@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "cli/Arguments.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace {
@@ -105,12 +104,12 @@ TEST(RunInOrder, AJobsExceptionOrCrashEndsTheBatchAfterTheJobsBeforeIt) {
     }
 }
 
-TEST(ParseWorkers, TakesAWholeNumberFromOneTo1024) {
-    EXPECT_EQ(ParseWorkers("1"), 1u);
-    EXPECT_EQ(ParseWorkers("16"), 16u);
-    EXPECT_EQ(ParseWorkers("1024"), 1024u);
+TEST(WorkersNamed, AWholeNumberFromOneTo1024) {
+    EXPECT_EQ(WorkersNamed("1"), 1u);
+    EXPECT_EQ(WorkersNamed("16"), 16u);
+    EXPECT_EQ(WorkersNamed("1024"), 1024u);
     for (const char* bad : {"", "0", "1025", "-1", "+2", "2x", " 2", "99999999999"})
-        EXPECT_THROW(ParseWorkers(bad), EUsageError) << bad;
+        EXPECT_EQ(WorkersNamed(bad), std::nullopt) << bad;
     EXPECT_GE(DefaultWorkers(), 1u);
     EXPECT_LE(DefaultWorkers(), 8u);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,9 @@
 
 #include "core/CoeWriter.h"
 #include "core/Colour.h"
+#include "core/Conversion.h"
 #include "core/Exception.h"
+#include "platform/graphics/Picture.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -298,7 +301,13 @@ TEST_F(Oled2Coe, RefusesOutputsItCannotOrMustNotWrite) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "oled2coe: " + picture + ": " + c.message + "\n");
     }
+    // Nor does the preview picture replace the picture or the memory file.
+    const std::string memory = dir_ / "kept.coe";
+    WriteText(memory, "old");
+    EXPECT_EQ(RunProgram({"--preview-png", picture, picture}).exitCode, 1);
+    EXPECT_EQ(RunProgram({"--show", "--preview-png", memory, memory}).exitCode, 1);
     EXPECT_EQ(ReadBytes(picture), pictureBytes);
+    EXPECT_EQ(ReadText(memory), "old");
 }
 
 TEST_F(Oled2Coe, PreviewShowsTheTurnedFrame) {
@@ -382,10 +391,33 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
          "--preview can't go with -o -: the COE text takes standard output"},
         {{"--show"}, "missing COE file operand"},
         {{"--show", "--preview", dir_ / "a.coe"}, "--show can't be combined with -o or --preview"},
-        {{"-j", "0", a, b}, "invalid number of jobs '0': -j takes a whole number from 1 to 1024"},
-        {{"-jx", a, b}, "invalid number of jobs 'x': -j takes a whole number from 1 to 1024"},
-        {{"--jobs=1025", a},
-         "invalid number of jobs '1025': -j takes a whole number from 1 to 1024"},
+        {{"--size", "0x8", a},
+         "invalid argument '0x8' for '--size': WxH with W from 1 to 1024 and H a multiple of 8 "
+         "from 8 to 1024"},
+        {{"--size=128x30", a},
+         "invalid argument '128x30' for '--size': WxH with W from 1 to 1024 and H a multiple of "
+         "8 from 8 to 1024"},
+        {{"--size", "1025x8", a},
+         "invalid argument '1025x8' for '--size': WxH with W from 1 to 1024 and H a multiple of "
+         "8 from 8 to 1024"},
+        {{"--turn", "90", a}, "invalid argument '90' for '--turn': 0 or 180"},
+        {{"--layout", "columns", a}, "invalid argument 'columns' for '--layout': pages or rows"},
+        {{"--bit-order", "big", a}, "invalid argument 'big' for '--bit-order': lsb or msb"},
+        {{"--format", "elf", a},
+         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin or c"},
+        {{"--zoom", "0", a}, "invalid argument '0' for '--zoom': a whole number from 1 to 64"},
+        {{"--panel-colour", "#12345", a},
+         "invalid argument '#12345' for '--panel-colour': white, blue, yellow or #rrggbb"},
+        {{"--frames", a, b}, "--frames needs -o: all pictures go into one memory file"},
+        {{"--preview-png", dir_ / "p.png", a, b},
+         "--preview-png takes one picture, or several with --frames"},
+        {{"--preview-png", dir_ / "same.coe", "-o", dir_ / "same.coe", a},
+         "--preview-png and -o name the same file"},
+        {{"--show", "--frames", dir_ / "a.coe"},
+         "--frames is for converting; --show reads every frame"},
+        {{"-j", "0", a, b}, "invalid argument '0' for '--jobs': a whole number from 1 to 1024"},
+        {{"-jx", a, b}, "invalid argument 'x' for '--jobs': a whole number from 1 to 1024"},
+        {{"--jobs=1025", a}, "invalid argument '1025' for '--jobs': a whole number from 1 to 1024"},
         {{a, "-j"}, "option requires an argument -- 'j'"},
     };
     for (const auto& c : cases) {
@@ -398,6 +430,7 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
     EXPECT_FALSE(fs::exists(dir_ / "a.coe"));
     EXPECT_FALSE(fs::exists(dir_ / "b.coe"));
     EXPECT_FALSE(fs::exists(dir_ / "out.coe"));
+    EXPECT_FALSE(fs::exists(dir_ / "p.png"));
 }
 
 TEST_F(Oled2Coe, DoubleDashEndsTheOptions) {
@@ -430,6 +463,204 @@ TEST_F(Oled2Coe, AFullStandardOutputIsAFailure) {
                                 TRunOptions{"", "", "/dev/full"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "oled2coe: write error on standard output\n");
+}
+
+// The window's conversion of a picture file, as its convert command makes it, or nothing when the
+// window refuses the file.
+std::optional<std::string> WindowsCoe(const fs::path& picture) {
+    try {
+        const std::unique_ptr<TGraphic> graphic = LoadGraphicFromFile(picture.string());
+        const auto* bitmap = dynamic_cast<const TBitmap*>(graphic.get());
+        if (!bitmap) return std::nullopt;
+        return TCoeWriter::Text(ConvertedFrame(bitmap->Canvas().Colours()).BandBytes());
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+TEST_F(Oled2Coe, DefaultOutputIsTheWindowsForEveryPictureItConverts) {
+    std::vector<fs::path> pictures = {Picture("known.bmp", KnownPicture()),
+                                      Picture("small.bmp", BitmapFile(3, 2, [](int x, int y) {
+                                                  return x == y ? clBlack : clWhite;
+                                              }))};
+    if (!TestDataDir().empty()) {
+        for (const char* folder : {"bmpsuite/g", "bmpsuite/q", "bad/bmp"}) {
+            for (const auto& entry : fs::directory_iterator(TestDataDir() / folder))
+                if (entry.is_regular_file()) pictures.push_back(entry.path());
+        }
+    }
+    int converted = 0;
+    for (const fs::path& picture : pictures) {
+        const std::optional<std::string> windows = WindowsCoe(picture);
+        if (!windows) continue;
+        ++converted;
+        const TRun run = RunProgram({"-o", "-", picture.string()});
+        EXPECT_EQ(run.exitCode, 0) << picture << ": " << run.err;
+        EXPECT_EQ(run.out, *windows) << picture;
+    }
+    EXPECT_GE(converted, 2);
+}
+
+// A frame the preview shows: its lines after the path line of a conversion.
+std::string PreviewPart(const std::string& out) { return out.substr(out.find('\n') + 1); }
+
+TEST_F(Oled2Coe, EveryFormatReadsBackThroughShow) {
+    const std::string picture = Picture("known.bmp", KnownPicture());
+    const std::vector<std::vector<std::string>> optionSets = {
+        {},
+        {"--size", "100x24", "--turn", "0", "--layout", "rows"},
+        {"--size", "61x16", "--mirror", "--bit-order", "msb"},
+        {"--size=128x64", "--turn=0", "--mirror", "--layout=rows", "--bit-order=lsb"},
+    };
+    for (const auto& options : optionSets) {
+        const std::string described = options.empty() ? "default" : options[1];
+        std::string preview;
+        for (const char* extension : {".coe", ".mif", ".mem", ".hex", ".bin", ".h"}) {
+            const std::string output = dir_ / (std::string("out") + extension);
+            std::vector<std::string> convert = options;
+            convert.insert(convert.end(), {"--preview", "-o", output, picture});
+            const TRun converted = RunProgram(convert);
+            ASSERT_EQ(converted.exitCode, 0) << described << extension << converted.err;
+            EXPECT_EQ(converted.out.substr(0, converted.out.find('\n')), output);
+            if (preview.empty()) preview = PreviewPart(converted.out);
+            EXPECT_EQ(PreviewPart(converted.out), preview) << described << extension;
+
+            std::vector<std::string> show = options;
+            show.insert(show.end(), {"--show", output});
+            const TRun shown = RunProgram(show);
+            EXPECT_EQ(shown.exitCode, 0) << described << extension << shown.err;
+            EXPECT_EQ(shown.out, preview) << described << extension;
+        }
+        if (options.empty()) {
+            EXPECT_EQ(preview, kKnownPreview);
+        }
+    }
+    // --format wins over the extension, both ways.
+    ASSERT_EQ(RunProgram({"--format", "mif", "-o", dir_ / "really-mif.coe", picture}).exitCode, 0);
+    EXPECT_TRUE(ReadText(dir_ / "really-mif.coe").find("CONTENT BEGIN") != std::string::npos);
+    EXPECT_EQ(RunProgram({"--show", "--format=mif", dir_ / "really-mif.coe"}).out, kKnownPreview);
+    // Without -o the file goes beside the picture with the format's extension.
+    const TRun beside = RunProgram({"--format", "c", picture});
+    EXPECT_EQ(beside.out, dir_ / "known.h" + "\n");
+    EXPECT_NE(ReadText(dir_ / "known.h").find("static const unsigned char known[512]"),
+              std::string::npos);
+}
+
+TEST_F(Oled2Coe, FramesMakeOneMemoryOrNone) {
+    const std::string first = Picture("first.bmp", KnownPicture());
+    const std::string second =
+        Picture("second.bmp", BitmapFile(128, 32, [](int, int) { return clWhite; }));
+    const std::string memory = dir_ / "all.mem";
+    const TRun run = RunProgram({"--frames", "-o", memory, first, second, first});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, memory + "\n");
+    const std::string blank = Times(16, std::string(128, ' ') + "\n");
+    EXPECT_EQ(RunProgram({"--show", memory}).out,
+              "frame 0:\n" + kKnownPreview + "frame 1:\n" + blank + "frame 2:\n" + kKnownPreview);
+
+    WriteText(dir_ / "kept.coe", "old");
+    const TRun failed =
+        RunProgram({"--frames", "-o", dir_ / "kept.coe", first, dir_ / "missing.bmp", second});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "oled2coe: " + dir_ / "missing.bmp" + ": " +
+                              Message(kFileOpenMessage, dir_ / "missing.bmp") + "\n");
+    EXPECT_EQ(ReadText(dir_ / "kept.coe"), "old");
+}
+
+TEST_F(Oled2Coe, ShowRefusesWhatIsNotWholeFrames) {
+    WriteBytes(dir_ / "short.bin", std::vector<std::uint8_t>(700, 0));
+    WriteText(dir_ / "wide.mem", "100\n");
+    WriteText(dir_ / "none.hex", ":00000001ff\n");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"--show", dir_ / "short.bin"},
+         "oled2coe: " + dir_ / "short.bin" +
+             ": holds 700 bytes, not whole frames of 512 (128x32, pages)\n"},
+        {{"--show", "--size", "64x8", "--layout", "rows", dir_ / "short.bin"},
+         "oled2coe: " + dir_ / "short.bin" +
+             ": holds 700 bytes, not whole frames of 64 (64x8, rows)\n"},
+        {{"--show", dir_ / "wide.mem"},
+         "oled2coe: " + dir_ / "wide.mem" + ":1: value '100' is too large\n"},
+        {{"--show", dir_ / "none.hex"}, "oled2coe: " + dir_ / "none.hex" + ":1: no data records\n"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = RunProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+struct TPng {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    TColor At(int x, int y) const {
+        const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + x);
+        return RGB(rgb[at], rgb[at + 1], rgb[at + 2]);
+    }
+};
+
+TPng ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    TPng png;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
+    image.format = PNG_FORMAT_RGB;
+    png.width = static_cast<int>(image.width);
+    png.height = static_cast<int>(image.height);
+    png.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) png = {};
+    return png;
+}
+
+TEST_F(Oled2Coe, PreviewPngShowsThePanelAsItLights) {
+    const std::string picture = Picture("known.bmp", KnownPicture());
+    const std::string png = dir_ / "known.png";
+    const TRun run =
+        RunProgram({"--preview-png", png, "--zoom", "2", "--panel-colour", "#102030", picture});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const TPng one = ReadPng(png);
+    ASSERT_EQ(one.width, 128 * 3 + 1);
+    ASSERT_EQ(one.height, 32 * 3 + 1);
+    const TColor lit = RGB(0x10, 0x20, 0x30);
+    // Panel point (x, y) is the square from (3x + 1, 3y + 1); the turned frame's row 0 is ink,
+    // its point (60, 20) is not, (122, 22) is.
+    const auto square = [&one](int x, int y) { return one.At(3 * x + 1, 3 * y + 2); };
+    EXPECT_EQ(square(0, 0), lit);
+    EXPECT_EQ(one.At(0, 0), clBlack);  // the gap
+    EXPECT_EQ(one.At(3, 1), clBlack);
+    EXPECT_EQ(square(60, 20), clBlack);
+    EXPECT_EQ(square(122, 22), lit);
+
+    // Frames in a grid; --show makes the same picture of a memory file.
+    ASSERT_EQ(RunProgram({"--frames", "-o", dir_ / "two.coe", "--preview-png", dir_ / "two.png",
+                          "--panel-colour=yellow", picture, picture})
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunProgram({"--show", "--preview-png", dir_ / "shown.png", "--panel-colour=yellow",
+                          dir_ / "two.coe"})
+                  .exitCode,
+              0);
+    const TPng two = ReadPng(dir_ / "two.png");
+    EXPECT_EQ(two.width, 2 * (128 * 5 + 2) - 1);
+    EXPECT_EQ(two.height, 32 * 5 + 1);
+    EXPECT_EQ(ReadBytes(dir_ / "shown.png"), ReadBytes(dir_ / "two.png"));
+}
+
+TEST_F(Oled2Coe, LargePanelsAndTheirMemory) {
+    const std::string picture = Picture("known.bmp", KnownPicture());
+    const std::string hex = dir_ / "big.hex";
+    const TRun run = RunProgram({"--size", "1024x1024", "--layout", "rows", "-o", hex, picture});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string text = ReadText(hex);
+    // 128 KiB: one address record at 64 KiB.
+    EXPECT_NE(text.find(":020000040001f9\n"), std::string::npos);
+    const TRun shown = RunProgram({"--show", "--size", "1024x1024", "--layout", "rows", hex});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 512);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "core/Exception.h"
 #include "platform/controls/Button.h"
 #include "tests/controls/QtTestSupport.h"
@@ -14,6 +16,15 @@ TEST(ExceptionDisplay, ShowsTheMessageUnderTheApplicationTitleWithOneOkAndTheErr
     EXPECT_EQ(boxes[0].title, "oledcoe");  // started as /usr/bin/oledcoe
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(boxes[0].okText, QCoreApplication::translate("QPlatformTheme", "OK").toStdString());
+}
+
+// Qt's Japanese translations are loaded whatever the locale, so its buttons and dialogs speak
+// the window's language.
+TEST(Application, QtsOwnTextsAreJapanese) {
+    TestApplication();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "キャンセル");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open").toStdString(), "開く");
 }
 
 TEST(ExceptionDisplay, AnAbortShowsNothingButAtStartUpItIsShown) {

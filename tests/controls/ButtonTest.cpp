@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "platform/controls/Button.h"
@@ -42,15 +43,40 @@ TEST_F(ButtonTest, ADisabledButtonCallsNothing) {
     EXPECT_TRUE(clicks.empty());
 }
 
-TEST_F(ButtonTest, SpaceClicksTheFocusedButtonAndEnterClicksNone) {
+// As on the layout's own platform: Space, Return and the keypad's Enter click the focused button,
+// and only that one; a held key clicks once.
+TEST_F(ButtonTest, SpaceReturnAndEnterClickTheFocusedButtonOnly) {
     EXPECT_EQ(form.focusWidget(), first);  // the first in tab order
     QTest::keyClick(&form, Qt::Key_Tab);
     EXPECT_EQ(form.focusWidget(), second);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& k : keys) {
+        clicks.clear();
+        QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        EXPECT_EQ(clicks, std::vector<TObject*>{second}) << k.key;
+    }
+    clicks.clear();
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(second, &held);
     EXPECT_TRUE(clicks.empty());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_EQ(clicks, std::vector<TObject*>{second});
+}
+
+// The frame that marks the focus shows from the start as it does after Tab.
+TEST_F(ButtonTest, TheFocusedButtonShowsItsFocusFrameFromTheStart) {
+    const QImage atStart = first->grab().toImage();
+    QTest::keyClick(&form, Qt::Key_Tab);
+    const QImage unfocused = first->grab().toImage();
+    QTest::keyClick(&form, Qt::Key_Backtab);
+    ASSERT_EQ(form.focusWidget(), first);
+    EXPECT_NE(atStart, unfocused);
+    EXPECT_EQ(atStart, first->grab().toImage());
 }
 
 TEST_F(ButtonTest, TabSkipsADisabledButton) {

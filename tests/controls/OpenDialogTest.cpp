@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include "platform/controls/Form.h"
@@ -37,7 +39,7 @@ TEST(OpenDialog, TheRealDialogTakesATypedNameOfAFileThatDoesNotExist) {
     TForm form;
     TOpenDialog dialog(&form);
     const std::string typed = "/nonexistent-folder/" + std::string(300, 'n') + "/ロゴ.bmp";
-    QString seenFilter;
+    QString seenFilter, seenTexts;
     QFileDialog::FileMode seenMode = QFileDialog::Directory;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
@@ -46,6 +48,9 @@ TEST(OpenDialog, TheRealDialogTakesATypedNameOfAFileThatDoesNotExist) {
         answerer.stop();
         seenMode = fileDialog->fileMode();
         seenFilter = fileDialog->nameFilters().join(";");
+        for (const QLabel* label : fileDialog->findChildren<QLabel*>()) seenTexts += label->text();
+        for (const QAbstractButton* button : fileDialog->findChildren<QPushButton*>())
+            seenTexts += button->text();
         fileDialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(typed));
         QMetaObject::invokeMethod(fileDialog, "accept");
     });
@@ -54,6 +59,10 @@ TEST(OpenDialog, TheRealDialogTakesATypedNameOfAFileThatDoesNotExist) {
     EXPECT_EQ(dialog.FileName(), typed);
     EXPECT_EQ(seenMode, QFileDialog::AnyFile);
     EXPECT_TRUE(seenFilter.isEmpty() || seenFilter.contains("(*)")) << seenFilter.toStdString();
+    // Qt's own texts speak the window's language, whatever the locale.
+    for (const char* text : {"ファイル名", "開く", "キャンセル"})
+        EXPECT_TRUE(seenTexts.contains(QString::fromUtf8(text)))
+            << text << " in " << seenTexts.toStdString();
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ protected:
     static TReplaceOutcome Replace(TRoadChoice road, const std::string& path) {
         Take(road);
         HoldFolderFlushes(road == TRoadChoice::Held);
-        const TReplaceOutcome outcome = ReplaceFile(path, kNew);
+        const TReplaceOutcome outcome = ReplaceWhole(path, kNew);
         HoldFolderFlushes(false);
         return FlushHeldFolders() ? outcome : TReplaceOutcome::CannotWrite;
     }
@@ -73,7 +73,7 @@ bool KilledAt(TReplaceStep step, TRoadChoice road, const std::string& path) {
             if (reached == killAt) raise(SIGKILL);
         });
         HoldFolderFlushes(road == TRoadChoice::Held);
-        ReplaceFile(path, kNew);
+        ReplaceWhole(path, kNew);
         FlushHeldFolders();
         _exit(0);
     }
@@ -115,7 +115,7 @@ TEST_F(ReplaceFileTest, AKillAtAnyStepLeavesAWholeFileAndNoTemporaryPastTheNextW
 
                 // The next write into the folder, of another file, clears what the kill left.
                 Take(road);
-                EXPECT_EQ(ReplaceFile(folder / "other.coe", kNew), TReplaceOutcome::Done);
+                EXPECT_EQ(ReplaceWhole(folder / "other.coe", kNew), TReplaceOutcome::Done);
                 std::vector<std::string> expected{"other.coe"};
                 if (existed || step.replaced) expected.insert(expected.begin(), "logo.coe");
                 EXPECT_EQ(EntriesOf(folder), expected);
@@ -137,7 +137,7 @@ TEST_F(ReplaceFileTest, SweepsOnlyOurTemporariesOfProcessesThatNoLongerRun) {
     WriteText(dir_ / ofLive, "being written");
 
     Take(TRoadChoice::Named);
-    ASSERT_EQ(ReplaceFile(dir_ / "logo.coe", kNew), TReplaceOutcome::Done);
+    ASSERT_EQ(ReplaceWhole(dir_ / "logo.coe", kNew), TReplaceOutcome::Done);
 
     std::vector<std::string> expected = notOurs;
     expected.push_back(ofLive);
@@ -222,7 +222,7 @@ TEST_F(ReplaceFileTest, LinksThatResolveAreWrittenThroughOthersAreLeftAlone) {
         Take(road);
         WriteText(real, kOld);
         fs::create_symlink("real.coe", link);
-        EXPECT_EQ(ReplaceFile(link, kNew), TReplaceOutcome::Done);
+        EXPECT_EQ(ReplaceWhole(link, kNew), TReplaceOutcome::Done);
         EXPECT_EQ(fs::read_symlink(link), "real.coe");
         EXPECT_EQ(ReadText(real), kNew);
         fs::remove(link);
@@ -241,7 +241,7 @@ TEST_F(ReplaceFileTest, LinksThatResolveAreWrittenThroughOthersAreLeftAlone) {
             SCOPED_TRACE(r.name);
             for (const auto& [name, to] : r.links) fs::create_symlink(to, dir_ / name);
             const auto before = EntriesOf(dir_.Path());
-            EXPECT_EQ(ReplaceFile(link, kNew), TReplaceOutcome::CannotCreate);
+            EXPECT_EQ(ReplaceWhole(link, kNew), TReplaceOutcome::CannotCreate);
             EXPECT_EQ(EntriesOf(dir_.Path()), before);
             for (const auto& [name, to] : r.links) {
                 EXPECT_TRUE(fs::is_symlink(dir_ / name));
@@ -256,7 +256,7 @@ TEST_F(ReplaceFileTest, AHardLinkedFileIsReplacedAndItsOtherNamesKeepTheOldConte
     const std::string target = dir_ / "logo.coe";
     WriteText(target, kOld);
     fs::create_hard_link(target, dir_ / "copy.coe");
-    EXPECT_EQ(ReplaceFile(target, kNew), TReplaceOutcome::Done);
+    EXPECT_EQ(ReplaceWhole(target, kNew), TReplaceOutcome::Done);
     EXPECT_EQ(ReadText(target), kNew);
     EXPECT_EQ(ReadText(dir_ / "copy.coe"), kOld);
     EXPECT_EQ(fs::hard_link_count(target), 1u);
@@ -268,7 +268,7 @@ TEST_F(ReplaceFileTest, AFileWithoutWritePermissionStaysForEveryUser) {
         SCOPED_TRACE(mode);
         WriteText(target, kOld);
         fs::permissions(target, fs::perms(mode));
-        EXPECT_EQ(ReplaceFile(target, kNew), TReplaceOutcome::CannotCreate);
+        EXPECT_EQ(ReplaceWhole(target, kNew), TReplaceOutcome::CannotCreate);
         fs::permissions(target, fs::perms(0644));
         EXPECT_EQ(ReadText(target), kOld);
         EXPECT_EQ(EntriesOf(dir_.Path()), std::vector<std::string>{"logo.coe"});

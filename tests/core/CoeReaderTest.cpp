@@ -42,6 +42,16 @@ std::string Layout(const std::vector<std::string>& values, const std::string& li
     return text;
 }
 
+std::vector<std::string> Binary(const TBandBytes& bytes) {
+    std::vector<std::string> values;
+    for (const std::uint8_t b : bytes) {
+        std::string digits;
+        for (int bit = 8; bit >= 0; --bit) digits += (b >> bit) & 1 ? '1' : '0';
+        values.push_back(digits);
+    }
+    return values;
+}
+
 std::string Joined(const std::vector<std::string>& values,
                    const std::function<std::string(std::size_t)>& separatorAfter) {
     std::string text;
@@ -84,6 +94,10 @@ TEST(CoeReader, ReadsTheFilesOfOtherTools) {
                         return n == 511 ? "; the end, a,b;c\r\n; trailer\r\n\r\n" : ",";
                     })},
         {"byte order mark", "\xEF\xBB\xBF" + Layout(lower)},
+        {"radix 10", Layout(ValueTexts(bytes, "%u"), "\n", "memory_initialization_radix=10;")},
+        {"radix 2 with leading zeros",
+         Layout(Binary(bytes), "\r\n", "memory_initialization_radix = 2;")},
+        {"hex with leading zeros", Layout(ValueTexts(bytes, "%04x"))},
         {"no line end after the last ';'",
          Layout(lower, "\n").substr(0, Layout(lower, "\n").size() - 1)},
     };
@@ -103,17 +117,32 @@ TEST(CoeReader, NamesTheLineAndValueOfTheFault) {
         change(values);
         return values;
     };
+    const auto decimalWith = [](const std::function<void(std::vector<std::string>&)>& change) {
+        std::vector<std::string> values = ValueTexts(Pattern(), "%u");
+        change(values);
+        return values;
+    };
     const struct {
         const char* name;
         std::string text;
         int line;
         std::string message;
     } cases[] = {
-        {"radix 2", Layout(good, "\n", "memory_initialization_radix=2;"), 1,
-         "radix '2': the display's values are read in radix 16"},
-        {"radix 10 after a comment",
-         "; decimal\n" + Layout(good, "\n", "memory_initialization_radix = 10 ;"), 2,
-         "radix '10': the display's values are read in radix 16"},
+        {"radix 8", Layout(good, "\n", "memory_initialization_radix=8;"), 1,
+         "radix '8': a memory image is in radix 2, 10 or 16"},
+        {"hex values under radix 10 after a comment",
+         "; decimal\n" + Layout(good, "\n", "memory_initialization_radix = 10 ;"), 4,
+         "value #1 '0b' is not a decimal number"},
+        {"decimal above 255",
+         Layout(decimalWith([](auto& v) { v[9] = "256"; }), "\n",
+                "memory_initialization_radix=10;"),
+         4, "value #10 '256' is more than 255"},
+        {"binary digit 2",
+         Layout(with([](auto& v) { v[0] = "102"; }), "\n", "memory_initialization_radix=2;"), 3,
+         "value #1 '102' is not a binary number"},
+        {"nine binary digits",
+         Layout(with([](auto& v) { v[0] = "100000000"; }), "\n", "memory_initialization_radix=2;"),
+         3, "value #1 '100000000' has more than eight binary digits"},
         {"radix without ';'", Layout(good, "\n", "memory_initialization_radix=16"), 2,
          "expected ';' after the radix, found 'memory_initialization_vector='"},
         {"radix twice",
@@ -164,6 +193,26 @@ TEST(CoeReader, NamesTheLineAndValueOfTheFault) {
                 << c.name << ": " << error.what();
         }
     }
+}
+
+TEST(CoeReader, ReadsMemoriesOfAnyDepth) {
+    const std::vector<std::uint8_t> bytes = {0x00, 0x7f, 0x80, 0xff, 0x12};
+    EXPECT_EQ(
+        ReadCoeValues("memory_initialization_radix=16;\nmemory_initialization_vector=00,7f,80,"
+                      "ff,12;\n"),
+        bytes);
+    EXPECT_EQ(ReadCoeValues("memory_initialization_radix=10;\nmemory_initialization_vector=0 127 "
+                            "128 255 18;"),
+              bytes);
+    const TBandBytes pattern = Pattern();
+    std::vector<std::uint8_t> twice(pattern.begin(), pattern.end());
+    twice.insert(twice.end(), pattern.begin(), pattern.end());
+    const std::vector<std::string> once = ValueTexts(pattern);
+    std::vector<std::string> texts = once;
+    texts.insert(texts.end(), once.begin(), once.end());
+    EXPECT_EQ(ReadCoeValues(Layout(texts)), twice);
+    EXPECT_THROW(ReadCoeValues("memory_initialization_radix=16;memory_initialization_vector=;"),
+                 ECoeFormatError);
 }
 
 }  // namespace

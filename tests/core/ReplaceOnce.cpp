@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     const std::string road = argv[2];
     AtomicFileTesting::SetUnnamedTemporaries(road != "named");
     HoldFolderFlushes(road == "held");
-    const bool replaced = ReplaceFile(argv[1], std::string(1728, 'n')) == TReplaceOutcome::Done;
+    const bool replaced = ReplaceWhole(argv[1], std::string(1728, 'n')) == TReplaceOutcome::Done;
     return replaced && FlushHeldFolders() ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "bench/startup/X11Client.h"
+#include "support/X11Client.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +76,27 @@ bool TX11::Painted(xcb_window_t window) {
     }
     free(image);
     return painted;
+}
+
+std::vector<std::uint32_t> TX11::Pixels(xcb_window_t window, xcb_rectangle_t area) {
+    const std::optional<xcb_rectangle_t> place = ScreenArea(window);
+    if (!place) return {};
+    auto* image = xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, Root(),
+                      static_cast<std::int16_t>(place->x + area.x),
+                      static_cast<std::int16_t>(place->y + area.y), area.width, area.height, ~0u),
+        nullptr);
+    std::vector<std::uint32_t> pixels;
+    const std::size_t count = std::size_t{area.width} * area.height;
+    // A screen of depth 24 or 32 holds a pixel in four bytes.
+    if (image && static_cast<std::size_t>(xcb_get_image_data_length(image)) == count * 4) {
+        pixels.resize(count);
+        std::memcpy(pixels.data(), xcb_get_image_data(image), count * 4);
+        for (std::uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
+    }
+    free(image);
+    return pixels;
 }
 
 bool TX11::HasWindowManager() { return !Property(Root(), "_NET_SUPPORTING_WM_CHECK").empty(); }

@@ -34,6 +34,10 @@ public:
     // Whether anything but the black of an empty screen shows where the window is.
     bool Painted(xcb_window_t window);
 
+    // What the screen shows of the window's `area` (in its own pixels, frame left out), a row at a
+    // time, as 0x00RRGGBB; empty when the window is gone or the area is not on the screen.
+    std::vector<std::uint32_t> Pixels(xcb_window_t window, xcb_rectangle_t area);
+
     // A window manager that frames windows says so on the root window.
     bool HasWindowManager();
 

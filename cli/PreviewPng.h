@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/InkGrid.h"
+
+struct TRgb {
+    std::uint8_t red = 0xFF, green = 0xFF, blue = 0xFF;
+};
+
+// A --panel-colour word: white, blue, yellow or #rrggbb.
+std::optional<TRgb> PanelColourNamed(std::string_view name);
+
+inline constexpr int kDefaultZoom = 4;
+inline constexpr int kLargestZoom = 64;
+
+// A PNG picture of panel frames as they light: lit pixels in the panel's colour on black, each
+// pixel a zoom x zoom square with a one-pixel dark gap around it; several frames in a grid, row
+// by row, parted by a grey line. Throws EWriteError when the picture would be too large for PNG.
+std::string PreviewPng(const std::vector<TInkGrid>& frames, TRgb colour, int zoom);

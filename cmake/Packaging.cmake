@@ -1,0 +1,47 @@
+# What a distribution expects beside the programs (the copyright and change log in the doc
+# folder), and the Debian package of everything the build installs: `cpack -G DEB` in the build
+# folder makes oledcoe_<version>_<arch>.deb, its dependencies read from the shared libraries.
+set(OLED_PACKAGE_CONTACT "oledcoe developers <oledcoe@example.org>")
+set(OLED_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+
+install(FILES ${OLED_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Debian keeps a native package's change log compressed, without a time stamp in the gzip header.
+configure_file(${OLED_PACKAGING_DIR}/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+find_program(OLED_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    COMMAND ${OLED_GZIP} -9nf -k ${PROJECT_BINARY_DIR}/packaging/changelog
+    DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog
+    COMMENT "Compressing the change log")
+add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${OLED_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pictures to COE files for a 128x32 monochrome OLED")
+# Lines of at most 80 characters, as Debian's control files want them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "For people who drive a 128 x 32 monochrome OLED from an FPGA. The window"
+    "program oledcoe loads a Windows bitmap, icon or metafile, takes its top-left"
+    "128 x 32 pixels, counts every pixel that is not pure white as ink, turns the"
+    "frame by 180 degrees and writes it as a COE memory-initialisation file beside"
+    "the picture; its interface is in Japanese."
+    "The command-line converter oled2coe does the same in build scripts and reads"
+    "COE files back.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Data read at run time, which no shared library names: Qt's own dialogs in Japanese and the
+# layout's font. The window works without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Manual pages compressed and the kept lintian warnings named, in the package only.
+set(CPACK_PRE_BUILD_SCRIPTS ${OLED_PACKAGING_DIR}/PackageFiles.cmake)
+set(CPACK_OLED_LINTIAN_OVERRIDES ${OLED_PACKAGING_DIR}/lintian-overrides)
+set(CPACK_OLED_GZIP ${OLED_GZIP})
+set(CPACK_OLED_STRIP ${CMAKE_STRIP})
+include(CPack)

@@ -1,0 +1,144 @@
+#include "core/Packing.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "core/Conversion.h"
+
+namespace {
+
+TInkGrid RandomGrid(int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    TInkGrid grid(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) grid.Set(x, y, random() % 3 == 0);
+    return grid;
+}
+
+// The packing as the user's manual defines it, byte by byte: what lights at panel point (x, y) is
+// the picture's point after the turn, then the left-right mirror.
+bool PanelInk(const TInkGrid& picture, const TPacking& p, int x, int y) {
+    if (p.mirror) x = p.width - 1 - x;
+    if (p.turn == 180) return picture.At(p.width - 1 - x, p.height - 1 - y);
+    return picture.At(x, y);
+}
+
+std::vector<std::uint8_t> ExpectedBytes(const TInkGrid& picture, const TPacking& p) {
+    std::vector<std::uint8_t> bytes;
+    const bool lsb = p.bitOrder == TBitOrder::Lsb;
+    if (p.layout == TLayout::Pages) {
+        for (int band = 0; band < p.height / 8; ++band) {
+            for (int x = 0; x < p.width; ++x) {
+                int byte = 0;
+                for (int k = 0; k < 8; ++k)
+                    if (PanelInk(picture, p, x, 8 * band + k)) byte |= 1 << (lsb ? k : 7 - k);
+                bytes.push_back(static_cast<std::uint8_t>(byte));
+            }
+        }
+    } else {
+        for (int y = 0; y < p.height; ++y) {
+            for (int group = 0; group * 8 < p.width; ++group) {
+                int byte = 0;
+                for (int i = 0; i < 8 && group * 8 + i < p.width; ++i)
+                    if (PanelInk(picture, p, group * 8 + i, y)) byte |= 1 << (lsb ? i : 7 - i);
+                bytes.push_back(static_cast<std::uint8_t>(byte));
+            }
+        }
+    }
+    return bytes;
+}
+
+std::string Describe(const TPacking& p) {
+    return std::to_string(p.width) + "x" + std::to_string(p.height) + " turn " +
+           std::to_string(p.turn) + (p.mirror ? " mirror" : "") +
+           (p.layout == TLayout::Pages ? " pages" : " rows") +
+           (p.bitOrder == TBitOrder::Lsb ? " lsb" : " msb");
+}
+
+TEST(Packing, OnePointLandsWhereTheLayoutSays) {
+    // Picture point (0, 0) of a 12 x 16 panel: the byte and value each packing gives it.
+    TInkGrid picture(12, 16);
+    picture.Set(0, 0, true);
+    const struct {
+        int turn;
+        bool mirror;
+        TLayout layout;
+        TBitOrder order;
+        std::size_t index;
+        std::uint8_t value;
+    } cases[] = {
+        {0, false, TLayout::Pages, TBitOrder::Lsb, 0, 0x01},
+        {0, false, TLayout::Pages, TBitOrder::Msb, 0, 0x80},
+        {0, true, TLayout::Pages, TBitOrder::Lsb, 11, 0x01},
+        {180, false, TLayout::Pages, TBitOrder::Lsb, 12 + 11, 0x80},  // (11, 15): band 1, row 7
+        {180, true, TLayout::Pages, TBitOrder::Lsb, 12, 0x80},        // (0, 15)
+        {0, false, TLayout::Rows, TBitOrder::Msb, 0, 0x80},
+        {0, false, TLayout::Rows, TBitOrder::Lsb, 0, 0x01},
+        {0, true, TLayout::Rows, TBitOrder::Msb, 1, 0x10},  // x = 11: second byte, pixel 3
+        {180, false, TLayout::Rows, TBitOrder::Msb, 2 * 15 + 1, 0x10},
+        {180, true, TLayout::Rows, TBitOrder::Msb, 2 * 15, 0x80},
+    };
+    for (const auto& c : cases) {
+        const TPacking packing{12, 16, c.turn, c.mirror, c.layout, c.order};
+        std::vector<std::uint8_t> expected(packing.FrameBytes());
+        expected[c.index] = c.value;
+        EXPECT_EQ(FrameBytesOf(picture, packing), expected) << Describe(packing);
+        EXPECT_EQ(ExpectedBytes(picture, packing), expected) << Describe(packing);
+    }
+}
+
+TEST(Packing, EveryPanelAndOrientationPacksByTheDefinitions) {
+    const struct {
+        int width, height;
+    } sizes[] = {{128, 32}, {128, 64}, {1, 8}, {13, 16}, {72, 40}, {1024, 8}, {8, 1024}};
+    unsigned seed = 1;
+    for (const auto& size : sizes) {
+        for (const int turn : {0, 180}) {
+            for (const bool mirror : {false, true}) {
+                for (const TLayout layout : {TLayout::Pages, TLayout::Rows}) {
+                    for (const TBitOrder order : {TBitOrder::Lsb, TBitOrder::Msb}) {
+                        const TPacking packing{size.width, size.height, turn,
+                                               mirror,     layout,      order};
+                        const TInkGrid picture = RandomGrid(size.width, size.height, ++seed);
+                        const std::vector<std::uint8_t> bytes = FrameBytesOf(picture, packing);
+                        EXPECT_EQ(bytes.size(), packing.FrameBytes()) << Describe(packing);
+                        EXPECT_EQ(bytes, ExpectedBytes(picture, packing)) << Describe(packing);
+                        EXPECT_EQ(UnpackedPanel(bytes, packing), PanelGrid(picture, packing))
+                            << Describe(packing);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Packing, TheGeneralPackerAgreesWithTheWindowsConversion) {
+    const TPacking window;
+    ASSERT_TRUE(window.IsTheWindows());
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        const TInkGrid picture = RandomGrid(128, 32, seed);
+        const TBandBytes windows = ConvertedFrame([&](int x, int y) {
+                                       return picture.At(x, y) ? clBlack : clWhite;
+                                   }).BandBytes();
+        EXPECT_EQ(PackedPanel(PanelGrid(picture, window), window),
+                  std::vector<std::uint8_t>(windows.begin(), windows.end()))
+            << seed;
+    }
+}
+
+TEST(Packing, RowsPadShortBytesWithBlankBits) {
+    TInkGrid picture(10, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) picture.Set(x, y, true);
+    const TPacking msb{10, 8, 0, false, TLayout::Rows, TBitOrder::Msb};
+    const TPacking lsb{10, 8, 0, false, TLayout::Rows, TBitOrder::Lsb};
+    EXPECT_EQ(FrameBytesOf(picture, msb)[1], 0xC0);
+    EXPECT_EQ(FrameBytesOf(picture, lsb)[1], 0x03);
+    // Whatever the padding bits hold, reading back gives the panel's ten columns.
+    std::vector<std::uint8_t> bytes(16, 0xFF);
+    EXPECT_EQ(UnpackedPanel(bytes, msb), picture);
+}
+
+}  // namespace
