@@ -44,7 +44,8 @@ TCanvas& TImage::Canvas() {
 }
 
 void TImage::LoadPictureFromFile(const std::string& path) {
-    picture_.LoadFromFile(path);
+    // The control shows only its own area of a bitmap, so it keeps no more of it.
+    picture_.LoadFromFile(path, TLoadOptions{width(), height()});
     pictureFileName_ = path;
     SetAccessibleDescription(DisplayText(path));
 }

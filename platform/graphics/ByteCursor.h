@@ -24,27 +24,27 @@ public:
     bool CanRead(std::uint64_t count) const { return count <= Remaining(); }
 
     void Seek(std::uint64_t offset) {
-        if (offset > bytes_.size()) Fail();
+        if (offset > bytes_.size()) FailShortRead();
         offset_ = static_cast<std::size_t>(offset);
     }
     void Skip(std::uint64_t count) {
-        Require(count);
+        EnsureAvailable(count);
         offset_ += static_cast<std::size_t>(count);
     }
 
     std::uint8_t U8() {
-        Require(1);
+        EnsureAvailable(1);
         return bytes_[offset_++];
     }
     std::uint16_t U16() {
-        Require(2);
+        EnsureAvailable(2);
         const std::uint16_t v =
             static_cast<std::uint16_t>(bytes_[offset_] | (bytes_[offset_ + 1] << 8));
         offset_ += 2;
         return v;
     }
     std::uint32_t U32() {
-        Require(4);
+        EnsureAvailable(4);
         const std::uint32_t v =
             std::uint32_t{bytes_[offset_]} | (std::uint32_t{bytes_[offset_ + 1]} << 8) |
             (std::uint32_t{bytes_[offset_ + 2]} << 16) | (std::uint32_t{bytes_[offset_ + 3]} << 24);
@@ -56,17 +56,17 @@ public:
 
     // The next `count` bytes, consumed.
     std::span<const std::uint8_t> Bytes(std::uint64_t count) {
-        Require(count);
+        EnsureAvailable(count);
         const auto view = bytes_.subspan(offset_, static_cast<std::size_t>(count));
         offset_ += static_cast<std::size_t>(count);
         return view;
     }
 
 private:
-    void Require(std::uint64_t count) {
-        if (!CanRead(count)) Fail();
+    void EnsureAvailable(std::uint64_t count) {
+        if (!CanRead(count)) FailShortRead();
     }
-    [[noreturn]] void Fail() {
+    [[noreturn]] void FailShortRead() {
         fail_();
         std::abort();  // a handler that returns is a programming error
     }

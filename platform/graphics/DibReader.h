@@ -8,16 +8,16 @@
 #include "core/Colour.h"
 #include "platform/graphics/Graphics.h"
 
+class TByteSource;
+
 // Decoded device-independent bitmap pixels.
 struct TDibPixels {
     int width = 0;  // of what was kept (at most TLoadOptions' keepWidth x keepHeight)
     int height = 0;
-    std::vector<TColor> colours;      // 0x00BBGGRR, rows top to bottom
+    TColourBuffer colours;            // 0x00BBGGRR, rows top to bottom
     std::vector<std::uint8_t> alpha;  // one per pixel when the DIB carries alpha, else empty
-    int fullWidth = 0;                // the DIB's own size
-    int fullHeight = 0;
-    std::size_t pixelDataEnd = 0;  // offset in the input just past the pixel array
-    bool bottomUp = true;          // how the rows were stored (an icon's AND mask follows suit)
+    std::size_t pixelDataEnd = 0;     // offset in the input just past the pixel array
+    bool bottomUp = true;             // how the rows were stored (an icon's AND mask follows suit)
 };
 
 struct TDibOptions {
@@ -39,6 +39,10 @@ TDibPixels DecodeDib(std::span<const std::uint8_t> info, std::span<const std::ui
 
 // Decodes a whole bitmap file (file header first); same failures.
 TDibPixels DecodeBitmapFile(std::span<const std::uint8_t> file, const TLoadOptions& keep = {});
+// The same, reading only the headers, the palette and the rows it keeps (the whole stream of an
+// RLE bitmap); the rest is checked against the header by its size. A source cut short ends in
+// EReadError.
+TDibPixels DecodeBitmapFile(TByteSource& file, const TLoadOptions& keep = {});
 
 // The pixels with alpha: opaque where the DIB has none, or where its alpha is zero everywhere.
 TArgbImage ToArgb(const TDibPixels& pixels);

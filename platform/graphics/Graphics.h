@@ -1,15 +1,56 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Colour.h"
 #include "core/MonoFrame.h"
+
+class TByteSource;
+
+// Memory for pixels. A large block is placed so that the system can back it with huge pages:
+// the first write of a large decode would otherwise spend much of its time in page faults.
+void* AllocatePixelMemory(std::size_t bytes);
+void FreePixelMemory(void* block, std::size_t bytes) noexcept;
+
+// Leaves new elements uninitialised: a decoder writes every pixel, so zero-filling first would
+// only cost time.
+template <class T>
+struct TUninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
+    TUninitialisedAllocator() = default;
+    template <class U>
+    TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) {
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(AllocatePixelMemory(count * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t count) noexcept {
+        FreePixelMemory(block, count * sizeof(T));
+    }
+    template <class U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... TArgs>
+    void construct(U* place, TArgs&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<TArgs>(args)...);
+    }
+};
+
+// Pixels as 0x00BBGGRR, rows top to bottom.
+using TColourBuffer = std::vector<TColor, TUninitialisedAllocator<TColor>>;
 
 // Straight-alpha pixels as 0xAARRGGBB, rows top to bottom (the layout of a 32-bit ARGB image).
 struct TArgbImage {
@@ -41,6 +82,9 @@ public:
     // graphic is then unchanged.
     virtual void LoadFromBytes(std::span<const std::uint8_t> bytes,
                                const TLoadOptions& options = {}) = 0;
+    // The same from bytes read by position; a source cut short ends in EReadError. Reads the
+    // whole source and loads it from its bytes unless the format can read less.
+    virtual void LoadFromSource(TByteSource& source, const TLoadOptions& options = {});
 
     // Called after every change of the content (a load, a pixel write).
     void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
@@ -86,6 +130,8 @@ public:
     int Height() const override { return height_; }
     void LoadFromBytes(std::span<const std::uint8_t> bytes,
                        const TLoadOptions& options = {}) override;
+    // Reads only the header and the rows it keeps, besides checking the rest against the header.
+    void LoadFromSource(TByteSource& source, const TLoadOptions& options = {}) override;
 
     TCanvas& Canvas() { return canvas_; }
     const TCanvas& Canvas() const { return canvas_; }
@@ -94,16 +140,16 @@ public:
                    ? pixels_[static_cast<std::size_t>(y) * width_ + x]
                    : kInvalidColour;
     }
-    const std::vector<TColor>& Pixels() const { return pixels_; }
+    const TColourBuffer& Pixels() const { return pixels_; }
 
     // Takes decoded pixels (width * height of them) as the content.
-    void Assign(int width, int height, std::vector<TColor> pixels);
+    void Assign(int width, int height, TColourBuffer pixels);
 
 private:
     friend class TCanvas;
     int width_ = 0;
     int height_ = 0;
-    std::vector<TColor> pixels_;
+    TColourBuffer pixels_;
     TCanvas canvas_;
 };
 

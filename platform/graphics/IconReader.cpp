@@ -40,11 +40,11 @@ constexpr std::uint32_t kMaxIconSide = 1024;  // four times the largest size ico
 // Deflate expands at most about 1032 times; at one bit per pixel that is 8256 pixels a byte.
 constexpr std::uint64_t kPngPixelsPerByte = 8256;
 
-[[noreturn]] void ThrowShortHeader() { throw EReadError(std::string(kStreamReadMessage)); }
-[[noreturn]] void ThrowBadIcon() { throw EInvalidGraphic(std::string(kBadIconMessage)); }
+void ShortDirectory() { ThrowReadError("the file ends inside the icon directory"); }
+void ShortEntryHeader() { ThrowInvalidGraphic(kBadIconMessage, "entry header cut short"); }
 
-void Require(bool condition) {
-    if (!condition) ThrowBadIcon();
+void Check(bool condition, std::string_view reason) {
+    if (!condition) ThrowInvalidGraphic(kBadIconMessage, reason);
 }
 
 bool IsPng(std::span<const std::uint8_t> bytes) {
@@ -58,44 +58,44 @@ std::uint32_t BigEndian32(std::span<const std::uint8_t> b, std::size_t at) {
 }
 
 // What an entry's own header says, enough to choose one.
-struct TEntryShape {
+struct TEntrySummary {
     bool known = false;
     std::int64_t width = 0;
     std::int64_t height = 0;
     int bitsPerPixel = 0;
 };
 
-TEntryShape ShapeOf(std::span<const std::uint8_t> entry) {
-    TEntryShape shape;
+TEntrySummary SummaryOf(std::span<const std::uint8_t> entry) {
+    TEntrySummary summary;
     if (IsPng(entry)) {
         // IHDR comes first: length, type, width, height, depth, colour type.
-        if (entry.size() < 26) return shape;
+        if (entry.size() < 26) return summary;
         static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
         const std::uint8_t colourType = entry[25];
-        shape = {true, BigEndian32(entry, 16), BigEndian32(entry, 20),
-                 entry[24] * (colourType < 7 ? kChannels[colourType] : 0)};
-        return shape;
+        summary = {true, BigEndian32(entry, 16), BigEndian32(entry, 20),
+                   entry[24] * (colourType < 7 ? kChannels[colourType] : 0)};
+        return summary;
     }
-    if (entry.size() < 16) return shape;
-    TByteCursor in(entry, ThrowBadIcon);
+    if (entry.size() < 16) return summary;
+    TByteCursor in(entry, ShortEntryHeader);
     const std::uint32_t headerSize = in.U32();
     if (headerSize == 12) {
-        shape.width = in.U16();
-        shape.height = in.U16() / 2;
+        summary.width = in.U16();
+        summary.height = in.U16() / 2;
         in.Skip(2);
     } else {
-        shape.width = in.I32();
-        shape.height = std::abs(std::int64_t{in.I32()}) / 2;
+        summary.width = in.I32();
+        summary.height = std::abs(std::int64_t{in.I32()}) / 2;
         in.Skip(2);
     }
-    shape.bitsPerPixel = in.U16();
-    shape.known = true;
-    return shape;
+    summary.bitsPerPixel = in.U16();
+    summary.known = true;
+    return summary;
 }
 
 // Closer to 32 x 32 first, then deeper.
-bool Better(const TEntryShape& a, const TEntryShape& b) {
-    const auto distance = [](const TEntryShape& s) {
+bool ShowsBetter(const TEntrySummary& a, const TEntrySummary& b) {
+    const auto distance = [](const TEntrySummary& s) {
         return std::abs(s.width - 32) + std::abs(s.height - 32);
     };
     if (distance(a) != distance(b)) return distance(a) < distance(b);
@@ -106,8 +106,8 @@ TArgbImage DecodeDibEntry(std::span<const std::uint8_t> entry) {
     TDibPixels dib;
     try {
         dib = DecodeDib(entry, TDibOptions{true, {}});
-    } catch (const Exception&) {
-        ThrowBadIcon();
+    } catch (const Exception& e) {
+        ThrowInvalidGraphic(kBadIconMessage, e.Reason());
     }
     TArgbImage image = ToArgb(dib);
     const bool hasAlpha =
@@ -116,7 +116,7 @@ TArgbImage DecodeDibEntry(std::span<const std::uint8_t> entry) {
 
     const std::uint64_t maskStride = (static_cast<std::uint64_t>(dib.width) + 31) / 32 * 4;
     const std::uint64_t maskSize = maskStride * static_cast<std::uint64_t>(dib.height);
-    Require(maskSize <= entry.size() - dib.pixelDataEnd);
+    Check(maskSize <= entry.size() - dib.pixelDataEnd, "AND mask cut short");
     // The mask rows run in the same order as the colour rows; a set bit is transparent.
     const std::uint8_t* mask = entry.data() + dib.pixelDataEnd;
     for (int y = 0; y < dib.height; ++y) {
@@ -153,7 +153,7 @@ std::vector<std::uint8_t> DecodingChunks(std::span<const std::uint8_t> png) {
     std::size_t at = kPngSignature.size();
     while (png.size() - at >= 12) {
         const std::uint64_t length = BigEndian32(png, at);
-        Require(length <= png.size() - at - 12);
+        Check(length <= png.size() - at - 12, "PNG chunk runs past the file");
         const auto chunk = png.subspan(at, static_cast<std::size_t>(length) + 12);
         const auto type = chunk.subspan(4, 4);
         const bool critical = (type[0] & 0x20) == 0;
@@ -169,15 +169,19 @@ TArgbImage DecodePngEntry(std::span<const std::uint8_t> entry) {
     const std::vector<std::uint8_t> stream = DecodingChunks(entry);
     TPngImage png;
     // The simplified API traps libpng's errors itself (it returns zero), so no error leaves it.
-    Require(png_image_begin_read_from_memory(&png.image, stream.data(), stream.size()) != 0);
+    Check(png_image_begin_read_from_memory(&png.image, stream.data(), stream.size()) != 0,
+          "PNG header refused");
     const std::uint32_t width = png.image.width;
     const std::uint32_t height = png.image.height;
-    Require(width > 0 && height > 0 && width <= kMaxIconSide && height <= kMaxIconSide);
-    Require(std::uint64_t{width} * height <= stream.size() * kPngPixelsPerByte);
+    Check(width > 0 && height > 0 && width <= kMaxIconSide && height <= kMaxIconSide,
+          "image larger than the icon cap");
+    Check(std::uint64_t{width} * height <= stream.size() * kPngPixelsPerByte,
+          "PNG claims more pixels than its bytes can hold");
 
     png.image.format = PNG_FORMAT_BGRA;  // one little-endian 0xAARRGGBB word per pixel
     std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(png.image));
-    Require(png_image_finish_read(&png.image, nullptr, bytes.data(), 0, nullptr) != 0);
+    Check(png_image_finish_read(&png.image, nullptr, bytes.data(), 0, nullptr) != 0,
+          "PNG data refused");
 
     TArgbImage image{static_cast<int>(width), static_cast<int>(height), {}};
     image.pixels.resize(std::size_t{width} * height);
@@ -190,33 +194,35 @@ TArgbImage DecodePngEntry(std::span<const std::uint8_t> entry) {
 }
 
 TArgbImage DecodeIcon(std::span<const std::uint8_t> bytes) {
-    TByteCursor in(bytes, ThrowShortHeader);
+    TByteCursor in(bytes, ShortDirectory);
     const std::uint16_t reserved = in.U16();
     const std::uint16_t type = in.U16();
     const std::uint16_t count = in.U16();
-    Require(reserved == 0 && (type == kIconType || type == kCursorType) && count > 0);
-    if (!in.CanRead(std::uint64_t{count} * kDirectoryEntrySize)) ThrowShortHeader();
+    Check(reserved == 0 && (type == kIconType || type == kCursorType), "not an icon directory");
+    Check(count > 0, "no images");
+    if (!in.CanRead(std::uint64_t{count} * kDirectoryEntrySize)) ShortDirectory();
 
     std::span<const std::uint8_t> chosen;
-    TEntryShape chosenShape;
+    TEntrySummary chosenSummary;
     for (std::uint16_t i = 0; i < count; ++i) {
         in.Skip(8);  // size, colour count, reserved, planes or hot spot, depth: often wrong
         const std::uint64_t size = in.U32();
         const std::uint64_t offset = in.U32();
-        Require(size > 0 && offset + size <= bytes.size());
+        Check(size > 0 && offset + size <= bytes.size(), "entry outside the file");
         auto entry =
             bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
         // A PNG stream marks its own end, and writers do understate its size now and then; the
         // rest of the file bounds it. A DIB has no end of its own, so the size given bounds it.
         if (IsPng(entry)) entry = bytes.subspan(static_cast<std::size_t>(offset));
-        const TEntryShape shape = ShapeOf(entry);
-        if (shape.known && (!chosenShape.known || Better(shape, chosenShape))) {
+        const TEntrySummary summary = SummaryOf(entry);
+        if (summary.known && (!chosenSummary.known || ShowsBetter(summary, chosenSummary))) {
             chosen = entry;
-            chosenShape = shape;
+            chosenSummary = summary;
         }
     }
-    Require(chosenShape.known && chosenShape.width <= kMaxIconSide &&
-            chosenShape.height <= kMaxIconSide);
+    Check(chosenSummary.known, "no entry with a readable header");
+    Check(chosenSummary.width <= kMaxIconSide && chosenSummary.height <= kMaxIconSide,
+          "image larger than the icon cap");
     return IsPng(chosen) ? DecodePngEntry(chosen) : DecodeDibEntry(chosen);
 }
 

@@ -209,11 +209,16 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         {"icon.ico", IconFile(), std::string(kCanvasNeedsBitmapMessage)},
         {"drawing.wmf", MetafileFile(), std::string(kCanvasNeedsBitmapMessage)},
         {"text.bmp", Bytes("A text file, not a picture, though its name ends in .bmp.\n"),
-         std::string(kBadBitmapMessage)},
-        {"short.bmp", {'B', 'M', 0x36}, std::string(kStreamReadMessage)},
-        {"cut.bmp", CutBitmapFile(), std::string(kBadBitmapMessage)},
-        {"photo.jpg", {0xFF, 0xD8, 0xFF}, Message(kUnknownExtensionMessage, "jpg")},
-        {"missing.bmp", {}, std::string(kFileOpenMessage)},
+         std::string(kBadBitmapMessage) + " (not a bitmap signature)"},
+        {"short.bmp",
+         {'B', 'M', 0x36},
+         std::string(kStreamReadMessage) + " (the file ends inside the file header)"},
+        {"cut.bmp", CutBitmapFile(),
+         std::string(kBadBitmapMessage) + " (pixel array runs past the end of the file)"},
+        {"photo.jpg",
+         {0xFF, 0xD8, 0xFF},
+         Message(kUnknownExtensionMessage, "jpg") + " (unregistered extension)"},
+        {"missing.bmp", {}, std::string(kFileOpenMessage) + " (the system refused to open it)"},
     };
     std::vector<std::string> arguments;
     std::string expectedOut, expectedErr;
@@ -564,7 +569,8 @@ TEST_F(Oled2Coe, FramesMakeOneMemoryOrNone) {
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out, "");
     EXPECT_EQ(failed.err, "oled2coe: " + dir_ / "missing.bmp" + ": " +
-                              Message(kFileOpenMessage, dir_ / "missing.bmp") + "\n");
+                              Message(kFileOpenMessage, dir_ / "missing.bmp") +
+                              " (the system refused to open it)\n");
     EXPECT_EQ(ReadText(dir_ / "kept.coe"), "old");
 }
 

@@ -7,15 +7,13 @@
 #include <QDropEvent>
 #include <QPixmap>
 
+#include "tests/fixtures/BitmapBuilder.h"
+
 namespace {
 
 std::vector<TShownBox>& ShownBoxes() {
     static std::vector<TShownBox> boxes;
     return boxes;
-}
-
-void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 }  // namespace
@@ -73,29 +71,5 @@ TColor SeenColour(const QImage& image, int x, int y) {
 
 std::vector<std::uint8_t> BitmapFile(int width, int height,
                                      const std::function<TColor(int x, int y)>& colourAt) {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
-    const std::uint32_t pixelBytes = stride * static_cast<std::uint32_t>(height);
-    std::vector<std::uint8_t> out{'B', 'M'};
-    Put(out, 14 + 40 + pixelBytes, 4);
-    Put(out, 0, 4);
-    Put(out, 14 + 40, 4);
-    Put(out, 40, 4);
-    Put(out, static_cast<std::uint32_t>(width), 4);
-    Put(out, static_cast<std::uint32_t>(height), 4);  // positive: rows bottom-up
-    Put(out, 1, 2);
-    Put(out, 24, 2);
-    Put(out, 0, 4);
-    Put(out, pixelBytes, 4);
-    Put(out, 2835, 4);
-    Put(out, 2835, 4);
-    Put(out, 0, 4);
-    Put(out, 0, 4);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const TColor colour = colourAt(x, y);
-            out.insert(out.end(), {BlueOf(colour), GreenOf(colour), RedOf(colour)});
-        }
-        out.resize(out.size() + (stride - static_cast<std::uint32_t>(width) * 3), 0);
-    }
-    return out;
+    return TBitmapBuilder::Rgb24(width, height, colourAt).File();
 }

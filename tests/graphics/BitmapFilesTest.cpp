@@ -11,6 +11,7 @@
 
 #include "core/Exception.h"
 #include "platform/graphics/DibReader.h"
+#include "tests/fixtures/Outcome.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/graphics/ReferenceImages.h"
 
@@ -40,25 +41,22 @@ std::vector<TSuiteFile> SuiteList() {
     return list;
 }
 
-// The outcome of a load: "decodes", or the exception and its message.
-struct TOutcome {
+// A load's pixels, or how it failed ("EInvalidGraphic: <message>" and the like).
+struct TDecoded {
     std::optional<TDibPixels> pixels;
     std::string failure;  // empty when decoded
 };
 
-TOutcome Load(const fs::path& file) {
+TDecoded Load(const fs::path& file) {
     const std::vector<std::uint8_t> bytes = ReadBytes(file);
-    try {
-        return {DecodeBitmapFile(bytes), {}};
-    } catch (const EReadError& e) {
-        return {{}, "EReadError: " + e.Message()};
-    } catch (const EInvalidGraphic& e) {
-        return {{}, "EInvalidGraphic: " + e.Message()};
-    }
+    TDecoded decoded;
+    const TOutcome outcome = OutcomeOf([&] { decoded.pixels = DecodeBitmapFile(bytes); });
+    if (outcome.what != kDone) decoded.failure = outcome.what;
+    return decoded;
 }
 
-const std::string kRefusedAsBad = "EInvalidGraphic: " + std::string(kBadBitmapMessage);
-const std::string kRefusedAsShort = "EReadError: " + std::string(kStreamReadMessage);
+const std::string kRefusedAsBad = Thrown("EInvalidGraphic", kBadBitmapMessage);
+const std::string kRefusedAsShort = Thrown("EReadError", kStreamReadMessage);
 
 // Empty when the pixels equal the reference's colours within `tolerance` per channel; else where
 // they first differ. Pixels the reference makes fully transparent have no colour to compare.
@@ -105,7 +103,7 @@ TEST(BitmapSuite, GoodFilesDecodeToTheirReferencePixelsExactly) {
     int checked = 0;
     for (const TSuiteFile& entry : SuiteList()) {
         if (entry.file.rfind("g/", 0) != 0) continue;
-        const TOutcome outcome = Load(SuitePath(entry.file));
+        const TDecoded outcome = Load(SuitePath(entry.file));
         ASSERT_TRUE(outcome.pixels) << entry.file << ": " << outcome.failure;
         // 16-bit files too: the widening rule is the suite's own rounding, so they match exactly.
         EXPECT_EQ(MismatchWithAny(*outcome.pixels, entry), "") << entry.file;
@@ -126,7 +124,7 @@ TEST(BitmapSuite, QuestionableFilesDecodeLikeAReferenceOrAreRefusedAsBad) {
     int checked = 0;
     for (const TSuiteFile& entry : SuiteList()) {
         if (entry.file.rfind("q/", 0) != 0 && entry.file.rfind("x/", 0) != 0) continue;
-        const TOutcome outcome = Load(SuitePath(entry.file));
+        const TDecoded outcome = Load(SuitePath(entry.file));
         ++checked;
         if (kRefusedQuestionable.count(entry.file)) {
             EXPECT_EQ(outcome.failure, kRefusedAsBad) << entry.file;
@@ -145,7 +143,7 @@ TEST(BitmapSuite, QuestionableFilesDecodeLikeAReferenceOrAreRefusedAsBad) {
 // the file whose profile swaps red and green back shows them swapped.
 TEST(BitmapSuite, ColourProfilesAreNotApplied) {
     SKIP_WITHOUT_TESTDATA();
-    const TOutcome outcome = Load(SuitePath("q/rgb24prof2.bmp"));
+    const TDecoded outcome = Load(SuitePath("q/rgb24prof2.bmp"));
     ASSERT_TRUE(outcome.pixels) << outcome.failure;
     TArgbImage swapped = *SuiteReference("rgb24.png");
     for (auto& p : swapped.pixels)
@@ -156,7 +154,7 @@ TEST(BitmapSuite, ColourProfilesAreNotApplied) {
 TEST(BitmapSuite, UndefinedRlePixelsTakePaletteEntryZero) {
     SKIP_WITHOUT_TESTDATA();
     for (const char* name : {"pal4rletrns", "pal8rletrns", "pal4rlecut", "pal8rlecut"}) {
-        const TOutcome outcome = Load(SuitePath(std::string("q/") + name + ".bmp"));
+        const TDecoded outcome = Load(SuitePath(std::string("q/") + name + ".bmp"));
         ASSERT_TRUE(outcome.pixels) << name;
         const auto reference = SuiteReference(std::string(name) + "-0.png");
         ASSERT_TRUE(reference) << name;
@@ -176,7 +174,7 @@ TEST(BitmapSuite, BadFilesAreRefusedAsBadUnlessABestEffortIsReasonable) {
     int checked = 0;
     for (const auto& item : fs::directory_iterator(TestDataDir() / "bad" / "bmp" / "bmpsuite-b")) {
         const std::string name = item.path().filename().string();
-        const TOutcome outcome = Load(item.path());
+        const TDecoded outcome = Load(item.path());
         ++checked;
         if (!kBadButDecodable.count(name)) {
             EXPECT_EQ(outcome.failure, kRefusedAsBad) << name;
@@ -207,7 +205,7 @@ TEST(BadBitmaps, OtherProjectsFilesEndInTheBitmapMessagesOrDecode) {
         if (!item.is_regular_file() || item.path().parent_path().filename() == "bmpsuite-b")
             continue;
         const std::string name = fs::relative(item.path(), root).string();
-        const TOutcome outcome = Load(item.path());
+        const TDecoded outcome = Load(item.path());
         ++checked;
         const bool mustRefuse = name.find("image-rs/bad/") == 0 || name.find("serenity/") == 0;
         if (mustRefuse || !outcome.pixels) {

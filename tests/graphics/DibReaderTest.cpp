@@ -8,36 +8,21 @@
 #include <string>
 
 #include "core/Exception.h"
-#include "tests/graphics/BitmapBuilder.h"
+#include "tests/fixtures/BitmapBuilder.h"
+#include "tests/fixtures/Outcome.h"
 
 namespace {
 
-enum class TFault { None, ShortHeader, BadBitmap, Other };
+TOutcome Decodes() { return {kDone, {}}; }
+TOutcome Bad(const char* reason) { return {Thrown("EInvalidGraphic", kBadBitmapMessage), reason}; }
+TOutcome Short(const char* reason) { return {Thrown("EReadError", kStreamReadMessage), reason}; }
 
-std::ostream& operator<<(std::ostream& out, TFault fault) {
-    static const char* const kNames[] = {"decodes", "EReadError", "EInvalidGraphic(bitmap)",
-                                         "other"};
-    return out << kNames[static_cast<int>(fault)];
+TOutcome OutcomeOfFile(const std::vector<std::uint8_t>& file) {
+    return OutcomeOf([&] { DecodeBitmapFile(file); });
 }
 
-// Which failure the load ends in; the message must be the one its class owes the user.
-TFault FaultOf(const std::function<void()>& load) {
-    try {
-        load();
-        return TFault::None;
-    } catch (const EReadError& e) {
-        EXPECT_EQ(e.Message(), kStreamReadMessage);
-        return TFault::ShortHeader;
-    } catch (const EInvalidGraphic& e) {
-        EXPECT_EQ(e.Message(), kBadBitmapMessage);
-        return TFault::BadBitmap;
-    } catch (const Exception&) {
-        return TFault::Other;
-    }
-}
-
-TFault FaultOfFile(const std::vector<std::uint8_t>& file) {
-    return FaultOf([&] { DecodeBitmapFile(file); });
+std::vector<TColor> ColoursOf(const TDibPixels& pixels) {
+    return {pixels.colours.begin(), pixels.colours.end()};
 }
 
 const std::vector<TColor> kFourColours = {RGB(10, 20, 30), RGB(40, 50, 60), RGB(70, 80, 90),
@@ -54,7 +39,7 @@ TBitmapBuilder SmallIndexed() {
 struct TMutation {
     const char* name;
     std::function<void(std::vector<std::uint8_t>&)> apply;
-    TFault expected;
+    TOutcome expected;
 };
 
 void PrintTo(const TMutation& m, std::ostream* out) { *out << m.name; }
@@ -64,71 +49,78 @@ class BitmapHeaderFault : public testing::TestWithParam<TMutation> {};
 TEST_P(BitmapHeaderFault, EndsInTheExceptionItsFaultOwes) {
     std::vector<std::uint8_t> file = SmallIndexed().File();
     GetParam().apply(file);
-    EXPECT_EQ(FaultOfFile(file), GetParam().expected);
+    EXPECT_EQ(OutcomeOfFile(file), GetParam().expected);
 }
 
 using B = std::vector<std::uint8_t>;
 INSTANTIATE_TEST_SUITE_P(
     Table, BitmapHeaderFault,
     testing::Values(
-        TMutation{"valid", [](B&) {}, TFault::None},
-        TMutation{"shorter than the file header", [](B& f) { f.resize(13); }, TFault::ShortHeader},
-        TMutation{"ends inside the info header", [](B& f) { f.resize(30); }, TFault::ShortHeader},
+        TMutation{"valid", [](B&) {}, Decodes()},
+        TMutation{"shorter than the file header", [](B& f) { f.resize(13); },
+                  Short("the file ends inside the file header")},
+        TMutation{"ends inside the info header", [](B& f) { f.resize(30); },
+                  Short("the file ends inside the bitmap header")},
         TMutation{"header larger than the file", [](B& f) { PutU32(f, bmp::kHeaderSize, 124); },
-                  TFault::ShortHeader},
+                  Short("the file ends inside the bitmap header")},
         TMutation{"other signature", [](B& f) { PutU16(f, bmp::kSignature, 0x4E50); },
-                  TFault::BadBitmap},
+                  Bad("not a bitmap signature")},
         TMutation{"unknown header size", [](B& f) { PutU32(f, bmp::kHeaderSize, 66); },
-                  TFault::BadBitmap},
-        TMutation{"planes 0", [](B& f) { PutU16(f, bmp::kPlanes, 0); }, TFault::BadBitmap},
-        TMutation{"planes 2", [](B& f) { PutU16(f, bmp::kPlanes, 2); }, TFault::BadBitmap},
+                  Bad("unknown info header size")},
+        TMutation{"planes 0", [](B& f) { PutU16(f, bmp::kPlanes, 0); }, Bad("planes other than 1")},
+        TMutation{"planes 2", [](B& f) { PutU16(f, bmp::kPlanes, 2); }, Bad("planes other than 1")},
         TMutation{"3 bits per pixel", [](B& f) { PutU16(f, bmp::kBitCount, 3); },
-                  TFault::BadBitmap},
+                  Bad("unknown bit count")},
         TMutation{"64 bits per pixel", [](B& f) { PutU16(f, bmp::kBitCount, 64); },
-                  TFault::BadBitmap},
-        TMutation{"width 0", [](B& f) { PutU32(f, bmp::kWidth, 0); }, TFault::BadBitmap},
+                  Bad("unknown bit count")},
+        TMutation{"width 0", [](B& f) { PutU32(f, bmp::kWidth, 0); },
+                  Bad("width or height not positive")},
         TMutation{"negative width",
                   [](B& f) { PutU32(f, bmp::kWidth, static_cast<std::uint32_t>(-3)); },
-                  TFault::BadBitmap},
-        TMutation{"height 0", [](B& f) { PutU32(f, bmp::kHeight, 0); }, TFault::BadBitmap},
+                  Bad("width or height not positive")},
+        TMutation{"height 0", [](B& f) { PutU32(f, bmp::kHeight, 0); },
+                  Bad("width or height not positive")},
         TMutation{"smallest height", [](B& f) { PutU32(f, bmp::kHeight, 0x80000000u); },
-                  TFault::BadBitmap},
+                  Bad("width or height above the cap")},
         TMutation{"width beyond the cap", [](B& f) { PutU32(f, bmp::kWidth, 32769); },
-                  TFault::BadBitmap},
+                  Bad("width or height above the cap")},
         TMutation{"30000 x 30000 in a small file",
                   [](B& f) {
                       PutU32(f, bmp::kWidth, 30000);
                       PutU32(f, bmp::kHeight, 30000);
                   },
-                  TFault::BadBitmap},
+                  Bad("more pixels than the cap")},
         TMutation{"unknown compression", [](B& f) { PutU32(f, bmp::kCompression, 7); },
-                  TFault::BadBitmap},
+                  Bad("unknown compression")},
         TMutation{"RLE4 at 8 bpp", [](B& f) { PutU32(f, bmp::kCompression, 2); },
-                  TFault::BadBitmap},
+                  Bad("RLE at the wrong depth")},
         TMutation{"bit fields at 8 bpp", [](B& f) { PutU32(f, bmp::kCompression, 3); },
-                  TFault::BadBitmap},
-        TMutation{"JPEG payload", [](B& f) { PutU32(f, bmp::kCompression, 4); }, TFault::BadBitmap},
+                  Bad("bit fields at the wrong depth")},
+        TMutation{"JPEG payload", [](B& f) { PutU32(f, bmp::kCompression, 4); },
+                  Bad("JPEG, PNG or RLE24 payload")},
         TMutation{"pixel offset past the end", [](B& f) { PutU32(f, bmp::kPixelOffset, 5000); },
-                  TFault::BadBitmap},
+                  Bad("pixel offset past the end of the file")},
         TMutation{"pixel offset at the end", [](B& f) { PutU32(f, bmp::kPixelOffset, f.size()); },
-                  TFault::BadBitmap},
+                  Bad("pixel offset past the end of the file")},
         TMutation{"pixel offset inside the header", [](B& f) { PutU32(f, bmp::kPixelOffset, 20); },
-                  TFault::BadBitmap},
-        TMutation{"pixel array one byte short", [](B& f) { f.pop_back(); }, TFault::BadBitmap},
+                  Bad("pixel offset inside the header")},
+        TMutation{"pixel array one byte short", [](B& f) { f.pop_back(); },
+                  Bad("pixel array runs past the end of the file")},
         TMutation{"taller than the pixel array", [](B& f) { PutU32(f, bmp::kHeight, 3); },
-                  TFault::BadBitmap},
+                  Bad("pixel array runs past the end of the file")},
         // Fields that real files get wrong and that the reader does not need.
         TMutation{"wrong file size field", [](B& f) { PutU32(f, bmp::kFileSize, 0xFFFFFFF0u); },
-                  TFault::None},
+                  Decodes()},
         TMutation{"wrong image size field", [](B& f) { PutU32(f, bmp::kImageSize, 0xFFFFFFF0u); },
-                  TFault::None},
+                  Decodes()},
         TMutation{"colour count with no room before the pixels",
-                  [](B& f) { PutU32(f, bmp::kColoursUsed, 5); }, TFault::BadBitmap},
+                  [](B& f) { PutU32(f, bmp::kColoursUsed, 5); },
+                  Bad("colour count with no room before the pixels")},
         TMutation{"absurd colour count", [](B& f) { PutU32(f, bmp::kColoursUsed, 0x7FFFFFFF); },
-                  TFault::BadBitmap},
+                  Bad("colour count with no room before the pixels")},
         TMutation{"no colour count, short palette", [](B& f) { PutU32(f, bmp::kColoursUsed, 0); },
-                  TFault::None},
-        TMutation{"trailing bytes", [](B& f) { f.resize(f.size() + 100, 0xEE); }, TFault::None}));
+                  Decodes()},
+        TMutation{"trailing bytes", [](B& f) { f.resize(f.size() + 100, 0xEE); }, Decodes()}));
 
 TEST(DibReader, RowsRunFromTheBottomUnlessTheHeightIsNegative) {
     TBitmapBuilder b = SmallIndexed();
@@ -136,8 +128,8 @@ TEST(DibReader, RowsRunFromTheBottomUnlessTheHeightIsNegative) {
     b.height = -2;
     const TDibPixels topDown = DecodeBitmapFile(b.File());
     const auto& p = kFourColours;
-    EXPECT_EQ(bottomUp.colours, (std::vector<TColor>{p[3], p[0], p[1], p[0], p[1], p[2]}));
-    EXPECT_EQ(topDown.colours, (std::vector<TColor>{p[0], p[1], p[2], p[3], p[0], p[1]}));
+    EXPECT_EQ(ColoursOf(bottomUp), (std::vector<TColor>{p[3], p[0], p[1], p[0], p[1], p[2]}));
+    EXPECT_EQ(ColoursOf(topDown), (std::vector<TColor>{p[0], p[1], p[2], p[3], p[0], p[1]}));
     EXPECT_EQ(bottomUp.width, 3);
     EXPECT_EQ(bottomUp.height, 2);
     EXPECT_TRUE(bottomUp.alpha.empty());
@@ -149,7 +141,7 @@ TEST(DibReader, IndicesPastAShortPaletteAreBlack) {
     b.height = 1;
     b.palette = {RGB(1, 2, 3), RGB(4, 5, 6)};
     b.pixels = {0, 1, 2, 255};
-    EXPECT_EQ(DecodeBitmapFile(b.File()).colours,
+    EXPECT_EQ(ColoursOf(DecodeBitmapFile(b.File())),
               (std::vector<TColor>{RGB(1, 2, 3), RGB(4, 5, 6), clBlack, clBlack}));
 }
 
@@ -174,18 +166,18 @@ TEST(DibReader, ReadsEveryIndexedDepthMostSignificantBitsFirst) {
         b.pixels = c.row;
         std::vector<TColor> expected;
         for (int index : c.expected) expected.push_back(kFourColours[index]);
-        EXPECT_EQ(DecodeBitmapFile(b.File()).colours, expected) << c.bitCount << " bpp";
+        EXPECT_EQ(ColoursOf(DecodeBitmapFile(b.File())), expected) << c.bitCount << " bpp";
     }
 }
 
 TEST(DibReader, CoreAndOs2HeadersReadTheirOwnPaletteShapes) {
     TBitmapBuilder b = SmallIndexed();
-    const std::vector<TColor> expected = DecodeBitmapFile(b.File()).colours;
+    const std::vector<TColor> expected = ColoursOf(DecodeBitmapFile(b.File()));
     for (const std::uint32_t size : {12u, 16u, 64u}) {
         b.headerSize = size;
         b.palette = size == 12 ? std::vector<TColor>(256, clBlack) : kFourColours;
         std::copy(kFourColours.begin(), kFourColours.end(), b.palette.begin());
-        EXPECT_EQ(DecodeBitmapFile(b.File()).colours, expected) << size << "-byte header";
+        EXPECT_EQ(ColoursOf(DecodeBitmapFile(b.File())), expected) << size << "-byte header";
     }
 }
 
@@ -226,7 +218,10 @@ TEST(DibReader, ThirtyTwoBitPixelsKeepTheirColoursAndIgnoreTheTopByte) {
 }
 
 TEST(DibReader, MasksWithGapsAreRefused) {
-    EXPECT_EQ(FaultOf([] { MaskedPixel(16, 3, {0xF00F, 0x07E0, 0x001F}, 0); }), TFault::BadBitmap);
+    EXPECT_EQ(OutcomeOf([] {
+                  MaskedPixel(16, 3, {0xF00F, 0x07E0, 0x001F}, 0);
+              }),
+              Bad("a channel mask with gaps"));
 }
 
 // RLE streams on a 4 x 2 picture with a 16-entry palette. Expected: palette indices, top row first.
@@ -234,7 +229,8 @@ struct TRleCase {
     const char* name;
     std::uint16_t bitCount;
     std::vector<std::uint8_t> stream;
-    std::vector<int> expected;  // empty: refused as a bad bitmap
+    std::vector<int> expected;  // empty: refused as a bad bitmap for `reason`
+    const char* reason = "";
 };
 
 void PrintTo(const TRleCase& c, std::ostream* out) { *out << c.name; }
@@ -250,53 +246,110 @@ TEST_P(RleStream, DecodesOrIsRefused) {
     for (int i = 0; i < 16; ++i) b.palette.push_back(RGB(i * 10, 200 - i, 7));
     b.pixels = c.stream;
     if (c.expected.empty()) {
-        EXPECT_EQ(FaultOfFile(b.File()), TFault::BadBitmap);
+        EXPECT_EQ(OutcomeOfFile(b.File()), Bad(c.reason));
         return;
     }
     std::vector<TColor> expected;
     for (int index : c.expected) expected.push_back(b.palette[index]);
-    EXPECT_EQ(DecodeBitmapFile(b.File()).colours, expected);
+    EXPECT_EQ(ColoursOf(DecodeBitmapFile(b.File())), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RleStream,
-    testing::Values(TRleCase{"runs, end of line, end of bitmap",
-                             8,
-                             {2, 1, 2, 2, 0, 0, 4, 3, 0, 1},
-                             {3, 3, 3, 3, 1, 1, 2, 2}},
-                    TRleCase{"absolute run padded to a word",
-                             8,
-                             {0, 3, 5, 6, 7, 0, 1, 8, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1},
-                             {1, 2, 3, 4, 5, 6, 7, 8}},
-                    TRleCase{"delta leaves palette entry 0",
-                             8,
-                             {1, 5, 0, 2, 2, 1, 1, 6, 0, 1},
-                             {0, 0, 0, 6, 5, 0, 0, 0}},
-                    TRleCase{"early end of line and of bitmap",
-                             8,
-                             {1, 5, 0, 0, 0, 1},
-                             {0, 0, 0, 0, 5, 0, 0, 0}},
-                    TRleCase{"complete picture without an end code",
-                             8,
-                             {4, 1, 0, 0, 4, 2},
-                             {2, 2, 2, 2, 1, 1, 1, 1}},
-                    TRleCase{"RLE4 runs alternate nibbles",
-                             4,
-                             {3, 0x12, 1, 0x30, 0, 0, 0, 4, 0x45, 0x67, 0, 1},
-                             {4, 5, 6, 7, 1, 2, 1, 3}},
-                    TRleCase{"RLE4 odd absolute run",
-                             4,
-                             {0, 3, 0x89, 0xA0, 1, 0xB0, 0, 1},
-                             {0, 0, 0, 0, 8, 9, 10, 11}},
-                    TRleCase{"run past the end of a row", 8, {5, 1, 0, 1}, {}},
-                    TRleCase{"absolute run past the row", 8, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}, {}},
-                    TRleCase{"delta past the bitmap", 8, {0, 2, 0, 3, 0, 1}, {}},
-                    TRleCase{"delta past the row", 8, {0, 2, 5, 0, 0, 1}, {}},
-                    TRleCase{"paint above the top row", 8, {0, 0, 0, 0, 1, 1, 0, 1}, {}},
-                    TRleCase{"stream cut short", 8, {4, 1}, {}},
-                    TRleCase{"absolute run cut short", 8, {0, 4, 1, 2}, {}},
-                    TRleCase{"delta cut short", 8, {0, 2, 1}, {}},
-                    TRleCase{"RLE4 run past the row", 4, {5, 0x11, 0, 1}, {}}));
+    testing::Values(
+        TRleCase{"runs, end of line, end of bitmap",
+                 8,
+                 {2, 1, 2, 2, 0, 0, 4, 3, 0, 1},
+                 {3, 3, 3, 3, 1, 1, 2, 2}},
+        TRleCase{"absolute run padded to a word",
+                 8,
+                 {0, 3, 5, 6, 7, 0, 1, 8, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1},
+                 {1, 2, 3, 4, 5, 6, 7, 8}},
+        TRleCase{"delta leaves palette entry 0",
+                 8,
+                 {1, 5, 0, 2, 2, 1, 1, 6, 0, 1},
+                 {0, 0, 0, 6, 5, 0, 0, 0}},
+        TRleCase{
+            "early end of line and of bitmap", 8, {1, 5, 0, 0, 0, 1}, {0, 0, 0, 0, 5, 0, 0, 0}},
+        TRleCase{"complete picture without an end code",
+                 8,
+                 {4, 1, 0, 0, 4, 2},
+                 {2, 2, 2, 2, 1, 1, 1, 1}},
+        TRleCase{"RLE4 runs alternate nibbles",
+                 4,
+                 {3, 0x12, 1, 0x30, 0, 0, 0, 4, 0x45, 0x67, 0, 1},
+                 {4, 5, 6, 7, 1, 2, 1, 3}},
+        TRleCase{"RLE4 odd absolute run",
+                 4,
+                 {0, 3, 0x89, 0xA0, 1, 0xB0, 0, 1},
+                 {0, 0, 0, 0, 8, 9, 10, 11}},
+        // Runs past the row's end are clipped there; the stream reads on in step.
+        TRleCase{
+            "run past the end of a row", 8, {5, 1, 0, 0, 4, 2, 0, 1}, {2, 2, 2, 2, 1, 1, 1, 1}},
+        TRleCase{"absolute run past the row",
+                 8,
+                 {0, 5, 1, 2, 3, 4, 5, 0, 0, 0, 1, 6, 0, 1},
+                 {6, 0, 0, 0, 1, 2, 3, 4}},
+        TRleCase{"RLE4 run past the row", 4, {5, 0x12, 0, 0, 0, 1}, {0, 0, 0, 0, 1, 2, 1, 2}},
+        TRleCase{"delta past the bitmap", 8, {0, 2, 0, 3, 0, 1}, {}, "RLE delta past the last row"},
+        TRleCase{"delta past the row", 8, {0, 2, 5, 0, 0, 1}, {}, "RLE delta past the row end"},
+        TRleCase{"paint above the top row",
+                 8,
+                 {0, 0, 0, 0, 1, 1, 0, 1},
+                 {},
+                 "RLE run past the last row"},
+        TRleCase{"absolute run above the top row",
+                 8,
+                 {0, 0, 0, 0, 0, 3, 1, 2, 3, 0},
+                 {},
+                 "RLE run past the last row"},
+        TRleCase{"stream cut short", 8, {4, 1}, {}, "RLE stream cut short"},
+        TRleCase{"absolute run cut short", 8, {0, 4, 1, 2}, {}, "RLE stream cut short"},
+        TRleCase{
+            "clipped absolute run cut short", 8, {0, 6, 1, 2, 3, 4}, {}, "RLE stream cut short"},
+        TRleCase{"delta cut short", 8, {0, 2, 1}, {}, "RLE stream cut short"}));
+
+// Files as RLE writers that pad their rows make them: each decodes to the unpadded picture, and
+// one row more than the header gives is still bad.
+TEST(DibReader, RleRowsPaddedPastTheirEndDecodeToThePictureItself) {
+    struct TCase {
+        int bitCount;
+        int width;
+        TRlePadding padding;
+    };
+    const TCase cases[] = {
+        {8, 5, TRlePadding::EvenWidth},     {8, 6, TRlePadding::EvenWidth},
+        {8, 5, TRlePadding::FourByteWidth}, {8, 6, TRlePadding::FourByteWidth},
+        {4, 5, TRlePadding::None},          {4, 6, TRlePadding::None},
+        {4, 5, TRlePadding::FourByteWidth}, {4, 7, TRlePadding::EvenWidth},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::vector<std::uint8_t>> rows(4);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < c.width; ++x)
+                rows[y].push_back(static_cast<std::uint8_t>((x / 2 + y * 3) % 16));
+        }
+        TBitmapBuilder b;
+        b.width = c.width;
+        b.height = 4;
+        b.bitCount = static_cast<std::uint16_t>(c.bitCount);
+        b.compression = c.bitCount == 8 ? 1 : 2;
+        for (int i = 0; i < 16; ++i) b.palette.push_back(RGB(i * 10, 200 - i, 7));
+        b.pixels = RleEncoded(rows, c.bitCount, c.padding);
+        std::vector<TColor> expected;
+        for (const auto& row : rows)
+            for (const std::uint8_t index : row) expected.push_back(b.palette[index]);
+        const std::string label = "RLE" + std::to_string(c.bitCount) + ", width " +
+                                  std::to_string(c.width) + ", padding " +
+                                  std::to_string(static_cast<int>(c.padding));
+        ASSERT_EQ(OutcomeOfFile(b.File()), Decodes()) << label;
+        EXPECT_EQ(ColoursOf(DecodeBitmapFile(b.File())), expected) << label;
+
+        rows.push_back(rows.front());
+        b.pixels = RleEncoded(rows, c.bitCount, c.padding);
+        EXPECT_EQ(OutcomeOfFile(b.File()), Bad("RLE run past the last row")) << label;
+    }
+}
 
 TEST(DibReader, TopDownRleIsRefused) {
     TBitmapBuilder b;
@@ -305,7 +358,7 @@ TEST(DibReader, TopDownRleIsRefused) {
     b.compression = 1;
     b.palette = kFourColours;
     b.pixels = {0, 1};
-    EXPECT_EQ(FaultOfFile(b.File()), TFault::BadBitmap);
+    EXPECT_EQ(OutcomeOfFile(b.File()), Bad("top-down RLE"));
 }
 
 TEST(DibReader, RleMayNotClaimMorePixelsThanItsBytesCanPaint) {
@@ -315,7 +368,7 @@ TEST(DibReader, RleMayNotClaimMorePixelsThanItsBytesCanPaint) {
     b.compression = 1;
     b.palette = kFourColours;
     b.pixels = {0, 1};
-    EXPECT_EQ(FaultOfFile(b.File()), TFault::BadBitmap);
+    EXPECT_EQ(OutcomeOfFile(b.File()), Bad("RLE claims more pixels than its bytes can paint"));
 }
 
 TEST(DibReader, KeepsOnlyTheTopLeftAreaAskedFor) {
@@ -333,8 +386,6 @@ TEST(DibReader, KeepsOnlyTheTopLeftAreaAskedFor) {
     const TDibPixels kept = DecodeBitmapFile(file, TLoadOptions{2, 3});
     ASSERT_EQ(kept.width, 2);
     ASSERT_EQ(kept.height, 3);
-    EXPECT_EQ(kept.fullWidth, 5);
-    EXPECT_EQ(kept.fullHeight, 4);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 2; ++x) EXPECT_EQ(kept.colours[y * 2 + x], full.colours[y * 5 + x]);
     }
@@ -342,7 +393,10 @@ TEST(DibReader, KeepsOnlyTheTopLeftAreaAskedFor) {
     // The whole file is still checked against its header.
     std::vector<std::uint8_t> cut = file;
     cut.pop_back();
-    EXPECT_EQ(FaultOf([&] { DecodeBitmapFile(cut, TLoadOptions{2, 3}); }), TFault::BadBitmap);
+    EXPECT_EQ(OutcomeOf([&] {
+                  DecodeBitmapFile(cut, TLoadOptions{2, 3});
+              }),
+              Bad("pixel array runs past the end of the file"));
 }
 
 TEST(DibReader, IconImagesCountTheMaskInTheirHeightAndCarryAlpha) {
@@ -354,7 +408,8 @@ TEST(DibReader, IconImagesCountTheMaskInTheirHeightAndCarryAlpha) {
     const std::vector<std::uint8_t> dib = b.Dib();
     const TDibPixels pixels = DecodeDib(dib, TDibOptions{true, {}});
     ASSERT_EQ(pixels.height, 1);
-    EXPECT_EQ(pixels.colours, (std::vector<TColor>{RGB(0x11, 0x22, 0x33), RGB(0x44, 0x55, 0x66)}));
+    EXPECT_EQ(ColoursOf(pixels),
+              (std::vector<TColor>{RGB(0x11, 0x22, 0x33), RGB(0x44, 0x55, 0x66)}));
     EXPECT_EQ(pixels.alpha, (std::vector<std::uint8_t>{0x80, 0x00}));
     EXPECT_EQ(pixels.pixelDataEnd, 40u + 8u);
     EXPECT_EQ(ToArgb(pixels).pixels, (std::vector<std::uint32_t>{0x80112233, 0x00445566}));
@@ -372,10 +427,11 @@ TEST(DibReader, ReadsPixelsKeptApartFromTheHeader) {
     const std::size_t infoSize = whole.size() - b.pixels.size();
     const std::span<const std::uint8_t> info(whole.data(), infoSize);
     const TDibPixels split = DecodeDib(info, b.pixels);
-    EXPECT_EQ(split.colours, DecodeDib(whole).colours);
+    EXPECT_EQ(ColoursOf(split), ColoursOf(DecodeDib(whole)));
     EXPECT_EQ(split.pixelDataEnd, b.pixels.size());
     EXPECT_EQ(ToArgb(split).pixels.at(0), 0xFF000000u | 0x646E78) << "opaque without alpha";
-    EXPECT_EQ(FaultOf([&] { DecodeDib(info.first(infoSize - 1), b.pixels); }), TFault::BadBitmap)
+    EXPECT_EQ(OutcomeOf([&] { DecodeDib(info.first(infoSize - 1), b.pixels); }),
+              Bad("palette cut short"))
         << "palette cut short";
 }
 

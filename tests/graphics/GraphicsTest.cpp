@@ -8,7 +8,7 @@
 
 #include "core/Exception.h"
 #include "platform/graphics/Picture.h"
-#include "tests/graphics/BitmapBuilder.h"
+#include "tests/fixtures/BitmapBuilder.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ TEST(Bitmap, NewBitmapIsFilledWithItsColour) {
     TBitmap white(128, 32);
     EXPECT_EQ(white.Width(), 128);
     EXPECT_EQ(white.Height(), 32);
-    EXPECT_EQ(white.Pixels(), std::vector<TColor>(128 * 32, clWhite));
+    EXPECT_EQ(white.Pixels(), TColourBuffer(128 * 32, clWhite));
     TBitmap red(2, 1, RGB(255, 0, 0));
     EXPECT_EQ(red.Canvas().GetPixel(1, 0), 0x0000FFu);
     TBitmap empty;
@@ -67,7 +67,7 @@ TEST(Bitmap, FailedLoadKeepsTheContentAndSendsNoChange) {
     bitmap.LoadFromBytes(file);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(bitmap.Width(), 3);
-    EXPECT_EQ(bitmap.Pixels(), std::vector<TColor>(6, RGB(9, 9, 9)));
+    EXPECT_EQ(bitmap.Pixels(), TColourBuffer(6, RGB(9, 9, 9)));
 }
 
 TEST(Picture, ForwardsChangesOfItsGraphic) {

@@ -9,8 +9,9 @@
 
 #include "core/Exception.h"
 #include "platform/graphics/Graphics.h"
+#include "tests/fixtures/BitmapBuilder.h"
+#include "tests/fixtures/Outcome.h"
 #include "tests/fixtures/TestSupport.h"
-#include "tests/graphics/BitmapBuilder.h"
 #include "tests/graphics/ReferenceImages.h"
 
 namespace {
@@ -86,26 +87,14 @@ TArgbImage Decode(const TBytes& file) {
     return icon.Image();
 }
 
-enum class TFault { None, ShortHeader, BadIcon, Other };
-
-std::ostream& operator<<(std::ostream& out, TFault fault) {
-    static const char* const kNames[] = {"decodes", "EReadError", "EInvalidGraphic(icon)", "other"};
-    return out << kNames[static_cast<int>(fault)];
+TOutcome Decodes() { return {kDone, {}}; }
+TOutcome BadIcon(const char* reason) {
+    return {Thrown("EInvalidGraphic", kBadIconMessage), reason};
 }
+TOutcome Short(const char* reason) { return {Thrown("EReadError", kStreamReadMessage), reason}; }
 
-TFault FaultOf(const TBytes& file) {
-    try {
-        Decode(file);
-        return TFault::None;
-    } catch (const EReadError& e) {
-        EXPECT_EQ(e.Message(), kStreamReadMessage);
-        return TFault::ShortHeader;
-    } catch (const EInvalidGraphic& e) {
-        EXPECT_EQ(e.Message(), kBadIconMessage);
-        return TFault::BadIcon;
-    } catch (const Exception&) {
-        return TFault::Other;
-    }
+TOutcome OutcomeOfIcon(const TBytes& file) {
+    return OutcomeOf([&] { Decode(file); });
 }
 
 TEST(IconReader, TheAndMaskMakesItsSetBitsTransparent) {
@@ -139,9 +128,11 @@ TEST(IconReader, ThirtyTwoBitAlphaWinsOverTheMaskUnlessItIsAllZero) {
 }
 
 TEST(IconReader, OnlyAnImageWithAlphaMayLackItsMask) {
-    EXPECT_EQ(FaultOf(IconFile({SolidImage(4, 32, RGB(1, 2, 3), false)})), TFault::None);
-    EXPECT_EQ(FaultOf(IconFile({SolidImage(4, 8, RGB(1, 2, 3), false)})), TFault::BadIcon);
-    EXPECT_EQ(FaultOf(IconFile({SolidImage(4, 24, RGB(1, 2, 3), false)})), TFault::BadIcon);
+    EXPECT_EQ(OutcomeOfIcon(IconFile({SolidImage(4, 32, RGB(1, 2, 3), false)})), Decodes());
+    EXPECT_EQ(OutcomeOfIcon(IconFile({SolidImage(4, 8, RGB(1, 2, 3), false)})),
+              BadIcon("AND mask cut short"));
+    EXPECT_EQ(OutcomeOfIcon(IconFile({SolidImage(4, 24, RGB(1, 2, 3), false)})),
+              BadIcon("AND mask cut short"));
 }
 
 TEST(IconReader, ShowsTheImageClosestTo32x32WithTheMostColours) {
@@ -172,7 +163,7 @@ TEST(IconReader, CursorsReadLikeIcons) {
 struct TIconFault {
     const char* name;
     std::function<TBytes()> make;
-    TFault expected;
+    TOutcome expected;
 };
 
 void PrintTo(const TIconFault& c, std::ostream* out) { *out << c.name; }
@@ -180,7 +171,7 @@ void PrintTo(const TIconFault& c, std::ostream* out) { *out << c.name; }
 class IconFault : public testing::TestWithParam<TIconFault> {};
 
 TEST_P(IconFault, EndsInTheExceptionItsFaultOwes) {
-    EXPECT_EQ(FaultOf(GetParam().make()), GetParam().expected);
+    EXPECT_EQ(OutcomeOfIcon(GetParam().make()), GetParam().expected);
 }
 
 // A small valid PNG with `chunk` inserted after its header chunk.
@@ -199,85 +190,86 @@ TBytes With(TBytes bytes, const std::function<void(TBytes&)>& change) {
 INSTANTIATE_TEST_SUITE_P(
     Table, IconFault,
     testing::Values(
-        TIconFault{"valid", Good, TFault::None},
+        TIconFault{"valid", Good, Decodes()},
         TIconFault{"shorter than the directory header",
                    [] {
                        return TBytes{0, 0, 1, 0, 1};
                    },
-                   TFault::ShortHeader},
+                   Short("the file ends inside the icon directory")},
         TIconFault{"entry table cut short",
                    [] { return With(Good(), [](TBytes& f) { f.resize(15); }); },
-                   TFault::ShortHeader},
+                   Short("the file ends inside the icon directory")},
         TIconFault{"reserved word set",
                    [] { return With(Good(), [](TBytes& f) { PutU16(f, 0, 1); }); },
-                   TFault::BadIcon},
+                   BadIcon("not an icon directory")},
         TIconFault{"unknown type", [] { return With(Good(), [](TBytes& f) { PutU16(f, 2, 3); }); },
-                   TFault::BadIcon},
+                   BadIcon("not an icon directory")},
         TIconFault{"no entries", [] { return With(Good(), [](TBytes& f) { PutU16(f, 4, 0); }); },
-                   TFault::BadIcon},
+                   BadIcon("no images")},
         TIconFault{"entry past the end of the file",
                    [] { return With(Good(), [](TBytes& f) { PutU32(f, 14, f.size()); }); },
-                   TFault::BadIcon},
+                   BadIcon("entry outside the file")},
         TIconFault{"entry size overflowing",
                    [] { return With(Good(), [](TBytes& f) { PutU32(f, 14, 0xFFFFFFF9u); }); },
-                   TFault::BadIcon},
+                   BadIcon("entry outside the file")},
         TIconFault{"entry offset past the end",
                    [] { return With(Good(), [](TBytes& f) { PutU32(f, 18, 0xFFFFFFF0u); }); },
-                   TFault::BadIcon},
+                   BadIcon("entry outside the file")},
         TIconFault{"empty entry", [] { return With(Good(), [](TBytes& f) { PutU32(f, 14, 0); }); },
-                   TFault::BadIcon},
+                   BadIcon("entry outside the file")},
         TIconFault{"entry too short for a header",
                    [] {
                        return IconFile({TBytes{40, 0, 0, 0, 4, 0}});
                    },
-                   TFault::BadIcon},
+                   BadIcon("no entry with a readable header")},
         TIconFault{"image with bad planes",
                    [] { return With(Good(), [](TBytes& f) { PutU16(f, 22 + 12, 2); }); },
-                   TFault::BadIcon},
+                   BadIcon("planes other than 1")},
         TIconFault{"RLE image",
                    [] { return With(Good(), [](TBytes& f) { PutU32(f, 22 + 16, 1); }); },
-                   TFault::BadIcon},
+                   BadIcon("RLE in an icon image")},
         TIconFault{"image larger than any icon",
-                   [] { return IconFile({SolidImage(1025, 1, RGB(1, 2, 3))}); }, TFault::BadIcon},
+                   [] { return IconFile({SolidImage(1025, 1, RGB(1, 2, 3))}); },
+                   BadIcon("image larger than the icon cap")},
         TIconFault{"image data cut short",
                    [] {
                        TBytes image = SolidImage(4, 8, RGB(1, 2, 3));
                        image.resize(image.size() - 20);
                        return IconFile({image});
                    },
-                   TFault::BadIcon},
+                   BadIcon("pixel array runs past the end of the file")},
         TIconFault{"PNG cut short",
                    [] {
                        TBytes png = PngImage(8, 8, std::vector<std::uint32_t>(64, 0xFF00FF00));
                        png.resize(png.size() - 20);
                        return IconFile({png});
                    },
-                   TFault::BadIcon},
+                   BadIcon("PNG chunk runs past the file")},
         TIconFault{
             "PNG chunk running past the file",
             [] {
                 return IconFile({PngWithChunkAfterHeader({0x28, 0, 0, 0, 't', 'E', 'X', 't'})});
             },
-            TFault::BadIcon},
+            BadIcon("PNG chunk runs past the file")},
         TIconFault{"PNG text chunk, never read",
                    [] {
                        return IconFile({PngWithChunkAfterHeader(
                            {0, 0, 0, 1, 't', 'E', 'X', 't', 'a', 0, 0, 0, 0})});
                    },
-                   TFault::None},
+                   Decodes()},
         TIconFault{"PNG wider than the cap",
                    [] {
                        return IconFile(
                            {PngImage(1025, 1, std::vector<std::uint32_t>(1025, 0xFF00FF00))});
                    },
-                   TFault::BadIcon},
+                   BadIcon("image larger than the icon cap")},
         TIconFault{"PNG claiming a huge size",
                    [] {
                        TBytes png = PngImage(8, 8, std::vector<std::uint32_t>(64, 0xFF00FF00));
                        png[16] = 0x1C;  // width 469762056 (the CRC no longer matches either)
                        return IconFile({png});
                    },
-                   TFault::BadIcon}));
+                   BadIcon("image larger than the icon cap")}));
 
 // Every good icon in the shared material (those also filed under bad/ico are checked with the
 // bad ones), with its reference renderings: the PNGs beside it that bear its name, or image-rs's.
@@ -372,13 +364,14 @@ TEST(SharedIcons, KnownBadIconsAreRefusedWithTheIconMessages) {
         for (const auto& item : fs::recursive_directory_iterator(root)) {
             if (!item.is_regular_file() || item.path().extension() == ".png") continue;
             const std::string name = item.path().filename().string();
-            const TFault fault = FaultOf(ReadBytes(item.path()));
+            const TOutcome outcome = OutcomeOfIcon(ReadBytes(item.path()));
             ++checked;
             if (decodable.count(name)) {
-                EXPECT_EQ(fault, TFault::None) << item.path();
+                EXPECT_EQ(outcome, Decodes()) << item.path();
             } else {
-                EXPECT_TRUE(fault == TFault::BadIcon || fault == TFault::ShortHeader)
-                    << item.path() << ": " << fault;
+                EXPECT_TRUE(outcome.what == Thrown("EInvalidGraphic", kBadIconMessage) ||
+                            outcome.what == Thrown("EReadError", kStreamReadMessage))
+                    << item.path() << ": " << outcome;
             }
         }
     }

@@ -9,8 +9,10 @@
 #include <functional>
 
 #include "core/Exception.h"
+#include "platform/graphics/ByteSource.h"
+#include "tests/fixtures/BitmapBuilder.h"
+#include "tests/fixtures/Outcome.h"
 #include "tests/fixtures/TestSupport.h"
-#include "tests/graphics/BitmapBuilder.h"
 
 namespace {
 
@@ -21,20 +23,10 @@ std::vector<std::uint8_t> ValidBitmap() {
     return b.File();
 }
 
-// The exception's class and message as one text, or "loaded".
-std::string OutcomeOf(const std::function<void()>& load) {
-    try {
-        load();
-        return "loaded";
-    } catch (const EInvalidGraphic& e) {
-        return "EInvalidGraphic: " + e.Message();
-    } catch (const EFOpenError& e) {
-        return "EFOpenError: " + e.Message();
-    } catch (const EReadError& e) {
-        return "EReadError: " + e.Message();
-    } catch (const Exception& e) {
-        return "Exception: " + e.Message();
-    }
+// A fresh graphic of the kind the name's extension registers.
+std::unique_ptr<TGraphic> NewGraphicForTest(const std::string& name) {
+    if (name.ends_with(".ico")) return std::make_unique<TIcon>();
+    return std::make_unique<TBitmap>();
 }
 
 std::string Unknown(const std::string& ext) {
@@ -55,7 +47,7 @@ protected:
         return path;
     }
     std::string Load(const std::string& path) {
-        return OutcomeOf([&] { picture_.LoadFromFile(path); });
+        return OutcomeOf([&] { picture_.LoadFromFile(path); }).what;
     }
     TPicture picture_;
 };
@@ -85,7 +77,7 @@ TEST_F(PictureLoad, TheExtensionIsLookedUpBeforeTheFileIsOpened) {
 
 TEST_F(PictureLoad, RegisteredExtensionsMatchInAnyCase) {
     for (const char* name : {"a.bmp", "b.BMP", "c.Bmp"}) {
-        EXPECT_EQ(Load(Write(name, ValidBitmap())), "loaded") << name;
+        EXPECT_EQ(Load(Write(name, ValidBitmap())), kDone) << name;
         ASSERT_NE(picture_.Bitmap(), nullptr);
         EXPECT_EQ(picture_.Bitmap()->Pixel(0, 0), RGB(4, 5, 6));
     }
@@ -126,7 +118,7 @@ TEST_F(PictureLoad, ContentIsReadByTheExtensionsFormat) {
 
 TEST_F(PictureLoad, AFailedLoadKeepsThePreviousGraphicAndSendsNoChange) {
     const std::string good = Write("good.bmp", ValidBitmap());
-    ASSERT_EQ(Load(good), "loaded");
+    ASSERT_EQ(Load(good), kDone);
     TGraphic* const before = picture_.Graphic();
     int changes = 0;
     picture_.SetOnChange([&] { ++changes; });
@@ -139,7 +131,7 @@ TEST_F(PictureLoad, AFailedLoadKeepsThePreviousGraphicAndSendsNoChange) {
     EXPECT_EQ(picture_.Graphic(), before);
     EXPECT_EQ(changes, 0);
 
-    EXPECT_EQ(Load(good), "loaded");
+    EXPECT_EQ(Load(good), kDone);
     EXPECT_NE(picture_.Graphic(), before) << "loading again reads a fresh copy";
     EXPECT_EQ(changes, 1);
 }
@@ -181,8 +173,63 @@ TEST_F(PictureLoad, AReaderMayKeepOnlyTheTopLeftOfABitmap) {
     const std::unique_ptr<TGraphic> kept = LoadGraphicFromFile(path, TLoadOptions{2, 1});
     EXPECT_EQ(kept->Width(), 2);
     EXPECT_EQ(kept->Height(), 1);
-    EXPECT_EQ(static_cast<TBitmap&>(*kept).Pixels(),
+    const TColourBuffer& pixels = static_cast<TBitmap&>(*kept).Pixels();
+    EXPECT_EQ(std::vector<TColor>(pixels.begin(), pixels.end()),
               (std::vector<TColor>{RGB(4, 5, 6), RGB(1, 2, 3)}));
+}
+
+// A file cut short by another process after it was opened: every read the load still needs
+// comes up short, and the load ends in the read error instead of a picture made of what is gone.
+TEST_F(PictureLoad, AFileCutShortWhileItIsReadEndsInTheReadError) {
+    TBitmapBuilder large;
+    large.width = 64;
+    large.height = 64;
+    large.bitCount = 24;
+    large.pixels.assign(64 * 64 * 3, 0x7F);
+    struct TCase {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uintmax_t cutTo;
+        TLoadOptions keep;
+    };
+    const TCase cases[] = {
+        {"header.bmp", large.File(), 10, {}},
+        {"info.bmp", large.File(), 30, {}},
+        {"rows.bmp", large.File(), 2000, {}},
+        {"top-left.bmp", large.File(), 2000, TLoadOptions{128, 32}},
+        {"whole.ico", large.File(), 100, {}},
+    };
+    for (const TCase& c : cases) {
+        const std::string path = Write(c.name, c.bytes);
+        std::unique_ptr<TGraphic> graphic = NewGraphicForTest(c.name);
+        TFileSource source(path);
+        std::filesystem::resize_file(path, c.cutTo);
+        EXPECT_EQ(OutcomeOf([&] { LoadGraphicFromSource(*graphic, source, c.keep); }),
+                  (TOutcome{Thrown("EReadError", kStreamReadMessage),
+                            "the file was cut short while it was read"}))
+            << c.name;
+    }
+}
+
+// A graphic whose content asks for more memory than there is.
+class TGreedyBitmap : public TBitmap {
+public:
+    void LoadFromSource(TByteSource&, const TLoadOptions&) override { throw std::bad_alloc(); }
+};
+
+TEST_F(PictureLoad, RunningOutOfMemoryGivesThePictureKindsMessage) {
+    TGreedyBitmap greedy;
+    TMemorySource nothing({});
+    EXPECT_EQ(OutcomeOf([&] { LoadGraphicFromSource(greedy, nothing); }),
+              (TOutcome{Bad(kBadBitmapMessage), "out of memory"}));
+
+    // An icon is read whole, and one larger than memory is ever given for is refused as such.
+    const std::string path = Write("huge.ico", {0, 0, 1, 0, 1, 0});
+    std::error_code error;
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 33, error);
+    if (error) GTEST_SKIP() << "no sparse file of that size here: " << error.message();
+    EXPECT_EQ(OutcomeOf([&] { picture_.LoadFromFile(path); }),
+              (TOutcome{Bad(kBadIconMessage), "out of memory"}));
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// Bytes read by position: a file read as the reader needs it, or bytes already in memory. A reader
+// checks every range against Size() before it asks for it, so a read that comes up short can only
+// mean the file was cut short after it was opened; that read ends in the read error.
+class TByteSource {
+public:
+    virtual ~TByteSource() = default;
+    // The size the input had when it was opened.
+    virtual std::uint64_t Size() const = 0;
+    // The `count` bytes at `offset`, valid as long as the source. Throws EReadError when they
+    // can't all be read.
+    virtual std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t count) = 0;
+};
+
+// Bytes in memory: every view is a part of them, nothing is copied.
+class TMemorySource final : public TByteSource {
+public:
+    explicit TMemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t count) override;
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// A regular file, opened (and share-locked against writers) for as long as the object lives and
+// read with positioned reads, so that no state is shared between loads. Throws EFOpenError for
+// what can't be opened or has no fixed content (folders, FIFOs, devices).
+class TFileSource final : public TByteSource {
+public:
+    explicit TFileSource(const std::string& path);
+    ~TFileSource() override;
+    TFileSource(const TFileSource&) = delete;
+    TFileSource& operator=(const TFileSource&) = delete;
+
+    std::uint64_t Size() const override { return size_; }
+    std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t count) override;
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    // Each view has its own buffer, left uninitialised: the read fills it.
+    std::vector<std::unique_ptr<std::uint8_t[]>> views_;
+};
