@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "cli/Batch.h"
 #include "cli/Localisation.h"
 
 namespace {
@@ -23,6 +24,7 @@ enum class TOption {
     PreviewPng,
     PanelColour,
     Zoom,
+    Jobs,
     // How pixels become ink.
     Threshold,
     Background,
@@ -55,6 +57,7 @@ constexpr TLongOption kLongOptions[] = {
     {"preview-png", TOption::PreviewPng, true},
     {"panel-colour", TOption::PanelColour, true},
     {"zoom", TOption::Zoom, true},
+    {"jobs", TOption::Jobs, true},
     // How pixels become ink.
     {"threshold", TOption::Threshold, true},
     {"background", TOption::Background, true},
@@ -228,14 +231,18 @@ private:
         }
     }
 
-    // Only -o exists in short form; its argument is the rest of the word or the next word.
+    // -o and -j exist in short form; the argument is the rest of the word or the next word.
     void TakeShortOptions(std::string_view letters) {
-        if (letters.front() != 'o') Refuse(Said("invalid option -- '%s'", letters.substr(0, 1)));
+        const char letter = letters.front();
+        if (letter != 'o' && letter != 'j')
+            Refuse(Said("invalid option -- '%s'", letters.substr(0, 1)));
+        const TOption option = letter == 'o' ? TOption::Output : TOption::Jobs;
         if (letters.size() > 1) {
-            Apply(TOption::Output, std::string(letters.substr(1)));
+            Apply(option, std::string(letters.substr(1)));
         } else {
-            if (next_ >= words_.size()) Refuse(Tr("option requires an argument -- 'o'"));
-            Apply(TOption::Output, std::string(words_[next_++]));
+            if (next_ >= words_.size())
+                Refuse(Said("option requires an argument -- '%s'", letters.substr(0, 1)));
+            Apply(option, std::string(words_[next_++]));
         }
     }
 
@@ -257,6 +264,13 @@ private:
             case TOption::Version:
                 Finish(TMode::Version);
                 break;
+            case TOption::Jobs: {
+                const std::optional<unsigned> workers = WorkersNamed(argument);
+                if (!workers)
+                    Refuse(Invalid("jobs", argument, Tr("a whole number from 1 to 1024")));
+                arguments_.jobs = *workers;
+                break;
+            }
             default:
                 ApplyOutputOption(option, argument);
                 break;
@@ -389,6 +403,9 @@ with the format's extension, and print the path of each file written.
   -o, --output=FILE  write the memory file to FILE instead (one PICTURE only,
                        unless --frames); with FILE -, write to standard output
       --preview      also print the converted frame as the display shows it
+  -j, --jobs=N       convert with N workers at once (default: one per
+                       processor, at most 8); paths and messages still come
+                       in the order of the pictures; -j 1 takes one at a time
       --show         check each MEMORY-FILE and print the frames it holds;
                        MEMORY-FILE - is standard input
       --help         display this help and exit

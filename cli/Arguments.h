@@ -23,6 +23,7 @@ struct TArguments {
     TMode mode = TMode::Convert;
     bool preview = false;
     std::optional<std::string> output;
+    std::optional<unsigned> jobs;       // -j: workers for a batch; none given: DefaultWorkers()
     std::vector<std::string> operands;  // pictures, or memory files for --show
     TInkOptions ink;                    // --threshold, --background, --dither, --invert,
                                         // --offset, --fit, --quiet

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Arguments.h"
+#include "cli/Batch.h"
 #include "cli/Conversion.h"
 #include "cli/Input.h"
 #include "cli/Localisation.h"
@@ -25,17 +26,16 @@ constexpr int kUsageFailure = 2;
 constexpr std::string_view kVersionLine =
     "oled2coe (" OLED_PACKAGE_NAME ") " OLED_PACKAGE_VERSION "\n";
 
-void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Print(std::string_view text) { EmitOut(text); }
 
 // One line on standard error that names what it is about: "oled2coe: <subject>: <message>".
 // Whatever went to standard output before it is flushed first, so that on a terminal the lines
 // come in the order things happened.
 void Report(std::string_view subject, std::string_view message) {
-    std::fflush(stdout);
     std::string line = std::string(kProgramName) + ": ";
     if (!subject.empty()) line.append(subject).append(": ");
     line.append(message).append("\n");
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    EmitErr(line);
 }
 
 void ReportUsageError(std::string_view message) {
@@ -157,9 +157,10 @@ bool ConvertOne(const std::string& picture, const TArguments& arguments) {
 
 // Every operand is tried, whatever became of the ones before it.
 int ConvertAll(const TArguments& arguments) {
-    bool allConverted = true;
-    for (const std::string& picture : arguments.operands)
-        allConverted &= ConvertOne(picture, arguments);
+    const auto& pictures = arguments.operands;
+    const bool allConverted = RunInOrder(pictures.size(), arguments.jobs, [&](std::size_t i) {
+        return ConvertOne(pictures[i], arguments);
+    });
     return allConverted ? kSuccess : kFailure;
 }
 

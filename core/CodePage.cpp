@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 bool IsLeadByte(TCodePage codePage, unsigned char byte) {
@@ -70,9 +71,34 @@ TCodePage CodePageOfCharset(std::string_view charsetName) {
     return found == kDoubleByteCharsets.end() ? TCodePage::SingleByte : found->codePage;
 }
 
+namespace {
+
+// The user's character type locale as setlocale would take it from the environment.
+std::string_view LocaleNameFromEnvironment() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return value;
+    }
+    return "C";
+}
+
+// True when the locale's name alone shows it has no double-byte charset: the C locale, or a name
+// that spells out such a charset ("en_US.UTF-8"). Loading it, about a tenth of a millisecond at
+// every start, would tell no more.
+bool PlainlySingleByte(std::string_view name) {
+    if (name == "C" || name == "POSIX") return true;
+    const auto dot = name.find('.');
+    if (dot == std::string_view::npos || name.find('/') != std::string_view::npos) return false;
+    const std::string_view charset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+    return !charset.empty() && CodePageOfCharset(charset) == TCodePage::SingleByte;
+}
+
+}  // namespace
+
 TCodePage SystemCodePage() {
     // A locale object of our own, so that looking leaves the process's locale as it was.
     static const TCodePage codePage = [] {
+        if (PlainlySingleByte(LocaleNameFromEnvironment())) return TCodePage::SingleByte;
         const locale_t userLocale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
         if (userLocale == static_cast<locale_t>(0)) return TCodePage::SingleByte;
         const TCodePage found = CodePageOfCharset(nl_langinfo_l(CODESET, userLocale));

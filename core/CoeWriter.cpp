@@ -1,16 +1,9 @@
 #include "core/CoeWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <random>
 
+#include "core/AtomicFile.h"
 #include "core/Exception.h"
 #include "core/ReplaceFile.h"
 
@@ -21,48 +14,12 @@ constexpr std::string_view kVectorLine = "memory_initialization_vector=\r\n";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 // The system's reason goes along for the command line's report.
-[[noreturn]] void FailCreate(const std::string& path, int error = errno) {
+[[noreturn]] void FailCreate(const std::string& path, int error) {
     ThrowFCreateError(path, error ? std::strerror(error) : "");
 }
 
-[[noreturn]] void FailWrite(const std::string& path, int error = errno) {
+[[noreturn]] void FailWrite(const std::string& path, int error) {
     ThrowWriteError(path, error ? std::strerror(error) : "");
-}
-
-// The file that is really replaced: a symbolic link's target keeps its link.
-std::string ResolvedTarget(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A new, empty file beside the target, or -1. Its mode is 0666 less the umask, as for any new file.
-int CreateTemporary(const std::string& folder, std::string& name) {
-    std::random_device entropy;
-    std::mt19937 generator(entropy());
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        name = folder + "/.oledcoe-" + std::to_string(generator() % 100000000u) + ".tmp";
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace
@@ -86,35 +43,16 @@ std::string TCoeWriter::Text(const TBandBytes& bytes) {
 }
 
 void ReplaceFile(const std::string& outputPath, std::string_view contents) {
-    if (outputPath.empty() || outputPath.find('\0') != std::string::npos)
-        FailCreate(outputPath, ENOENT);
-    const std::string target = ResolvedTarget(outputPath);
-
-    std::optional<mode_t> keptMode;
-    struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0) {
-        // Only a plain file we may write is replaced; a folder, a device or a read-only file stays.
-        if (S_ISDIR(existing.st_mode)) FailCreate(outputPath, EISDIR);
-        if (!S_ISREG(existing.st_mode) || access(target.c_str(), W_OK) != 0)
-            FailCreate(outputPath, S_ISREG(existing.st_mode) ? errno : EINVAL);
-        keptMode = existing.st_mode & 07777;
-    }
-
-    std::string temporary;
-    const int fd = CreateTemporary(FolderOf(target), temporary);
-    if (fd < 0) FailCreate(outputPath);
-    // Best effort: some file systems have no modes to keep.
-    if (keptMode) (void)fchmod(fd, *keptMode);
-
     errno = 0;
-    const bool written = WriteAll(fd, contents) && fsync(fd) == 0;
-    int error = errno;
-    const bool closed = close(fd) == 0;
-    if (written && !closed) error = errno;
-    if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
-        if (written && closed) error = errno;
-        unlink(temporary.c_str());
-        FailWrite(outputPath, error ? error : EIO);
+    const TReplaceOutcome outcome = ReplaceWhole(outputPath, contents);
+    const int error = errno;
+    switch (outcome) {
+        case TReplaceOutcome::Done:
+            return;
+        case TReplaceOutcome::CannotCreate:
+            FailCreate(outputPath, error);
+        case TReplaceOutcome::CannotWrite:
+            FailWrite(outputPath, error ? error : EIO);
     }
 }
 

@@ -19,8 +19,9 @@ public:
     // The file's exact bytes.
     static std::string Text(const TBandBytes& bytes);
 
-    // Replaces the file at `outputPath` by a complete new one, or leaves it as it was and throws:
-    // EFCreateError when the file can't be created (read-only file, folder, missing or unwritable
-    // folder), EWriteError when writing, flushing or replacing fails.
+    // Replaces the file at `outputPath` by a complete, flushed new one (see ReplaceFile), or
+    // leaves it as it was and throws: EFCreateError when the file can't be created (a read-only
+    // file, root included; a folder; a missing or unwritable folder; a dangling or looping link),
+    // EWriteError when writing, flushing or replacing fails.
     static void Write(const std::string& outputPath, const TBandBytes& bytes);
 };

@@ -1,6 +1,8 @@
 /* The file operations of one conversion and nothing more, as the yardstick for oled2coe: for each
  * picture named, read the whole file, write 1728 bytes to a new file beside it, flush that to the
- * disk, rename it over PICTURE-without-extension.coe, and print the path. */
+ * disk, rename it over PICTURE-without-extension.coe, flush the folder (so that the rename, too,
+ * survives a power loss) and print the path. With --file-flush-only first, the folder flush is
+ * left out. */
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,6 +26,19 @@ static int ReadWhole(const char* path) {
     return close(fd);
 }
 
+static int folderFlush = 1;
+
+static int FlushFolderOf(const char* target) {
+    char folder[4096];
+    const char* slash = strrchr(target, '/');
+    snprintf(folder, sizeof folder, "%.*s", slash ? (int)(slash - target) : 1,
+             slash ? target : ".");
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int flushed = fsync(fd) == 0;
+    return close(fd) == 0 && flushed ? 0 : -1;
+}
+
 static int WriteBeside(const char* target, const char* text, unsigned serial) {
     char temporary[4096];
     const char* slash = strrchr(target, '/');
@@ -33,15 +48,17 @@ static int WriteBeside(const char* target, const char* text, unsigned serial) {
     const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     const int written = write(fd, text, kCoeSize) == kCoeSize && fsync(fd) == 0;
-    if (close(fd) != 0 || !written) return -1;
-    return rename(temporary, target);
+    if (close(fd) != 0 || !written || rename(temporary, target) != 0) return -1;
+    return folderFlush ? FlushFolderOf(target) : 0;
 }
 
 int main(int argc, char** argv) {
     static char text[kCoeSize];
     memset(text, '0', sizeof text);
     int status = 0;
-    for (int i = 1; i < argc; ++i) {
+    int first = 1;
+    if (argc > 1 && strcmp(argv[1], "--file-flush-only") == 0) folderFlush = 0, first = 2;
+    for (int i = first; i < argc; ++i) {
         char target[4096];
         snprintf(target, sizeof target - 4, "%s", argv[i]);
         char* dot = strrchr(target, '.');

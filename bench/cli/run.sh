@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Times oled2coe against a minimal C program that does the same file operations and nothing else
-# (read each picture, write 1728 bytes to a new file beside it, fsync, rename over the target),
-# and a large bitmap against a small one, then prints the ratios against their bounds:
-#   1000 distinct 128x32 bitmaps in one call    oled2coe / minimal   <= 1.5
-#   one picture, the whole process              oled2coe / minimal   <= 1.5
-#   8000x6000 bitmap against a 128x32 one       big / small          <= 2
-# Exits 1 when a ratio is over its bound. Uses hyperfine when it is installed, else a timing loop.
+# (read each picture, write 1728 bytes to a new file beside it, flush it, rename it over the
+# target, flush the folder), in interleaved rounds, and prints each ratio as min / median / max
+# over the rounds against its bound (the median must meet it):
+#   one picture, the whole process              oled2coe / minimal              <= 1.15
+#   the same with every flush a no-op           oled2coe / minimal              <= 1.2
+#   1000 pictures in one call (default -j)      oled2coe / minimal              <= 0.5
+#   8000x6000 bitmap against a 128x32 one       big / small                     <= 2
+#   with --large: 100 000 pictures in one call  oled2coe / minimal              <= 0.5
+# Lines marked "info" have no bound. Exits 1 when a median is over its bound. Not a test: run it
+# by hand on an otherwise quiet machine.
 #
-#   bench/cli/run.sh [BUILD_DIR]     (default build/bench: a release build without GUI or tests)
+#   bench/cli/run.sh [--large] [BUILD_DIR]     (default build/bench: release, no GUI or tests)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+large=0
+if [[ ${1:-} == --large ]]; then
+    large=1
+    shift
+fi
 build=$(realpath -m "${1:-$root/build/bench}")
 data=$build/bench-cli-data
 tools=$build/bench-cli-tools
@@ -18,78 +27,53 @@ echo "== building oled2coe in $build"
 if [[ ! -f $build/CMakeCache.txt ]]; then
     (cd "$root" && cmake --preset release -B "$build" -DOLED_BUILD_GUI=OFF -DOLED_BUILD_TESTS=OFF >/dev/null)
 fi
-cmake --build "$build" --target oled2coe -j "$(nproc)" >/dev/null
+cmake --build "$build" --target oled2coe -j 4 >/dev/null
 cmake --install "$build" --prefix "$build/stage" --component cli >/dev/null
 converter=$build/stage/bin/oled2coe
 mkdir -p "$tools"
-cc -O2 -o "$tools/minimal" "$root/bench/cli/minimal.c"
-cc -O2 -o "$tools/make_pictures" "$root/bench/cli/make_pictures.c"
+for tool in minimal make_pictures compare; do
+    cc -O2 -o "$tools/$tool" "$root/bench/cli/$tool.c"
+done
+cc -O2 -shared -fPIC -o "$tools/nofsync.so" "$root/bench/cli/nofsync.c"
 minimal=$tools/minimal
+compare=$tools/compare
 
 echo "== writing the pictures into $data (on the disk of the build folder, as in real use)"
 rm -rf "$data" && mkdir -p "$data"
 "$tools/make_pictures" "$data" 1000
 cd "$data"
-batch=$(printf '%s ' p[0-9][0-9][0-9][0-9].bmp)
-
-# One timed run. Bash drops -e inside $(...), so a failing run ends the benchmark by itself rather
-# than being timed as if it had converted.
-run_once() {
-    "$@" >/dev/null || { echo "${1##*/} failed" >&2; exit 1; }
-}
-
-# The median wall time of a command in seconds, printed on standard output.
-median() {
-    local runs=$1 warmup=$2
-    shift 2
-    if command -v hyperfine >/dev/null; then
-        local csv log
-        csv=$(mktemp) log=$(mktemp)
-        if ! hyperfine -N --style none --warmup "$warmup" --runs "$runs" --export-csv "$csv" \
-            "$(printf "%q " "$@")" >"$log" 2>&1; then
-            cat "$log" >&2
-            exit 1
-        fi
-        awk -F, 'NR == 2 { print $4 }' "$csv"
-        rm -f "$csv" "$log"
-    else
-        local times=() start end
-        for ((i = 0; i < warmup; i++)); do run_once "$@"; done
-        for ((i = 0; i < runs; i++)); do
-            start=$(date +%s%N)
-            run_once "$@"
-            end=$(date +%s%N)
-            times+=($((end - start)))
-        done
-        printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f\n", t[int((NR + 1) / 2)] / 1e9 }'
-    fi
-}
+printf '%s\n' p[0-9][0-9][0-9][0-9].bmp >batch.list
+# The COE files exist from here on, so every timed run replaces files, as a rebuild does.
+warm() { "$compare" 1 1 1000 warm-up -- "$converter" "$@" -- "$minimal" "$@" >/dev/null; }
+warm @batch.list
+warm small.bmp
 
 failed=0
-# Prints one line: what, both medians, their ratio and the bound.
-compare() {
-    local what=$1 first=$2 second=$3 bound=$4
-    awk -v what="$what" -v a="$first" -v b="$second" -v bound="$bound" 'BEGIN {
-        ratio = a / b
-        printf "%-46s %9.2f ms %9.2f ms %7.2f   %.1f  %s\n", what, a * 1000, b * 1000, ratio, bound,
-               ratio <= bound ? "ok" : "OVER"
-        exit ratio <= bound ? 0 : 1
-    }' || failed=1
-}
-
-echo "== 1000 pictures in one call"
-batchConverter=$(median 10 2 "$converter" $batch)
-batchMinimal=$(median 10 2 "$minimal" $batch)
-echo "== one picture, whole process"
-oneConverter=$(median 300 30 "$converter" small.bmp)
-oneMinimal=$(median 300 30 "$minimal" small.bmp)
-echo "== 8000x6000 against 128x32"
-big=$(median 300 30 "$converter" big.bmp)
-small=$(median 300 30 "$converter" small.bmp)
+# compare ROUNDS REPEATS BOUND LABEL -- FIRST... -- SECOND...
+measure() { "$compare" "$@" || failed=1; }
+info() { "$compare" "$@" | sed 's/ OVER$/ info/; s/ ok$/ info/' || true; }
 
 echo
-printf '%-46s %12s %12s %7s %5s\n' "median wall time" "first" "second" "ratio" "bound"
-compare "1000 pictures: oled2coe / minimal" "$batchConverter" "$batchMinimal" 1.5
-compare "one picture:   oled2coe / minimal" "$oneConverter" "$oneMinimal" 1.5
-compare "oled2coe:      8000x6000 / 128x32 bitmap" "$big" "$small" 2
+printf '%-44s %9s %9s   %-21s  %5s\n' "" "first ms" "second ms" "min / median / max" "bound"
+measure 30 20 1.15 "one picture:  oled2coe / minimal" -- "$converter" small.bmp -- "$minimal" small.bmp
+LD_PRELOAD=$tools/nofsync.so measure 30 20 1.2 "  no flushes: oled2coe / minimal" \
+    -- "$converter" small.bmp -- "$minimal" small.bmp
+measure 7 1 0.5 "1000 pictures: oled2coe / minimal" -- "$converter" @batch.list -- "$minimal" @batch.list
+info 5 1 0 "  oled2coe -j 1 / minimal" -- "$converter" -j 1 @batch.list -- "$minimal" @batch.list
+info 5 1 0 "  oled2coe / minimal without folder flush" \
+    -- "$converter" @batch.list -- "$minimal" --file-flush-only @batch.list
+measure 20 5 2 "oled2coe: 8000x6000 / 128x32 bitmap" -- "$converter" big.bmp -- "$converter" small.bmp
+
+if ((large)); then
+    echo "== 100 000 pictures (about 1.2 GB) in $data/large"
+    mkdir -p large && "$tools/make_pictures" large 100000 && rm -f large/big.bmp
+    cd large
+    printf '%s\n' p*.bmp >batch.list
+    # 100 000 names on one command line need more than the usual 2 MB of argument space.
+    ulimit -s 65536
+    warm @batch.list
+    measure 3 1 0.5 "100 000 pictures: oled2coe / minimal" \
+        -- "$converter" @batch.list -- "$minimal" @batch.list
+    cd .. && rm -rf large
+fi
 exit $failed

@@ -224,11 +224,17 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         addGood(static_cast<int>(i) + 1);
     }
 
-    const TRun run = RunProgram(arguments);
-
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, expectedOut);
-    EXPECT_EQ(run.err, expectedErr);
+    // However many workers convert, the lines come in the order of the pictures.
+    for (const std::vector<std::string>& jobs :
+         {std::vector<std::string>{}, {"-j", "1"}, {"-j3"}, {"--jobs=16"}}) {
+        SCOPED_TRACE(::testing::PrintToString(jobs));
+        std::vector<std::string> withJobs = jobs;
+        withJobs.insert(withJobs.end(), arguments.begin(), arguments.end());
+        const TRun run = RunProgram(withJobs);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, expectedOut);
+        EXPECT_EQ(run.err, expectedErr);
+    }
     for (std::size_t i = 0; i <= std::size(bad); ++i) {
         const std::string coe = ReadText(dir_ / ("good" + std::to_string(i) + ".coe"));
         // Source point (i, 0) turns into column 127 - i of row 31: bit 7 of value 511 - i.
@@ -400,6 +406,10 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
          "--preview-png and -o name the same file"},
         {{"--show", "--frames", dir_ / "a.coe"},
          "--frames is for converting; --show reads every frame"},
+        {{"-j", "0", a, b}, "invalid argument '0' for '--jobs': a whole number from 1 to 1024"},
+        {{"-jx", a, b}, "invalid argument 'x' for '--jobs': a whole number from 1 to 1024"},
+        {{"--jobs=1025", a}, "invalid argument '1025' for '--jobs': a whole number from 1 to 1024"},
+        {{a, "-j"}, "option requires an argument -- 'j'"},
     };
     for (const auto& c : cases) {
         const TRun run = RunProgram(c.arguments);

@@ -1,6 +1,12 @@
 #include "core/PathRule.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <locale.h>
+#include <cstdlib>
 
 #include "core/CoeWriter.h"
 
@@ -116,6 +122,45 @@ TEST(CodePage, LeadBytesAndCharsetNames) {
         {"BIG5-HKSCS", TCodePage::Big5},      {"CP949", TCodePage::Uhc},
     };
     for (const auto& n : names) EXPECT_EQ(CodePageOfCharset(n.name), n.codePage) << n.name;
+}
+
+// The code page a fresh process finds with these locale variables (nullptr: unset).
+TCodePage CodePageUnder(const char* all, const char* ctype, const char* lang) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::pair<const char*, const char*> variables[] = {
+            {"LC_ALL", all}, {"LC_CTYPE", ctype}, {"LANG", lang}};
+        for (const auto& [name, value] : variables) value ? setenv(name, value, 1) : unsetenv(name);
+        _exit(static_cast<int>(SystemCodePage()));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return static_cast<TCodePage>(WEXITSTATUS(status));
+}
+
+TEST(CodePage, TheSystemsIsThatOfTheEnvironmentsCharacterLocale) {
+    // Needs a double-byte locale that is installed.
+    locale_t gbk = newlocale(LC_CTYPE_MASK, "zh_CN.gbk", static_cast<locale_t>(0));
+    if (!gbk) GTEST_SKIP() << "locale zh_CN.gbk is not installed";
+    freelocale(gbk);
+    const struct {
+        const char* all;
+        const char* ctype;
+        const char* lang;
+        TCodePage expected;
+    } cases[] = {
+        {nullptr, nullptr, "zh_CN.gbk", TCodePage::Gbk},
+        {"", "zh_CN.gbk", "C.UTF-8", TCodePage::Gbk},
+        {"C.UTF-8", "zh_CN.gbk", "zh_CN.gbk", TCodePage::SingleByte},
+        {"POSIX", nullptr, "zh_CN.gbk", TCodePage::SingleByte},
+        {nullptr, "zh_CN.utf8@x", nullptr, TCodePage::SingleByte},
+        {nullptr, nullptr, nullptr, TCodePage::SingleByte},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CodePageUnder(c.all, c.ctype, c.lang), c.expected)
+            << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
 }
 
 }  // namespace
