@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/BitmapInk.h"
 #include "cli/InkRules.h"
 #include "cli/Localisation.h"
 #include "cli/readers/Readers.h"
@@ -95,23 +96,47 @@ std::string Printed(const char* format, long first, long second = 0) {
     return line;
 }
 
-// What the user is told about the first picture: where the white rule is likely not what was
-// meant, and where the panel and the picture disagree in size.
-void WarnAbout(const TArgbImage& picture, const TPanelPixels& region, const TInkGrid& grid,
-               TPanelSize panel, const TInkOptions& options, const TWarn& warn) {
-    if (options.WhiteRule() && !options.fit) {
-        long grey = 0, transparent = 0;
+// What the warnings about the first picture rest on.
+struct TFirstPicture {
+    int width = 0;
+    int height = 0;
+    long grey = 0;         // under the white rule: region pixels neither white nor black
+    long transparent = 0;  // under the white rule: region pixels not quite opaque
+    bool paddedWithInk = false;
+};
+
+TFirstPicture FirstPictureOf(const TArgbImage& picture, const TPanelPixels& region,
+                             const TInkGrid& grid, TPanelSize panel, const TInkOptions& options) {
+    TFirstPicture first{picture.width, picture.height};
+    if (options.fit) return first;
+    if (options.WhiteRule()) {
         for (int y = 0; y < panel.height; ++y)
             for (int x = 0; x < panel.width; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y * panel.width + x);
                 if (region.outside[at]) continue;
                 const std::uint32_t rgb = region.rgb[at];
-                grey += rgb != kWhiteRgb && rgb != 0;
+                first.grey += rgb != kWhiteRgb && rgb != 0;
                 const std::int64_t sx = std::int64_t{options.offsetX} + x,
                                    sy = std::int64_t{options.offsetY} + y;
-                transparent +=
+                first.transparent +=
                     picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)] < 0xFF000000u;
             }
+    }
+    for (int y = 0; y < panel.height && !first.paddedWithInk; ++y)
+        for (int x = 0; x < panel.width; ++x)
+            if (region.outside[static_cast<std::size_t>(y * panel.width + x)] && grid.At(x, y)) {
+                first.paddedWithInk = true;
+                break;
+            }
+    return first;
+}
+
+// What the user is told about the first picture: where the white rule is likely not what was
+// meant, and where the panel and the picture disagree in size.
+void WarnAbout(const TFirstPicture& picture, TPanelSize panel, const TInkOptions& options,
+               const TWarn& warn) {
+    if (options.WhiteRule() && !options.fit) {
+        const long grey = picture.grey, transparent = picture.transparent;
         if (grey > 0)
             warn(Printed(TrPlural("warning: %ld grey pixel counts as ink; --threshold 128 judges "
                                   "by brightness",
@@ -136,23 +161,37 @@ void WarnAbout(const TArgbImage& picture, const TPanelPixels& region, const TInk
         warn(Printed(Tr("warning: the picture is larger than the %ldx%ld panel and is cropped; "
                         "--fit scales it to fit"),
                      panel.width, panel.height));
-    bool paddedWithInk = false;
-    for (int y = 0; y < panel.height && !paddedWithInk; ++y)
-        for (int x = 0; x < panel.width; ++x)
-            if (region.outside[static_cast<std::size_t>(y * panel.width + x)] && grid.At(x, y)) {
-                paddedWithInk = true;
-                break;
-            }
-    if (paddedWithInk)
+    if (picture.paddedWithInk)
         warn(Printed(Tr("warning: the picture does not fill the %ldx%ld panel and is padded with "
                         "ink; --fit scales it to fit"),
                      panel.width, panel.height));
+}
+
+// A bitmap under the white rule takes the direct path: the same grid and warnings, without a
+// colour for every pixel of a picture that may be far larger than the panel.
+bool DirectBitmap(const std::string& path, const TInkOptions& options) {
+    return options.WhiteRule() && !options.fit && LowerAscii(ExtractFileExt(path)) == "bmp";
+}
+
+std::vector<TInkGrid> DirectInkGridsOf(const std::string& path, TPanelSize panel,
+                                       const TInkOptions& options, const TWarn& warn) {
+    TBitmapInk ink = WhiteRuleInkOf(path, panel, options);
+    if (!options.quiet && warn) {
+        const TFirstPicture first{ink.pictureWidth, ink.pictureHeight, ink.grey, 0,
+                                  ink.pastTheEdges && !options.invert};
+        WarnAbout(first, panel, options, warn);
+    }
+    std::vector<TInkGrid> grids;
+    grids.push_back(std::move(ink.grid));
+    return grids;
 }
 
 }  // namespace
 
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn) {
+    if (DirectBitmap(picturePath, options))
+        return DirectInkGridsOf(picturePath, panel, options, warn);
     const std::uint32_t background = options.blackBackground ? 0 : kWhiteRgb;
     const std::vector<TArgbImage> pictures = PicturesOf(picturePath, panel, options, allFrames);
     std::vector<TInkGrid> grids;
@@ -163,7 +202,8 @@ std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize pane
                         : RegionOf(picture, panel, options.offsetX, options.offsetY, background);
         grids.push_back(InkGridOf(pixels, options));
         if (grids.size() == 1 && !options.quiet && warn)
-            WarnAbout(picture, pixels, grids.front(), panel, options, warn);
+            WarnAbout(FirstPictureOf(picture, pixels, grids.front(), panel, options), panel,
+                      options, warn);
     }
     return grids;
 }

@@ -128,6 +128,10 @@ struct TStoredRows {
 // One function per uncompressed layout; each writes every pixel of the kept area.
 void DecodeIndexed(const TStoredRows& rows, const THeader& h, const TPalette& palette,
                    const TKeptArea& area);
+// The same with each palette entry's class in place of its colour, into out.classes.
+using TClassPalette = std::array<std::uint8_t, 256>;
+void DecodeIndexedClasses(const TStoredRows& rows, const THeader& h, const TClassPalette& classes,
+                          TDibPixels& out);
 void DecodeRgb24(const TStoredRows& rows, const THeader& h, const TKeptArea& area);
 void DecodeMasked(const TStoredRows& rows, const THeader& h, const TMaskLayout& masks,
                   const TKeptArea& area);

@@ -23,9 +23,11 @@ std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
-// Indices of `bpp` bits, most significant first, `perByte` of them in each source byte.
-template <int bpp>
-void UnpackRow(const std::uint8_t* src, int width, const TPalette& palette, TColor* dst) {
+// Indices of `bpp` bits, most significant first, `perByte` of them in each source byte. The entries
+// are a palette's colours, or whatever a caller made of each of them.
+template <int bpp, typename TEntry>
+void UnpackRow(const std::uint8_t* src, int width, const std::array<TEntry, 256>& palette,
+               TEntry* dst) {
     constexpr int kPerByte = 8 / bpp;
     constexpr unsigned kValueMask = (1u << bpp) - 1;
     const int wholeBytes = width / kPerByte;
@@ -40,32 +42,63 @@ void UnpackRow(const std::uint8_t* src, int width, const TPalette& palette, TCol
         dst[k] = palette[(last >> (8 - bpp * (k + 1))) & kValueMask];
 }
 
-// 1 bpp: the eight colours of each byte value, looked up once a byte instead of once a pixel.
-struct TByteColours {
-    std::array<std::array<TColor, 8>, 256> colours;
-    explicit TByteColours(const TPalette& palette) {
+// 1 bpp: the eight entries of each byte value, looked up once a byte instead of once a pixel.
+template <typename TEntry>
+struct TByteEntries {
+    std::array<std::array<TEntry, 8>, 256> entries;
+    explicit TByteEntries(const std::array<TEntry, 256>& palette) {
         for (std::size_t value = 0; value < 256; ++value) {
-            for (std::size_t k = 0; k < 8; ++k) colours[value][k] = palette[(value >> (7 - k)) & 1];
+            for (std::size_t k = 0; k < 8; ++k) entries[value][k] = palette[(value >> (7 - k)) & 1];
         }
     }
 };
 
-void MonoRow(const std::uint8_t* src, int width, const TPalette& palette, const TByteColours& table,
-             TColor* dst) {
+template <typename TEntry>
+void MonoRow(const std::uint8_t* src, int width, const std::array<TEntry, 256>& palette,
+             const TByteEntries<TEntry>& table, TEntry* dst) {
     const int wholeBytes = width / 8;
     for (int i = 0; i < wholeBytes; ++i, dst += 8)
-        std::memcpy(dst, table.colours[src[i]].data(), 8 * sizeof(TColor));
+        std::memcpy(dst, table.entries[src[i]].data(), 8 * sizeof(TEntry));
     if (width % 8 == 0) return;
     const unsigned last = src[wholeBytes];
     for (int k = 0; k < width % 8; ++k) dst[k] = palette[(last >> (7 - k)) & 1];
 }
 
-void PaletteRow(const std::uint8_t* src, int width, const TPalette& palette, TColor* dst) {
+template <typename TEntry>
+void PaletteRow(const std::uint8_t* src, int width, const std::array<TEntry, 256>& palette,
+                TEntry* dst) {
     for (int x = 0; x < width; ++x) dst[x] = palette[src[x]];
 }
 
-std::size_t KeptPixels(const TKeptArea& area) {
-    return static_cast<std::size_t>(area.out.width) * static_cast<std::size_t>(area.out.height);
+// Every kept pixel of an indexed layout as its palette entry, rows top to bottom.
+template <typename TEntry>
+void IndexedInto(const TStoredRows& rows, const THeader& h, const std::array<TEntry, 256>& palette,
+                 int width, int height, TEntry* out) {
+    // The byte table pays for itself from a few thousand pixels on.
+    std::optional<TByteEntries<TEntry>> byteEntries;
+    if (h.bitCount == 1 && static_cast<std::int64_t>(width) * height >= 8192)
+        byteEntries.emplace(palette);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = rows.Row(h.SourceRow(y));
+        TEntry* dst = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        switch (h.bitCount) {
+            case 1:
+                if (byteEntries) {
+                    MonoRow(src, width, palette, *byteEntries, dst);
+                } else {
+                    UnpackRow<1>(src, width, palette, dst);
+                }
+                break;
+            case 2:
+                UnpackRow<2>(src, width, palette, dst);
+                break;
+            case 4:
+                UnpackRow<4>(src, width, palette, dst);
+                break;
+            default:
+                PaletteRow(src, width, palette, dst);
+        }
+    }
 }
 
 TColor SwappedRgb(std::uint32_t bgrx) { return __builtin_bswap32(bgrx) >> 8; }
@@ -140,31 +173,12 @@ void WideMaskedRow(const std::uint8_t* src, int width, int bytesPerPixel, const 
 
 void DecodeIndexed(const TStoredRows& rows, const THeader& h, const TPalette& palette,
                    const TKeptArea& area) {
-    const int width = area.out.width;
-    // The byte table pays for itself from a few thousand pixels on.
-    std::optional<TByteColours> byteColours;
-    if (h.bitCount == 1 && KeptPixels(area) >= 8192) byteColours.emplace(palette);
-    for (int y = 0; y < area.out.height; ++y) {
-        const std::uint8_t* src = rows.Row(h.SourceRow(y));
-        TColor* dst = area.Row(y);
-        switch (h.bitCount) {
-            case 1:
-                if (byteColours) {
-                    MonoRow(src, width, palette, *byteColours, dst);
-                } else {
-                    UnpackRow<1>(src, width, palette, dst);
-                }
-                break;
-            case 2:
-                UnpackRow<2>(src, width, palette, dst);
-                break;
-            case 4:
-                UnpackRow<4>(src, width, palette, dst);
-                break;
-            default:
-                PaletteRow(src, width, palette, dst);
-        }
-    }
+    IndexedInto(rows, h, palette, area.out.width, area.out.height, area.Row(0));
+}
+
+void DecodeIndexedClasses(const TStoredRows& rows, const THeader& h, const TClassPalette& classes,
+                          TDibPixels& out) {
+    IndexedInto(rows, h, classes, out.width, out.height, out.classes.data());
 }
 
 void DecodeRgb24(const TStoredRows& rows, const THeader& h, const TKeptArea& area) {

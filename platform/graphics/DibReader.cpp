@@ -69,13 +69,19 @@ std::size_t DecodeRlePixels(TByteSource& bits, std::uint64_t start, const THeade
 }
 
 // The uncompressed pixel array from `start` of `bits`: only the rows of the kept area are read.
+// With `classOf`, an indexed array is decoded into classes instead of colours.
 std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THeader& h,
                                const TPalette& palette, const TMaskLayout& masks,
-                               const TKeptArea& area) {
+                               const TKeptArea& area, const TClassOf* classOf) {
     const std::uint64_t stride = h.Stride();
     const std::uint64_t used = stride * static_cast<std::uint64_t>(h.height);
     Check(used <= bits.Size() - start, "pixel array runs past the end of the file");
-    area.out.colours.resize(KeptPixels(area.out));
+    const bool classesOnly = classOf && h.Indexed();
+    if (classesOnly) {
+        area.out.classes.resize(KeptPixels(area.out));
+    } else {
+        area.out.colours.resize(KeptPixels(area.out));
+    }
     if (area.withAlpha) area.out.alpha.resize(KeptPixels(area.out));
     if (KeptPixels(area.out) == 0) return static_cast<std::size_t>(used);
 
@@ -84,7 +90,11 @@ std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THe
     const auto view =
         bits.View(start + firstRow * stride, static_cast<std::size_t>(keptRows * stride));
     const TStoredRows rows{view.data(), firstRow, stride};
-    if (h.Indexed()) {
+    if (classesOnly) {
+        TClassPalette classes{};
+        for (std::size_t i = 0; i < palette.size(); ++i) classes[i] = (*classOf)(palette[i]);
+        DecodeIndexedClasses(rows, h, classes, area.out);
+    } else if (h.Indexed()) {
         DecodeIndexed(rows, h, palette, area);
     } else if (h.bitCount == 24) {
         DecodeRgb24(rows, h, area);
@@ -97,19 +107,21 @@ std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THe
 // Decodes the pixels of a parsed header from `start` of `bits`, which runs to the end of what
 // the caller can give; returns where the pixel array ends, counted from `start`.
 std::size_t DecodePixels(TByteSource& bits, std::uint64_t start, const THeader& h,
-                         const TPalette& palette, const TDibOptions& options, TDibPixels& out) {
+                         const TPalette& palette, const TDibOptions& options, TDibPixels& out,
+                         const TClassOf* classOf = nullptr) {
     const TMaskLayout masks = MaskLayoutOf(h, options.iconImage);
     SizeKeptArea(h, options.keep, out);
     out.bottomUp = h.bottomUp;
     const TKeptArea area{out, CarriesAlpha(h, masks)};
     if (h.Rle()) return DecodeRlePixels(bits, start, h, palette, area);
-    return DecodeStoredPixels(bits, start, h, palette, masks, area);
+    return DecodeStoredPixels(bits, start, h, palette, masks, area, classOf);
 }
 
 // The DIB whose info header starts at `headerOffset` of `input`. A bitmap file names where its
 // pixels begin (`pixelOffset`); elsewhere they follow the palette.
 TDibPixels DecodeAt(TByteSource& input, std::uint64_t headerOffset,
-                    std::optional<std::uint64_t> pixelOffset, const TDibOptions& options) {
+                    std::optional<std::uint64_t> pixelOffset, const TDibOptions& options,
+                    const TClassOf* classOf = nullptr) {
     const std::uint64_t size = input.Size();
     const auto head = input.View(
         headerOffset, static_cast<std::size_t>(std::min(size - headerOffset, kLargestHead)));
@@ -132,8 +144,20 @@ TDibPixels DecodeAt(TByteSource& input, std::uint64_t headerOffset,
 
     TDibPixels out;
     out.pixelDataEnd = static_cast<std::size_t>(pixelStart) +
-                       DecodePixels(input, pixelStart, h, palette, options, out);
+                       DecodePixels(input, pixelStart, h, palette, options, out, classOf);
     return out;
+}
+
+// Checks a bitmap file's header and returns where its pixels start.
+std::uint32_t PixelOffsetOf(TByteSource& file) {
+    const auto fileHeader = file.View(
+        0, static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kFileHeaderSize)));
+    TByteCursor in(fileHeader, ShortFileHeader);
+    const std::uint16_t signature = in.U16();
+    in.Skip(8);  // file size and two reserved words: often wrong, never needed
+    const std::uint32_t pixelOffset = in.U32();
+    Check(signature == kBitmapSignature, "not a bitmap signature");
+    return pixelOffset;
 }
 
 }  // namespace
@@ -161,14 +185,21 @@ TDibPixels DecodeBitmapFile(std::span<const std::uint8_t> file, const TLoadOptio
 }
 
 TDibPixels DecodeBitmapFile(TByteSource& file, const TLoadOptions& keep) {
-    const auto fileHeader = file.View(
-        0, static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kFileHeaderSize)));
-    TByteCursor in(fileHeader, ShortFileHeader);
-    const std::uint16_t signature = in.U16();
-    in.Skip(8);  // file size and two reserved words: often wrong, never needed
-    const std::uint32_t pixelOffset = in.U32();
-    Check(signature == kBitmapSignature, "not a bitmap signature");
-    return DecodeAt(file, kFileHeaderSize, pixelOffset, TDibOptions{false, keep});
+    return DecodeAt(file, kFileHeaderSize, PixelOffsetOf(file), TDibOptions{false, keep});
+}
+
+TDibPixels DecodeBitmapClasses(TByteSource& file, const TLoadOptions& keep,
+                               const TClassOf& classOf) {
+    TDibPixels out =
+        DecodeAt(file, kFileHeaderSize, PixelOffsetOf(file), TDibOptions{false, keep}, &classOf);
+    if (out.classes.empty()) {  // not indexed: classes of the decoded colours
+        out.classes.resize(out.colours.size());
+        for (std::size_t i = 0; i < out.colours.size(); ++i)
+            out.classes[i] = classOf(out.colours[i]);
+        out.colours = {};
+    }
+    out.alpha = {};
+    return out;
 }
 
 TArgbImage ToArgb(const TDibPixels& pixels) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct TDibPixels {
     int height = 0;
     TColourBuffer colours;            // 0x00BBGGRR, rows top to bottom
     std::vector<std::uint8_t> alpha;  // one per pixel when the DIB carries alpha, else empty
+    // With TDibOptions::classOf: one per pixel, and no colours.
+    std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_t>> classes;
     std::size_t pixelDataEnd = 0;     // offset in the input just past the pixel array
     bool bottomUp = true;             // how the rows were stored (an icon's AND mask follows suit)
 };
@@ -25,6 +28,9 @@ struct TDibOptions {
     bool iconImage = false;
     TLoadOptions keep;
 };
+
+// What a caller makes of each colour (alpha aside), for decoding into classes.
+using TClassOf = std::function<std::uint8_t(TColor)>;
 
 // Decodes a DIB that starts with its info header (BITMAPCOREHEADER or a BITMAPINFOHEADER
 // family header), followed by masks, palette and pixels. Throws EReadError when the bytes end
@@ -43,6 +49,11 @@ TDibPixels DecodeBitmapFile(std::span<const std::uint8_t> file, const TLoadOptio
 // RLE bitmap); the rest is checked against the header by its size. A source cut short ends in
 // EReadError.
 TDibPixels DecodeBitmapFile(TByteSource& file, const TLoadOptions& keep = {});
+
+// The same as one class a pixel, classOf(colour), with the same checks and failures. An indexed
+// bitmap's classes are found once a palette entry, and no colour of a pixel is ever made.
+TDibPixels DecodeBitmapClasses(TByteSource& file, const TLoadOptions& keep,
+                               const TClassOf& classOf);
 
 // The pixels with alpha: opaque where the DIB has none, or where its alpha is zero everywhere.
 TArgbImage ToArgb(const TDibPixels& pixels);
