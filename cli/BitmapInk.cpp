@@ -49,7 +49,8 @@ TBitmapInk WhiteRuleInkOf(const std::string& path, TPanelSize panel, const TInkO
     // The panel columns [first, end) lie inside the picture.
     const std::int64_t left = options.offsetX, top = options.offsetY;
     const int first = static_cast<int>(std::clamp<std::int64_t>(-left, 0, panel.width));
-    const int end = static_cast<int>(std::clamp<std::int64_t>(picture.width - left, first, panel.width));
+    const int end =
+        static_cast<int>(std::clamp<std::int64_t>(picture.width - left, first, panel.width));
     ink.pastTheEdges = first > 0 || end < panel.width;
     for (int y = 0; y < panel.height; ++y) {
         const std::int64_t sy = top + y;
@@ -59,7 +60,8 @@ TBitmapInk WhiteRuleInkOf(const std::string& path, TPanelSize panel, const TInkO
             continue;
         }
         const std::uint8_t* row =
-            picture.classes.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(picture.width);
+            picture.classes.data() +
+            static_cast<std::size_t>(sy) * static_cast<std::size_t>(picture.width);
         for (int x = 0; x < first; ++x) ink.grid.Set(x, y, edge);
         long grey = 0;
         for (int x = first; x < end; ++x) {

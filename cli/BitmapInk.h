@@ -9,7 +9,7 @@
 // pixel of an indexed bitmap: each palette entry is judged once. Gives the same grid as decoding
 // the colours, compositing the region and applying the rule.
 struct TBitmapInk {
-    TInkGrid grid;  // inverted when the options ask
+    TInkGrid grid;         // inverted when the options ask
     int pictureWidth = 0;  // of what was read: the region and a pixel more each way at most
     int pictureHeight = 0;
     long grey = 0;              // region pixels neither white nor black

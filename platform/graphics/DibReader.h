@@ -19,8 +19,8 @@ struct TDibPixels {
     std::vector<std::uint8_t> alpha;  // one per pixel when the DIB carries alpha, else empty
     // With TDibOptions::classOf: one per pixel, and no colours.
     std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_t>> classes;
-    std::size_t pixelDataEnd = 0;     // offset in the input just past the pixel array
-    bool bottomUp = true;             // how the rows were stored (an icon's AND mask follows suit)
+    std::size_t pixelDataEnd = 0;  // offset in the input just past the pixel array
+    bool bottomUp = true;          // how the rows were stored (an icon's AND mask follows suit)
 };
 
 struct TDibOptions {
