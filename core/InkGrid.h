@@ -18,6 +18,9 @@ public:
     int Height() const { return height_; }
     bool At(int x, int y) const { return ink_[Index(x, y)] != 0; }
     void Set(int x, int y, bool ink) { ink_[Index(x, y)] = ink ? 1 : 0; }
+    // Row y's Width() points, 1 for ink and 0 for none, for passes over whole rows.
+    const std::uint8_t* Row(int y) const { return ink_.data() + Index(0, y); }
+    std::uint8_t* Row(int y) { return ink_.data() + Index(0, y); }
 
     friend bool operator==(const TInkGrid&, const TInkGrid&) = default;
 

@@ -1,5 +1,7 @@
 #include "core/Packing.h"
 
+#include <cstring>
+
 #include "core/Conversion.h"
 #include "core/MonoFrame.h"
 
@@ -28,40 +30,74 @@ TPlace PlaceOf(int x, int y, const TPacking& packing) {
             BitOf(x % 8, packing.bitOrder)};
 }
 
-// The ink of one source row as the panel's row shows it (0 or 1 a column), mirrored as needed.
-void PanelRow(const TInkGrid& picture, int fromY, bool flipColumns,
-              std::vector<std::uint8_t>& row) {
-    const int width = picture.Width();
-    if (flipColumns) {
-        for (int x = 0; x < width; ++x)
-            row[static_cast<std::size_t>(x)] = picture.At(width - 1 - x, fromY);
-    } else {
-        for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = picture.At(x, fromY);
+// Ink points are bytes of 0 or 1, so eight of them make a word whose bytes can be shifted and
+// combined without one spilling into the next.
+std::uint64_t Eight(const std::uint8_t* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);  // little-endian: the first point in the low byte
+    return word;
+}
+
+// Points [x, x + 8) of a row of `width`, read from the right end when the columns are flipped.
+std::uint64_t EightOf(const std::uint8_t* row, std::size_t width, std::size_t x, bool flip) {
+    return flip ? __builtin_bswap64(Eight(row + width - 8 - x)) : Eight(row + x);
+}
+
+std::uint8_t PointOf(const std::uint8_t* row, std::size_t width, std::size_t x, bool flip) {
+    return flip ? row[width - 1 - x] : row[x];
+}
+
+// One source row into its band's bytes, at the row's bit of each column.
+void OrIntoBand(const std::uint8_t* row, std::size_t width, bool flip, unsigned bit,
+                std::uint8_t* band) {
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const std::uint64_t word = Eight(band + x) | EightOf(row, width, x, flip) << bit;
+        std::memcpy(band + x, &word, sizeof word);
     }
+    for (; x < width; ++x)
+        band[x] = static_cast<std::uint8_t>(band[x] | PointOf(row, width, x, flip) << bit);
+}
+
+// The first of eight points in bit 0 of a byte: the multiplier moves byte i's point to bit 56 + i
+// and nothing else reaches the top byte.
+std::uint8_t LsbFirstByte(std::uint64_t eight) {
+    return static_cast<std::uint8_t>((eight * 0x0102040810204080u) >> 56);
+}
+
+// One source row, eight points a byte in the bit order; a short last byte is padded with blank.
+void PackedRow(const std::uint8_t* row, std::size_t width, bool flip, TBitOrder order,
+               std::uint8_t* out) {
+    const bool lsb = order == TBitOrder::Lsb;
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const std::uint64_t eight = EightOf(row, width, x, flip);
+        *out++ = LsbFirstByte(lsb ? eight : __builtin_bswap64(eight));
+    }
+    if (x == width) return;
+    unsigned last = 0;
+    for (unsigned k = 0; x < width; ++x, ++k)
+        last |= unsigned{PointOf(row, width, x, flip)} << (lsb ? k : 7 - k);
+    *out = static_cast<std::uint8_t>(last);
 }
 
 // Packs the picture's points straight from where the turn and mirror take them, a row at a time,
 // so that a large panel costs a pass over its points and no turned copy of the grid.
 std::vector<std::uint8_t> PackedPicture(const TInkGrid& picture, const TPacking& packing) {
-    const int width = packing.width, height = packing.height;
+    const int height = packing.height;
+    const auto width = static_cast<std::size_t>(packing.width);
     const bool turned = packing.turn == 180;
     const bool flipColumns = turned != packing.mirror;
     std::vector<std::uint8_t> bytes(packing.FrameBytes());
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
-    const std::size_t rowBytes = RowBytes(width);
+    const std::size_t rowBytes = RowBytes(packing.width);
     for (int y = 0; y < height; ++y) {
-        PanelRow(picture, turned ? height - 1 - y : y, flipColumns, row);
+        const std::uint8_t* row = picture.Row(turned ? height - 1 - y : y);
         if (packing.layout == TLayout::Pages) {
-            std::uint8_t* band =
-                bytes.data() + static_cast<std::size_t>(y / 8) * static_cast<std::size_t>(width);
-            const unsigned bit = BitOf(y % 8, packing.bitOrder);
-            for (std::size_t x = 0; x < row.size(); ++x)
-                band[x] = static_cast<std::uint8_t>(band[x] | row[x] << bit);
+            OrIntoBand(row, width, flipColumns, BitOf(y % 8, packing.bitOrder),
+                       bytes.data() + static_cast<std::size_t>(y / 8) * width);
         } else {
-            std::uint8_t* out = bytes.data() + static_cast<std::size_t>(y) * rowBytes;
-            for (std::size_t x = 0; x < row.size(); ++x)
-                out[x / 8] = static_cast<std::uint8_t>(
-                    out[x / 8] | row[x] << BitOf(static_cast<int>(x % 8), packing.bitOrder));
+            PackedRow(row, width, flipColumns, packing.bitOrder,
+                      bytes.data() + static_cast<std::size_t>(y) * rowBytes);
         }
     }
     return bytes;
