@@ -1,5 +1,7 @@
 // oled2coe: converts pictures into memory files for a panel as the window's convert command does
 // (with the window's bytes by default), and reads memory files back, for build scripts.
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -256,6 +258,10 @@ int FlushedOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A batch of large panels frees and asks again for megabytes a picture: kept, not handed back
+    // to the system and faulted in anew each time.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     try {
         SetUpLocalisation();
         const std::vector<std::string_view> words(argv + 1, argv + argc);

@@ -1,8 +1,28 @@
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "cli/formats/Formats.h"
 #include "cli/formats/TextCursor.h"
 #include "core/CoeWriter.h"
+
+namespace {
+
+using THexPairs = std::array<std::array<char, 2>, 256>;
+
+// Each byte value as two lowercase hex digits.
+const THexPairs& HexPairs() {
+    static const THexPairs pairs = [] {
+        constexpr char kDigits[] = "0123456789abcdef";
+        THexPairs made{};
+        for (std::size_t value = 0; value < 256; ++value)
+            made[value] = {kDigits[value >> 4], kDigits[value & 0x0F]};
+        return made;
+    }();
+    return pairs;
+}
+
+}  // namespace
 
 // The window's text for the window's 512 bytes; any other depth in the same layout: eight values a
 // line, CR LF, ';' after the last.
@@ -14,18 +34,22 @@ std::string CoeText(std::span<const std::uint8_t> bytes) {
     }
     constexpr std::string_view kHeader =
         "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n";
-    constexpr char kDigits[] = "0123456789abcdef";
     const std::size_t lines = (bytes.size() + 7) / 8;
     std::string text(kHeader.size() + bytes.size() * 3 + lines * 2, '\0');
     char* at = std::copy(kHeader.begin(), kHeader.end(), text.data());
+    const THexPairs& pairs = HexPairs();
     for (std::size_t n = 0; n < bytes.size(); ++n) {
-        *at++ = kDigits[bytes[n] >> 4];
-        *at++ = kDigits[bytes[n] & 0x0F];
-        *at++ = n + 1 == bytes.size() ? ';' : ',';
-        if (n % 8 == 7 || n + 1 == bytes.size()) {
-            *at++ = '\r';
-            *at++ = '\n';
+        std::memcpy(at, pairs[bytes[n]].data(), 2);
+        at[2] = ',';
+        at += 3;
+        if (n % 8 == 7) {
+            std::memcpy(at, "\r\n", 2);
+            at += 2;
         }
+    }
+    if (!bytes.empty()) {
+        if (bytes.size() % 8 != 0) std::memcpy(at, "\r\n", 2);
+        text[text.size() - 3] = ';';
     }
     return text;
 }
