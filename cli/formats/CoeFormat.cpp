@@ -38,14 +38,21 @@ std::string CoeText(std::span<const std::uint8_t> bytes) {
     std::string text(kHeader.size() + bytes.size() * 3 + lines * 2, '\0');
     char* at = std::copy(kHeader.begin(), kHeader.end(), text.data());
     const THexPairs& pairs = HexPairs();
-    for (std::size_t n = 0; n < bytes.size(); ++n) {
+    // Whole lines of eight values, then what is left; the last separator becomes ';' below.
+    std::size_t n = 0;
+    for (; n + 8 <= bytes.size(); n += 8) {
+        for (std::size_t k = 0; k < 8; ++k) {
+            std::memcpy(at + 3 * k, pairs[bytes[n + k]].data(), 2);
+            at[3 * k + 2] = ',';
+        }
+        at[24] = '\r';
+        at[25] = '\n';
+        at += 26;
+    }
+    for (; n < bytes.size(); ++n) {
         std::memcpy(at, pairs[bytes[n]].data(), 2);
         at[2] = ',';
         at += 3;
-        if (n % 8 == 7) {
-            std::memcpy(at, "\r\n", 2);
-            at += 2;
-        }
     }
     if (!bytes.empty()) {
         if (bytes.size() % 8 != 0) std::memcpy(at, "\r\n", 2);
