@@ -8,6 +8,7 @@
 
 #include "platform/controls/Form.h"
 #include "platform/controls/Image.h"
+#include "platform/controls/MetafilePaintCost.h"
 #include "platform/graphics/MetafileRaster.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/MetafileBuilder.h"
@@ -234,6 +235,105 @@ TEST(MetafilePainter, ShapesCutToTheViewDrawAsTheWholeShapes) {
         const QImage cut = Drawn({c.item});
         EXPECT_GT(InkIn(cut, cut.rect()), 20);
         EXPECT_LE(Unmatched(cut, DrawnWhole(c.item)), c.tolerance);
+    }
+}
+
+// Each item drawn by a painter of its own, so that nothing it sets can serve the next.
+QImage DrawnOneByOne(const std::vector<TMetaItem>& items, int width = 60, int height = 40) {
+    TestApplication();
+    TMetaDisplayList list;
+    list.width = width;
+    list.height = height;
+    QImage canvas(width, height, QImage::Format_RGB32);
+    canvas.fill(kPaper);
+    for (const TMetaItem& item : items) {
+        list.items = {item};
+        QPainter painter(&canvas);
+        DrawDisplayList(painter, list, QFont());
+    }
+    return canvas;
+}
+
+// Runs of items share the pen and brush handed to Qt; whatever changes between them, the
+// pixels are those of each item drawn afresh.
+TEST(MetafilePainter, ItemsSharingPensAndBrushesDrawAsEachAlone) {
+    const auto item = [](TMetaShape kind, std::vector<TMetaPoint> points) {
+        TMetaItem made;
+        made.shape = kind;
+        made.points = std::move(points);
+        made.pen.colour = RGB(0, 0, 255);
+        made.brush.colour = RGB(255, 0, 0);
+        return made;
+    };
+    const TMetaItem box = item(TMetaShape::Rectangle, {{2, 2}, {20, 15}});
+    TMetaItem greenBox = item(TMetaShape::Rectangle, {{10, 8}, {30, 25}});
+    greenBox.brush.colour = RGB(0, 255, 0);
+    TMetaItem bare = greenBox;
+    bare.pen.visible = false;
+    bare.points = {{25, 20}, {50, 35}};
+    TMetaItem hollow = item(TMetaShape::Ellipse, {{5, 5}, {55, 35}});
+    hollow.brush.visible = false;
+    TMetaItem hatched = item(TMetaShape::Rectangle, {{0, 0}, {40, 30}});
+    hatched.brush.hatch = TMetaHatch::Cross;
+    TMetaItem dashed = item(TMetaShape::Polyline, {{-2003, 20}, {2000, 33}});
+    dashed.pen.dash = TMetaDash::Dash;
+    dashed.pen.width = 3;
+    TMetaItem shortDashed = dashed;
+    shortDashed.points = {{3, 3}, {57, 9}};
+    TMetaItem clipped = greenBox;
+    clipped.clipped = true;
+    clipped.clipBox[0] = {12, 10};
+    clipped.clipBox[1] = {22, 20};
+    TMetaItem text;
+    text.shape = TMetaShape::Text;
+    text.text = "Hi";
+    text.fontHeight = 14;
+    text.textColour = RGB(0, 128, 0);
+    text.points = {{20, 10}};
+    const struct {
+        const char* name;
+        std::vector<TMetaItem> items;
+    } cases[] = {
+        {"the same pen, brushes changing", {box, greenBox, box}},
+        {"the pen put away and taken up again", {box, bare, greenBox, bare}},
+        {"the brush put away and taken up again", {box, hollow, box}},
+        {"a hatch and a solid brush of one colour", {hatched, box, hatched}},
+        {"a cut dashed line before a whole one with its pen", {dashed, shortDashed, dashed}},
+        {"a clipped item between unclipped ones", {greenBox, clipped, box, clipped, greenBox}},
+        {"a text between shapes", {box, text, box, text, hollow}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage together = Drawn(c.items);
+        EXPECT_GT(InkIn(together, together.rect()), 100);
+        EXPECT_EQ(Differing(together, DrawnOneByOne(c.items)), 0);
+    }
+}
+
+// The budget pays for what shows, item by item in order: the first items that don't fit end
+// the drawing; items outside the view cost nothing.
+TEST(MetafilePainter, ABudgetDrawsTheItemsThatFitInOrder) {
+    TestApplication();
+    TMetaDisplayList list;
+    list.width = 60;
+    list.height = 40;
+    for (int i = 0; i < 1000; ++i) list.items.push_back(RedBox({100, 0}, {120, 20}));
+    list.items.push_back(RedBox({0, 0}, {10, 10}));
+    list.items.push_back(RedBox({20, 0}, {30, 10}));
+    list.items.push_back(RedBox({40, 0}, {50, 10}));
+    const double oneBox = PaintCost(list.items.back());
+    const struct {
+        double budget;
+        int redBoxes;
+    } cases[] = {{0, 0}, {oneBox * 1.5, 1}, {oneBox * 2, 2}, {oneBox * 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        QImage canvas(60, 40, QImage::Format_RGB32);
+        canvas.fill(kPaper);
+        QPainter painter(&canvas);
+        DrawDisplayList(painter, list, QFont(), c.budget);
+        painter.end();
+        EXPECT_EQ(Count(canvas, canvas.rect(), kRed), 100 * c.redBoxes);
     }
 }
 
