@@ -1,7 +1,8 @@
 // The window's metafile painting at the reader's limits: the worst shapes we know (huge
 // ellipses, arcs, wide pens, dashed strokes, huge fonts, polygons of a million points), each
 // against as many of the same items lying inside the 128 x 32 that shows. Rounds interleave the
-// two; the ratio should stay at most 2 and every paint within 100 ms.
+// two; the ratio should stay at most 2 and every paint of the window's (within its budget)
+// within 100 ms.
 
 #include <algorithm>
 #include <bit>
@@ -158,9 +159,10 @@ int ReportRealFiles(const QString& folder) {
     struct TFile {
         std::string name;
         std::size_t items = 0, points = 0;
-        double ms = 0;
+        double ms = 0, units = 0;
     };
     std::vector<TFile> files;
+    int cutShort = 0;
     QDirIterator it(folder, {"*.emf", "*.wmf", "*.EMF", "*.WMF"}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -175,23 +177,43 @@ int ReportRealFiles(const QString& folder) {
             continue;
         }
         TFile f{path.mid(folder.size() + 1).toStdString(), metafile.DisplayList().items.size()};
-        for (const TMetaItem& item : metafile.DisplayList().items) f.points += item.points.size();
-        for (int round = 0; round < 3; ++round) f.ms = std::max(f.ms, PaintMilliseconds(metafile));
+        // What the window would spend if every item showed.
+        for (const TMetaItem& item : metafile.DisplayList().items) {
+            f.points += item.points.size();
+            f.units += PaintCost(item);
+        }
+        for (int round = 0; round < 3; ++round) {
+            f.ms = std::max(f.ms, PaintMilliseconds(metafile, kWindowPaintBudget));
+        }
+        const TMetaDisplayList& list = metafile.DisplayList();
+        if (MetafileImage(list, QSize(128, 32), QFont(), kWindowPaintBudget) !=
+            MetafileImage(list, QSize(128, 32), QFont())) {
+            std::printf("  %s: the window's budget cuts its drawing short\n", path.toUtf8().data());
+            ++cutShort;
+        }
         files.push_back(f);
     }
     std::sort(files.begin(), files.end(),
               [](const TFile& a, const TFile& b) { return a.items > b.items; });
-    std::printf("%zu real files read; the busiest:\n", files.size());
+    std::printf("%zu real files read, %d drawn short by the window's budget; the busiest:\n",
+                files.size(), cutShort);
     for (std::size_t i = 0; i < std::min<std::size_t>(8, files.size()); ++i) {
-        std::printf("  %-40s %7zu items %8zu points %8.1f ms\n", files[i].name.c_str(),
-                    files[i].items, files[i].points, files[i].ms);
+        std::printf("  %-34s %5zu items %6zu points %7.0f units %5.1f ms\n", files[i].name.c_str(),
+                    files[i].items, files[i].points, files[i].units, files[i].ms);
     }
     const auto slowest = std::max_element(
         files.begin(), files.end(), [](const TFile& a, const TFile& b) { return a.ms < b.ms; });
-    if (slowest != files.end()) {
-        std::printf("  slowest: %s, %.1f ms\n", slowest->name.c_str(), slowest->ms);
+    const auto costliest =
+        std::max_element(files.begin(), files.end(),
+                         [](const TFile& a, const TFile& b) { return a.units < b.units; });
+    if (costliest != files.end()) {
+        std::printf("  costliest if all showed: %s, %.0f units (budget %.0f)\n",
+                    costliest->name.c_str(), costliest->units, kWindowPaintBudget);
     }
-    return 0;
+    if (slowest != files.end()) {
+        std::printf("  slowest in the window: %s, %.1f ms\n", slowest->name.c_str(), slowest->ms);
+    }
+    return cutShort == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -210,6 +232,8 @@ int main(int argc, char** argv) {
     cases.push_back(
         {"huge dashed ellipses", Ellipses(true, 1, 0, false), Ellipses(false, 1, 0, false)});
     cases.push_back({"huge arcs", Arcs(true), Arcs(false)});
+    cases.push_back({"wide-pen ellipses", Ellipses(true, 0x00010000, 512, false),
+                     Ellipses(false, 0x00010000, 512, false)});
     cases.push_back({"wide pens", WideRectangles(true), WideRectangles(false)});
     cases.push_back({"huge fonts", Texts(true), Texts(false)});
     cases.push_back({"million-point polygons", Polygons(true), Polygons(false)});
