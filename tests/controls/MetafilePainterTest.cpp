@@ -280,6 +280,8 @@ TEST(MetafilePainter, ItemsSharingPensAndBrushesDrawAsEachAlone) {
     dashed.pen.width = 3;
     TMetaItem shortDashed = dashed;
     shortDashed.points = {{3, 3}, {57, 9}};
+    const TMetaItem farBox = item(TMetaShape::Rectangle, {{-5000, 30}, {45, 5000}});
+    const TMetaItem otherBox = item(TMetaShape::Rectangle, {{30, 2}, {50, 15}});
     TMetaItem clipped = greenBox;
     clipped.clipped = true;
     clipped.clipBox[0] = {12, 10};
@@ -299,6 +301,7 @@ TEST(MetafilePainter, ItemsSharingPensAndBrushesDrawAsEachAlone) {
         {"the brush put away and taken up again", {box, hollow, box}},
         {"a hatch and a solid brush of one colour", {hatched, box, hatched}},
         {"a cut dashed line before a whole one with its pen", {dashed, shortDashed, dashed}},
+        {"a cut box before a whole one with its pen and brush", {box, farBox, otherBox}},
         {"a clipped item between unclipped ones", {greenBox, clipped, box, clipped, greenBox}},
         {"a text between shapes", {box, text, box, text, hollow}},
     };
@@ -391,6 +394,40 @@ TEST(MetafileRaster, EqualsWhatTheWindowShows) {
         EXPECT_GT(InkIn(expected, expected.rect()), 0);
         EXPECT_EQ(Differing(shown, expected), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window stops where its budget ends; the converter's drawing has none, so its picture is
+// always whole.
+TEST(MetafileRaster, DrawsWholeWhatTheWindowCutsShort) {
+    TestApplication();
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    auto* image = new TImage(&form);
+    image->setGeometry(0, 0, 128, 32);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    constexpr std::uint32_t kEmrSelectObject = 37, kEmrRectangle = 43, kEmrCreateBrush = 39;
+    TEmfBuilder builder = TEmfBuilder().Frame(0, 0, 3387, 847);
+    // Every shape that shows costs more than a small part of the budget.
+    const int boxes = static_cast<int>(kWindowPaintBudget);
+    for (int i = 0; i < boxes; ++i) builder.Record(kEmrRectangle, {2, 2, 20, 20});
+    const std::vector<std::uint8_t> bytes = builder.Record(kEmrCreateBrush, {1, 0, 0x0000FF, 0})
+                                                .Record(kEmrSelectObject, {1})
+                                                .Record(kEmrRectangle, {100, 5, 120, 25})
+                                                .Bytes();
+    auto metafile = std::make_unique<TMetafile>();
+    metafile->LoadFromBytes(bytes);
+    image->Picture().SetGraphic(std::move(metafile));
+    QCoreApplication::processEvents();
+    const QImage shown = Seen(&form, image->geometry());
+    EXPECT_EQ(shown.pixel(5, 5), kPaper);  // the first boxes show, the last not
+    EXPECT_NE(shown.pixel(110, 15), kRed);
+    const QImage raster = ArgbImageToQImage(RasteriseMetafile(bytes));
+    EXPECT_EQ(raster.pixel(110, 15), kRed);
 }
 
 }  // namespace
