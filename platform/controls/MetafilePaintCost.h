@@ -2,7 +2,7 @@
 
 #include "platform/graphics/MetaDisplayList.h"
 
-// What painting an item costs Qt, in microseconds on a plain desktop: a small shape a few, each
+// What painting an item costs Qt, in units of about a microsecond here: a small shape a few, each
 // point a polygon or line hands over a little more, big glyphs and wide pens what their area
 // takes. Items that don't show cost nothing: the painter skips them before it asks.
 double PaintCost(const TMetaItem& item);
