@@ -47,16 +47,6 @@ void WriteErr(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Runs the job with what it emits recorded; an exception leaves no record.
 void Record(std::size_t index, const std::function<bool(std::size_t)>& job, std::string& into) {
     std::string record;

@@ -80,7 +80,11 @@ const char* TrPlural(const char* singular, const char* plural, unsigned long cou
 }
 
 void SetUpLocalisation() {
-    std::setlocale(LC_ALL, "");
+    // Only what the program's texts depend on: the language of the messages (ours and the
+    // system's reasons) and their character set. Every further category costs a start-up the
+    // reading of its locale file.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, CatalogueFolder().c_str());
     bind_textdomain_codeset(kDomain, "UTF-8");
 }

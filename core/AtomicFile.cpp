@@ -120,16 +120,6 @@ std::optional<TTarget> TargetOf(const std::string& path) {
     return TTarget{FolderOf(resolved), NameOf(resolved), status};
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // The replaced file's owner and group where we may set them (root may, a user may change the
 // group to one of theirs), then its mode: a change of owner clears set-id bits, so mode comes last.
 void KeepOwnerAndMode(int fd, const std::optional<struct stat>& existing) {
@@ -336,6 +326,16 @@ TReplaceOutcome ReplaceNamed(const TTarget& target, int folder, std::string_view
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
 
 TReplaceOutcome ReplaceWhole(const std::string& path, std::string_view contents) {
     if (path.empty() || path.find('\0') != std::string::npos) return TReplaceOutcome::CannotCreate;

@@ -28,6 +28,9 @@ enum class TReplaceOutcome {
 
 TReplaceOutcome ReplaceWhole(const std::string& path, std::string_view contents);
 
+// Writes all of data to the descriptor, going on after signals; false when a write fails.
+bool WriteAll(int fd, std::string_view data);
+
 // For a batch that reports a file as written only after its folder is flushed: while held, a
 // replacement leaves its folder flush to FlushHeldFolders(), so that many renames into a folder
 // share one flush. Holding is for the whole process.

@@ -1,19 +1,24 @@
 // The window's metafile painting at the reader's limits: the worst shapes we know (huge
 // ellipses, arcs, wide pens, dashed strokes, huge fonts, polygons of a million points), each
 // against as many of the same items lying inside the 128 x 32 that shows. Rounds interleave the
-// two; the ratio should stay at most 2 and every paint within 100 ms.
+// two; the ratio should stay at most 2 and every paint of the window's (within its budget)
+// within 100 ms.
 
 #include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 
 #include "core/Exception.h"
+#include "platform/controls/MetafilePaintCost.h"
 #include "platform/controls/MetafilePainter.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
@@ -133,9 +138,10 @@ struct TCase {
     TBytes worst, inside;
 };
 
-double PaintMilliseconds(const TMetafile& metafile) {
+double PaintMilliseconds(const TMetafile& metafile,
+                         double budget = std::numeric_limits<double>::infinity()) {
     const auto start = std::chrono::steady_clock::now();
-    const QImage image = MetafileImage(metafile.DisplayList(), QSize(128, 32), QFont());
+    const QImage image = MetafileImage(metafile.DisplayList(), QSize(128, 32), QFont(), budget);
     const auto end = std::chrono::steady_clock::now();
     (void)image.constBits();
     return std::chrono::duration<double, std::milli>(end - start).count();
@@ -147,11 +153,75 @@ void Print(const char* what, std::vector<double> values) {
                 values[values.size() / 2], values.back());
 }
 
+// The real files under `folder`: how many items and points their lists hold and how long the
+// busiest take to paint, so that the limits can be weighed against what programs write.
+int ReportRealFiles(const QString& folder) {
+    struct TFile {
+        std::string name;
+        std::size_t items = 0, points = 0;
+        double ms = 0, units = 0;
+    };
+    std::vector<TFile> files;
+    int cutShort = 0;
+    QDirIterator it(folder, {"*.emf", "*.wmf", "*.EMF", "*.WMF"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray data = file.readAll();
+        TMetafile metafile;
+        try {
+            metafile.LoadFromBytes(TBytes(data.begin(), data.end()));
+        } catch (const Exception&) {
+            continue;
+        }
+        TFile f{path.mid(folder.size() + 1).toStdString(), metafile.DisplayList().items.size()};
+        // What the window would spend if every item showed.
+        for (const TMetaItem& item : metafile.DisplayList().items) {
+            f.points += item.points.size();
+            f.units += PaintCost(item);
+        }
+        for (int round = 0; round < 3; ++round) {
+            f.ms = std::max(f.ms, PaintMilliseconds(metafile, kWindowPaintBudget));
+        }
+        const TMetaDisplayList& list = metafile.DisplayList();
+        if (MetafileImage(list, QSize(128, 32), QFont(), kWindowPaintBudget) !=
+            MetafileImage(list, QSize(128, 32), QFont())) {
+            std::printf("  %s: the window's budget cuts its drawing short\n", path.toUtf8().data());
+            ++cutShort;
+        }
+        files.push_back(f);
+    }
+    std::sort(files.begin(), files.end(),
+              [](const TFile& a, const TFile& b) { return a.items > b.items; });
+    std::printf("%zu real files read, %d drawn short by the window's budget; the busiest:\n",
+                files.size(), cutShort);
+    for (std::size_t i = 0; i < std::min<std::size_t>(8, files.size()); ++i) {
+        std::printf("  %-34s %5zu items %6zu points %7.0f units %5.1f ms\n", files[i].name.c_str(),
+                    files[i].items, files[i].points, files[i].units, files[i].ms);
+    }
+    const auto slowest = std::max_element(
+        files.begin(), files.end(), [](const TFile& a, const TFile& b) { return a.ms < b.ms; });
+    const auto costliest =
+        std::max_element(files.begin(), files.end(),
+                         [](const TFile& a, const TFile& b) { return a.units < b.units; });
+    if (costliest != files.end()) {
+        std::printf("  costliest if all showed: %s, %.0f units (budget %.0f)\n",
+                    costliest->name.c_str(), costliest->units, kWindowPaintBudget);
+    }
+    if (slowest != files.end()) {
+        std::printf("  slowest in the window: %s, %.1f ms\n", slowest->name.c_str(), slowest->ms);
+    }
+    return cutShort == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--files") return ReportRealFiles(argv[2]);
     const auto made = std::chrono::steady_clock::now();
     std::vector<TCase> cases;
     // The drawing that used to freeze the window for ten seconds after each load.
@@ -162,16 +232,24 @@ int main(int argc, char** argv) {
     cases.push_back(
         {"huge dashed ellipses", Ellipses(true, 1, 0, false), Ellipses(false, 1, 0, false)});
     cases.push_back({"huge arcs", Arcs(true), Arcs(false)});
+    cases.push_back({"wide-pen ellipses", Ellipses(true, 0x00010000, 512, false),
+                     Ellipses(false, 0x00010000, 512, false)});
     cases.push_back({"wide pens", WideRectangles(true), WideRectangles(false)});
     cases.push_back({"huge fonts", Texts(true), Texts(false)});
     cases.push_back({"million-point polygons", Polygons(true), Polygons(false)});
     std::printf(
         "files made in %.0f ms\n",
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - made).count());
-    constexpr int kRounds = 5;
+    // The window paints within its budget; `--whole` measures the painter without one, as the
+    // command-line converter draws.
+    int arg = 1;
+    const bool whole = argc > arg && std::string(argv[arg]) == "--whole";
+    arg += whole ? 1 : 0;
+    const double budget = whole ? std::numeric_limits<double>::infinity() : kWindowPaintBudget;
+    const int rounds = whole ? 3 : 7;
     double worstPaint = 0, worstRatio = 0;
-    // A case's name as the first argument measures that case alone.
-    const std::string only = argc > 1 ? argv[1] : "";
+    // A case's name as the argument measures that case alone.
+    const std::string only = argc > arg ? argv[arg] : "";
     for (const TCase& c : cases) {
         if (!only.empty() && only != c.name) continue;
         TMetafile worst, inside;
@@ -183,15 +261,23 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<double> worstTimes, insideTimes, ratios;
-        for (int round = 0; round < kRounds; ++round) {
-            worstTimes.push_back(PaintMilliseconds(worst));
-            insideTimes.push_back(PaintMilliseconds(inside));
+        for (int round = 0; round < rounds; ++round) {
+            worstTimes.push_back(PaintMilliseconds(worst, budget));
+            insideTimes.push_back(PaintMilliseconds(inside, budget));
             ratios.push_back(worstTimes.back() / insideTimes.back());
         }
-        std::printf("%s (%zu items)\n", c.name, worst.DisplayList().items.size());
+        double units = 0;
+        for (const TMetaItem& item : inside.DisplayList().items) units += PaintCost(item);
+        std::printf("%s (%zu items, %.0f cost units)\n", c.name, worst.DisplayList().items.size(),
+                    units);
         Print("worst shapes, ms", worstTimes);
         Print("inside 128 x 32, ms", insideTimes);
         Print("ratio", ratios);
+        if (whole) {
+            std::sort(insideTimes.begin(), insideTimes.end());
+            std::printf("  %-26s %8.3f\n", "inside, us per cost unit",
+                        insideTimes[insideTimes.size() / 2] * 1000 / units);
+        }
         worstPaint = std::max({worstPaint, *std::max_element(worstTimes.begin(), worstTimes.end()),
                                *std::max_element(insideTimes.begin(), insideTimes.end())});
         std::sort(ratios.begin(), ratios.end());

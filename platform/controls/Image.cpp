@@ -9,6 +9,7 @@
 
 #include "core/Exception.h"
 #include "platform/controls/DisplayText.h"
+#include "platform/controls/MetafilePaintCost.h"
 #include "platform/controls/MetafilePainter.h"
 
 namespace {
@@ -73,11 +74,13 @@ void TImage::paintEvent(QPaintEvent*) {
     } else if (const auto* icon = dynamic_cast<const TIcon*>(graphic)) {
         painter.drawImage(0, 0, ImageOf(icon->Image()));
     } else if (const auto* metafile = dynamic_cast<const TMetafile*>(graphic)) {
-        // Painted once per load: a metafile can take long to draw, the window must not.
+        // Painted once per load, and within a budget: a metafile can hold far more work than
+        // its 128 x 32 shows, the window must not wait for it.
         if (shownMetafile_.isNull() ||
             shownMetafile_.size() !=
                 size().boundedTo(QSize(metafile->Width(), metafile->Height()))) {
-            shownMetafile_ = MetafileImage(metafile->DisplayList(), size(), font());
+            shownMetafile_ =
+                MetafileImage(metafile->DisplayList(), size(), font(), kWindowPaintBudget);
         }
         painter.drawImage(0, 0, shownMetafile_);
     }

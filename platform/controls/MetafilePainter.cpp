@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "platform/controls/MetafileClipping.h"
+#include "platform/controls/MetafilePaintCost.h"
 
 namespace {
 
@@ -129,6 +130,42 @@ void DrawText(QPainter& painter, const TMetaItem& item, const QFont& baseFont) {
     painter.drawText(TextOffset(item, QFontMetricsF(font), text), text);
 }
 
+// The pen and brush last handed to the painter: Qt redoes its stroking and filling set-up on
+// every change, which costs more than drawing a small shape, and runs of items share them.
+class TPainterState {
+public:
+    explicit TPainterState(QPainter& painter) : painter_(painter) {}
+    QPainter& Painter() { return painter_; }
+    void SetPen(const TMetaPen& pen) {
+        if (penKnown_ && Same(pen, pen_)) return;
+        painter_.setPen(PenOf(pen));
+        pen_ = pen;
+        penKnown_ = true;
+    }
+    void SetBrush(const TMetaBrush& brush) {
+        if (brushKnown_ && Same(brush, brush_)) return;
+        painter_.setBrush(BrushOf(brush));
+        brush_ = brush;
+        brushKnown_ = true;
+    }
+    // After the painter's own state changed behind our back (a restore, a cut shape's pens).
+    void Forget() { penKnown_ = brushKnown_ = false; }
+
+private:
+    static bool Same(const TMetaPen& a, const TMetaPen& b) {
+        if (!a.visible || !b.visible) return a.visible == b.visible;
+        return a.colour == b.colour && a.width == b.width && a.dash == b.dash;
+    }
+    static bool Same(const TMetaBrush& a, const TMetaBrush& b) {
+        if (!a.visible || !b.visible) return a.visible == b.visible;
+        return a.colour == b.colour && a.hatch == b.hatch;
+    }
+    QPainter& painter_;
+    TMetaPen pen_;
+    TMetaBrush brush_;
+    bool penKnown_ = false, brushKnown_ = false;
+};
+
 // Whatever way the text turns and anchors, its glyphs lie within this distance of its
 // reference point.
 bool TextMayShow(const TMetaItem& item, const TPixelBox& view) {
@@ -236,13 +273,30 @@ void DrawCut(QPainter& painter, const TMetaItem& item, const TPixelBox& view, do
     if (item.pen.visible) StrokeCut(painter, item, outlines, cut);
 }
 
-void DrawShape(QPainter& painter, const TMetaItem& item, const TPixelBox& view) {
-    const double reach = item.pen.visible ? item.pen.width / 2 + 1 : 1;
+double ShapeReach(const TMetaItem& item) { return item.pen.visible ? item.pen.width / 2 + 1 : 1; }
+
+// Whether any of the item may show in the view: the others are skipped before Qt sees them.
+bool MayShow(const TMetaItem& item, const TPixelBox& view) {
+    switch (item.shape) {
+        case TMetaShape::Image:
+            return BoundsOf(item.points).Intersects(view);
+        case TMetaShape::Text:
+            return TextMayShow(item, view);
+        default:
+            return BoundsOf(item.points).Grown(ShapeReach(item)).Intersects(view);
+    }
+}
+
+void DrawShape(TPainterState& state, const TMetaItem& item, const TPixelBox& view) {
+    QPainter& painter = state.Painter();
+    const double reach = ShapeReach(item);
     const TPixelBox bounds = BoundsOf(item.points).Grown(reach);
-    if (!bounds.Intersects(view)) return;
-    if (!view.Grown(kUncutReach).Contains(bounds)) return DrawCut(painter, item, view, reach);
-    painter.setPen(PenOf(item.pen));
-    painter.setBrush(BrushOf(item.brush));
+    if (!view.Grown(kUncutReach).Contains(bounds)) {
+        DrawCut(painter, item, view, reach);
+        return state.Forget();
+    }
+    state.SetPen(item.pen);
+    state.SetBrush(item.brush);
     switch (item.shape) {
         case TMetaShape::Polyline:
             painter.drawPolyline(PolylineOf(item));
@@ -259,19 +313,18 @@ void DrawShape(QPainter& painter, const TMetaItem& item, const TPixelBox& view) 
     }
 }
 
-void DrawItem(QPainter& painter, const TMetaItem& item, const QFont& baseFont,
+void DrawItem(TPainterState& state, const TMetaItem& item, const QFont& baseFont,
               const TPixelBox& view) {
+    QPainter& painter = state.Painter();
     switch (item.shape) {
         case TMetaShape::Image:
-            if (BoundsOf(item.points).Intersects(view)) {
-                painter.drawImage(BoxOf(item), ArgbImageToQImage(item.image));
-            }
+            painter.drawImage(BoxOf(item), ArgbImageToQImage(item.image));
             break;
         case TMetaShape::Text:
-            if (TextMayShow(item, view)) DrawText(painter, item, baseFont);
+            DrawText(painter, item, baseFont);
             break;
         default:
-            DrawShape(painter, item, view);
+            DrawShape(state, item, view);
             break;
     }
 }
@@ -305,28 +358,37 @@ QImage ArgbImageToQImage(const TArgbImage& image) {
     return result;
 }
 
-void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont) {
+void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont,
+                     double budget) {
     const TPixelBox view = ViewOf(painter);
+    TPainterState state(painter);
     for (const TMetaItem& item : list.items) {
         const TPixelBox itemView = ItemView(item, view);
         if (itemView.right < itemView.left || itemView.bottom < itemView.top) continue;
+        if (!MayShow(item, itemView)) continue;
+        budget -= PaintCost(item);
+        if (budget < 0) break;
         // Every item sets the pen and brush it uses; only clipping and the text's turn outlast it.
         const bool keepsState = item.clipped || item.shape == TMetaShape::Text;
         if (keepsState) painter.save();
         if (item.clipped) {
             painter.setClipRect(BoxOf(item.clipBox[0], item.clipBox[1]), Qt::IntersectClip);
         }
-        DrawItem(painter, item, baseFont, itemView);
-        if (keepsState) painter.restore();
+        DrawItem(state, item, baseFont, itemView);
+        if (keepsState) {
+            painter.restore();
+            state.Forget();
+        }
     }
 }
 
-QImage MetafileImage(const TMetaDisplayList& list, QSize shown, const QFont& baseFont) {
+QImage MetafileImage(const TMetaDisplayList& list, QSize shown, const QFont& baseFont,
+                     double budget) {
     const QSize size = shown.boundedTo(QSize(list.width, list.height));
     QImage image(size.expandedTo(QSize(0, 0)), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (image.isNull()) return image;
     QPainter painter(&image);
-    DrawDisplayList(painter, list, baseFont);
+    DrawDisplayList(painter, list, baseFont, budget);
     return image;
 }

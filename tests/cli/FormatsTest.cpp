@@ -13,6 +13,7 @@
 
 #include "core/CoeWriter.h"
 #include "core/Exception.h"
+#include "tests/fixtures/Mangle.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace {
@@ -227,26 +228,7 @@ TEST(MemoryFormats, MangledFilesAreReadOrRefusedCleanly) {
         const std::string good = MemoryText(format, RandomBytes(100, 1), ShapeFor(100));
         int refused = 0;
         for (int round = 0; round < 1000; ++round) {
-            std::string text = good;
-            for (int edit = 0, edits = 1 + static_cast<int>(random() % 4);
-                 edit < edits && !text.empty(); ++edit) {
-                const std::size_t at = random() % text.size();
-                const char c = alphabet[random() % alphabet.size()];
-                switch (random() % 4) {
-                    case 0:
-                        text[at] = c;
-                        break;
-                    case 1:
-                        text.insert(at, 1, c);
-                        break;
-                    case 2:
-                        text.erase(at, 1 + random() % 8);
-                        break;
-                    default:
-                        text.resize(at + 1);
-                        break;
-                }
-            }
+            const std::string text = Mangled(good, random, alphabet);
             try {
                 MemoryBytes(format, text);
             } catch (const ECoeFormatError& error) {

@@ -13,9 +13,10 @@ std::string ProgramPath() {
     return path ? path : "";
 }
 
-TProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& locale) {
+TProgramRun RunProgram(const std::vector<std::string>& arguments, const TRunOptions& options) {
     const TTempDir scratch;
-    const std::string outPath = scratch / "out", errPath = scratch / "err";
+    const std::string inPath = scratch / "in", outPath = scratch / "out", errPath = scratch / "err";
+    WriteText(inPath, options.input);
     const std::string program = ProgramPath();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -23,12 +24,14 @@ TProgramRun RunProgram(const std::vector<std::string>& arguments, const std::str
 
     const pid_t child = fork();
     if (child == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const std::string& stdoutPath = options.outputTo.empty() ? outPath : options.outputTo;
+        const int in = open(inPath.c_str(), O_RDONLY);
+        const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(127);
-        setenv("LC_ALL", locale.c_str(), 1);
+        if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(127);
+        setenv("LC_ALL", options.locale.c_str(), 1);
         unsetenv("LANGUAGE");
         execv(program.c_str(), argv.data());
         _exit(127);

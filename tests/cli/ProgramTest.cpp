@@ -21,67 +21,19 @@
 #include "core/Conversion.h"
 #include "core/Exception.h"
 #include "platform/graphics/Picture.h"
+#include "tests/cli/ProgramRunner.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-struct TRunOptions {
-    std::string workingFolder;
-    std::string input;     // standard input
-    std::string outputTo;  // instead of capturing standard output
-};
+using TRun = TProgramRun;
 
 TRunOptions FedWith(std::string input) {
     TRunOptions options;
     options.input = std::move(input);
     return options;
-}
-
-std::string ProgramPath() {
-    const char* path = std::getenv("OLED2COE");
-    return path ? path : "";
-}
-
-// A signal (a crash, a sanitizer abort) shows as 128 + its number, never as one of our codes.
-TRun RunProgram(const std::vector<std::string>& arguments, const TRunOptions& options = {}) {
-    const TTempDir scratch;
-    const std::string inPath = scratch / "in", outPath = scratch / "out", errPath = scratch / "err";
-    WriteText(inPath, options.input);
-    const std::string program = ProgramPath();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string& stdoutPath = options.outputTo.empty() ? outPath : options.outputTo;
-        const int in = open(inPath.c_str(), O_RDONLY);
-        const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-            _exit(127);
-        if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(127);
-        // Messages in English, whatever the machine's locale.
-        setenv("LC_ALL", "C", 1);
-        unsetenv("LANGUAGE");
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    TRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadText(outPath);
-    run.err = ReadText(errPath);
-    return run;
 }
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }

@@ -8,6 +8,7 @@
 
 #include "platform/controls/Form.h"
 #include "platform/controls/Image.h"
+#include "platform/controls/MetafilePaintCost.h"
 #include "platform/graphics/MetafileRaster.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/MetafileBuilder.h"
@@ -237,6 +238,108 @@ TEST(MetafilePainter, ShapesCutToTheViewDrawAsTheWholeShapes) {
     }
 }
 
+// Each item drawn by a painter of its own, so that nothing it sets can serve the next.
+QImage DrawnOneByOne(const std::vector<TMetaItem>& items, int width = 60, int height = 40) {
+    TestApplication();
+    TMetaDisplayList list;
+    list.width = width;
+    list.height = height;
+    QImage canvas(width, height, QImage::Format_RGB32);
+    canvas.fill(kPaper);
+    for (const TMetaItem& item : items) {
+        list.items = {item};
+        QPainter painter(&canvas);
+        DrawDisplayList(painter, list, QFont());
+    }
+    return canvas;
+}
+
+// Runs of items share the pen and brush handed to Qt; whatever changes between them, the
+// pixels are those of each item drawn afresh.
+TEST(MetafilePainter, ItemsSharingPensAndBrushesDrawAsEachAlone) {
+    const auto item = [](TMetaShape kind, std::vector<TMetaPoint> points) {
+        TMetaItem made;
+        made.shape = kind;
+        made.points = std::move(points);
+        made.pen.colour = RGB(0, 0, 255);
+        made.brush.colour = RGB(255, 0, 0);
+        return made;
+    };
+    const TMetaItem box = item(TMetaShape::Rectangle, {{2, 2}, {20, 15}});
+    TMetaItem greenBox = item(TMetaShape::Rectangle, {{10, 8}, {30, 25}});
+    greenBox.brush.colour = RGB(0, 255, 0);
+    TMetaItem bare = greenBox;
+    bare.pen.visible = false;
+    bare.points = {{25, 20}, {50, 35}};
+    TMetaItem hollow = item(TMetaShape::Ellipse, {{5, 5}, {55, 35}});
+    hollow.brush.visible = false;
+    TMetaItem hatched = item(TMetaShape::Rectangle, {{0, 0}, {40, 30}});
+    hatched.brush.hatch = TMetaHatch::Cross;
+    TMetaItem dashed = item(TMetaShape::Polyline, {{-2003, 20}, {2000, 33}});
+    dashed.pen.dash = TMetaDash::Dash;
+    dashed.pen.width = 3;
+    TMetaItem shortDashed = dashed;
+    shortDashed.points = {{3, 3}, {57, 9}};
+    const TMetaItem farBox = item(TMetaShape::Rectangle, {{-5000, 30}, {45, 5000}});
+    const TMetaItem otherBox = item(TMetaShape::Rectangle, {{30, 2}, {50, 15}});
+    TMetaItem clipped = greenBox;
+    clipped.clipped = true;
+    clipped.clipBox[0] = {12, 10};
+    clipped.clipBox[1] = {22, 20};
+    TMetaItem text;
+    text.shape = TMetaShape::Text;
+    text.text = "Hi";
+    text.fontHeight = 14;
+    text.textColour = RGB(0, 128, 0);
+    text.points = {{20, 10}};
+    const struct {
+        const char* name;
+        std::vector<TMetaItem> items;
+    } cases[] = {
+        {"the same pen, brushes changing", {box, greenBox, box}},
+        {"the pen put away and taken up again", {box, bare, greenBox, bare}},
+        {"the brush put away and taken up again", {box, hollow, box}},
+        {"a hatch and a solid brush of one colour", {hatched, box, hatched}},
+        {"a cut dashed line before a whole one with its pen", {dashed, shortDashed, dashed}},
+        {"a cut box before a whole one with its pen and brush", {box, farBox, otherBox}},
+        {"a clipped item between unclipped ones", {greenBox, clipped, box, clipped, greenBox}},
+        {"a text between shapes", {box, text, box, text, hollow}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage together = Drawn(c.items);
+        EXPECT_GT(InkIn(together, together.rect()), 100);
+        EXPECT_EQ(Differing(together, DrawnOneByOne(c.items)), 0);
+    }
+}
+
+// The budget pays for what shows, item by item in order: the first items that don't fit end
+// the drawing; items outside the view cost nothing.
+TEST(MetafilePainter, ABudgetDrawsTheItemsThatFitInOrder) {
+    TestApplication();
+    TMetaDisplayList list;
+    list.width = 60;
+    list.height = 40;
+    for (int i = 0; i < 1000; ++i) list.items.push_back(RedBox({100, 0}, {120, 20}));
+    list.items.push_back(RedBox({0, 0}, {10, 10}));
+    list.items.push_back(RedBox({20, 0}, {30, 10}));
+    list.items.push_back(RedBox({40, 0}, {50, 10}));
+    const double oneBox = PaintCost(list.items.back());
+    const struct {
+        double budget;
+        int redBoxes;
+    } cases[] = {{0, 0}, {oneBox * 1.5, 1}, {oneBox * 2, 2}, {oneBox * 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        QImage canvas(60, 40, QImage::Format_RGB32);
+        canvas.fill(kPaper);
+        QPainter painter(&canvas);
+        DrawDisplayList(painter, list, QFont(), c.budget);
+        painter.end();
+        EXPECT_EQ(Count(canvas, canvas.rect(), kRed), 100 * c.redBoxes);
+    }
+}
+
 // The window shows what RasteriseMetafile gives, laid on the form: both draw with the same
 // painter, at the picture's own size, the window cut to its 128 x 32.
 TEST(MetafileRaster, EqualsWhatTheWindowShows) {
@@ -291,6 +394,40 @@ TEST(MetafileRaster, EqualsWhatTheWindowShows) {
         EXPECT_GT(InkIn(expected, expected.rect()), 0);
         EXPECT_EQ(Differing(shown, expected), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window stops where its budget ends; the converter's drawing has none, so its picture is
+// always whole.
+TEST(MetafileRaster, DrawsWholeWhatTheWindowCutsShort) {
+    TestApplication();
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    auto* image = new TImage(&form);
+    image->setGeometry(0, 0, 128, 32);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    constexpr std::uint32_t kEmrSelectObject = 37, kEmrRectangle = 43, kEmrCreateBrush = 39;
+    TEmfBuilder builder = TEmfBuilder().Frame(0, 0, 3387, 847);
+    // Every shape that shows costs more than a small part of the budget.
+    const int boxes = static_cast<int>(kWindowPaintBudget);
+    for (int i = 0; i < boxes; ++i) builder.Record(kEmrRectangle, {2, 2, 20, 20});
+    const std::vector<std::uint8_t> bytes = builder.Record(kEmrCreateBrush, {1, 0, 0x0000FF, 0})
+                                                .Record(kEmrSelectObject, {1})
+                                                .Record(kEmrRectangle, {100, 5, 120, 25})
+                                                .Bytes();
+    auto metafile = std::make_unique<TMetafile>();
+    metafile->LoadFromBytes(bytes);
+    image->Picture().SetGraphic(std::move(metafile));
+    QCoreApplication::processEvents();
+    const QImage shown = Seen(&form, image->geometry());
+    EXPECT_EQ(shown.pixel(5, 5), kPaper);  // the first boxes show, the last not
+    EXPECT_NE(shown.pixel(110, 15), kRed);
+    const QImage raster = ArgbImageToQImage(RasteriseMetafile(bytes));
+    EXPECT_EQ(raster.pixel(110, 15), kRed);
 }
 
 }  // namespace

@@ -26,14 +26,6 @@ namespace {
 const std::string kOld = "the old complete file\n";
 const std::string kNew(1728, 'n');
 
-std::vector<std::string> EntriesOf(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Held: unnamed, with the flushes left to FlushHeldFolders(), as in a batch worker.
 enum class TRoadChoice { Unnamed, Named, Held };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CoeWriter.h"
+#include "tests/fixtures/Mangle.h"
 
 namespace {
 
@@ -230,26 +231,7 @@ TEST(CoeReader, MangledTextIsReadOrRefusedCleanly) {
     std::mt19937 random(20261222);
     int refused = 0;
     for (int round = 0; round < 5000; ++round) {
-        std::string text = good;
-        const int edits = 1 + static_cast<int>(random() % 4);
-        for (int e = 0; e < edits && !text.empty(); ++e) {
-            const std::size_t at = random() % text.size();
-            const char c = alphabet[random() % alphabet.size()];
-            switch (random() % 4) {
-                case 0:
-                    text[at] = c;
-                    break;
-                case 1:
-                    text.insert(at, 1, c);
-                    break;
-                case 2:
-                    text.erase(at, 1 + random() % 8);
-                    break;
-                case 3:
-                    text.resize(at);
-                    break;
-            }
-        }
+        const std::string text = Mangled(good, random, alphabet);
         try {
             ReadCoeText(text);
         } catch (const ECoeFormatError& error) {

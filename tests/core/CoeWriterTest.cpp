@@ -68,14 +68,6 @@ TEST(CoeText, GoldenFrames) {
 
 // --- Writing: a complete file or the old one untouched. ---
 
-std::vector<std::string> EntriesOf(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TBandBytes SomeBytes() {
     return Converted([](int x, int y) { return (x ^ y) & 1 ? clBlack : clWhite; });
 }
