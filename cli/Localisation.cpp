@@ -5,6 +5,7 @@
 
 #include <array>
 #include <clocale>
+#include <cstdlib>
 #include <string_view>
 
 #include "cli/readers/ReaderMessages.h"
@@ -71,6 +72,22 @@ std::string CatalogueFolder() {
     return program.substr(0, slash + 1) + OLED_LOCALE_FROM_BIN;
 }
 
+const char* Environment(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value ? value : "";
+}
+
+// True when the environment gives the category the C locale ("C", "POSIX", "C.UTF-8"...), whose
+// messages are the program's own English texts, as the process starts with them.
+bool PlainlyC(const char* category) {
+    std::string_view name;
+    for (const char* variable : {"LC_ALL", category, "LANG"}) {
+        name = Environment(variable);
+        if (!name.empty()) break;
+    }
+    return name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.");
+}
+
 }  // namespace
 
 const char* Tr(const char* text) { return dgettext(kDomain, text); }
@@ -82,9 +99,11 @@ const char* TrPlural(const char* singular, const char* plural, unsigned long cou
 void SetUpLocalisation() {
     // Only what the program's texts depend on: the language of the messages (ours and the
     // system's reasons) and their character set. Every further category costs a start-up the
-    // reading of its locale file.
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
+    // reading of its locale file, and a C locale by any name needs none.
+    if (!PlainlyC("LC_CTYPE") || !PlainlyC("LC_MESSAGES") || *Environment("LANGUAGE")) {
+        std::setlocale(LC_CTYPE, "");
+        std::setlocale(LC_MESSAGES, "");
+    }
     bindtextdomain(kDomain, CatalogueFolder().c_str());
     bind_textdomain_codeset(kDomain, "UTF-8");
 }

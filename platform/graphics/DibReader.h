@@ -30,7 +30,7 @@ struct TDibOptions {
 };
 
 // What a caller makes of each colour (alpha aside), for decoding into classes.
-using TClassOf = std::function<std::uint8_t(TColor)>;
+using TClassOf = std::uint8_t (*)(TColor);
 
 // Decodes a DIB that starts with its info header (BITMAPCOREHEADER or a BITMAPINFOHEADER
 // family header), followed by masks, palette and pixels. Throws EReadError when the bytes end
