@@ -46,16 +46,6 @@ long InkRow(const std::uint8_t* classes, std::size_t count, bool invert, std::ui
     return grey;
 }
 
-// The top-left part of the picture the region needs, as the window's load keeps it.
-TLoadOptions KeptFor(TPanelSize panel, const TInkOptions& options) {
-    TLoadOptions keep;
-    keep.keepWidth = static_cast<int>(
-        std::max<std::int64_t>(1, std::int64_t{options.offsetX} + panel.width + 1));
-    keep.keepHeight = static_cast<int>(
-        std::max<std::int64_t>(1, std::int64_t{options.offsetY} + panel.height + 1));
-    return keep;
-}
-
 TDibPixels ClassesOf(const std::string& path, const TLoadOptions& keep) {
     TFileSource file(path);
     try {
@@ -67,8 +57,17 @@ TDibPixels ClassesOf(const std::string& path, const TLoadOptions& keep) {
 
 }  // namespace
 
+TLoadOptions RegionToKeep(TPanelSize panel, const TInkOptions& options) {
+    TLoadOptions keep;
+    keep.keepWidth = static_cast<int>(
+        std::max<std::int64_t>(1, std::int64_t{options.offsetX} + panel.width + 1));
+    keep.keepHeight = static_cast<int>(
+        std::max<std::int64_t>(1, std::int64_t{options.offsetY} + panel.height + 1));
+    return keep;
+}
+
 TBitmapInk WhiteRuleInkOf(const std::string& path, TPanelSize panel, const TInkOptions& options) {
-    const TDibPixels picture = ClassesOf(path, KeptFor(panel, options));
+    const TDibPixels picture = ClassesOf(path, RegionToKeep(panel, options));
     TBitmapInk ink{TInkGrid(panel.width, panel.height), picture.width, picture.height};
     // Beyond the edges is ink; inversion swaps it with the rest.
     const bool edge = !options.invert;

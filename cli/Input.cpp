@@ -76,13 +76,7 @@ std::vector<TArgbImage> PicturesOf(const std::string& path, TPanelSize panel,
         case TKind::Window:
             break;
     }
-    TLoadOptions keep;
-    if (!options.fit) {
-        keep.keepWidth = static_cast<int>(
-            std::max<std::int64_t>(1, std::int64_t{options.offsetX} + panel.width + 1));
-        keep.keepHeight = static_cast<int>(
-            std::max<std::int64_t>(1, std::int64_t{options.offsetY} + panel.height + 1));
-    }
+    const TLoadOptions keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
     const std::unique_ptr<TGraphic> graphic = LoadGraphicFromFile(path, keep);
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic.get()))
         return {OpaqueImageOf(*bitmap)};

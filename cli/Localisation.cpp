@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/readers/ReaderMessages.h"
+#include "core/CodePage.h"
 #include "core/Exception.h"
 
 namespace {
@@ -80,12 +81,8 @@ const char* Environment(const char* variable) {
 // True when the environment gives the category the C locale ("C", "POSIX", "C.UTF-8"...), whose
 // messages are the program's own English texts, as the process starts with them.
 bool PlainlyC(const char* category) {
-    std::string_view name;
-    for (const char* variable : {"LC_ALL", category, "LANG"}) {
-        name = Environment(variable);
-        if (!name.empty()) break;
-    }
-    return name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.");
+    const std::string_view name = LocaleNameFromEnvironment(category);
+    return name == "C" || name == "POSIX" || name.starts_with("C.");
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ std::string LayoutInWords(const TPacking& packing) {
     return words;
 }
 
-TMemoryShape ShapeOf(const TArguments& arguments, const std::string& namedAfter,
-                     std::size_t frames) {
+TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& namedAfter,
+                           std::size_t frames) {
     const std::string_view file = ExtractFileName(namedAfter);
     const std::string stem(file.substr(0, file.rfind('.')));
     return {IdentifierOf(stem), arguments.packing.width, arguments.packing.height, frames,
@@ -131,7 +131,7 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
     const std::string outputPath =
         toStandardOutput ? picture : OutputPathOf(picture, arguments.output, format);
     const std::string text =
-        MemoryText(format, memory.bytes, ShapeOf(arguments, outputPath, memory.frames));
+        MemoryText(format, memory.bytes, MemoryShapeOf(arguments, outputPath, memory.frames));
     if (toStandardOutput) {
         Print(text);
     } else {

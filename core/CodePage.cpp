@@ -71,16 +71,15 @@ TCodePage CodePageOfCharset(std::string_view charsetName) {
     return found == kDoubleByteCharsets.end() ? TCodePage::SingleByte : found->codePage;
 }
 
-namespace {
-
-// The user's character type locale as setlocale would take it from the environment.
-std::string_view LocaleNameFromEnvironment() {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+std::string_view LocaleNameFromEnvironment(const char* category) {
+    for (const char* variable : {"LC_ALL", category, "LANG"}) {
         const char* value = std::getenv(variable);
         if (value && *value) return value;
     }
     return "C";
 }
+
+namespace {
 
 // True when the locale's name alone shows it has no double-byte charset: the C locale, or a name
 // that spells out such a charset ("en_US.UTF-8"). Loading it, about a tenth of a millisecond at
@@ -98,7 +97,7 @@ bool PlainlySingleByte(std::string_view name) {
 TCodePage SystemCodePage() {
     // A locale object of our own, so that looking leaves the process's locale as it was.
     static const TCodePage codePage = [] {
-        if (PlainlySingleByte(LocaleNameFromEnvironment())) return TCodePage::SingleByte;
+        if (PlainlySingleByte(LocaleNameFromEnvironment("LC_CTYPE"))) return TCodePage::SingleByte;
         const locale_t userLocale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
         if (userLocale == static_cast<locale_t>(0)) return TCodePage::SingleByte;
         const TCodePage found = CodePageOfCharset(nl_langinfo_l(CODESET, userLocale));

@@ -25,5 +25,9 @@ bool IsTrailByte(std::string_view text, std::size_t index, TCodePage codePage);
 // The code page of a locale's character set name as nl_langinfo(CODESET) spells it.
 TCodePage CodePageOfCharset(std::string_view charsetName);
 
+// The locale a category gets from the environment, as setlocale(category, "") would name it:
+// LC_ALL, then the category's own variable, then LANG, else "C".
+std::string_view LocaleNameFromEnvironment(const char* category);
+
 // The code page of the user's locale (LC_CTYPE from the environment), looked up once.
 TCodePage SystemCodePage();

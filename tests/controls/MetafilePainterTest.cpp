@@ -396,10 +396,6 @@ TEST(MetafileRaster, EqualsWhatTheWindowShows) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The window stops where its budget ends; the converter's drawing has none, so its picture is
 // always whole.
 TEST(MetafileRaster, DrawsWholeWhatTheWindowCutsShort) {
