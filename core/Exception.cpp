@@ -32,8 +32,3 @@ void ThrowFCreateError(std::string_view path, std::string_view reason) {
 void ThrowWriteError(std::string_view path, std::string_view reason) {
     throw EWriteError(FormatMessage(kCoeWriteMessage, path), std::string(reason));
 }
-
-std::string MessageWithReason(const Exception& exception) {
-    if (exception.Reason().empty()) return exception.Message();
-    return exception.Message() + " (" + exception.Reason() + ")";
-}

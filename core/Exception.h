@@ -96,6 +96,3 @@ std::string FormatMessage(std::string_view pattern, std::string_view argument);
                                  std::string_view message = kStreamReadMessage);
 [[noreturn]] void ThrowFCreateError(std::string_view path, std::string_view reason = {});
 [[noreturn]] void ThrowWriteError(std::string_view path, std::string_view reason = {});
-
-// The message with its reason after it in brackets, as the command line reports a failure.
-std::string MessageWithReason(const Exception& exception);
