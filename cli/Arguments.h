@@ -17,6 +17,8 @@ inline constexpr std::string_view kProgramName = "oled2coe";
 // standard input.
 inline constexpr std::string_view kStandardStream = "-";
 
+// What the command line asks for; each mode but --help's and --version's has its check of the whole
+// command line beside the option table.
 enum class TMode { Convert, Show, Help, Version };
 
 struct TArguments {
@@ -53,4 +55,8 @@ public:
 // them. Throws EUsageError.
 TArguments ParseArguments(std::span<const std::string_view> words);
 
+// The --help text, made from the option table in the locale's language.
 std::string UsageText();
+
+// Every long option's name, in the table's order.
+std::vector<std::string_view> LongOptionNames();
