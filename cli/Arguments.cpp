@@ -155,6 +155,15 @@ void ApplyFormat(TParse& parse, std::string_view argument) {
         RefuseArgument("format", argument, N_("coe, mif, mem, hex, bin or c"));
 }
 
+void ApplyName(TParse& parse, std::string_view argument) {
+    if (!IsPlainIdentifier(argument)) {
+        RefuseArgument("name", argument,
+                       N_("a C name: a letter, then letters, digits and single _ between "
+                          "them; not a keyword"));
+    }
+    parse.arguments.name = argument;
+}
+
 void ApplyPreviewPng(TParse& parse, std::string_view argument) {
     if (argument.empty() || argument == kStandardStream)
         RefuseArgument("preview-png", argument, N_("the name of a PNG file"));
@@ -275,6 +284,10 @@ constexpr TOption kOptions[] = {
         "(a C header); default from the extension of -o\n"
         "(.coe .mif .mem .hex .bin .h), else coe"),
      ApplyFormat},
+    {"name", 0, "NAME", THelpSection::Panel,
+     N_("the C header's array and the start of its macros'\n"
+        "names (default: from the file's name)"),
+     ApplyName},
     {"frames",
      0,
      {},
@@ -347,6 +360,7 @@ void CheckShow(const TArguments& arguments) {
     if (arguments.output || arguments.preview)
         Refuse(Tr("--show can't be combined with -o or --preview"));
     if (arguments.frames) Refuse(Tr("--frames is for converting; --show reads every frame"));
+    if (arguments.name) Refuse(Tr("--name is for converting: it names what a C header holds"));
     if (arguments.operands.empty()) Refuse(Tr("missing COE file operand"));
     if (arguments.previewPng && arguments.operands.size() > 1)
         Refuse(Tr("--preview-png takes one file to show"));

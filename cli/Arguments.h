@@ -32,8 +32,9 @@ struct TArguments {
 
     // The panel and how its frames lie in memory (the bit order resolved from the layout).
     TPacking packing;
-    std::optional<TFormat> format;  // --format; else by -o's extension, else COE
-    bool frames = false;            // every picture and frame into one memory
+    std::optional<TFormat> format;    // --format; else by -o's extension, else COE
+    std::optional<std::string> name;  // --name: the C header's; else from the file's name
+    bool frames = false;              // every picture and frame into one memory
     std::optional<std::string> previewPng;
     TRgb panelColour;
     int zoom = kDefaultZoom;

@@ -76,8 +76,8 @@ TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& named
                            std::size_t frames) {
     const std::string_view file = ExtractFileName(namedAfter);
     const std::string stem(file.substr(0, file.rfind('.')));
-    return {IdentifierOf(stem), arguments.packing.width, arguments.packing.height, frames,
-            LayoutInWords(arguments.packing)};
+    return {arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
+            arguments.packing.height, frames, LayoutInWords(arguments.packing)};
 }
 
 // The frames of a memory as the panel shows them.

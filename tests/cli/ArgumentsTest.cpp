@@ -19,6 +19,7 @@ std::string Summary(const TArguments& a) {
     if (a.preview) s += " preview";
     if (a.frames) s += " frames";
     if (a.format) s += " format=" + std::to_string(static_cast<int>(*a.format));
+    if (a.name) s += " name=" + *a.name;
     if (a.previewPng) s += " png=" + *a.previewPng;
     if (a.zoom != kDefaultZoom) s += " zoom=" + std::to_string(a.zoom);
     if (a.panelColour.red != 0xFF || a.panelColour.green != 0xFF || a.panelColour.blue != 0xFF)
@@ -80,6 +81,7 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
         {{"--layout=rows", "--bit-order=lsb", "a"}, "convert [a] rows lsb"},
         {{"--bit-order", "msb", "a"}, "convert [a] msb"},
         {{"--frames", "-o", "all.mem", "a", "b"}, "convert [a] [b] o=all.mem frames lsb"},
+        {{"--name", "logo_2", "a"}, "convert [a] name=logo_2 lsb"},
         {{"--preview-png=p.png", "--zoom", "64", "--panel-colour", "#102030", "a"},
          "convert [a] png=p.png zoom=64 colour=16,32,48 lsb"},
         // What counts as ink.
@@ -105,6 +107,9 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
 TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
     const std::string size =
         "' for '--size': WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024";
+    const std::string name =
+        " for '--name': a C name: a letter, then letters, digits and single _ between them; not a "
+        "keyword";
     const struct {
         std::vector<std::string> words;
         std::string message;
@@ -134,6 +139,8 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--show", "-o", "x", "m"}, "--show can't be combined with -o or --preview"},
         {{"--show", "--frames", "m"}, "--frames is for converting; --show reads every frame"},
         {{"--show", "--preview-png", "p.png", "m", "n"}, "--preview-png takes one file to show"},
+        {{"--show", "--name=logo", "m"},
+         "--name is for converting: it names what a C header holds"},
         {{"--size", "0x8", "a"}, "invalid argument '0x8" + size},
         {{"--size=128x30", "a"}, "invalid argument '128x30" + size},
         {{"--size=128x1032", "a"}, "invalid argument '128x1032" + size},
@@ -156,6 +163,14 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
          "invalid dither 'bayer': give floyd-steinberg, atkinson or ordered"},
         {{"--offset", "16", "a"}, "invalid offset '16': give X,Y in pixels, such as 16,8"},
         {{"--offset", "1,2,3", "a"}, "invalid offset '1,2,3': give X,Y in pixels, such as 16,8"},
+        // A C name that compiles and is no reserved one.
+        {{"--name=int", "a"}, "invalid argument 'int'" + name},
+        {{"--name=_logo", "a"}, "invalid argument '_logo'" + name},
+        {{"--name=a__b", "a"}, "invalid argument 'a__b'" + name},
+        {{"--name=logo_", "a"}, "invalid argument 'logo_'" + name},
+        {{"--name=3d", "a"}, "invalid argument '3d'" + name},
+        {{"--name=my-logo", "a"}, "invalid argument 'my-logo'" + name},
+        {{"--name=", "a"}, "invalid argument ''" + name},
         // An argument is quoted as it came, a "%s" in it too.
         {{"--turn=%s", "a"}, "invalid argument '%s' for '--turn': 0 or 180"},
     };

@@ -488,6 +488,22 @@ TEST_F(Oled2Coe, EveryFormatReadsBackThroughShow) {
     EXPECT_EQ(beside.out, dir_ / "known.h" + "\n");
     EXPECT_NE(ReadText(dir_ / "known.h").find("static const unsigned char known[512]"),
               std::string::npos);
+    // A name that is a keyword or starts with a digit gets a word beside it; --name chooses one.
+    const struct {
+        std::vector<std::string> arguments;
+        std::string header;
+        std::string array;
+    } named[] = {
+        {{"-o", dir_ / "int.h", picture}, "int.h", "int_image[512]"},
+        {{"-o", dir_ / "3d.h", picture}, "3d.h", "image_3d[512]"},
+        {{"--name=logo", "-o", dir_ / "named.h", picture}, "named.h", "logo[512]"},
+    };
+    for (const auto& n : named) {
+        ASSERT_EQ(RunProgram(n.arguments).exitCode, 0) << n.header;
+        EXPECT_NE(ReadText(dir_ / n.header).find("static const unsigned char " + n.array),
+                  std::string::npos)
+            << n.header;
+    }
 }
 
 TEST_F(Oled2Coe, FramesMakeOneMemoryOrNone) {
