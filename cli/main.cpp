@@ -1,7 +1,9 @@
 // oled2coe: converts pictures into memory files for a panel as the window's convert command does
 // (with the window's bytes by default), and reads memory files back, for build scripts.
 #include <malloc.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -111,8 +113,18 @@ void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& argu
 
 // ---- Converting.
 
+// The reader is chosen by the extension: a name without one can't say what it holds.
+void CheckPictureName(const std::string& picture) {
+    if (ExtractFileExt(picture).empty()) {
+        throw EInvalidGraphic(
+            Tr("the name has no extension; name the picture's kind with one "
+               "(.bmp, .ico, .wmf, .emf, .png, .jpg, .jpeg or .gif)"));
+    }
+}
+
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
                  TMemory& memory) {
+    CheckPictureName(picture);
     const TPacking& packing = arguments.packing;
     const auto warn = [&picture](const std::string& line) { Report(picture, line); };
     for (const TInkGrid& grid : InkGridsOf(picture, TPanelSize{packing.width, packing.height},
@@ -120,6 +132,17 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
         ++memory.frames;
+    }
+}
+
+// A device, pipe or folder never takes a memory file (a write to /dev/null would only fail further
+// down, with the system's bare reason).
+void CheckOutputIsAFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        throw EFCreateError(FormatMessage(
+            Tr("%s is not a regular file; it is left as it is (-o - writes to standard output)"),
+            path));
     }
 }
 
@@ -135,6 +158,7 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
     if (toStandardOutput) {
         Print(text);
     } else {
+        CheckOutputIsAFile(outputPath);
         ReplaceFile(outputPath, text);
         Print(outputPath + "\n");
     }
@@ -193,9 +217,22 @@ int ConvertIntoFrames(const TArguments& arguments) {
 
 // ---- Reading back.
 
+// Text as memory files are: no byte below a space but tab, line and page ends. A picture (or any
+// binary file) fails this in its first bytes, and its bytes are better not quoted.
+bool LooksLikeText(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
+               byte != '\r';
+    });
+}
+
 std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& arguments) {
-    const std::vector<std::uint8_t> bytes =
-        MemoryBytes(ShownFormat(arguments, path), ReadMemoryFile(path));
+    const TFormat format = ShownFormat(arguments, path);
+    const std::string text = ReadMemoryFile(path);
+    if (format != TFormat::Bin && !LooksLikeText(text))
+        throw EReadError(Tr("not a text memory file"));
+    const std::vector<std::uint8_t> bytes = MemoryBytes(format, text);
     const TPacking& packing = arguments.packing;
     const std::size_t frameBytes = packing.FrameBytes();
     if (bytes.empty() || bytes.size() % frameBytes != 0) {
