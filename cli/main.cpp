@@ -12,15 +12,15 @@
 
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
-#include "cli/Conversion.h"
-#include "cli/Input.h"
 #include "cli/Localisation.h"
+#include "cli/MemoryFiles.h"
 #include "cli/Preview.h"
 #include "cli/PreviewPng.h"
-#include "cli/formats/MemoryFormat.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
 #include "core/ReplaceFile.h"
+#include "core/memory/MemoryFormat.h"
+#include "platform/input/Input.h"
 
 namespace {
 
@@ -126,7 +126,9 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
                  TMemory& memory) {
     CheckPictureName(picture);
     const TPacking& packing = arguments.packing;
-    const auto warn = [&picture](const std::string& line) { Report(picture, line); };
+    const auto warn = [&picture](const TWarning& warning) {
+        Report(picture, WarningText(warning));
+    };
     for (const TInkGrid& grid : InkGridsOf(picture, TPanelSize{packing.width, packing.height},
                                            arguments.ink, allFrames, warn)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
