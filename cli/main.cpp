@@ -113,18 +113,8 @@ void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& argu
 
 // ---- Converting.
 
-// The reader is chosen by the extension: a name without one can't say what it holds.
-void CheckPictureName(const std::string& picture) {
-    if (ExtractFileExt(picture).empty()) {
-        throw EInvalidGraphic(
-            Tr("the name has no extension; name the picture's kind with one "
-               "(.bmp, .ico, .wmf, .emf, .png, .jpg, .jpeg or .gif)"));
-    }
-}
-
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
                  TMemory& memory) {
-    CheckPictureName(picture);
     const TPacking& packing = arguments.packing;
     const auto warn = [&picture](const TWarning& warning) {
         Report(picture, WarningText(warning));
@@ -137,11 +127,12 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     }
 }
 
-// A device, pipe or folder never takes a memory file (a write to /dev/null would only fail further
-// down, with the system's bare reason).
+// A device or a pipe never takes a memory file; a write to /dev/null would fail further down with
+// the system's bare reason. (A folder is refused there, and the reason says it is one.)
 void CheckOutputIsAFile(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode)) {
         throw EFCreateError(FormatMessage(
             Tr("%s is not a regular file; it is left as it is (-o - writes to standard output)"),
             path));

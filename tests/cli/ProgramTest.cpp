@@ -1,6 +1,7 @@
 // Runs the installed oled2coe (the path in OLED2COE) as a child process and checks what a build
 // script sees: exit code, standard output, standard error and the files.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,12 +230,18 @@ TEST_F(Oled2Coe, RefusesOutputsItCannotOrMustNotWrite) {
     const std::vector<std::uint8_t> pictureBytes = KnownPicture();
     const std::string picture = Picture("known.bmp", pictureBytes);
     const std::string unwritable = dir_ / "no-such-folder/x.coe";
+    const std::string pipe = dir_ / "pipe.coe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string output;
         std::string message;
     } cases[] = {
         {unwritable, Message(TMessage::FileCreate, unwritable, std::strerror(ENOENT))},
         {picture, "the output " + picture + " is the picture itself; it is left as it is"},
+        {"/dev/null",
+         "/dev/null is not a regular file; it is left as it is (-o - writes to standard output)"},
+        {pipe,
+         pipe + " is not a regular file; it is left as it is (-o - writes to standard output)"},
     };
     for (const auto& c : cases) {
         const TRun run = RunProgram({"-o", c.output, picture});
@@ -300,6 +307,13 @@ TEST_F(Oled2Coe, ShowReadsCoeFilesBack) {
          "",
          "oled2coe: " + dir_ / "none.coe" + ": " + Message(TMessage::FileOpen, dir_ / "none.coe") +
              "\n"},
+        // A picture's bytes are not quoted as if they were a memory file's text.
+        {"a picture",
+         {"--show", dir_ / "known.bmp"},
+         {},
+         1,
+         "",
+         "oled2coe: " + dir_ / "known.bmp" + ": not a text memory file\n"},
         {"several, one broken",
          {"--show", ours, broken, handWritten},
          {},
@@ -398,6 +412,21 @@ TEST_F(Oled2Coe, HelpVersionAndManPage) {
         fs::path(ProgramPath()).parent_path().parent_path() / "share/man/man1/oled2coe.1";
     EXPECT_NE(ReadText(manPage).find("\"" OLED_PACKAGE_NAME " " OLED_PACKAGE_VERSION "\""),
               std::string::npos);
+}
+
+// The build tree's program finds the catalogue as the installed one does.
+TEST_F(Oled2Coe, SpeaksJapaneseFromTheBuildTreeAndWhenInstalled) {
+    for (const std::string& program : {ProgramPath(), std::string(OLED2COE_BUILT)}) {
+        TRunOptions options;
+        options.locale = "ja_JP.UTF-8";
+        options.program = program;
+        const TRun run = RunProgram({"--bogus"}, options);
+        EXPECT_EQ(run.exitCode, 2) << program;
+        EXPECT_EQ(run.err,
+                  "oled2coe: 認識できないオプション '--bogus' です\n"
+                  "oled2coe: 詳しくは 'oled2coe --help' を実行してください。\n")
+            << program;
+    }
 }
 
 TEST_F(Oled2Coe, AFullStandardOutputIsAFailure) {
