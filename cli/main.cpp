@@ -95,7 +95,7 @@ std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
 void PrintFrames(const std::vector<TInkGrid>& frames) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (frames.size() > 1) Print(std::string(Tr("frame")) + " " + std::to_string(i) + ":\n");
-        Print(PreviewText(frames[i]));
+        Print(PreviewText(frames[i], PreviewCells()));
     }
 }
 

@@ -33,6 +33,7 @@ TProgramRun RunProgram(const std::vector<std::string>& arguments, const TRunOpti
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(127);
         setenv("LC_ALL", options.locale.c_str(), 1);
         unsetenv("LANGUAGE");
+        if (!options.localePath.empty()) setenv("LOCPATH", options.localePath.c_str(), 1);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

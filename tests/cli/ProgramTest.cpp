@@ -1,6 +1,7 @@
 // Runs the installed oled2coe (the path in OLED2COE) as a child process and checks what a build
 // script sees: exit code, standard output, standard error and the files.
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -650,6 +651,82 @@ TEST_F(Oled2Coe, LargePanelsAndTheirMemory) {
     const TRun shown = RunProgram({"--show", "--size", "1024x1024", "--layout", "rows", hex});
     EXPECT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 512);
+}
+
+// `text` from UTF-8 into a character set, or a failure.
+std::string InCharacterSet(const std::string& text, const char* codeset) {
+    const iconv_t conversion = iconv_open(codeset, "UTF-8");
+    if (conversion == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "no conversion to " << codeset;
+        return {};
+    }
+    std::string from = text, to(text.size() * 4 + 8, '\0');
+    char* in = from.data();
+    char* out = to.data();
+    std::size_t inLeft = from.size(), outLeft = to.size();
+    if (iconv(conversion, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+        ADD_FAILURE() << "not all of this is in " << codeset << ": " << text;
+    iconv_close(conversion);
+    to.resize(to.size() - outLeft);
+    return to;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Under a Japanese locale of another character set than UTF-8 every text comes out in that set,
+// while a path is the user's bytes, as given. Shift JIS is no locale Debian ships: it is made here.
+TEST_F(Oled2Coe, PrintsInTheLocalesCharacterSet) {
+    const TTempDir locales;
+    ASSERT_EQ(std::system(("localedef --no-archive -c --no-warnings=ascii -i ja_JP -f SHIFT_JIS '" +
+                           locales / "ja_JP.SJIS" + "'")
+                              .c_str()),
+              0);
+    const std::string picture = Picture("known.bmp", KnownPicture());
+    const std::string placeholder = dir_ / "missing.bmp";
+    const struct {
+        const char* locale;
+        const char* codeset;
+        std::string localePath;
+        std::string path;  // a name in the set's own bytes: 日本.bmp
+    } sets[] = {
+        {"ja_JP.eucJP", "EUC-JP", "", dir_ / "\xc6\xfc\xcb\xdc.bmp"},
+        {"ja_JP.SJIS", "SHIFT_JIS", locales.Path().string(), dir_ / "\x93\xfa\x96\x7b.bmp"},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},    {"--bogus"}, {"--size=0x8", "a.bmp"},
+        {placeholder}, {picture},   {"--show", picture},
+    };
+    for (const auto& set : sets) {
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(set.locale) + " " + ::testing::PrintToString(command));
+            const TRun utf8 = RunProgram(command, "ja_JP.UTF-8");
+            ASSERT_NE(utf8.out + utf8.err, "");
+            std::vector<std::string> withPath = command;
+            for (std::string& word : withPath) word = Replaced(word, placeholder, set.path);
+            TRunOptions options;
+            options.locale = set.locale;
+            options.localePath = set.localePath;
+            const TRun run = RunProgram(withPath, options);
+            EXPECT_EQ(run.exitCode, utf8.exitCode);
+            EXPECT_EQ(run.out,
+                      Replaced(InCharacterSet(utf8.out, set.codeset), placeholder, set.path));
+            EXPECT_EQ(run.err,
+                      Replaced(InCharacterSet(utf8.err, set.codeset), placeholder, set.path));
+        }
+        // Neither set has the blocks: the preview draws in ASCII.
+        TRunOptions options;
+        options.locale = set.locale;
+        options.localePath = set.localePath;
+        const TRun preview = RunProgram({"--preview", picture}, options);
+        EXPECT_EQ(preview.exitCode, 0) << set.locale;
+        EXPECT_EQ(PreviewPart(preview.out),
+                  Replaced(Replaced(kKnownPreview, kFull, "#"), kUpper, "\""))
+            << set.locale;
+    }
 }
 
 }  // namespace
