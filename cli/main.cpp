@@ -229,11 +229,11 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
     const TPacking& packing = arguments.packing;
     const std::size_t frameBytes = packing.FrameBytes();
     if (bytes.empty() || bytes.size() % frameBytes != 0) {
-        throw EReadError(std::string(Tr("holds")) + " " + std::to_string(bytes.size()) + " " +
-                         Tr("bytes, not whole frames of") + " " + std::to_string(frameBytes) +
-                         " (" + std::to_string(packing.width) + "x" +
-                         std::to_string(packing.height) + ", " +
-                         (packing.layout == TLayout::Pages ? "pages" : "rows") + ")");
+        const std::string words[] = {std::to_string(bytes.size()), std::to_string(frameBytes),
+                                     std::to_string(packing.width) + "x" +
+                                         std::to_string(packing.height) + ", " +
+                                         (packing.layout == TLayout::Pages ? "pages" : "rows")};
+        throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
     }
     return PanelFramesOf(bytes, packing);
 }
