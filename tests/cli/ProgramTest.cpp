@@ -376,6 +376,11 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
         {{"-jx", a, b}, "invalid argument 'x' for '--jobs': a whole number from 1 to 1024"},
         {{"--jobs=1025", a}, "invalid argument '1025' for '--jobs': a whole number from 1 to 1024"},
         {{a, "-j"}, "option requires an argument -- 'j'"},
+        {{"--name=int", "--format=c", a},
+         "invalid argument 'int' for '--name': a C name: a letter, then letters, digits and "
+         "single _ between them; not a keyword"},
+        {{"--p", a},
+         "option '--p' is ambiguous; possibilities: '--preview' '--preview-png' '--panel-colour'"},
     };
     for (const auto& c : cases) {
         const TRun run = RunProgram(c.arguments);
