@@ -275,6 +275,14 @@ int FlushedOutput(int status) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The C library keeps the locale search path it makes of LOCPATH (the tests' Shift JIS locale
+// lives there) to the end of the process, so the leak checker would fail every such run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// Standard error is what the program says, whatever the build.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 int main(int argc, char** argv) {
     // A batch of large panels frees and asks again for megabytes a picture: kept, not handed back
     // to the system and faulted in anew each time.
