@@ -41,7 +41,7 @@ constexpr THelpSectionRow kHelpSections[] = {
 };
 
 // One option: how it is spelled, whether it takes an argument (then its name in the help), where
-// the help shows it and what it says there (lines apart by "\n"), and what it does.
+// the help shows it and what it says there (its lines parted by "\n"), and what it does.
 struct TOption {
     std::string_view longName;
     char shortName;                 // 0: none
@@ -221,7 +221,9 @@ void ApplyOffset(TParse& parse, std::string_view argument) {
     parse.arguments.ink.offsetY = *y;
 }
 
-// ---- The options, in the order the help text shows them.
+// ---- The options, in the order the help text shows them. An option is a row and its handler; a
+// mode is also a TMode, chosen by its option's handler through ChooseMode, a row in kModeChecks
+// and its case in the program's dispatch.
 
 constexpr TOption kOptions[] = {
     {"output", 'o', "FILE", THelpSection::General,
