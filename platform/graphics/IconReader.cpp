@@ -41,10 +41,10 @@ constexpr std::uint32_t kMaxIconSide = 1024;  // four times the largest size ico
 constexpr std::uint64_t kPngPixelsPerByte = 8256;
 
 void ShortDirectory() { ThrowReadError("the file ends inside the icon directory"); }
-void ShortEntryHeader() { ThrowInvalidGraphic(kBadIconMessage, "entry header cut short"); }
+void ShortEntryHeader() { ThrowInvalidGraphic(TMessage::BadIcon, "entry header cut short"); }
 
 void Check(bool condition, std::string_view reason) {
-    if (!condition) ThrowInvalidGraphic(kBadIconMessage, reason);
+    if (!condition) ThrowInvalidGraphic(TMessage::BadIcon, reason);
 }
 
 bool IsPng(std::span<const std::uint8_t> bytes) {
@@ -107,7 +107,7 @@ TArgbImage DecodeDibEntry(std::span<const std::uint8_t> entry) {
     try {
         dib = DecodeDib(entry, TDibOptions{true, {}});
     } catch (const Exception& e) {
-        ThrowInvalidGraphic(kBadIconMessage, e.Reason());
+        ThrowInvalidGraphic(TMessage::BadIcon, e.Reason());
     }
     TArgbImage image = ToArgb(dib);
     const bool hasAlpha =

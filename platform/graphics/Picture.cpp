@@ -27,10 +27,10 @@ std::unique_ptr<TGraphic> NewGraphicFor(std::string_view extension) {
 }
 
 // The message for bad content of the graphic's kind.
-std::string_view BadContentMessageOf(const TGraphic& graphic) {
-    if (dynamic_cast<const TBitmap*>(&graphic)) return kBadBitmapMessage;
-    if (dynamic_cast<const TIcon*>(&graphic)) return kBadIconMessage;
-    return kBadMetafileMessage;
+TMessage BadContentMessageOf(const TGraphic& graphic) {
+    if (dynamic_cast<const TBitmap*>(&graphic)) return TMessage::BadBitmap;
+    if (dynamic_cast<const TIcon*>(&graphic)) return TMessage::BadIcon;
+    return TMessage::BadMetafile;
 }
 
 }  // namespace
@@ -50,8 +50,8 @@ std::unique_ptr<TGraphic> LoadGraphicFromFile(const std::string& path,
     const std::string_view extension = ExtractFileExt(path);
     std::unique_ptr<TGraphic> graphic = NewGraphicFor(extension);
     if (!graphic) {
-        ThrowInvalidGraphic(FormatMessage(kUnknownExtensionMessage, extension),
-                            "unregistered extension");
+        throw EInvalidGraphic(TMessage::UnknownExtension, {std::string(extension)},
+                              "unregistered extension");
     }
     TFileSource file(path);
     LoadGraphicFromSource(*graphic, file, options);

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/formats/MemoryFormat.h"
-#include "core/CoeReader.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
+#include "core/memory/CoeReader.h"
+#include "core/memory/MemoryFormat.h"
 
 namespace {
 
