@@ -209,6 +209,8 @@ def png_files(shared):
                       chunk(b"IDAT", zlib.compress(b"\x07\x01\x02\x09\x03\x04")) +
                       chunk(b"IEND", b""),
         "signature-only": PNG_SIGNATURE,
+        "chunk-beyond-file": good[:33] + struct.pack(">I", 0x68000025) + b"tEXtdate\x00" +
+                             good[33:],
         "critical-unknown": PNG_SIGNATURE + ihdr(4, 4, 8, 0, False) + chunk(b"ABCD", b"x") +
                             png(4, 4, 8, 0)[33:],
     }
