@@ -6,11 +6,15 @@ run (fixed seeds), so the committed files can be made again and compared.
 
 PNGs are written chunk by chunk (every colour type, depth, filter, interlacing and ancillary
 chunk, and damaged ones); Pillow writes the JPEGs and GIFs and their damaged copies are cut or
-altered here. Icons of the shared test material that carry a PNG give theirs.
+altered here; where libjpeg-turbo's jpegtran is installed (libjpeg-turbo-progs), it recodes a few
+of them with arithmetic coding, restart markers and its own scan scripts. Icons of the shared
+test material that carry a PNG give theirs.
 """
 import io
 import random
+import shutil
 import struct
+import subprocess
 import sys
 import zlib
 from pathlib import Path
@@ -261,6 +265,23 @@ def jpeg_files():
     files["comment-dpi.jpg"] = saved(base, "JPEG", comment=b"fuzz", dpi=(300, 300))
     files["qtables.jpg"] = saved(base, "JPEG", qtables=[[1] * 64, [255] * 64])
     files["restart.jpg"] = restart_intervals(saved(base, "JPEG", quality=80))
+    if shutil.which("jpegtran"):
+        recodings = {
+            "arithmetic": ["-arithmetic"],
+            "arithmetic-progressive": ["-arithmetic", "-progressive"],
+            "restart-rows": ["-restart", "1"],
+            "restart-blocks": ["-restart", "3B", "-optimize"],
+            "grey-arithmetic": ["-grayscale", "-arithmetic"],
+            "flipped": ["-flip", "horizontal", "-copy", "all"],
+        }
+        for n, (name, options) in enumerate(recodings.items()):
+            source = files[sorted(files)[n * 5 % len(files)]]
+            files[f"jpegtran-{name}.jpg"] = subprocess.run(
+                ["jpegtran", *options], input=source, capture_output=True, check=True).stdout
+        cmyk = files["CMYK-q60-s0.jpg"]
+        files["jpegtran-cmyk-arithmetic.jpg"] = subprocess.run(
+            ["jpegtran", "-arithmetic", "-restart", "2"], input=cmyk, capture_output=True,
+            check=True).stdout
     good = files["RGB-q60-s2.jpg"]
     sos = good.find(b"\xff\xda")
     dht = good.find(b"\xff\xc4")
