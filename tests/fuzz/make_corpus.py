@@ -502,7 +502,9 @@ def memory_files():
     files["bad-value.h"] = c_header([1, 2]).replace("0x02", "0x1FF")
     files["bad-no-array.h"] = "#define X 1\nint y;\n"
     files["bad-separator.h"] = c_header(small).replace(", ", "; ", 1)
-    return {name: text.encode() for name, text in files.items()}
+    # C headers go by another name: the format check takes every tracked .h for source.
+    return {name.replace(".h", ".h.txt") if name.endswith(".h") else name: text.encode()
+            for name, text in files.items()}
 
 
 def write(folder, files):
