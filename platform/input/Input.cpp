@@ -105,7 +105,7 @@ public:
             if (column < 0 || column >= panel_.width) continue;
             const std::size_t at = static_cast<std::size_t>(row * panel_.width + column);
             region_.rgb[at] = Composited(argb[i], background_);
-            first_.transparent += argb[i] < 0xFF000000u;
+            if (grids.empty()) first_.transparent += argb[i] < 0xFF000000u;
         }
     }
 

@@ -139,10 +139,18 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
         if (!out->begin(out->owner, (int)info.image_width, (int)info.image_height, window))
             Fail(&errors, "stopped");
         jpeg_start_decompress(&info);
-        /* Only the window's columns are decoded: the crop widens them to whole blocks. */
-        left = (JDIMENSION)window[0];
-        columns = (JDIMENSION)(window[2] - window[0]);
-        if (columns == 0) columns = 1;
+        /* Only the window's columns are decoded: the crop widens them to whole blocks, and one
+           block column more on each side keeps the upsampling at the window's edges as a whole
+           decode does it (it reads the neighbouring samples). */
+        {
+            const int margin = info.max_h_samp_factor * DCTSIZE;
+            const int from = window[0] - margin > 0 ? window[0] - margin : 0;
+            int to = window[2] + margin;
+            if (to > (int)info.output_width) to = (int)info.output_width;
+            if (to <= from) to = from + 1;
+            left = (JDIMENSION)from;
+            columns = (JDIMENSION)(to - from);
+        }
         if (columns < info.output_width) {
             jpeg_crop_scanline(&info, &left, &columns);
         } else {
