@@ -5,10 +5,8 @@
 #include "core/Exception.h"
 
 void ThrowAboveBudget(int width, int height, std::uint64_t maxPixels) {
-    throw EInvalidGraphic(
-        TMessage::PictureTooLarge,
-        {std::to_string(width), std::to_string(height), std::to_string(maxPixels)},
-        "above the pixel budget");
+    throw EInvalidGraphic(TMessage::PictureTooLarge, {std::to_string(width), std::to_string(height),
+                                                      std::to_string(maxPixels)});
 }
 
 TImageWindow TImageSink::Open(int width, int height) {

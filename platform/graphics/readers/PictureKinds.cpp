@@ -124,7 +124,8 @@ int StreamWhole(TByteSource& source, const TReadRequest& request, TImageSink& si
 }
 
 // The size a bitmap's header declares, or nothing when it is too short to say: a bitmap read
-// whole is held whole, so its budget is checked before it is decoded.
+// whole is held whole, so its budget is checked before it is decoded (a side beyond every
+// reader's cap is left to the bitmap reader's own, truer reason).
 std::optional<std::pair<std::int64_t, std::int64_t>> DeclaredBitmapSize(TByteSource& source) {
     if (source.Size() < 26) return std::nullopt;
     const std::span<const std::uint8_t> head = source.View(0, 26);
@@ -141,7 +142,8 @@ int StreamBitmap(TByteSource& source, const TReadRequest& request, TImageSink& s
     const TLoadOptions whole;
     if (request.keep.keepWidth == whole.keepWidth && request.keep.keepHeight == whole.keepHeight)
         if (const auto size = DeclaredBitmapSize(source);
-            size && std::uint64_t(size->first) * std::uint64_t(size->second) > sink.maxPixels)
+            size && size->first <= kPictureSideLimit && size->second <= kPictureSideLimit &&
+            std::uint64_t(size->first) * std::uint64_t(size->second) > sink.maxPixels)
             ThrowAboveBudget(static_cast<int>(std::min<std::int64_t>(size->first, INT32_MAX)),
                              static_cast<int>(std::min<std::int64_t>(size->second, INT32_MAX)),
                              sink.maxPixels);
