@@ -144,3 +144,27 @@ TEST(StreamedReaders, APanelFittedFromScatteredRowsIsFittedIntosExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GIF of a 4 x 1 screen whose one image has the given size (1 x 1 pixel data follows).
+std::vector<std::uint8_t> GifWithImage(std::uint8_t width, std::uint8_t height) {
+    return {'G', 'I',  'F', '8', '9', 'a', 4,     0, 1,      0, 0x80, 0, 0, 0,    0,    0, 255, 255,
+            255, 0x2C, 0,   0,   0,   0,   width, 0, height, 0, 0,    2, 2, 0x4C, 0x01, 0, 0x3B};
+}
+
+TEST(StreamedReaders, AGifImageOfNoSizeIsToldAsEmptyNotAsTooLarge) {
+    const struct { std::uint8_t width, height; } sizes[] = {{0, 1}, {1, 0}, {0, 0}};
+    for (const auto& size : sizes) {
+        try {
+            ReadGif(GifWithImage(size.width, size.height), false);
+            FAIL() << "an image of no size was read";
+        } catch (const EInvalidGraphic& refusal) {
+            EXPECT_EQ(refusal.Id(), TMessage::BadGif);
+            EXPECT_EQ(refusal.Reason(), "empty image");
+        }
+    }
+    EXPECT_EQ(ReadGif(GifWithImage(1, 1), false).front().pixels.size(), 4u);
+}
+
+}  // namespace
