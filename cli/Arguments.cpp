@@ -346,6 +346,13 @@ constexpr TOption kOptions[] = {
      [](TParse& parse, std::string_view) { parse.arguments.ink.fit = true; }},
     {"max-pixels", 0, "N", THelpSection::Ink,
      N_("refuse pictures of more than N pixels (default 40000000)"), ApplyMaxPixels},
+    {"exif-orientation",
+     0,
+     {},
+     THelpSection::Ink,
+     N_("turn a JPEG as its EXIF orientation says (default:\n"
+        "as stored)"),
+     [](TParse& parse, std::string_view) { parse.arguments.exifOrientation = true; }},
     {"quiet",
      0,
      {},

@@ -39,6 +39,7 @@ struct TArguments {
     TRgb panelColour;
     int zoom = kDefaultZoom;
     std::uint64_t maxPixels = kDefaultMaxPixels;  // --max-pixels: larger pictures are refused
+    bool exifOrientation = false;  // --exif-orientation: JPEGs turned as their EXIF says
 };
 
 // The format the converted memory is written in, and the one a --show operand is read in.

@@ -107,8 +107,9 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     const auto warn = [&picture](const TWarning& warning) {
         Report(picture, WarningText(warning));
     };
-    for (const TInkGrid& grid : InkGridsOf(picture, TPanelSize{packing.width, packing.height},
-                                           arguments.ink, allFrames, warn, arguments.maxPixels)) {
+    for (const TInkGrid& grid :
+         InkGridsOf(picture, TPanelSize{packing.width, packing.height}, arguments.ink, allFrames,
+                    warn, arguments.maxPixels, arguments.exifOrientation)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
         ++memory.frames;

@@ -150,9 +150,13 @@ int StreamBitmap(TByteSource& source, const TReadRequest& request, TImageSink& s
     return StreamWhole<ReadBitmap>(source, request, sink);
 }
 
-int StreamPng(TByteSource& source, const TReadRequest&, TImageSink& sink) {
-    DecodeInto(WholeFile(source), DecodePng, sink, TMessage::BadPng);
-    return 1;
+int StreamPng(TByteSource& source, const TReadRequest& request, TImageSink& sink) {
+    const std::span<const std::uint8_t> bytes = WholeFile(source);
+    if (request.allFrames)
+        if (const int frames = ReadApngInto(bytes, sink); frames > 0) return frames;
+    // The default image; an animation's further frames are counted, not shown.
+    DecodeInto(bytes, DecodePng, sink, TMessage::BadPng);
+    return std::max(ApngFrameCount(bytes), 1);
 }
 
 int StreamJpeg(TByteSource& source, const TReadRequest&, TImageSink& sink) {

@@ -5,7 +5,12 @@
 #include <gif_lib.h>
 #include <zlib.h>
 
+#include <cstdio>
+// After cstdio, which it needs.
+#include <jpeglib.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -195,6 +200,68 @@ inline TBytes GifFile(int width, int height, const std::vector<std::uint32_t>& c
     ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     if (!ok) throw std::runtime_error("EGif");
     return bytes;
+}
+
+// A baseline colour JPEG at quality 100 of 0xRRGGBB pixels (flat 8 x 8 blocks come out exact),
+// with an EXIF segment declaring the orientation when it is not 0, in the byte order asked.
+inline TBytes JpegFile(int width, int height, const std::vector<std::uint32_t>& rgb,
+                       int orientation = 0, bool bigEndian = false) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    if (orientation != 0) {
+        const auto u16 = [&](TBytes& b, std::uint16_t v) {
+            if (bigEndian)
+                b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+            else
+                b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+        };
+        const auto u32 = [&](TBytes& b, std::uint32_t v) {
+            if (bigEndian)
+                u16(b, std::uint16_t(v >> 16)), u16(b, std::uint16_t(v));
+            else
+                u16(b, std::uint16_t(v)), u16(b, std::uint16_t(v >> 16));
+        };
+        TBytes exif = {'E', 'x', 'i', 'f', 0, 0};
+        if (bigEndian)
+            exif.insert(exif.end(), {'M', 'M', 0, 42});
+        else
+            exif.insert(exif.end(), {'I', 'I', 42, 0});
+        u32(exif, 8);
+        u16(exif, 2);
+        // An entry before the orientation, as cameras write them (the image's width).
+        u16(exif, 0x0100), u16(exif, 4), u32(exif, 1), u32(exif, std::uint32_t(width));
+        u16(exif, 0x0112), u16(exif, 3), u32(exif, 1), u16(exif, std::uint16_t(orientation)),
+            u16(exif, 0);
+        u32(exif, 0);
+        jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    }
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = rgb[static_cast<std::size_t>(y) * width + x];
+            row[x * 3] = JSAMPLE(c >> 16), row[x * 3 + 1] = JSAMPLE(c >> 8),
+                    row[x * 3 + 2] = JSAMPLE(c);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    TBytes jpeg(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return jpeg;
 }
 
 }  // namespace pictures
