@@ -72,11 +72,11 @@ std::size_t DecodeRlePixels(TByteSource& bits, std::uint64_t start, const THeade
 // With `classOf`, an indexed array is decoded into classes instead of colours.
 std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THeader& h,
                                const TPalette& palette, const TMaskLayout& masks,
-                               const TKeptArea& area, const TClassOf* classOf) {
+                               const TKeptArea& area, const TColourClasses* classOf) {
     const std::uint64_t stride = h.Stride();
     const std::uint64_t used = stride * static_cast<std::uint64_t>(h.height);
     Check(used <= bits.Size() - start, "pixel array runs past the end of the file");
-    const bool classesOnly = classOf && h.Indexed();
+    const bool classesOnly = classOf && (h.Indexed() || h.bitCount == 24);
     if (classesOnly) {
         area.out.classes.resize(KeptPixels(area.out));
     } else {
@@ -90,9 +90,11 @@ std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THe
     const auto view =
         bits.View(start + firstRow * stride, static_cast<std::size_t>(keptRows * stride));
     const TStoredRows rows{view.data(), firstRow, stride};
-    if (classesOnly) {
+    if (classesOnly && h.bitCount == 24) {
+        DecodeRgb24Classes(rows, h, *classOf, area.out);
+    } else if (classesOnly) {
         TClassPalette classes{};
-        for (std::size_t i = 0; i < palette.size(); ++i) classes[i] = (*classOf)(palette[i]);
+        for (std::size_t i = 0; i < palette.size(); ++i) classes[i] = classOf->Of(palette[i]);
         DecodeIndexedClasses(rows, h, classes, area.out);
     } else if (h.Indexed()) {
         DecodeIndexed(rows, h, palette, area);
@@ -108,7 +110,7 @@ std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THe
 // the caller can give; returns where the pixel array ends, counted from `start`.
 std::size_t DecodePixels(TByteSource& bits, std::uint64_t start, const THeader& h,
                          const TPalette& palette, const TDibOptions& options, TDibPixels& out,
-                         const TClassOf* classOf = nullptr) {
+                         const TColourClasses* classOf = nullptr) {
     const TMaskLayout masks = MaskLayoutOf(h, options.iconImage);
     SizeKeptArea(h, options.keep, out);
     out.bottomUp = h.bottomUp;
@@ -121,7 +123,7 @@ std::size_t DecodePixels(TByteSource& bits, std::uint64_t start, const THeader& 
 // pixels begin (`pixelOffset`); elsewhere they follow the palette.
 TDibPixels DecodeAt(TByteSource& input, std::uint64_t headerOffset,
                     std::optional<std::uint64_t> pixelOffset, const TDibOptions& options,
-                    const TClassOf* classOf = nullptr) {
+                    const TColourClasses* classOf = nullptr) {
     const std::uint64_t size = input.Size();
     const auto head = input.View(
         headerOffset, static_cast<std::size_t>(std::min(size - headerOffset, kLargestHead)));
@@ -189,13 +191,13 @@ TDibPixels DecodeBitmapFile(TByteSource& file, const TLoadOptions& keep) {
 }
 
 TDibPixels DecodeBitmapClasses(TByteSource& file, const TLoadOptions& keep,
-                               const TClassOf& classOf) {
+                               const TColourClasses& classes) {
     TDibPixels out =
-        DecodeAt(file, kFileHeaderSize, PixelOffsetOf(file), TDibOptions{false, keep}, &classOf);
-    if (out.classes.empty()) {  // not indexed: classes of the decoded colours
+        DecodeAt(file, kFileHeaderSize, PixelOffsetOf(file), TDibOptions{false, keep}, &classes);
+    if (out.classes.empty()) {  // neither indexed nor 24-bit: classes of the decoded colours
         out.classes.resize(out.colours.size());
         for (std::size_t i = 0; i < out.colours.size(); ++i)
-            out.classes[i] = classOf(out.colours[i]);
+            out.classes[i] = classes.Of(out.colours[i]);
         out.colours = {};
     }
     out.alpha = {};

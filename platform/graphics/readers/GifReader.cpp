@@ -126,8 +126,13 @@ public:
             const int screenY = desc.Top + y;
             if (screenY < window_.top || screenY >= window_.bottom) continue;
             std::uint32_t* row = Row(screenY) + (desc.Left + first - window_.left);
+            const GifPixelType* index = line.data() + first;
+            if (control.transparentIndex < 0) {
+                for (int x = first; x < end; ++x) *row++ = palette[*index++];
+                continue;
+            }
             for (int x = first; x < end; ++x, ++row) {
-                const std::uint32_t colour = palette[line[static_cast<std::size_t>(x)]];
+                const std::uint32_t colour = palette[*index++];
                 if (colour != 0) *row = colour;
             }
         }
@@ -232,7 +237,10 @@ std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFra
     // Each frame as it comes, kept whole.
     class TFrames : public TWholeImageSink {
     public:
-        void End() override { frames.push_back(std::move(image)); }
+        void End() override {
+            TWholeImageSink::End();
+            frames.push_back(std::move(image));
+        }
         std::vector<TArgbImage> frames;
     } sink;
     ReadGifInto(bytes, sink, allFrames);
