@@ -14,6 +14,7 @@
 #include "platform/graphics/readers/Readers.h"
 #include "tests/cli/PillowPictures.h"
 #include "tests/fixtures/TestSupport.h"
+#include "tests/graphics/readers/PictureBuilders.h"
 
 namespace {
 
@@ -110,6 +111,45 @@ TEST(StreamedReaders, APictureAboveTheBudgetIsRefusedWithTheOptionThatRaisesIt) 
         } else {
             reader->stream(file, {}, sink);
             EXPECT_EQ(sink.frames, 1);
+        }
+    }
+}
+
+// A progressive JPEG holds its coefficients (two bytes each, 1.5 a pixel a channel at 4:2:0)
+// until its last scan: within 1.2 bytes a budget pixel, so that memory stays bounded at any
+// budget; the refusal names the budget that picture would need met, and the option.
+TEST(StreamedReaders, AProgressiveJpegHoldsItsCoefficientsWithinTheBudget) {
+    const std::vector<std::uint32_t> grey(64 * 64, 0x808080);
+    const struct {
+        bool progressive;
+        std::uint64_t budget;
+        const char* refusal;  // none when read
+    } rows[] = {
+        {false, 4096, nullptr},
+        {true, 4096, "the picture is 64 x 64 pixels, more than the 1638 allowed"},
+        {true, 10239, "the picture is 64 x 64 pixels, more than the 4095 allowed"},
+        {true, 10240, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.budget) + (row.progressive ? ", progressive" : ""));
+        const std::vector<std::uint8_t> jpeg =
+            pictures::JpegFile(64, 64, grey, 0, false, row.progressive);
+        TMemorySource source(jpeg);
+        TWindowSink sink({0, 0, 128, 32});
+        sink.maxPixels = row.budget;
+        const TPictureReader* reader = ReaderForExtension("jpg", TReaderSet::All);
+        if (!row.refusal) {
+            reader->stream(source, {}, sink);
+            EXPECT_EQ(sink.frames, 1);
+            continue;
+        }
+        try {
+            reader->stream(source, {}, sink);
+            ADD_FAILURE() << "read";
+        } catch (const EInvalidGraphic& refusal) {
+            EXPECT_EQ(refusal.Id(), TMessage::PictureTooLarge);
+            EXPECT_EQ(std::string(refusal.what()).rfind(row.refusal, 0), 0u) << refusal.what();
+            EXPECT_EQ(sink.frames, 0);
         }
     }
 }
