@@ -98,8 +98,8 @@ static void HeldWithinBudget(j_decompress_ptr info, TJpegErrors* errors) {
     int c;
     if (!jpeg_has_multiple_scans(info) || out->budget >= OLED_MAX_PIXELS) return;
     for (c = 0; c < info->num_components; ++c)
-        held += (uint64_t)info->comp_info[c].width_in_blocks *
-                info->comp_info[c].height_in_blocks * DCTSIZE2 * sizeof(JCOEF);
+        held += (uint64_t)info->comp_info[c].width_in_blocks * info->comp_info[c].height_in_blocks *
+                DCTSIZE2 * sizeof(JCOEF);
     if (held * 10 <= out->budget * OLED_HELD_TENTHS_PER_BUDGET_PIXEL) return;
     /* The budget this image would need, in its own pixels: what it holds scaled to its size. */
     allowed = out->budget * OLED_HELD_TENTHS_PER_BUDGET_PIXEL / 10 *
