@@ -1,20 +1,10 @@
+#include "core/ink/Fit.h"
+
 #include <algorithm>
 
-#include "core/ink/InkRules.h"
+#include "core/ink/Compositing.h"
 
 namespace {
-
-std::size_t Index(int x, int y, int width) {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-           static_cast<std::size_t>(x);
-}
-
-TPanelPixels Blank(TPanelSize panel, std::uint32_t background) {
-    const std::size_t count =
-        static_cast<std::size_t>(panel.width) * static_cast<std::size_t>(panel.height);
-    return {panel.width, panel.height, std::vector<std::uint32_t>(count, background),
-            std::vector<std::uint8_t>(count, 0)};
-}
 
 // What one target cell is made of: the source cells it covers wholly, [first, end), and the parts
 // of the cells at either side that it covers partly (a share out of m; 0 when none).
@@ -69,7 +59,7 @@ void AveragedInto(TPanelPixels& panel, const TArgbImage& picture, int width, int
         for (std::size_t i = 0; i < stride; ++i) into[i] += std::uint64_t{rowSums[i]} * weight;
     };
     for (int y = 0; y < picture.height; ++y) {
-        const std::uint32_t* source = &picture.pixels[Index(0, y, picture.width)];
+        const std::uint32_t* source = &picture.pixels[PixelIndex(0, y, picture.width)];
         for (int x = 0; x < width; ++x) {
             const TCover& cover = columns[static_cast<std::size_t>(x)];
             std::uint32_t whole[3] = {0, 0, 0};
@@ -100,32 +90,14 @@ void AveragedInto(TPanelPixels& panel, const TArgbImage& picture, int width, int
             std::uint32_t rgb = 0;
             for (int c = 0; c < 3; ++c)
                 rgb |= static_cast<std::uint32_t>((sum[c] + whole / 2) / whole) << (16 - 8 * c);
-            panel.rgb[Index(left + x, top + y, panel.width)] = rgb;
+            panel.rgb[PixelIndex(left + x, top + y, panel.width)] = rgb;
         }
 }
 
 }  // namespace
 
-TPanelPixels RegionOf(const TArgbImage& picture, TPanelSize panel, int left, int top,
-                      std::uint32_t background) {
-    TPanelPixels region = Blank(panel, background);
-    for (int y = 0; y < panel.height; ++y)
-        for (int x = 0; x < panel.width; ++x) {
-            const std::int64_t sx = std::int64_t{left} + x, sy = std::int64_t{top} + y;
-            const std::size_t at = Index(x, y, panel.width);
-            if (sx < 0 || sy < 0 || sx >= picture.width || sy >= picture.height) {
-                region.outside[at] = 1;
-                continue;
-            }
-            region.rgb[at] = Composited(
-                picture.pixels[Index(static_cast<int>(sx), static_cast<int>(sy), picture.width)],
-                background);
-        }
-    return region;
-}
-
 TPanelPixels FittedInto(const TArgbImage& picture, TPanelSize panel, std::uint32_t background) {
-    TPanelPixels fitted = Blank(panel, background);
+    TPanelPixels fitted = PlainPanel(panel, background);
     const std::int64_t w = picture.width, h = picture.height;
     if (w <= 0 || h <= 0) return fitted;
     if (w <= panel.width && h <= panel.height) {
@@ -134,8 +106,8 @@ TPanelPixels FittedInto(const TArgbImage& picture, TPanelSize panel, std::uint32
         const int left = (panel.width - width) / 2, top = (panel.height - height) / 2;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                fitted.rgb[Index(left + x, top + y, panel.width)] = Composited(
-                    picture.pixels[Index(x / times, y / times, picture.width)], background);
+                fitted.rgb[PixelIndex(left + x, top + y, panel.width)] = Composited(
+                    picture.pixels[PixelIndex(x / times, y / times, picture.width)], background);
         return fitted;
     }
     // The side that limits the scale fills the panel; the other keeps the ratio.
