@@ -19,7 +19,7 @@
 #include "core/Conversion.h"
 #include "core/Exception.h"
 #include "core/memory/CoeWriter.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/readers/Picture.h"
 #include "tests/cli/ProgramRunner.h"
 #include "tests/fixtures/JapaneseTexts.h"
 #include "tests/fixtures/TestSupport.h"

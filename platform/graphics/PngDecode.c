@@ -8,8 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/graphics/readers/CDecoders.h"
-#include "platform/graphics/readers/CodecLimits.h"
+#include "platform/graphics/CDecoders.h"
+#include "platform/graphics/PictureLimits.h"
 
 /* Deflate expands at most about 1032 times: a stream can't hold more raw bytes than that. */
 #define OLED_DEFLATE_RATIO 1032u
