@@ -102,6 +102,10 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::CExpectedValue, N_("expected a value, found %s")},
     {TMessage::CExpectedSeparator, N_("expected ',' or '}', found %s")},
     {TMessage::CNoValues, N_("the array has no values")},
+    // Bounded reading.
+    {TMessage::PictureTooLarge,
+     N_("the picture is %s x %s pixels, more than the %s allowed (--max-pixels N raises the "
+        "limit)")},
 };
 
 }  // namespace

@@ -98,6 +98,8 @@ enum class TMessage {
     CExpectedValue,      // %s: the quoted rest of the line
     CExpectedSeparator,  // %s: the quoted rest of the line
     CNoValues,
+    // Bounded reading.
+    PictureTooLarge,  // %s, %s: the picture's width and height; %s: the budget in pixels
 };
 
 std::string_view EnglishText(TMessage id);
