@@ -19,6 +19,7 @@
 #include "core/Packing.h"
 #include "core/PathRule.h"
 #include "core/ReplaceFile.h"
+#include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
 #include "platform/input/Input.h"
 
@@ -60,19 +61,6 @@ struct TMemory {
     std::vector<std::uint8_t> bytes;
     std::size_t frames = 0;
 };
-
-std::string LayoutInWords(const TPacking& packing) {
-    const bool lsb = packing.bitOrder == TBitOrder::Lsb;
-    std::string words =
-        packing.layout == TLayout::Pages
-            ? std::string(
-                  "pages: bands of 8 rows, one byte per column, the band's top row in bit ") +
-                  (lsb ? "0" : "7")
-            : std::string("rows: row after row, 8 pixels a byte, the leftmost in bit ") +
-                  (lsb ? "0" : "7");
-    words += "; turned " + std::to_string(packing.turn) + (packing.mirror ? ", mirrored" : "");
-    return words;
-}
 
 TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& namedAfter,
                            std::size_t frames) {
