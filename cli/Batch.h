@@ -13,6 +13,8 @@ class TReplacementSession;
 //
 // The workers are processes, not threads: a flush waits on the disk, not on the processor, and a
 // picture load may hold process-wide state (a bus-error guard) that admits one load at a time.
+// One process that holds its flushes for 32 pictures at a time took about twice as long as eight
+// workers for 1000 and for 20 000 pictures.
 
 // What a job prints: text for standard output, and whole lines for standard error (standard output
 // is flushed first, so on a terminal the lines come in the order things happened). Outside a

@@ -231,6 +231,7 @@ TReplacementSession::TFolder* TReplacementSession::FolderAt(const std::string& p
             result = Failed(TReplaceOutcome::CannotCreate, errno);
             return nullptr;
         }
+        open_.push_back(&folder);
     }
     if (!folder.swept && folder.readable) SweepTemporaries(folder.fd.Get());
     folder.swept = true;
@@ -239,8 +240,11 @@ TReplacementSession::TFolder* TReplacementSession::FolderAt(const std::string& p
 
 // Folders are opened again when next written into: a batch across many folders keeps few open.
 void TReplacementSession::CloseIdleFolders() {
-    for (auto& [path, folder] : folders_)
-        if (folder->held == 0) folder->fd.Close();
+    std::erase_if(open_, [](TFolder* folder) {
+        if (folder->held > 0) return false;
+        folder->fd.Close();
+        return true;
+    });
 }
 
 namespace {
@@ -375,7 +379,7 @@ TReplaceResult TReplacementSession::SettleAll() {
     }
     pending_.clear();
     // Each folder once, after every rename into it. One that can't be read can't be flushed.
-    for (auto& [path, folder] : folders_) {
+    for (TFolder* folder : open_) {
         if (!folder->changed) continue;
         folder->changed = false;
         if (folder->readable)

@@ -86,6 +86,8 @@ private:
     unsigned serial_ = 0;
     std::size_t shortFaults_ = 0;
     std::map<std::string, std::unique_ptr<TFolder>> folders_;
+    // The folders open now; each replacement or settlement closes those without held files.
+    std::vector<TFolder*> open_;
     std::vector<TPending> pending_;
 };
 
