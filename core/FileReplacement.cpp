@@ -259,9 +259,11 @@ TFd CreateTemporary(int folder, unsigned& serial, std::string& name, int& error)
             error = errno;
             return file;
         }
-        // Until we hold the lock a sweep may take the new file for a stale one and remove it.
-        if (flock(file.Get(), LOCK_EX | LOCK_NB) == 0 && SameFile(folder, name, file.Get()))
-            return file;
+        // Until we hold the lock a sweep may take the new file for a stale one and remove it:
+        // then its lock is taken, or the name no longer ours. Where the file system has no locks
+        // no sweep removes anything.
+        if (flock(file.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
+        if (SameFile(folder, name, file.Get())) return file;
     }
     error = EEXIST;
     return TFd();
