@@ -221,6 +221,28 @@ TEST(RunInOrder, FewDescriptorsEndTheSameForAnyNumberOfWorkers) {
     }
 }
 
+TEST(RunInOrder, FailedFlushesEndTheSameForAnyNumberOfWorkers) {
+    const TTempDir dir;
+    constexpr std::size_t kFiles = 40;
+    const auto prepare = [] { return SystemFaults::Fail(SYS_fsync, EIO); };
+    TOutcome alone;
+    for (const unsigned workers : kWorkerCounts) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        WriteOldFiles(dir.Path(), kFiles);
+        const TOutcome outcome = InChild(kFiles, workers, Writer(dir.Path()), prepare);
+        if (workers == 1) {
+            alone = outcome;
+            EXPECT_EQ(outcome.exitCode, 1);
+            EXPECT_NE(outcome.streams.find("f39.coe: Input/output error\n"), std::string::npos)
+                << outcome.streams;
+        }
+        EXPECT_EQ(outcome.exitCode, alone.exitCode);
+        EXPECT_EQ(outcome.streams, alone.streams);
+        EXPECT_EQ(NewFiles(dir.Path(), kFiles), 0u);
+        EXPECT_EQ(EntriesOf(dir.Path()).size(), kFiles);
+    }
+}
+
 // The state field of /proc/PID/stat, or 0 when there is no such process.
 char ProcessState(pid_t pid) {
     const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
