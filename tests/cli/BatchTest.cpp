@@ -329,7 +329,7 @@ int KilledThenWhole(const TNamedCase& c, std::size_t files, int kills) {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
             kill(batch, SIGKILL);
             waitpid(batch, nullptr, 0);
-            for (int wait = 0; wait < 1000 && LiveChildren() > 0; ++wait)
+            for (int wait = 0; wait < 5000 && LiveChildren() > 0; ++wait)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const bool whole = run();
