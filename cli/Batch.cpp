@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +11,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/FileReplacement.h"
@@ -303,17 +305,34 @@ bool RunInOrder(std::size_t count, std::optional<unsigned> workerCount, const TB
 }
 
 std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::string>& paths) {
-    namespace fs = std::filesystem;
+    // A file is its folder (by device and number, so that every spelling and link of the folder
+    // meets) and its name; the folders of a batch are few, and each is asked once.
+    using TFileKey = std::tuple<dev_t, ino_t, std::string>;
+    std::map<std::string, std::optional<std::pair<dev_t, ino_t>>> folders;
+    std::map<TFileKey, std::size_t> first;
     std::vector<std::optional<std::size_t>> earlier(paths.size());
-    std::map<fs::path, std::size_t> first;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    for (std::size_t i = 0; i < paths.size() && paths.size() > 1; ++i) {
         if (paths[i].empty()) continue;
-        std::error_code error;
-        // Links and "." or ".." in the folders resolved, so that two spellings of one file meet.
-        fs::path file = fs::weakly_canonical(fs::absolute(paths[i], error), error);
-        if (error) file = fs::absolute(paths[i], error).lexically_normal();
-        const auto [at, added] = first.try_emplace(file, i);
-        if (!added) earlier[i] = at->second;
+        std::string path = paths[i];
+        // A file that is a link is written through: it is the file it names.
+        struct stat status {};
+        if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            if (char* resolved = realpath(path.c_str(), nullptr)) {
+                path = resolved;
+                std::free(resolved);
+            }
+        }
+        const auto slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        auto [at, added] = folders.try_emplace(folder);
+        if (added && stat(folder.c_str(), &status) == 0)
+            at->second = std::pair(status.st_dev, status.st_ino);
+        // A folder that can't be asked has only its spelling.
+        const TFileKey key = at->second ? TFileKey{at->second->first, at->second->second, name}
+                                        : TFileKey{0, 0, path};
+        const auto [claim, claimed] = first.try_emplace(key, i);
+        if (!claimed) earlier[i] = claim->second;
     }
     return earlier;
 }

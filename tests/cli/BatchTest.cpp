@@ -417,13 +417,34 @@ TEST(EarlierSameFiles, TwoSpellingsOfOneFileMeet) {
     const TTempDir dir;
     fs::create_directory(dir.Path() / "sub");
     fs::create_directory_symlink("sub", dir.Path() / "link");
+    // A link is written through, so it is the file it names (a dangling one is refused).
+    fs::create_symlink("sub/b.coe", dir.Path() / "to-b.coe");
     const std::string a = dir / "a.coe";
     const std::string b = dir / "sub/b.coe";
-    const std::vector<std::string> paths{
-        a, b, dir / "./a.coe", "", dir / "sub/../sub/b.coe", "", dir / "link/b.coe", dir / "c.coe"};
-    const std::vector<std::optional<std::size_t>> expected{
-        std::nullopt, std::nullopt, 0u, std::nullopt, 1u, std::nullopt, 1u, std::nullopt};
-    EXPECT_EQ(EarlierSameFiles(paths), expected);
+    WriteText(b, "the old file");
+    const struct {
+        std::string path;
+        std::optional<std::size_t> earlier;
+    } cases[] = {
+        {a, std::nullopt},
+        {b, std::nullopt},
+        {dir / "./a.coe", 0},
+        {"", std::nullopt},
+        {dir / "sub/../sub/b.coe", 1},
+        {"", std::nullopt},
+        {dir / "link/b.coe", 1},
+        {dir / "to-b.coe", 1},
+        {dir / "c.coe", std::nullopt},
+        {dir / "sub/a.coe", std::nullopt},
+        {dir / "missing/c.coe", std::nullopt},
+        {dir / "missing/c.coe", 10},
+    };
+    std::vector<std::string> paths;
+    for (const auto& c : cases) paths.push_back(c.path);
+    const std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(paths);
+    ASSERT_EQ(earlier.size(), std::size(cases));
+    for (std::size_t i = 0; i < earlier.size(); ++i)
+        EXPECT_EQ(earlier[i], cases[i].earlier) << cases[i].path;
 }
 
 TEST(WorkersNamed, AWholeNumberFromOneTo1024) {
