@@ -45,8 +45,8 @@ struct TReplaceResult {
 bool ShortOfResources(const TReplaceResult& result);
 
 // The replacements of one process, or of one batch worker. It removes what killed writers left in
-// a folder on its first write there. Holding, it leaves each new file written but unflushed and
-// unnamed until Settle(), so that many files and their folders share flushes.
+// a folder on its first write there. Holding, it leaves each new file written, but unflushed and
+// not in place, until Settle(), so that many files and their folders share flushes.
 class TReplacementSession {
 public:
     enum class TFlushes { Each, Held };
