@@ -89,11 +89,11 @@ bool TForm::TakesDrop(const QMimeData* dragged) const {
 }
 
 void TForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+    if (TakesDrop(event->mimeData())) AcceptAsCopy(*event);
 }
 
 void TForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+    if (TakesDrop(event->mimeData())) AcceptAsCopy(*event);
 }
 
 // The load waits until the drop has ended: a message box inside the drop would hold the program
@@ -105,7 +105,7 @@ void TForm::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    if (!AcceptAsCopy(*event)) return;
     PostHandler(this, [this, file = *path] {
         if (OnDropFile) OnDropFile(this, file);
     });

@@ -32,9 +32,11 @@ struct TChild {
     int stderrFd = -1;
 };
 
-// Starts `argv` with the environment less the named variables plus `extra`.
+// Starts `argv` with the environment less the named variables plus `extra`, in the folder `cwd`
+// when one is given.
 TChild Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& drop,
-             const std::vector<std::string>& extra, bool captureStderr = false) {
+             const std::vector<std::string>& extra, bool captureStderr = false,
+             const std::filesystem::path& cwd = {}) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -56,6 +58,7 @@ TChild Spawn(const std::vector<std::string>& argv, const std::vector<std::string
         if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     }
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     TChild child;
     if (posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
         child.pid = -1;
@@ -84,6 +87,49 @@ std::string ReadAll(int fd) {
     for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
     close(fd);
     return text;
+}
+
+// A program run to its end without a display, from the folder `cwd`: its exit status and what it
+// wrote on each stream.
+struct TFinished {
+    std::optional<int> status;
+    std::string out, err;
+};
+
+TFinished RunToEnd(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
+            !text.starts_with("QT_QPA_PLATFORM="))
+            env.push_back(text);
+    }
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char*> envp;
+    for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    int outFds[2], errFds[2];
+    if (pipe2(outFds, O_CLOEXEC) != 0) return {};
+    if (pipe2(errFds, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = -1;
+    const bool started =
+        posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(outFds[1]);
+    close(errFds[1]);
+    TFinished finished;
+    finished.out = ReadAll(outFds[0]);  // small enough for the pipe: no need to read both at once
+    finished.err = ReadAll(errFds[0]);
+    if (started) finished.status = WaitFor(pid, 10000ms);
+    return finished;
 }
 
 // An X server of its own on a free display, stopped at the end of the scope.
@@ -123,13 +169,15 @@ private:
 class TRunningProgram {
 public:
     TRunningProgram(TX11& x11, const std::string& display, const std::vector<std::string>& args,
-                    std::vector<std::string> environment = {})
+                    std::vector<std::string> environment = {},
+                    const std::filesystem::path& cwd = {})
         : x11_(x11) {
         std::vector<std::string> argv = {OLED_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
         environment.push_back("QT_QPA_PLATFORM=xcb");
         environment.push_back("DISPLAY=" + display);
-        program_ = Spawn(argv, {"QT_QPA_PLATFORM", "DISPLAY", "QT_SCALE_FACTOR"}, environment);
+        program_ =
+            Spawn(argv, {"QT_QPA_PLATFORM", "DISPLAY", "QT_SCALE_FACTOR"}, environment, false, cwd);
         for (int attempt = 0; program_.pid > 0 && attempt < 500 && !window_; ++attempt) {
             window_ = x11_.WindowOf(program_.pid);
             if (!window_) std::this_thread::sleep_for(20ms);
@@ -307,6 +355,13 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpenedAtStart) {
         EXPECT_TRUE(program.Await([&] { return program.Title() == "logo.bmp"; }))
             << program.Title();
     }
+    {
+        // After -- an argument that looks like an option is a file.
+        WriteBytes(dir / "-x.bmp", BitmapFile(128, 32, [](int, int) { return clBlack; }));
+        TRunningProgram program(x11, server.Display(), {"--", "-x.bmp"}, {}, dir.Path());
+        ASSERT_TRUE(program.Window());
+        EXPECT_TRUE(program.Await([&] { return program.Title() == "-x.bmp"; })) << program.Title();
+    }
 
     const TChild twice =
         Spawn({OLED_PROGRAM, dir / "a.bmp", dir / "b.bmp"}, {"QT_QPA_PLATFORM", "DISPLAY"},
@@ -317,6 +372,46 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpenedAtStart) {
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 2);
     EXPECT_NE(said.find("usage: oledcoe [FILE]"), std::string::npos) << said;
+}
+
+// The options are answered before any display is needed; the window opens only without them.
+TEST(Startup, HelpVersionAndUnknownOptionsAnswerWithoutOpeningTheWindow) {
+    TTempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // what standard output starts with
+        const char* err;  // what standard error holds
+    } cases[] = {
+        {{"--help"}, 0, "Usage: oledcoe [OPTION]... [FILE]\n", ""},
+        {{"logo.bmp", "--help"}, 0, "Usage: oledcoe [OPTION]... [FILE]\n", ""},
+        {{"--version"}, 0, "oledcoe (oledcoe) ", ""},
+        {{"-x"}, 2, "", "oledcoe: unrecognised option '-x'\nTry 'oledcoe --help'.\n"},
+        {{"--helpme"}, 2, "", "oledcoe: unrecognised option '--helpme'\n"},
+        {{"-"}, 2, "", "oledcoe: unrecognised option '-'\n"},
+        {{"--", "--help"}, 1, "", "oledcoe: cannot start: no display to show the window on"},
+        {{"a.bmp", "b.bmp"}, 2, "", "usage: oledcoe [FILE]\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {OLED_PROGRAM};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const TFinished run = RunToEnd(argv, dir.Path());
+        ASSERT_TRUE(run.status && WIFEXITED(*run.status));
+        EXPECT_EQ(WEXITSTATUS(*run.status), c.status);
+        EXPECT_TRUE(run.out.starts_with(c.out)) << run.out;
+        if (*c.out == 0) {
+            EXPECT_EQ(run.out, "");
+        }
+        if (*c.err == 0) {
+            EXPECT_EQ(run.err, "");
+        }
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    const TFinished version = RunToEnd({OLED_PROGRAM, "--version"}, dir.Path());
+    EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << "one line";
+    // Nothing is written where it starts: no COE file, no settings.
+    EXPECT_EQ(EntriesOf(dir.Path()), std::vector<std::string>{});
 }
 
 // Without a display the program says why on standard error and ends with 1, not with a crash.
