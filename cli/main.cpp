@@ -10,15 +10,16 @@
 
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
-#include "cli/Conversion.h"
-#include "cli/Input.h"
 #include "cli/Localisation.h"
+#include "cli/MemoryFiles.h"
 #include "cli/Preview.h"
 #include "cli/PreviewPng.h"
-#include "cli/formats/MemoryFormat.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
 #include "core/ReplaceFile.h"
+#include "core/memory/LayoutWords.h"
+#include "core/memory/MemoryFormat.h"
+#include "platform/input/Input.h"
 
 namespace {
 
@@ -58,19 +59,6 @@ struct TMemory {
     std::vector<std::uint8_t> bytes;
     std::size_t frames = 0;
 };
-
-std::string LayoutInWords(const TPacking& packing) {
-    const bool lsb = packing.bitOrder == TBitOrder::Lsb;
-    std::string words =
-        packing.layout == TLayout::Pages
-            ? std::string(
-                  "pages: bands of 8 rows, one byte per column, the band's top row in bit ") +
-                  (lsb ? "0" : "7")
-            : std::string("rows: row after row, 8 pixels a byte, the leftmost in bit ") +
-                  (lsb ? "0" : "7");
-    words += "; turned " + std::to_string(packing.turn) + (packing.mirror ? ", mirrored" : "");
-    return words;
-}
 
 TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& namedAfter,
                            std::size_t frames) {
@@ -114,7 +102,9 @@ void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& argu
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
                  TMemory& memory) {
     const TPacking& packing = arguments.packing;
-    const auto warn = [&picture](const std::string& line) { Report(picture, line); };
+    const auto warn = [&picture](const TWarning& warning) {
+        Report(picture, WarningText(warning));
+    };
     for (const TInkGrid& grid : InkGridsOf(picture, TPanelSize{packing.width, packing.height},
                                            arguments.ink, allFrames, warn)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
