@@ -224,8 +224,11 @@ TEST(Startup, TheWindowOpensWithItsTitlePlaceAndIconAndClosingEndsWithZero) {
             manager = Spawn({"/usr/bin/openbox"}, {"DISPLAY"}, {"DISPLAY=" + server.Display()});
         TX11 x11(server.Display());
         ASSERT_TRUE(x11.Connected());
-        for (int attempt = 0; framed && attempt < 250 && !x11.HasWindowManager(); ++attempt)
-            std::this_thread::sleep_for(20ms);
+        // Started only once the manager frames windows: one that has just started may drop the
+        // program's map request, and the window would never show.
+        if (framed) {
+            ASSERT_TRUE(x11.AwaitWindowManager(10000ms)) << "the window manager frames no window";
+        }
         ASSERT_EQ(x11.HasWindowManager(), framed);
 
         const TChild program = Spawn({OLED_PROGRAM}, {"QT_QPA_PLATFORM", "DISPLAY"},
