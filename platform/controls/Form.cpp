@@ -54,10 +54,7 @@ QMargins TForm::FrameMargins() const {
 // client area is fitted again, but a size the user chose is never undone.
 void TForm::ApplyBounds() {
     appliedMargins_ = FrameMargins();
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.push_back(screen->availableGeometry());
-    move(PlacedOnScreen(bounds_, screens).topLeft());
+    move(PlacedOnScreen(*this, bounds_));
     resize(FittedClientSize());
 }
 

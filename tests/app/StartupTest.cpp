@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -192,6 +193,7 @@ public:
         }
     }
     const std::optional<xcb_window_t>& Window() const { return window_; }
+    pid_t Pid() const { return program_.pid; }
 
     std::string Title() {
         const std::vector<std::uint8_t> title = x11_.Property(*window_, "_NET_WM_NAME");
@@ -279,8 +281,9 @@ TEST(Startup, TheWindowOpensWithItsTitlePlaceAndIconAndClosingEndsWithZero) {
 
 // The screen of 1280 x 800 is 640 x 400 at a scale factor of 2 and 853 x 533 at 1.5, where the
 // window would hang off the right or bottom edge: it opens moved the least that puts it wholly on
-// the screen. A picture pixel covers whole screen pixels: 1 x 1 at 1.5 (the part shown stays the
-// picture's top-left 128 x 32), 2 x 2 at 2.
+// the screen. At 3 the screen is 426.7 x 266.7 window pixels, which Qt rounds up: the window
+// still ends on the screen's last whole pixel. A picture pixel covers whole screen pixels: 1 x 1
+// at 1.5 (the part shown stays the picture's top-left 128 x 32), n x n at n.
 TEST(Startup, AtAnyScaleFactorTheWindowLiesOnTheScreenAndPicturePixelsAreSquares) {
     TXvfb server("1280x800x24");
     if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
@@ -294,9 +297,9 @@ TEST(Startup, AtAnyScaleFactorTheWindowLiesOnTheScreenAndPicturePixelsAreSquares
         xcb_rectangle_t bounds;  // in screen pixels
         int screenPixels;        // on a side, for one picture pixel
     } cases[] = {
-        {"1", {662, 336, 274, 196}, 1},
-        {"1.5", {869, 504, 411, 294}, 1},
-        {"2", {732, 408, 548, 392}, 2},
+        {"1", {662, 336, 274, 196}, 1}, {"1.5", {869, 504, 411, 294}, 1},
+        {"2", {732, 408, 548, 392}, 2}, {"3", {456, 210, 822, 588}, 3},
+        {"4", {184, 16, 1096, 784}, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + c.scale);
@@ -315,6 +318,8 @@ TEST(Startup, AtAnyScaleFactorTheWindowLiesOnTheScreenAndPicturePixelsAreSquares
         EXPECT_NEAR(bounds.height, c.bounds.height, 1);
         EXPECT_LE(bounds.x + bounds.width, 1280);
         EXPECT_LE(bounds.y + bounds.height, 800);
+        EXPECT_GE(bounds.x, 0);
+        EXPECT_GE(bounds.y, 0);
 
         // BitmapImage's place in the client area, scaled.
         const double scale = std::stod(c.scale);
@@ -340,6 +345,129 @@ TEST(Startup, AtAnyScaleFactorTheWindowLiesOnTheScreenAndPicturePixelsAreSquares
         EXPECT_TRUE(program.Await(matches)) << "the checker board is not drawn in even squares";
         EXPECT_EQ(program.Title(), "checker.bmp");
     }
+}
+
+// A key pressed on `window` as the keyboard would send it.
+void PressKey(const std::string& display, xcb_window_t window, xcb_keysym_t keysym) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* map = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
+    xcb_keycode_t code = 0;
+    for (int i = 0; map && code == 0 && i < count * map->keysyms_per_keycode; ++i)
+        if (xcb_get_keyboard_mapping_keysyms(map)[i] == keysym)
+            code = static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+    free(map);
+    for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        xcb_key_press_event_t key{};
+        key.response_type = type;
+        key.detail = code;
+        key.time = XCB_CURRENT_TIME;
+        key.root = xcb_setup_roots_iterator(setup).data->root;
+        key.event = window;
+        key.same_screen = 1;
+        xcb_send_event(
+            connection, 1, window,
+            type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+            reinterpret_cast<const char*>(&key));
+    }
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+// The process's window with the title, inside a frame or not.
+std::optional<xcb_window_t> WindowTitled(TX11& x11, const std::string& display, pid_t pid,
+                                         const std::string& title) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    std::vector<xcb_window_t> windows = {
+        xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root};
+    std::optional<xcb_window_t> found;
+    for (int depth = 0; depth < 2 && !found; ++depth) {
+        std::vector<xcb_window_t> children;
+        for (const xcb_window_t parent : windows) {
+            auto* tree =
+                xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+            for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i)
+                children.push_back(xcb_query_tree_children(tree)[i]);
+            free(tree);
+        }
+        for (const xcb_window_t child : children) {
+            const std::vector<std::uint8_t> name = x11.Property(child, "_NET_WM_NAME");
+            const std::vector<std::uint8_t> owner = x11.Property(child, "_NET_WM_PID");
+            std::uint32_t ownerPid = 0;
+            if (owner.size() == 4) std::memcpy(&ownerPid, owner.data(), 4);
+            if (std::string(name.begin(), name.end()) == title &&
+                ownerPid == static_cast<std::uint32_t>(pid))
+                found = child;
+        }
+        windows = children;
+    }
+    xcb_disconnect(connection);
+    return found;
+}
+
+// Under a window manager on a screen of 1280 x 800, at scale factors that make it small, the
+// window's frame lies wholly on the screen, and so does the open dialog (Qt's own would be taller
+// than the screen at 2): sized and moved onto it. At 4 the screen is 320 window pixels wide, less
+// than the least the dialog can be: it keeps its left edge and title bar on the screen.
+TEST(Startup, UnderAWindowManagerTheWindowAndItsDialogLieOnTheScreenAtAnyScaleFactor) {
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "no openbox";
+    TXvfb server("1280x800x24");
+    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+    const TChild manager =
+        Spawn({"/usr/bin/openbox"}, {"DISPLAY"}, {"DISPLAY=" + server.Display()});
+    TX11 x11(server.Display());
+    ASSERT_TRUE(x11.Connected());
+    ASSERT_TRUE(x11.AwaitWindowManager(10000ms)) << "the window manager frames no window";
+    const xcb_rectangle_t screen{0, 0, 1280, 800};
+    const auto onScreen = [&](xcb_rectangle_t bounds, bool wholeWidth) {
+        return bounds.width > 0 && bounds.x >= screen.x && bounds.y >= screen.y &&
+               (!wholeWidth || bounds.x + bounds.width <= screen.width) &&
+               bounds.y + bounds.height <= screen.height;
+    };
+    const auto text = [](xcb_rectangle_t r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) +
+               "x" + std::to_string(r.height);
+    };
+    for (const char* scale : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
+        TRunningProgram program(x11, server.Display(), {},
+                                {std::string("QT_SCALE_FACTOR=") + scale});
+        ASSERT_TRUE(program.Window()) << "no window appeared";
+        xcb_rectangle_t bounds{};
+        // Placed again once the frame is known.
+        EXPECT_TRUE(program.Await([&] {
+            bounds = x11.OuterBounds(*program.Window());
+            return !x11.Property(*program.Window(), "_NET_FRAME_EXTENTS").empty() &&
+                   onScreen(bounds, true);
+        })) << text(bounds);
+
+        // Space clicks the focused load button; pressed again while no dialog shows, in case
+        // the first came before the window took the focus.
+        std::optional<xcb_window_t> dialog;
+        for (int press = 0; press < 5 && !dialog; ++press) {
+            PressKey(server.Display(), *program.Window(), ' ');
+            for (int attempt = 0; attempt < 50 && !dialog; ++attempt) {
+                dialog = WindowTitled(x11, server.Display(), program.Pid(), "開く");
+                if (!dialog) std::this_thread::sleep_for(20ms);
+            }
+        }
+        ASSERT_TRUE(dialog) << "no dialog appeared";
+        const bool fits = std::string(scale) != "4";
+        EXPECT_TRUE(program.Await([&] {
+            bounds = x11.OuterBounds(*dialog);
+            return !x11.Property(*dialog, "_NET_FRAME_EXTENTS").empty() && onScreen(bounds, fits);
+        })) << text(bounds);
+        if (std::string(scale) == "2") {
+            EXPECT_EQ(bounds.height, 800 - 1) << "as tall as the screen lets it be";
+        }
+        x11.RequestClose(*dialog);
+        EXPECT_TRUE(program.Await(
+            [&] { return !WindowTitled(x11, server.Display(), program.Pid(), "開く"); }));
+    }
+    kill(manager.pid, SIGTERM);
+    WaitFor(manager.pid, 5000ms);
 }
 
 // oledcoe FILE opens the file once the window shows, as the dialog would; more than one is a
