@@ -198,6 +198,27 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         EXPECT_EQ(ReadText(fs::path(dir_ / b.name).replace_extension(".coe")), "old") << b.name;
 }
 
+TEST_F(Oled2Coe, OfTwoPicturesWithOneOutputFileTheSecondIsRefused) {
+    const auto pointAt = [](int at) {
+        return BitmapFile(128, 32,
+                          [at](int x, int y) { return x == at && y == 0 ? clBlack : clWhite; });
+    };
+    const std::string first = Picture("logo.bmp", pointAt(0));
+    fs::create_directory(dir_ / "sub");
+    const std::string second = dir_ / "sub/../logo.bmp";
+    const std::string other = Picture("other.bmp", pointAt(1));
+    for (const char* jobs : {"-j1", "-j2", "-j8"}) {
+        SCOPED_TRACE(jobs);
+        fs::remove(dir_ / "logo.coe");
+        const TRun run = RunProgram({jobs, first, second, other});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, dir_ / "logo.coe" + "\n" + dir_ / "other.coe" + "\n");
+        EXPECT_EQ(run.err, "oled2coe: " + second + ": not converted: " + dir_ / "sub/../logo.coe" +
+                               " is also the output of " + first + "\n");
+        EXPECT_EQ(ValueOf(ReadText(dir_ / "logo.coe"), 511), "80");
+    }
+}
+
 TEST_F(Oled2Coe, WritesTheCoeTextToStandardOutput) {
     const TRun run = RunProgram({"-o", "-", Picture("known.bmp", KnownPicture())});
     EXPECT_EQ(run.exitCode, 0);
@@ -586,6 +607,38 @@ TEST_F(Oled2Coe, ShowRefusesWhatIsNotWholeFrames) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// A memory file's faults in the locale's language, each a whole sentence with its values.
+TEST_F(Oled2Coe, ShowTellsMemoryFileFaultsInJapanese) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string japanese;
+    } cases[] = {
+        {"bad.coe", "memory_initialization_radix=16;\nmemory_initialization_vector=00,0g;\n",
+         ":2: 2 番目の値 '0g' は 16 進数ではありません"},
+        {"short.coe", "memory_initialization_radix=16;\nmemory_initialization_vector=00,01\n",
+         ":3: ベクタが値 2 個の後で ';' により閉じられていません"},
+        {"wide.mif", "WIDTH=16;\nDEPTH=512;\n",
+         ":1: WIDTH '16' は使えません: パネルのメモリは 8 ビット幅です"},
+        {"deep.mif", "WIDTH=8;\nDEPTH=2;\nCONTENT BEGIN\n0 : 1 2 3;\nEND;\n",
+         ":4: 項目が DEPTH 2 を超えています"},
+        {"sum.hex", ":03000000000fa54a\n:00000001ff\n", ":1: レコードのチェックサムが誤っています"},
+        {"length.hex", ":04000000000fa547\n:00000001ff\n",
+         ":1: レコードの長さ 4 がデータバイト数 3 と一致しません"},
+        {"open.h", "char a[] = { 1, 2\n", ":2: 配列を閉じる '}' がありません"},
+        {"octal.h", "char a[] = { 0400 };\n", ":1: 値 '400' は大きすぎます"},
+        {"at.mem", "@1g 00\n", ":1: アドレス '1g' は数ではありません"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir_ / c.name;
+        WriteText(path, c.text);
+        const TRun run = RunProgram({"--show", path}, "ja_JP.UTF-8");
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_EQ(run.err, "oled2coe: " + path + c.japanese + "\n") << c.name;
     }
 }
 
