@@ -64,5 +64,20 @@ TDibPixels DecodeBitmapFile(TByteSource& file, const TLoadOptions& keep = {});
 TDibPixels DecodeBitmapClasses(TByteSource& file, const TLoadOptions& keep,
                                const TColourClasses& classes);
 
+// Where DecodeBitmapRows sends a bitmap's kept area.
+class TBitmapRows {
+public:
+    virtual ~TBitmapRows() = default;
+    // The kept area's size, once the header has been checked and before any pixel is decoded.
+    virtual void Begin(int width, int height) = 0;
+    // Kept row y's colours (its width of them), the rows top to bottom.
+    virtual void Row(int y, const TColor* colours) = 0;
+};
+
+// DecodeBitmapFile's colours, row by row: an uncompressed bitmap is read and decoded a band of
+// rows at a time, so that neither its bytes nor its colours are ever held whole (an RLE bitmap's
+// stream is decoded whole first). Same checks and failures.
+void DecodeBitmapRows(TByteSource& file, const TLoadOptions& keep, TBitmapRows& rows);
+
 // The pixels with alpha: opaque where the DIB has none, or where its alpha is zero everywhere.
 TArgbImage ToArgb(const TDibPixels& pixels);
