@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QAbstractTableModel>
+
+// A memory's bytes in hex, sixteen to a row, each row headed by its first address; one byte can be
+// marked (the one that holds the hovered panel pixel).
+class TByteModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 16;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetBytes(std::vector<std::uint8_t> bytes);
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    // Marks the byte at `address`, or none for a negative one.
+    void Mark(long long address);
+    long long Marked() const { return marked_; }
+    QModelIndex IndexOf(long long address) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    long long marked_ = -1;
+};
