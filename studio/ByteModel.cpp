@@ -46,16 +46,16 @@ QVariant TByteModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || address >= static_cast<long long>(bytes_.size())) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return QStringLiteral("%1").arg(bytes_[static_cast<std::size_t>(address)], 2, 16,
-                                            QLatin1Char('0')).toUpper();
+            return QStringLiteral("%1")
+                .arg(bytes_[static_cast<std::size_t>(address)], 2, 16, QLatin1Char('0'))
+                .toUpper();
         case Qt::TextAlignmentRole:
             return Qt::AlignCenter;
         case Qt::BackgroundRole:
             if (address == marked_) return QApplication::palette().brush(QPalette::Highlight);
             return {};
         case Qt::ForegroundRole:
-            if (address == marked_)
-                return QApplication::palette().brush(QPalette::HighlightedText);
+            if (address == marked_) return QApplication::palette().brush(QPalette::HighlightedText);
             return {};
         case Qt::FontRole:
             return QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -72,6 +72,7 @@ QVariant TByteModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::FontRole) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) return QStringLiteral("%1").arg(section, 0, 16).toUpper();
-    return QStringLiteral("%1").arg(static_cast<long long>(section) * kColumns, 4, 16,
-                                    QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1")
+        .arg(static_cast<long long>(section) * kColumns, 4, 16, QLatin1Char('0'))
+        .toUpper();
 }

@@ -38,8 +38,8 @@ void AddPanelOptions(std::string& line, const TStudioSettings& settings) {
 std::string ShellWord(const std::string& word) {
     constexpr std::string_view kPlain =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=./,:@%";
-    const bool plain = !word.empty() && word.find_first_not_of(kPlain) == std::string::npos &&
-                       word.front() != '-';
+    const bool plain =
+        !word.empty() && word.find_first_not_of(kPlain) == std::string::npos && word.front() != '-';
     if (plain) return word;
     std::string quoted = "'";
     for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -72,12 +72,12 @@ std::string CommandLineOf(const TStudioSettings& settings, const std::vector<std
     return line;
 }
 
-std::string ShowCommandLineOf(const TStudioSettings& settings, const std::string& memoryFile) {
+std::string ShowCommandLineOf(const TStudioSettings& settings, const std::string& memoryFile,
+                              TFormat format) {
     std::string line(kProgram);
     line += " --show";
     AddPanelOptions(line, settings);
-    if (FormatOfFile(memoryFile) != settings.format)
-        line += " --format " + NameOfFormat(settings.format);
+    if (FormatOfFile(memoryFile) != format) line += " --format " + NameOfFormat(format);
     line += " " + (memoryFile.starts_with("-") ? "-- " : std::string()) + ShellWord(memoryFile);
     return line;
 }

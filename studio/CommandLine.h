@@ -12,8 +12,10 @@
 std::string CommandLineOf(const TStudioSettings& settings, const std::vector<std::string>& pictures,
                           const std::string& output);
 
-// The oled2coe command line that shows a memory file's frames under the settings' panel.
-std::string ShowCommandLineOf(const TStudioSettings& settings, const std::string& memoryFile);
+// The oled2coe command line that shows a memory file's frames, read in `format`, under the
+// settings' panel.
+std::string ShowCommandLineOf(const TStudioSettings& settings, const std::string& memoryFile,
+                              TFormat format);
 
 // `word` as one word of a POSIX shell command: as it is when it holds nothing the shell reads,
 // else in single quotes.

@@ -51,9 +51,8 @@ std::vector<TArgbImage> ImagesOf(const std::string& path) {
     if (extension == "png") return {DecodedFile(path, ReadPng)};
     if (extension == "jpg" || extension == "jpeg") return {DecodedFile(path, ReadJpeg)};
     if (extension == "gif")
-        return DecodedFile(path, [](std::span<const std::uint8_t> bytes) {
-            return ReadGif(bytes, true);
-        });
+        return DecodedFile(
+            path, [](std::span<const std::uint8_t> bytes) { return ReadGif(bytes, true); });
     if (extension == "emf" || extension == "wmf") return {DecodedFile(path, RasteriseMetafile)};
     const std::unique_ptr<TGraphic> graphic = LoadGraphicFromFile(path);
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic.get()))
@@ -89,8 +88,8 @@ std::vector<TInkWarning> WarningsOf(const TArgbImage& picture, const TPanelPixel
             }
         if (grey > 0) warnings.push_back({TInkWarning::TKind::Grey, grey, false, width, height});
         if (transparent > 0)
-            warnings.push_back({TInkWarning::TKind::Transparent, transparent, ink.blackBackground,
-                                width, height});
+            warnings.push_back(
+                {TInkWarning::TKind::Transparent, transparent, ink.blackBackground, width, height});
     }
     if (ink.offsetX == 0 && ink.offsetY == 0 && (picture.width > width || picture.height > height))
         warnings.push_back({TInkWarning::TKind::Cropped, 0, false, width, height});
@@ -180,9 +179,9 @@ std::string InEnglish(const std::string& message) {
         const std::string_view text = message;
         if (text.size() >= before.size() + after.size() && text.starts_with(before) &&
             text.ends_with(after))
-            return FormatMessage(known.english, text.substr(before.size(), text.size() -
-                                                                              before.size() -
-                                                                              after.size()));
+            return FormatMessage(
+                known.english,
+                text.substr(before.size(), text.size() - before.size() - after.size()));
     }
     return message;
 }
@@ -200,8 +199,9 @@ std::vector<TSourceFrame> DecodePicture(const std::string& path) {
 TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSettings& settings) {
     const TInkOptions& ink = settings.ink;
     const TPanelSize panel{settings.packing.width, settings.packing.height};
-    const TRegionKey key{frame.image.get(), panel.width,  panel.height, ink.fit ? 0 : ink.offsetX,
-                         ink.fit ? 0 : ink.offsetY, ink.fit, ink.blackBackground};
+    const TRegionKey key{
+        frame.image.get(),         panel.width, panel.height,       ink.fit ? 0 : ink.offsetX,
+        ink.fit ? 0 : ink.offsetY, ink.fit,     ink.blackBackground};
     if (!(key == key_) || !keptImage_) {
         const std::uint32_t background = ink.blackBackground ? 0 : kWhiteRgb;
         pixels_ = ink.fit ? FittedInto(*frame.image, panel, background)
@@ -229,9 +229,9 @@ std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
 TBitPlace BitPlaceOf(const TPacking& packing, int x, int y) {
     const bool lsb = packing.bitOrder == TBitOrder::Lsb;
     if (packing.layout == TLayout::Pages) {
-        const std::size_t address = static_cast<std::size_t>(y / 8) *
-                                        static_cast<std::size_t>(packing.width) +
-                                    static_cast<std::size_t>(x);
+        const std::size_t address =
+            static_cast<std::size_t>(y / 8) * static_cast<std::size_t>(packing.width) +
+            static_cast<std::size_t>(x);
         return {address, lsb ? y % 8 : 7 - y % 8};
     }
     const std::size_t rowBytes = (static_cast<std::size_t>(packing.width) + 7) / 8;

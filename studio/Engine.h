@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/Input.h"
 #include "cli/InkRules.h"
+#include "cli/Input.h"
 #include "cli/formats/MemoryFormat.h"
 #include "core/InkGrid.h"
 #include "core/Packing.h"
@@ -33,7 +33,7 @@ struct TStudioSettings {
 // One frame of an opened picture: the decoded pixels stay in memory, so a change of a control
 // only recomputes the panel's region.
 struct TSourceFrame {
-    std::string path;   // the picture file it came from
+    std::string path;     // the picture file it came from
     int indexInFile = 0;  // 0 for the first (and for a still picture the only) frame
     std::shared_ptr<const TArgbImage> image;
 };
@@ -46,8 +46,8 @@ std::vector<TSourceFrame> DecodePicture(const std::string& path);
 struct TInkWarning {
     enum class TKind { Grey, Transparent, Cropped, Padded };
     TKind kind = TKind::Grey;
-    long count = 0;            // grey or transparent pixels
-    bool ontoBlack = false;    // transparency composited onto black
+    long count = 0;          // grey or transparent pixels
+    bool ontoBlack = false;  // transparency composited onto black
     int panelWidth = 0, panelHeight = 0;
 
     friend bool operator==(const TInkWarning&, const TInkWarning&) = default;

@@ -29,7 +29,8 @@ void TSourceView::SetRegion(QRect region) {
 double TSourceView::Scale() const {
     const QRect whole = QRect(QPoint(0, 0), picture_.size()).united(region_);
     if (whole.isEmpty()) return 1.0;
-    const double fitted = std::min((width() - 16.0) / whole.width(), (height() - 16.0) / whole.height());
+    const double fitted =
+        std::min((width() - 16.0) / whole.width(), (height() - 16.0) / whole.height());
     return std::max(fitted, 1e-3);
 }
 
@@ -46,16 +47,16 @@ void TSourceView::Rescale() {
     const double scale = std::min(Scale(), 8.0);
     const QSize size(std::max(1, static_cast<int>(std::lround(picture_.width() * scale))),
                      std::max(1, static_cast<int>(std::lround(picture_.height() * scale))));
-    scaled_ = QPixmap::fromImage(picture_.scaled(size, Qt::IgnoreAspectRatio,
-                                                 scale < 1 ? Qt::SmoothTransformation
-                                                           : Qt::FastTransformation));
+    scaled_ = QPixmap::fromImage(
+        picture_.scaled(size, Qt::IgnoreAspectRatio,
+                        scale < 1 ? Qt::SmoothTransformation : Qt::FastTransformation));
 }
 
 void TSourceView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.fillRect(rect(), palette().color(QPalette::Dark));
     if (picture_.isNull()) {
-        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.setPen(palette().color(QPalette::BrightText));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
                          tr("Open or drop a picture or a memory file"));
         return;
@@ -93,7 +94,8 @@ void TSourceView::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return;
     const QPointF moved = (event->position() - dragFrom_) / Scale() + dragRest_;
     dragFrom_ = event->position();
-    const int dx = static_cast<int>(std::trunc(moved.x())), dy = static_cast<int>(std::trunc(moved.y()));
+    const int dx = static_cast<int>(std::trunc(moved.x())),
+              dy = static_cast<int>(std::trunc(moved.y()));
     dragRest_ = moved - QPointF(dx, dy);
     if (dx != 0 || dy != 0) emit Moved(dx, dy);
 }

@@ -1,8 +1,6 @@
 #include "studio/StudioWindow.h"
 
 #include <QAction>
-#include <algorithm>
-#include <cstring>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -36,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
 
 #include "studio/ByteModel.h"
 #include "studio/CommandLine.h"
@@ -100,6 +100,9 @@ void AddRow(QFormLayout* form, const QString& label, QWidget* buddy, QLayout* fi
 QComboBox* Choices(const QString& accessibleName, const QStringList& items) {
     auto* box = new QComboBox;
     box->addItems(items);
+    // Long choices show whole in the open list; the closed box keeps the column narrow.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
     box->setAccessibleName(accessibleName);
     return box;
 }
@@ -169,7 +172,7 @@ void TStudioWindow::BuildControls() {
     splitter->setChildrenCollapsible(false);
     setCentralWidget(splitter);
     statusBar()->setSizeGripEnabled(true);
-    resize(1180, 760);
+    resize(1280, 820);
 }
 
 QWidget* TStudioWindow::BuildPanelGroup() {
@@ -198,8 +201,9 @@ QWidget* TStudioWindow::BuildPanelGroup() {
           << tr("A1 C0");
     init_ = Choices(tr("Controller init sequence"), inits);
     init_->setObjectName("init");
-    init_->setToolTip(tr("Segment remap and COM scan direction of the controller's init; sets "
-                         "the turn and mirror that show the picture upright"));
+    init_->setToolTip(
+        tr("Segment remap and COM scan direction of the controller's init; sets "
+           "the turn and mirror that show the picture upright"));
     form->addRow(tr("&Init:"), init_);
     turn_ = Choices(tr("Turn"), {tr("0°"), tr("180°")});
     turn_->setObjectName("turn");
@@ -214,13 +218,13 @@ QWidget* TStudioWindow::BuildPanelGroup() {
     layout_ = Choices(tr("Memory layout"), {tr("Pages (8-row bands)"), tr("Rows")});
     layout_->setObjectName("layout");
     form->addRow(tr("&Layout:"), layout_);
-    bitOrder_ = Choices(tr("Bit order"), {tr("First pixel in bit 0 (LSB)"),
-                                          tr("First pixel in bit 7 (MSB)")});
+    bitOrder_ = Choices(tr("Bit order"),
+                        {tr("First pixel in bit 0 (LSB)"), tr("First pixel in bit 7 (MSB)")});
     bitOrder_->setObjectName("bitOrder");
     form->addRow(tr("&Bit order:"), bitOrder_);
-    format_ = Choices(tr("Memory format"),
-                      {tr("COE"), tr("MIF"), tr("$readmemh (.mem)"), tr("Intel HEX"),
-                       tr("Raw bytes (.bin)"), tr("C header")});
+    format_ =
+        Choices(tr("Memory format"), {tr("COE"), tr("MIF"), tr("$readmemh (.mem)"), tr("Intel HEX"),
+                                      tr("Raw bytes (.bin)"), tr("C header")});
     format_->setObjectName("format");
     form->addRow(tr("&Format:"), format_);
     return group;
@@ -229,8 +233,8 @@ QWidget* TStudioWindow::BuildPanelGroup() {
 QWidget* TStudioWindow::BuildInkGroup() {
     auto* group = new QGroupBox(tr("Ink"));
     auto* form = new QFormLayout(group);
-    rule_ = Choices(tr("Ink rule"), {tr("Window's rule (only pure white is blank)"),
-                                     tr("Brightness threshold")});
+    rule_ = Choices(tr("Ink rule"),
+                    {tr("Window's rule (only pure white is blank)"), tr("Brightness threshold")});
     rule_->setObjectName("rule");
     form->addRow(tr("&Rule:"), rule_);
     thresholdSlider_ = new QSlider(Qt::Horizontal);
@@ -251,8 +255,9 @@ QWidget* TStudioWindow::BuildInkGroup() {
     form->addRow(tr("&Dither:"), dither_);
     background_ = Choices(tr("Background"), {tr("White"), tr("Black")});
     background_->setObjectName("background");
-    background_->setToolTip(tr("What transparency, and beyond the edges under a threshold or "
-                               "dither, is composited onto"));
+    background_->setToolTip(
+        tr("What transparency, and beyond the edges under a threshold or "
+           "dither, is composited onto"));
     form->addRow(tr("Bac&kground:"), background_);
     invert_ = new QCheckBox(tr("In&vert ink and blank"));
     invert_->setObjectName("invert");
@@ -302,8 +307,7 @@ QWidget* TStudioWindow::BuildPreviewGroup() {
     AddRow(form, tr("&Zoom:"), zoom_, look);
     module_ = Choices(tr("Show the memory as"),
                       {tr("Scan order (as --preview-png)"), tr("Module with A1 C8"),
-                       tr("Module with A0 C0"), tr("Module with A0 C8"),
-                       tr("Module with A1 C0")});
+                       tr("Module with A0 C0"), tr("Module with A0 C8"), tr("Module with A1 C0")});
     module_->setObjectName("module");
     module_->setToolTip(tr("What a module driven with this init sequence shows of the memory"));
     form->addRow(tr("&Show as:"), module_);
@@ -331,8 +335,8 @@ QWidget* TStudioWindow::BuildViews() {
     warningsLabel_->setWordWrap(true);
     warningsLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     warningsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    warningsLabel_->setMinimumWidth(220);
-    warningsLabel_->setMaximumWidth(300);
+    warningsLabel_->setMinimumWidth(200);
+    warningsLabel_->setMaximumWidth(240);
     hoverLabel_ = new QLabel;
     hoverLabel_->setObjectName("hover");
     hoverLabel_->setAccessibleName(tr("Hovered pixel"));
@@ -367,13 +371,12 @@ QWidget* TStudioWindow::BuildViews() {
     byteView_->setAccessibleName(tr("Memory bytes by address"));
     byteView_->setModel(byteModel_);
     byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    byteView_->horizontalHeader()->setDefaultSectionSize(26);
+    byteView_->horizontalHeader()->setDefaultSectionSize(24);
     byteView_->verticalHeader()->setDefaultSectionSize(20);
     byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     byteView_->setShowGrid(false);
-    byteView_->setMinimumWidth(16 * 26 + 70);
-    byteView_->setMaximumWidth(16 * 26 + 90);
+    byteView_->setMinimumWidth(16 * 24 + 100);
 
     auto* lower = new QSplitter(Qt::Horizontal);
     auto* left = new QWidget;
@@ -384,6 +387,7 @@ QWidget* TStudioWindow::BuildViews() {
     lower->addWidget(left);
     lower->addWidget(byteView_);
     lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 0);
 
     commandLine_ = new QLineEdit;
     commandLine_->setObjectName("commandLine");
@@ -424,7 +428,7 @@ void TStudioWindow::BuildMenus() {
     QAction* save = file->addAction(tr("&Save"), this, &TStudioWindow::Save);
     save->setShortcut(QKeySequence::Save);
     QAction* saveAs = file->addAction(tr("Save &As…"), this, &TStudioWindow::SaveAs);
-    saveAs->setShortcut(QKeySequence::SaveAs);
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -439,8 +443,8 @@ void TStudioWindow::BuildMenus() {
     zoomIn->setShortcut(QKeySequence::ZoomIn);
     QAction* zoomOut = view->addAction(tr("Zoom &Out"), this, [this] { zoom_->stepDown(); });
     zoomOut->setShortcut(QKeySequence::ZoomOut);
-    QAction* source = view->addAction(tr("&Move the Picture"), this,
-                                      [this] { sourceView_->setFocus(); });
+    QAction* source =
+        view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     UpdateRecentMenu();
 }
@@ -483,8 +487,8 @@ void TStudioWindow::Connect() {
     });
     connect(colour_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index == 3 && !updatingControls_) {
-            const QColor chosen = QColorDialog::getColor(
-                colour_->itemData(3).value<QColor>(), this, tr("Panel colour"));
+            const QColor chosen = QColorDialog::getColor(colour_->itemData(3).value<QColor>(), this,
+                                                         tr("Panel colour"));
             if (chosen.isValid()) colour_->setItemData(3, chosen);
         }
         ControlsChanged();
@@ -574,9 +578,9 @@ TPanelLook TStudioWindow::Look() const {
         look.lit = kColours[colour];
     } else {
         const QColor chosen = colour_->itemData(3).value<QColor>();
-        look.lit = TRgb{static_cast<std::uint8_t>(chosen.red()),
-                        static_cast<std::uint8_t>(chosen.green()),
-                        static_cast<std::uint8_t>(chosen.blue())};
+        look.lit =
+            TRgb{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+                 static_cast<std::uint8_t>(chosen.blue())};
     }
     look.zoom = zoom_->value();
     look.gap = gap_->value();
@@ -611,7 +615,7 @@ void TStudioWindow::Recompute() {
                               memory_->begin() + static_cast<std::ptrdiff_t>(std::min(
                                                      memory_->size(), begin + frameBytes))});
         commandLine_->setText(QString::fromStdString(
-            ShowCommandLineOf(settings_, Local(memoryPath_))));
+            ShowCommandLineOf(settings_, Local(memoryPath_), memoryFormat_)));
     } else if (!frames_.empty()) {
         current_ = std::clamp(current_, 0, static_cast<int>(frames_.size()) - 1);
         const TSourceFrame& frame = frames_[static_cast<std::size_t>(current_)];
@@ -621,16 +625,17 @@ void TStudioWindow::Recompute() {
         for (const TInkWarning& warning : shown_.warnings) {
             switch (warning.kind) {
                 case TInkWarning::TKind::Grey:
-                    warnings_ << tr("%n grey pixel(s) count as ink; a threshold of 128 judges by "
-                                    "brightness",
-                                    nullptr, static_cast<int>(warning.count));
+                    warnings_ << tr(
+                        "%n grey pixel(s) count as ink; a threshold of 128 judges by "
+                        "brightness",
+                        nullptr, static_cast<int>(warning.count));
                     break;
                 case TInkWarning::TKind::Transparent:
                     warnings_ << (warning.ontoBlack
-                                      ? tr("%n transparent pixel(s) composited onto black",
-                                           nullptr, static_cast<int>(warning.count))
-                                      : tr("%n transparent pixel(s) composited onto white",
-                                           nullptr, static_cast<int>(warning.count)));
+                                      ? tr("%n transparent pixel(s) composited onto black", nullptr,
+                                           static_cast<int>(warning.count))
+                                      : tr("%n transparent pixel(s) composited onto white", nullptr,
+                                           static_cast<int>(warning.count)));
                     break;
                 case TInkWarning::TKind::Cropped:
                     warnings_ << tr("The picture is larger than the %1×%2 panel and is cropped; "
@@ -646,11 +651,10 @@ void TStudioWindow::Recompute() {
                     break;
             }
         }
-        const QRect region =
-            settings_.ink.fit
-                ? QRect(0, 0, frame.image->width, frame.image->height)
-                : QRect(settings_.ink.offsetX, settings_.ink.offsetY, settings_.packing.width,
-                        settings_.packing.height);
+        const QRect region = settings_.ink.fit
+                                 ? QRect(0, 0, frame.image->width, frame.image->height)
+                                 : QRect(settings_.ink.offsetX, settings_.ink.offsetY,
+                                         settings_.packing.width, settings_.packing.height);
         sourceView_->SetRegion(region);
         commandLine_->setText(CommandLine());
     } else {
@@ -664,7 +668,8 @@ void TStudioWindow::Recompute() {
     } else {
         QString text;
         for (const QString& warning : warnings_)
-            text += QStringLiteral("<p style='margin-bottom:6px'>⚠ %1</p>").arg(warning.toHtmlEscaped());
+            text += QStringLiteral("<p style='margin-bottom:6px'>⚠ %1</p>")
+                        .arg(warning.toHtmlEscaped());
         warningsLabel_->setText(text);
     }
     stripTimer_->start();
@@ -697,8 +702,9 @@ void TStudioWindow::UpdateStrip() {
     for (std::size_t i = 0; i < grids.size(); ++i) {
         QListWidgetItem* item = frameStrip_->item(static_cast<int>(i));
         item->setIcon(QIcon(QPixmap::fromImage(ImageOfGrid(grids[i], look.lit))));
-        item->setToolTip(frames_.empty() ? tr("Frame %1").arg(i + 1)
-                                         : QFileInfo(QString::fromStdString(frames_[i].path)).fileName());
+        item->setToolTip(frames_.empty()
+                             ? tr("Frame %1").arg(i + 1)
+                             : QFileInfo(QString::fromStdString(frames_[i].path)).fileName());
     }
     frameStrip_->setCurrentRow(current_);
 }
@@ -754,6 +760,8 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
                 ReadMemory(Local(paths.front()), static_cast<TFormat>(format_->currentIndex()));
             memory_ = std::move(bytes);
             memoryPath_ = paths.front();
+            memoryFormat_ = FormatOfFile(Local(paths.front()))
+                                .value_or(static_cast<TFormat>(format_->currentIndex()));
             frames_.clear();
             sourceView_->SetPicture({});
             if (const auto format = FormatOfFile(Local(paths.front()))) {
@@ -827,7 +835,8 @@ bool TStudioWindow::SaveTo(const QString& path) {
     try {
         const std::vector<std::uint8_t> bytes = ExportBytes();
         const std::size_t frameBytes = settings.packing.FrameBytes();
-        const std::size_t frames = frameBytes ? std::max<std::size_t>(1, bytes.size() / frameBytes) : 1;
+        const std::size_t frames =
+            frameBytes ? std::max<std::size_t>(1, bytes.size() / frameBytes) : 1;
         SaveWhole(Local(path), MemoryFileText(bytes, frames, settings, Local(path)));
     } catch (const std::exception& error) {
         Fail(error);
@@ -854,9 +863,9 @@ void TStudioWindow::SaveAs() {
 
 QString TStudioWindow::SuggestedOutput() const {
     if (!savedPath_.isEmpty()) return savedPath_;
-    const QString source = memory_ ? memoryPath_
-                                   : frames_.empty() ? QString()
-                                                     : QString::fromStdString(frames_.front().path);
+    const QString source = memory_           ? memoryPath_
+                           : frames_.empty() ? QString()
+                                             : QString::fromStdString(frames_.front().path);
     if (source.isEmpty()) return lastFolder_;
     const QFileInfo info(source);
     return info.absolutePath() + "/" + info.completeBaseName() +
@@ -875,7 +884,9 @@ std::vector<std::string> TStudioWindow::PicturePaths() const {
 }
 
 QString TStudioWindow::CommandLine() const {
-    if (memory_) return QString::fromStdString(ShowCommandLineOf(settings_, Local(memoryPath_)));
+    if (memory_)
+        return QString::fromStdString(
+            ShowCommandLineOf(settings_, Local(memoryPath_), memoryFormat_));
     if (frames_.empty()) return {};
     return QString::fromStdString(
         CommandLineOf(settings_, PicturePaths(), Local(SuggestedOutput())));
@@ -886,8 +897,9 @@ QString TStudioWindow::CArray() {
     if (bytes.empty()) return {};
     const std::size_t frameBytes = settings_.packing.FrameBytes();
     const QString output = SuggestedOutput();
-    return QString::fromStdString(CArrayText(bytes, std::max<std::size_t>(1, bytes.size() / frameBytes),
-                                             settings_, Local(QFileInfo(output).completeBaseName())));
+    return QString::fromStdString(
+        CArrayText(bytes, std::max<std::size_t>(1, bytes.size() / frameBytes), settings_,
+                   Local(QFileInfo(output).completeBaseName())));
 }
 
 QStringList TStudioWindow::Warnings() const { return warnings_; }
@@ -923,6 +935,7 @@ void TStudioWindow::dropEvent(QDropEvent* event) {
 
 void TStudioWindow::closeEvent(QCloseEvent* event) {
     StoreSettings();
+    QSettings().setValue("window/geometry", saveGeometry());
     QMainWindow::closeEvent(event);
 }
 
@@ -939,16 +952,16 @@ void TStudioWindow::Remember(const QStringList& paths) {
 void TStudioWindow::UpdateRecentMenu() {
     recentMenu_->clear();
     for (const QString& path : recent_)
-        recentMenu_->addAction(QFileInfo(path).fileName(), this, [this, path] {
-            OpenFiles({path});
-        })->setToolTip(path);
+        recentMenu_
+            ->addAction(QFileInfo(path).fileName(), this, [this, path] { OpenFiles({path}); })
+            ->setToolTip(path);
     recentMenu_->setEnabled(!recent_.isEmpty());
 }
 
 void TStudioWindow::UpdateTitle() {
-    QString shown = memory_ ? memoryPath_
-                            : frames_.empty() ? QString()
-                                              : QString::fromStdString(frames_.front().path);
+    QString shown = memory_           ? memoryPath_
+                    : frames_.empty() ? QString()
+                                      : QString::fromStdString(frames_.front().path);
     setWindowTitle(shown.isEmpty() ? tr("OLED Studio")
                                    : tr("%1 — OLED Studio").arg(QFileInfo(shown).fileName()));
 }
@@ -1012,5 +1025,4 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("preview/module", module_->currentIndex());
     stored.setValue("files/lastFolder", lastFolder_);
     stored.setValue("files/recent", recent_);
-    stored.setValue("window/geometry", saveGeometry());
 }

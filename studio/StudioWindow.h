@@ -100,6 +100,7 @@ private:
     std::vector<TSourceFrame> frames_;
     std::optional<std::vector<std::uint8_t>> memory_;
     QString memoryPath_;
+    TFormat memoryFormat_ = TFormat::Coe;
     int current_ = 0;
     QString savedPath_;
     QString lastFolder_;

@@ -43,8 +43,10 @@ TEST(ShownByModule, EveryInitShowsItsOwnPackingUpright) {
         int turn;
         bool mirror, flipColumns, flipRows;
     };
-    const TInitRow rows[] = {
-        {0, false, false, false}, {180, false, true, true}, {0, true, true, false}, {180, true, false, true}};
+    const TInitRow rows[] = {{0, false, false, false},
+                             {180, false, true, true},
+                             {0, true, true, false},
+                             {180, true, false, true}};
     TInkGrid picture(16, 8);
     picture.Set(0, 0, true);
     picture.Set(3, 1, true);
@@ -56,7 +58,8 @@ TEST(ShownByModule, EveryInitShowsItsOwnPackingUpright) {
         packing.height = 8;
         packing.turn = row.turn;
         packing.mirror = row.mirror;
-        EXPECT_EQ(ShownByModule(PanelGrid(picture, packing), row.flipColumns, row.flipRows), picture)
+        EXPECT_EQ(ShownByModule(PanelGrid(picture, packing), row.flipColumns, row.flipRows),
+                  picture)
             << row.turn << (row.mirror ? " mirrored" : "");
     }
 }

@@ -122,19 +122,19 @@ TEST(StudioScreen, ThePreviewIsThePreviewPngOfTheSameSettings) {
     QImage picture(150, 40, QImage::Format_RGB32);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 150; ++x)
-            picture.setPixel(x, y, (x / 6 + y / 5) % 3 == 0 || x * y % 17 == 1 ? qRgb(30, 30, 30)
-                                                                               : qRgb(230, 230, 230));
+            picture.setPixel(x, y,
+                             (x / 6 + y / 5) % 3 == 0 || x * y % 17 == 1 ? qRgb(30, 30, 30)
+                                                                         : qRgb(230, 230, 230));
     ASSERT_TRUE(picture.save(QString::fromStdString(folder / "shapes.png")));
     // The studio's remembered settings: a threshold, blue, zoom 3.
     std::filesystem::create_directories(folder.Path() / "config/oledcoe");
     WriteText(folder / "config/oledcoe/oledcoe-studio.conf",
               "[ink]\nrule=1\nthreshold=100\n[preview]\ncolour=1\nzoom=3\n");
     const std::string expected = folder / "expected.png";
-    const pid_t converter =
-        Spawn({OLED2COE_PROGRAM, "--quiet", "--threshold", "100", "--panel-colour", "blue",
-               "--zoom", "3", "--preview-png", expected, "-o", folder / "x.coe",
-               folder / "shapes.png"},
-              {});
+    const pid_t converter = Spawn(
+        {OLED2COE_PROGRAM, "--quiet", "--threshold", "100", "--panel-colour", "blue", "--zoom", "3",
+         "--preview-png", expected, "-o", folder / "x.coe", folder / "shapes.png"},
+        {});
     int status = 0;
     ASSERT_EQ(waitpid(converter, &status, 0), converter);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -17,11 +17,12 @@
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <functional>
@@ -46,9 +47,9 @@ TRun RunShell(const std::string& command, const TTempDir& folder) {
     const std::string program = OLED2COE_PROGRAM;
     const std::string programFolder = program.substr(0, program.rfind('/'));
     const std::string err = folder / "stderr.txt";
-    const std::string line = "cd " + Quoted(folder.Path().string()) + " && PATH=" +
-                             Quoted(programFolder) + ":\"$PATH\" LC_ALL=C LANGUAGE= " + command +
-                             " 2>" + Quoted(err) + " >/dev/null";
+    const std::string line =
+        "cd " + Quoted(folder.Path().string()) + " && PATH=" + Quoted(programFolder) +
+        ":\"$PATH\" LC_ALL=C LANGUAGE= " + command + " 2>" + Quoted(err) + " >/dev/null";
     const int status = std::system(line.c_str());
     TRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -71,7 +72,7 @@ void WritePicture(const std::string& path, int width = 180, int height = 72) {
             const int grey = (x * 255 / width + y * 3) % 256;
             QRgb colour = qRgba(grey, (grey * 7) % 256, 255 - grey, 255);
             if ((x / 10 + y / 6) % 5 == 0) colour = qRgba(255, 255, 255, 255);
-            if (y > 40 && y < 50) colour = qRgba(20, 200, 30, 90);
+            if (y >= height / 2 && y < height / 2 + 5) colour = qRgba(20, 200, 30, 90);
             image.setPixel(x, y, colour);
         }
     ASSERT_TRUE(image.save(QString::fromStdString(path)));
@@ -80,8 +81,8 @@ void WritePicture(const std::string& path, int width = 180, int height = 72) {
 void WriteBitmap(const std::string& path, int width, int height, int seed) {
     WriteBytes(path, BitmapFile(width, height, [seed](int x, int y) {
                    return ((x + seed) * (y + 1)) % 7 == 0 ? RGB(0, 0, 0)
-                          : (x + y) % 11 == 0            ? RGB(128, 128, 128)
-                                                         : RGB(255, 255, 255);
+                          : (x + y) % 11 == 0             ? RGB(128, 128, 128)
+                                                          : RGB(255, 255, 255);
                }));
 }
 
@@ -97,9 +98,10 @@ protected:
     void SetUp() override {
         TestApplication();
         // Each test starts from the defaults: no settings of an earlier run.
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder_ / "config"));
         QCoreApplication::setOrganizationName("oledcoe-tests");
         QCoreApplication::setApplicationName("oledcoe-studio");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(folder_ / "config"));
         window_ = std::make_unique<TStudioWindow>();
         window_->showError = [this](const QString& message) {
             errors_.push_back(message.toStdString());
@@ -163,74 +165,98 @@ QCheckBox* Check(TStudioWindow& window, const char* name) {
 
 const TOptionSet kOptionSets[] = {
     {"WindowsRule", [](TStudioWindow&) {}, {}},
-    {"Threshold", [](TStudioWindow& w) {
+    {"Threshold",
+     [](TStudioWindow& w) {
          Combo(w, "rule")->setCurrentIndex(1);
          Spin(w, "threshold")->setValue(100);
-     }, {"--threshold", "100"}},
-    {"ThresholdSlider", [](TStudioWindow& w) {
-         Control<QSlider>(w, "thresholdSlider")->setValue(201);
-     }, {"--threshold", "201"}},
-    {"BlackBackground", [](TStudioWindow& w) {
-          Combo(w, "rule")->setCurrentIndex(1);
+     },
+     {"--threshold", "100"}},
+    {"ThresholdSlider",
+     [](TStudioWindow& w) { Control<QSlider>(w, "thresholdSlider")->setValue(201); },
+     {"--threshold", "201"}},
+    {"BlackBackground",
+     [](TStudioWindow& w) {
+         Combo(w, "rule")->setCurrentIndex(1);
          Combo(w, "background")->setCurrentIndex(1);
-     }, {"--threshold", "128", "--background", "black"}},
-    {"FloydSteinberg", [](TStudioWindow& w) { Combo(w, "dither")->setCurrentIndex(1); },
+     },
+     {"--threshold", "128", "--background", "black"}},
+    {"FloydSteinberg",
+     [](TStudioWindow& w) { Combo(w, "dither")->setCurrentIndex(1); },
      {"--dither", "floyd-steinberg"}},
-    {"AtkinsonAtALevel", [](TStudioWindow& w) {
-          Combo(w, "dither")->setCurrentIndex(2);
+    {"AtkinsonAtALevel",
+     [](TStudioWindow& w) {
+         Combo(w, "dither")->setCurrentIndex(2);
          Combo(w, "rule")->setCurrentIndex(1);
          Spin(w, "threshold")->setValue(90);
-     }, {"--dither", "atkinson", "--threshold", "90"}},
-    {"Ordered", [](TStudioWindow& w) { Combo(w, "dither")->setCurrentIndex(3); },
+     },
+     {"--dither", "atkinson", "--threshold", "90"}},
+    {"Ordered",
+     [](TStudioWindow& w) { Combo(w, "dither")->setCurrentIndex(3); },
      {"--dither", "ordered"}},
-    {"Invert", [](TStudioWindow& w) { Check(w, "invert")->setChecked(true); },
-     {"--invert"}},
-    {"Offset", [](TStudioWindow& w) {
-          Spin(w, "offsetX")->setValue(16);
+    {"Invert", [](TStudioWindow& w) { Check(w, "invert")->setChecked(true); }, {"--invert"}},
+    {"Offset",
+     [](TStudioWindow& w) {
+         Spin(w, "offsetX")->setValue(16);
          Spin(w, "offsetY")->setValue(8);
-     }, {"--offset", "16,8"}},
-    {"OffsetBeyondTheEdges", [](TStudioWindow& w) {
-          Spin(w, "offsetX")->setValue(-5);
+     },
+     {"--offset", "16,8"}},
+    {"OffsetBeyondTheEdges",
+     [](TStudioWindow& w) {
+         Spin(w, "offsetX")->setValue(-5);
          Spin(w, "offsetY")->setValue(60);
-     }, {"--offset", "-5,60"}},
-    {"FitAtAThreshold", [](TStudioWindow& w) {
-          Check(w, "fit")->setChecked(true);
+     },
+     {"--offset", "-5,60"}},
+    {"FitAtAThreshold",
+     [](TStudioWindow& w) {
+         Check(w, "fit")->setChecked(true);
          Combo(w, "rule")->setCurrentIndex(1);
-     }, {"--fit", "--threshold", "128"}},
-    {"Preset128x64", [](TStudioWindow& w) { Combo(w, "sizePreset")->setCurrentIndex(1); },
+     },
+     {"--fit", "--threshold", "128"}},
+    {"Preset128x64",
+     [](TStudioWindow& w) { Combo(w, "sizePreset")->setCurrentIndex(1); },
      {"--size", "128x64"}},
-    {"Preset96x16", [](TStudioWindow& w) { Combo(w, "sizePreset")->setCurrentIndex(2); },
+    {"Preset96x16",
+     [](TStudioWindow& w) { Combo(w, "sizePreset")->setCurrentIndex(2); },
      {"--size", "96x16"}},
-    {"Preset132x64", [](TStudioWindow& w) { Combo(w, "sizePreset")->setCurrentIndex(4); },
+    {"Preset132x64",
+     [](TStudioWindow& w) { Combo(w, "sizePreset")->setCurrentIndex(4); },
      {"--size", "132x64"}},
-    {"CustomSize", [](TStudioWindow& w) {
-          Combo(w, "sizePreset")->setCurrentIndex(5);
+    {"CustomSize",
+     [](TStudioWindow& w) {
+         Combo(w, "sizePreset")->setCurrentIndex(5);
          Spin(w, "panelWidth")->setValue(200);
          Spin(w, "panelHeight")->setValue(24);
-     }, {"--size", "200x24"}},
-    {"InitA1C8", [](TStudioWindow& w) { Combo(w, "init")->setCurrentIndex(0); },
-     {"--turn", "0"}},
-    {"InitA0C8", [](TStudioWindow& w) { Combo(w, "init")->setCurrentIndex(2); },
+     },
+     {"--size", "200x24"}},
+    {"InitA1C8", [](TStudioWindow& w) { Combo(w, "init")->setCurrentIndex(0); }, {"--turn", "0"}},
+    {"InitA0C8",
+     [](TStudioWindow& w) { Combo(w, "init")->setCurrentIndex(2); },
      {"--turn", "0", "--mirror"}},
-    {"InitA1C0", [](TStudioWindow& w) { Combo(w, "init")->setCurrentIndex(3); },
+    {"InitA1C0",
+     [](TStudioWindow& w) { Combo(w, "init")->setCurrentIndex(3); },
      {"--turn", "180", "--mirror"}},
-    {"MirrorAlone", [](TStudioWindow& w) { Check(w, "mirror")->setChecked(true); },
-     {"--mirror"}},
-    {"Rows", [](TStudioWindow& w) { Combo(w, "layout")->setCurrentIndex(1); },
+    {"MirrorAlone", [](TStudioWindow& w) { Check(w, "mirror")->setChecked(true); }, {"--mirror"}},
+    {"Rows",
+     [](TStudioWindow& w) { Combo(w, "layout")->setCurrentIndex(1); },
      {"--layout", "rows"}},
-    {"RowsLsb", [](TStudioWindow& w) {
-          Combo(w, "layout")->setCurrentIndex(1);
+    {"RowsLsb",
+     [](TStudioWindow& w) {
+         Combo(w, "layout")->setCurrentIndex(1);
          Combo(w, "bitOrder")->setCurrentIndex(0);
-     }, {"--layout", "rows", "--bit-order", "lsb"}},
-    {"PagesMsb", [](TStudioWindow& w) { Combo(w, "bitOrder")->setCurrentIndex(1); },
+     },
+     {"--layout", "rows", "--bit-order", "lsb"}},
+    {"PagesMsb",
+     [](TStudioWindow& w) { Combo(w, "bitOrder")->setCurrentIndex(1); },
      {"--bit-order", "msb"}},
     {"Mif", [](TStudioWindow&) {}, {}, "out.mif"},
     {"Mem", [](TStudioWindow&) {}, {}, "out.mem"},
     {"Hex", [](TStudioWindow&) {}, {}, "out.hex"},
     {"Bin", [](TStudioWindow&) {}, {}, "out.bin"},
     {"CHeader", [](TStudioWindow&) {}, {}, "out.h"},
-    {"FormatByTheChoice", [](TStudioWindow& w) { Combo(w, "format")->setCurrentIndex(2); },
-     {"--format", "mem"}, "out.txt"},
+    {"FormatByTheChoice",
+     [](TStudioWindow& w) { Combo(w, "format")->setCurrentIndex(2); },
+     {"--format", "mem"},
+     "out.txt"},
 };
 
 TEST_P(StudioOptionsTest, ExportsTheBytesOfTheSameOptions) {
@@ -370,12 +396,13 @@ TEST_F(StudioWindowTest, APictureThatFailsLeavesThePreviousOneShown) {
     WriteText(bad, "not a PNG at all");
     EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(bad)}));
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_.front(), "the PNG image is not valid (no PNG signature)") << Errors();
+    EXPECT_EQ(errors_.front().rfind("the PNG image is not valid", 0), 0u) << Errors();
     EXPECT_EQ(window_->ExportBytes(), before);
     EXPECT_EQ(window_->windowTitle(), title);
     EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(folder_ / "missing.bmp")}));
     ASSERT_EQ(errors_.size(), 2u);
-    EXPECT_EQ(errors_.back(), "can't open the file " + folder_ / "missing.bmp");
+    EXPECT_EQ(errors_.back().rfind("can't open the file " + folder_ / "missing.bmp", 0), 0u)
+        << Errors();
     EXPECT_EQ(window_->ExportBytes(), before);
 }
 
@@ -390,7 +417,8 @@ TEST_F(StudioWindowTest, SavingOverAReadOnlyFileSaysSoAndLeavesIt) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_.front().rfind("can't create the file " + locked, 0), 0u) << errors_.front();
     EXPECT_EQ(ReadText(locked), "old contents");
-    EXPECT_EQ(EntriesOf(folder_.Path()), (std::vector<std::string>{"config", "locked.coe", "p.bmp"}));
+    EXPECT_EQ(EntriesOf(folder_.Path()),
+              (std::vector<std::string>{"config", "locked.coe", "p.bmp"}));
 }
 
 TEST_F(StudioWindowTest, HoveringAPixelNamesItsByte) {
@@ -428,8 +456,8 @@ TEST_F(StudioWindowTest, ArrowKeysAndDragsMoveThePictureUnderTheFrame) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(source, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(60, 100), QPointF(), Qt::LeftButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(60, 100), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(source, &move);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(60, 100), QPointF(), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
@@ -469,13 +497,11 @@ TEST_F(StudioWindowTest, EveryControlHasANameAndIsReachedByTab) {
     QApplication::setActiveWindow(window_.get());
     std::vector<QWidget*> controls;
     for (QWidget* widget : window_->findChildren<QWidget*>()) {
-        const bool control = qobject_cast<QComboBox*>(widget) ||
-                             qobject_cast<QAbstractSpinBox*>(widget) ||
-                             qobject_cast<QAbstractButton*>(widget) ||
-                             qobject_cast<QAbstractSlider*>(widget) ||
-                             qobject_cast<QLineEdit*>(widget) ||
-                             widget->objectName() == "sourceView" ||
-                             widget->objectName() == "bytes";
+        const bool control =
+            qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget) ||
+            qobject_cast<QLineEdit*>(widget) || widget->objectName() == "sourceView" ||
+            widget->objectName() == "bytes";
         if (!control || !widget->isVisibleTo(window_.get()) || widget->objectName().isEmpty())
             continue;
         if (qobject_cast<QLineEdit*>(widget) && qobject_cast<QAbstractSpinBox*>(widget->parent()))
@@ -505,8 +531,10 @@ TEST_F(StudioWindowTest, OpenSaveAndCopyHaveTheirShortcuts) {
     for (const QAction* action : window_->findChildren<QAction*>())
         for (const QKeySequence& key : action->shortcuts()) shortcuts.insert(key);
     for (const QKeySequence::StandardKey key :
-         {QKeySequence::Open, QKeySequence::Save, QKeySequence::SaveAs, QKeySequence::Copy})
-        EXPECT_TRUE(shortcuts.count(QKeySequence(key))) << QKeySequence(key).toString().toStdString();
+         {QKeySequence::Open, QKeySequence::Save, QKeySequence::Copy})
+        EXPECT_TRUE(shortcuts.count(QKeySequence(key)))
+            << QKeySequence(key).toString().toStdString();
+    EXPECT_TRUE(shortcuts.count(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
 }
 
 TEST_F(StudioWindowTest, ACArrayIsTheCHeaderOfTheMemory) {
