@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Input.h"
 #include "cli/PreviewPng.h"
-#include "cli/formats/MemoryFormat.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
+#include "core/memory/MemoryFormat.h"
+#include "platform/input/Input.h"
 
 inline constexpr std::string_view kProgramName = "oled2coe";
 // The value of -o that sends the COE text to standard output, and of --show that reads it from

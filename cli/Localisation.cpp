@@ -5,10 +5,10 @@
 
 #include <array>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
-#include "cli/readers/ReaderMessages.h"
 #include "core/CodePage.h"
 #include "core/Exception.h"
 
@@ -16,49 +16,10 @@ namespace {
 
 constexpr char kDomain[] = "oled2coe";
 
-// Marks a text for the catalogue where it is translated later.
-#define N_(text) text
-
-// The window's texts and the English they have in the catalogue, where the Japanese is their
-// translation. "%s" stands where FormatMessage put the argument.
-struct TKnownText {
-    std::string_view japanese;
-    const char* english;
-};
-const std::array<TKnownText, 12> kKnownTexts = {{
-    {kUnknownExtensionMessage, N_("pictures with the extension .%s can't be read")},
-    {kFileOpenMessage, N_("can't open the file %s")},
-    {kStreamReadMessage, N_("error reading from the stream")},
-    {kBadBitmapMessage, N_("the bitmap image is not valid")},
-    {kBadIconMessage, N_("the icon image is not valid")},
-    {kBadMetafileMessage, N_("the metafile is not valid")},
-    {kCanvasNeedsBitmapMessage, N_("the image can be changed only while it holds a bitmap")},
-    {kCoeCreateMessage, N_("can't create the file %s")},
-    {kCoeWriteMessage, N_("can't write to the file %s")},
-    {kBadPngMessage, N_("the PNG image is not valid")},
-    {kBadJpegMessage, N_("the JPEG image is not valid")},
-    {kBadGifMessage, N_("the GIF image is not valid")},
-}};
-
-// The translated text when the message is one of the known ones, else the message as it is.
-std::string Translated(const std::string& message) {
-    for (const TKnownText& known : kKnownTexts) {
-        const auto mark = known.japanese.find("%s");
-        if (mark == std::string_view::npos) {
-            if (message == known.japanese) return Tr(known.english);
-            continue;
-        }
-        const std::string_view before = known.japanese.substr(0, mark);
-        const std::string_view after = known.japanese.substr(mark + 2);
-        const std::string_view text = message;
-        if (text.size() >= before.size() + after.size() && text.starts_with(before) &&
-            text.ends_with(after)) {
-            const std::string_view argument =
-                text.substr(before.size(), text.size() - before.size() - after.size());
-            return FormatMessage(Tr(known.english), argument);
-        }
-    }
-    return message;
+std::string Printed(const char* format, long first, long second = 0) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, first, second);
+    return line;
 }
 
 // The catalogue folder relative to the running program, so that a copy installed anywhere (the
@@ -108,7 +69,40 @@ void SetUpLocalisation() {
 std::string ShownMessage(const std::exception& error) {
     const auto* known = dynamic_cast<const Exception*>(&error);
     if (!known) return error.what();
-    std::string shown = Translated(known->Message());
-    if (!known->Reason().empty()) shown += " (" + known->Reason() + ")";
+    const std::string pattern(EnglishText(known->Id()));
+    std::string shown = FormatMessage(Tr(pattern.c_str()), known->Arguments());
+    if (!known->Reason().empty()) shown += std::string(" (") + Tr(known->Reason().c_str()) + ")";
     return shown;
+}
+
+std::string WarningText(const TWarning& warning) {
+    const auto count = static_cast<unsigned long>(warning.count);
+    switch (warning.kind) {
+        case TWarningKind::GreyAsInk:
+            return Printed(TrPlural("warning: %ld grey pixel counts as ink; --threshold 128 judges "
+                                    "by brightness",
+                                    "warning: %ld grey pixels count as ink; --threshold 128 "
+                                    "judges by brightness",
+                                    count),
+                           warning.count);
+        case TWarningKind::TransparentOnWhite:
+            return Printed(
+                TrPlural("warning: %ld transparent pixel is composited onto white",
+                         "warning: %ld transparent pixels are composited onto white", count),
+                warning.count);
+        case TWarningKind::TransparentOnBlack:
+            return Printed(
+                TrPlural("warning: %ld transparent pixel is composited onto black",
+                         "warning: %ld transparent pixels are composited onto black", count),
+                warning.count);
+        case TWarningKind::Cropped:
+            return Printed(Tr("warning: the picture is larger than the %ldx%ld panel and is "
+                              "cropped; --fit scales it to fit"),
+                           warning.panel.width, warning.panel.height);
+        case TWarningKind::PaddedWithInk:
+            return Printed(Tr("warning: the picture does not fill the %ldx%ld panel and is padded "
+                              "with ink; --fit scales it to fit"),
+                           warning.panel.width, warning.panel.height);
+    }
+    return {};
 }

@@ -10,15 +10,15 @@
 
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
-#include "cli/Conversion.h"
-#include "cli/Input.h"
 #include "cli/Localisation.h"
+#include "cli/MemoryFiles.h"
 #include "cli/Preview.h"
 #include "cli/PreviewPng.h"
-#include "cli/formats/MemoryFormat.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
 #include "core/ReplaceFile.h"
+#include "core/memory/MemoryFormat.h"
+#include "platform/input/Input.h"
 
 namespace {
 
@@ -114,7 +114,9 @@ void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& argu
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
                  TMemory& memory) {
     const TPacking& packing = arguments.packing;
-    const auto warn = [&picture](const std::string& line) { Report(picture, line); };
+    const auto warn = [&picture](const TWarning& warning) {
+        Report(picture, WarningText(warning));
+    };
     for (const TInkGrid& grid : InkGridsOf(picture, TPanelSize{packing.width, packing.height},
                                            arguments.ink, allFrames, warn)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "cli/Localisation.h"
-#include "cli/readers/ReaderMessages.h"
-#include "core/CoeWriter.h"
 #include "core/Colour.h"
 #include "core/Conversion.h"
 #include "core/Exception.h"
-#include "platform/graphics/Picture.h"
+#include "core/memory/CoeWriter.h"
+#include "platform/graphics/readers/Picture.h"
 #include "tests/cli/ProgramRunner.h"
+#include "tests/fixtures/JapaneseTexts.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -114,9 +114,8 @@ std::string ValueOf(const std::string& coe, std::size_t n) {
 }
 
 // A message as the program shows it under the C locale: in English, with its reason.
-std::string Message(std::string_view pattern, const std::string& argument = {},
-                    const std::string& reason = {}) {
-    return ShownMessage(Exception(FormatMessage(pattern, argument), reason));
+std::string Message(TMessage id, const std::string& argument = {}, const std::string& reason = {}) {
+    return ShownMessage(Exception(id, {argument}, reason));
 }
 
 // What the program says of KnownPicture, which is smaller than the panel.
@@ -145,17 +144,17 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         std::string message;  // with %s for the path
     } bad[] = {
         {"text.bmp", Bytes("A text file, not a picture, though its name ends in .bmp.\n"),
-         Message(kBadBitmapMessage, {}, "not a bitmap signature")},
+         Message(TMessage::BadBitmap, {}, "not a bitmap signature")},
         {"short.bmp",
          {'B', 'M', 0x36},
-         Message(kStreamReadMessage, {}, "the file ends inside the file header")},
+         Message(TMessage::StreamRead, {}, "the file ends inside the file header")},
         {"cut.bmp", CutBitmapFile(),
-         Message(kBadBitmapMessage, {}, "pixel array runs past the end of the file")},
-        {"photo.png", Bytes("Not a PNG.\n"), Message(kBadPngMessage, {}, "not a PNG file")},
+         Message(TMessage::BadBitmap, {}, "pixel array runs past the end of the file")},
+        {"photo.png", Bytes("Not a PNG.\n"), Message(TMessage::BadPng, {}, "not a PNG file")},
         {"photo.tiff",
          {'I', 'I', 42, 0},
-         Message(kUnknownExtensionMessage, "tiff", "unregistered extension")},
-        {"missing.bmp", {}, Message(kFileOpenMessage, "%s", "the system refused to open it")},
+         Message(TMessage::UnknownExtension, "tiff", "unregistered extension")},
+        {"missing.bmp", {}, Message(TMessage::FileOpen, "%s", "the system refused to open it")},
     };
     std::vector<std::string> arguments;
     std::string expectedOut, expectedErr;
@@ -172,7 +171,7 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         if (!bad[i].bytes.empty()) WriteBytes(path, bad[i].bytes);
         WriteText(fs::path(path).replace_extension(".coe"), "old");
         arguments.push_back(path);
-        expectedErr += "oled2coe: " + path + ": " + Message(bad[i].message, path) + "\n";
+        expectedErr += "oled2coe: " + path + ": " + FormatMessage(bad[i].message, path) + "\n";
         addGood(static_cast<int>(i) + 1);
     }
 
@@ -234,7 +233,7 @@ TEST_F(Oled2Coe, RefusesOutputsItCannotOrMustNotWrite) {
         std::string output;
         std::string message;
     } cases[] = {
-        {unwritable, Message(kCoeCreateMessage, unwritable, std::strerror(ENOENT))},
+        {unwritable, Message(TMessage::FileCreate, unwritable, std::strerror(ENOENT))},
         {picture, "the output " + picture + " is the picture itself; it is left as it is"},
     };
     for (const auto& c : cases) {
@@ -299,7 +298,7 @@ TEST_F(Oled2Coe, ShowReadsCoeFilesBack) {
          {},
          1,
          "",
-         "oled2coe: " + dir_ / "none.coe" + ": " + Message(kFileOpenMessage, dir_ / "none.coe") +
+         "oled2coe: " + dir_ / "none.coe" + ": " + Message(TMessage::FileOpen, dir_ / "none.coe") +
              "\n"},
         {"several, one broken",
          {"--show", ours, broken, handWritten},
@@ -508,7 +507,7 @@ TEST_F(Oled2Coe, FramesMakeOneMemoryOrNone) {
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out, "");
     EXPECT_EQ(failed.err, PaddedWarning(first) + "oled2coe: " + dir_ / "missing.bmp" + ": " +
-                              Message(kFileOpenMessage, dir_ / "missing.bmp") +
+                              Message(TMessage::FileOpen, dir_ / "missing.bmp") +
                               " (the system refused to open it)\n");
     EXPECT_EQ(ReadText(dir_ / "kept.coe"), "old");
 }
