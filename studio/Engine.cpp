@@ -7,58 +7,38 @@
 #include <memory>
 #include <string_view>
 
-#include "cli/readers/Readers.h"
 #include "core/Exception.h"
 #include "core/PathRule.h"
 #include "core/ReplaceFile.h"
+#include "platform/controls/WindowTexts.h"
 #include "platform/graphics/ByteSource.h"
-#include "platform/graphics/MetafileRaster.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/readers/PictureKinds.h"
 
 namespace {
 
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-// Pictures of the command line's own kinds are read whole; none of them comes near this.
-constexpr std::uint64_t kLargestPictureFile = std::uint64_t{1} << 30;
 // The largest memory file oled2coe reads back.
 constexpr std::uint64_t kLargestMemoryFile = std::uint64_t{512} << 20;
 
-template <typename TDecode>
-auto DecodedFile(const std::string& path, TDecode decode) {
-    TFileSource file(path);
-    if (file.Size() > kLargestPictureFile) ThrowReadError("file too large");
-    return decode(file.View(0, static_cast<std::size_t>(file.Size())));
+// The reader of a path's extension among every kind oled2coe reads, refused as it refuses it.
+const TPictureReader& ReaderOf(const std::string& path) {
+    const std::string_view extension = ExtractFileExt(path);
+    if (extension.empty())
+        throw EInvalidGraphic(TMessage::NoExtension, {std::string(ExtractFileName(path))},
+                              "no extension");
+    const TPictureReader* reader = ReaderForExtension(extension, TReaderSet::All);
+    if (!reader)
+        throw EInvalidGraphic(TMessage::UnknownExtension, {std::string(extension)},
+                              "unregistered extension");
+    return *reader;
 }
 
-TArgbImage OpaqueImageOf(const TBitmap& bitmap) {
-    TArgbImage image{bitmap.Width(), bitmap.Height(), {}};
-    image.pixels.reserve(bitmap.Pixels().size());
-    for (const TColor colour : bitmap.Pixels())
-        image.pixels.push_back(0xFF000000u | std::uint32_t{RedOf(colour)} << 16 |
-                               std::uint32_t{GreenOf(colour)} << 8 | BlueOf(colour));
-    return image;
-}
-
-// The same readers, by the same extensions, as oled2coe's input stage.
+// Every image of the file, the whole picture kept: the region may move anywhere over it.
 std::vector<TArgbImage> ImagesOf(const std::string& path) {
-    const std::string extension = LowerAscii(ExtractFileExt(path));
-    if (extension == "png") return {DecodedFile(path, ReadPng)};
-    if (extension == "jpg" || extension == "jpeg") return {DecodedFile(path, ReadJpeg)};
-    if (extension == "gif")
-        return DecodedFile(
-            path, [](std::span<const std::uint8_t> bytes) { return ReadGif(bytes, true); });
-    if (extension == "emf" || extension == "wmf") return {DecodedFile(path, RasteriseMetafile)};
-    const std::unique_ptr<TGraphic> graphic = LoadGraphicFromFile(path);
-    if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic.get()))
-        return {OpaqueImageOf(*bitmap)};
-    if (const auto* icon = dynamic_cast<const TIcon*>(graphic.get())) return {icon->Image()};
-    ThrowInvalidOperation(kCanvasNeedsBitmapMessage);
+    const TPictureReader& reader = ReaderOf(path);
+    TReadRequest request;
+    request.allFrames = true;
+    TFileSource file(path);
+    return reader.read(file, request);
 }
 
 std::size_t At(int x, int y, int width) {
@@ -135,55 +115,35 @@ std::string ReadWholeFile(const std::string& path) {
     if (!file || fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
         ThrowFOpenError(path);
     if (static_cast<std::uint64_t>(status.st_size) > kLargestMemoryFile)
-        ThrowReadError("more than 512 MiB: too large for a memory file");
+        throw EReadError(TMessage::MemoryFileTooLarge);
     std::string text;
     char chunk[64 * 1024];
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
         text.append(chunk, got);
-        if (text.size() > kLargestMemoryFile)
-            ThrowReadError("more than 512 MiB: too large for a memory file");
+        if (text.size() > kLargestMemoryFile) throw EReadError(TMessage::MemoryFileTooLarge);
     }
     if (std::ferror(file.get())) ThrowReadError();
     return text;
 }
 
-// The window's texts and their English.
-struct TKnownText {
-    std::string_view japanese;
-    std::string_view english;
+// Japanese for the failures the studio meets beyond the window's own.
+struct TJapaneseText {
+    TMessage id;
+    std::string_view text;
 };
-constexpr std::array<TKnownText, 12> kKnownTexts = {{
-    {kUnknownExtensionMessage, "pictures with the extension .%s can't be read"},
-    {kFileOpenMessage, "can't open the file %s"},
-    {kStreamReadMessage, "error reading from the stream"},
-    {kBadBitmapMessage, "the bitmap image is not valid"},
-    {kBadIconMessage, "the icon image is not valid"},
-    {kBadMetafileMessage, "the metafile is not valid"},
-    {kCanvasNeedsBitmapMessage, "the image can be changed only while it holds a bitmap"},
-    {kCoeCreateMessage, "can't create the file %s"},
-    {kCoeWriteMessage, "can't write to the file %s"},
-    {kBadPngMessage, "the PNG image is not valid"},
-    {kBadJpegMessage, "the JPEG image is not valid"},
-    {kBadGifMessage, "the GIF image is not valid"},
-}};
+constexpr TJapaneseText kJapaneseTexts[] = {
+    {TMessage::NoExtension, "ファイル %s には拡張子がありません"},
+    {TMessage::BadPng, "PNG イメージが不正です"},
+    {TMessage::BadJpeg, "JPEG イメージが不正です"},
+    {TMessage::BadGif, "GIF イメージが不正です"},
+    {TMessage::OutOfMemory, "メモリが足りません"},
+    {TMessage::MemoryFileTooLarge, "512 MiB を超えるファイルはメモリファイルとして読めません"},
+};
 
-std::string InEnglish(const std::string& message) {
-    for (const TKnownText& known : kKnownTexts) {
-        const auto mark = known.japanese.find("%s");
-        if (mark == std::string_view::npos) {
-            if (message == known.japanese) return std::string(known.english);
-            continue;
-        }
-        const std::string_view before = known.japanese.substr(0, mark);
-        const std::string_view after = known.japanese.substr(mark + 2);
-        const std::string_view text = message;
-        if (text.size() >= before.size() + after.size() && text.starts_with(before) &&
-            text.ends_with(after))
-            return FormatMessage(
-                known.english,
-                text.substr(before.size(), text.size() - before.size() - after.size()));
-    }
-    return message;
+std::string JapaneseText(const Exception& failure) {
+    for (const TJapaneseText& known : kJapaneseTexts)
+        if (known.id == failure.Id()) return FormatMessage(known.text, failure.Arguments());
+    return WindowText(failure);
 }
 
 }  // namespace
@@ -294,7 +254,7 @@ bool IsMemoryFile(const std::string& path) { return FormatOfPath(path).has_value
 std::string MessageOf(const std::exception& error, bool japanese) {
     const auto* known = dynamic_cast<const Exception*>(&error);
     if (!known) return error.what();
-    std::string shown = japanese ? known->Message() : InEnglish(known->Message());
+    std::string shown = japanese ? JapaneseText(*known) : std::string(known->what());
     if (const auto* format = dynamic_cast<const ECoeFormatError*>(&error))
         shown = (japanese ? "行 " : "line ") + std::to_string(format->Line()) + ": " + shown;
     if (!known->Reason().empty()) shown += " (" + known->Reason() + ")";

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/InkRules.h"
-#include "cli/Input.h"
-#include "cli/formats/MemoryFormat.h"
 #include "core/InkGrid.h"
 #include "core/Packing.h"
 #include "core/PanelPicture.h"
+#include "core/ink/InkOptions.h"
+#include "core/ink/InkRules.h"
+#include "core/memory/MemoryFormat.h"
 #include "platform/graphics/Graphics.h"
 
 // Everything a conversion depends on, as oled2coe's options hold it.
@@ -116,6 +116,6 @@ std::vector<std::uint8_t> ReadMemory(const std::string& path, TFormat fallback);
 // Whether the path names a memory file rather than a picture.
 bool IsMemoryFile(const std::string& path);
 
-// A failure as the user is shown it: the library's texts in English or (japanese) in the
-// window's Japanese, with the line of a memory file's fault.
+// A failure as the user is shown it: in English, or (japanese) in the window's Japanese where the
+// window has a text for it, with the line of a memory file's fault and the reason in brackets.
 std::string MessageOf(const std::exception& error, bool japanese);
