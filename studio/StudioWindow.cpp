@@ -226,7 +226,7 @@ QWidget* TStudioWindow::BuildPanelGroup() {
         Choices(tr("Memory format"), {tr("COE"), tr("MIF"), tr("$readmemh (.mem)"), tr("Intel HEX"),
                                       tr("Raw bytes (.bin)"), tr("C header")});
     format_->setObjectName("format");
-    form->addRow(tr("&Format:"), format_);
+    form->addRow(tr("Form&at:"), format_);
     return group;
 }
 
@@ -259,7 +259,7 @@ QWidget* TStudioWindow::BuildInkGroup() {
         tr("What transparency, and beyond the edges under a threshold or "
            "dither, is composited onto"));
     form->addRow(tr("Bac&kground:"), background_);
-    invert_ = new QCheckBox(tr("In&vert ink and blank"));
+    invert_ = new QCheckBox(tr("I&nvert ink and blank"));
     invert_->setObjectName("invert");
     invert_->setAccessibleName(tr("Invert"));
     form->addRow(QString(), invert_);
@@ -279,11 +279,11 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
     offset->addWidget(new QLabel(QStringLiteral(",")));
     offset->addWidget(offsetY_);
     AddRow(form, tr("&Offset:"), offsetX_, offset);
-    fit_ = new QCheckBox(tr("&Fit the whole picture into the panel"));
+    fit_ = new QCheckBox(tr("Fit the whole &picture into the panel"));
     fit_->setObjectName("fit");
     fit_->setAccessibleName(tr("Fit"));
     form->addRow(QString(), fit_);
-    allFrames_ = new QCheckBox(tr("&All frames into one memory"));
+    allFrames_ = new QCheckBox(tr("&Join all frames into one memory"));
     allFrames_->setObjectName("allFrames");
     allFrames_->setAccessibleName(tr("All frames into one memory"));
     form->addRow(QString(), allFrames_);
@@ -310,7 +310,7 @@ QWidget* TStudioWindow::BuildPreviewGroup() {
                        tr("Module with A0 C0"), tr("Module with A0 C8"), tr("Module with A1 C0")});
     module_->setObjectName("module");
     module_->setToolTip(tr("What a module driven with this init sequence shows of the memory"));
-    form->addRow(tr("&Show as:"), module_);
+    form->addRow(tr("Vie&w as:"), module_);
     return group;
 }
 
@@ -398,7 +398,7 @@ QWidget* TStudioWindow::BuildViews() {
     copy->setObjectName("copyCommand");
     copy->setAccessibleName(tr("Copy the command line"));
     connect(copy, &QPushButton::clicked, this, &TStudioWindow::CopyCommandLine);
-    auto* save = new QPushButton(tr("&Save"));
+    auto* save = new QPushButton(tr("Save"));
     save->setObjectName("save");
     save->setAccessibleName(tr("Save"));
     connect(save, &QPushButton::clicked, this, &TStudioWindow::Save);
