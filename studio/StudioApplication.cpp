@@ -6,22 +6,28 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <tuple>
 
-void TakeStudioTranslations(QApplication& application, const QString& studioFolder) {
+std::vector<QTranslator*> TakeStudioTranslations(QApplication& application,
+                                                 const QString& studioFolder) {
+    std::vector<QTranslator*> installed;
     const QLocale locale;
-    if (locale.language() != QLocale::Japanese) return;
+    if (locale.language() != QLocale::Japanese) return installed;
     // Qt's own dialogs and buttons, as the window takes them; without the package they stay
     // English and the studio still works.
     auto* qt = new QTranslator(&application);
-    if (qt->load(locale, "qt", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qt);
-    else
-        delete qt;
     auto* own = new QTranslator(&application);
-    if (own->load(locale, "studio", "_", studioFolder))
-        QCoreApplication::installTranslator(own);
-    else
-        delete own;
+    for (const auto& [translator, name, folder] :
+         {std::tuple{qt, "qt", QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
+          std::tuple{own, "studio", studioFolder}}) {
+        if (translator->load(locale, name, "_", folder)) {
+            QCoreApplication::installTranslator(translator);
+            installed.push_back(translator);
+        } else {
+            delete translator;
+        }
+    }
+    return installed;
 }
 
 QString StudioCatalogueFolder() {

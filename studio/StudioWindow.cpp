@@ -596,6 +596,7 @@ TInkGrid TStudioWindow::ShownGrid(const TInkGrid& panel) const {
 
 void TStudioWindow::Recompute() {
     recompute_->stop();
+    ++recomputations_;
     ReadControls();
     const TPanelLook look = Look();
     warnings_.clear();

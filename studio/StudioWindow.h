@@ -49,6 +49,8 @@ public:
     // Brings the preview and everything shown up to date now, rather than at the next turn of the
     // event loop.
     void Refresh();
+    // How often the preview was recomputed: changes that come together are one recomputation.
+    int Recomputations() const { return recomputations_; }
 
     // How failures reach the user; a message box unless replaced (the tests record them).
     std::function<void(const QString& message)> showError;
@@ -112,6 +114,7 @@ private:
     TInkGrid shownPanel_;
     QStringList warnings_;
     bool updatingControls_ = false;
+    int recomputations_ = 0;
     QTimer* recompute_ = nullptr;  // coalesces changes: the last value wins
     QTimer* stripTimer_ = nullptr;
 

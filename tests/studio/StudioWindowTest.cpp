@@ -25,11 +25,13 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTranslator>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "studio/StudioApplication.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
 
@@ -543,6 +545,48 @@ TEST_F(StudioWindowTest, ACArrayIsTheCHeaderOfTheMemory) {
     ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
     const std::vector<std::uint8_t> header = Converted({}, "logo.h", {picture});
     EXPECT_EQ(window_->CArray().toStdString(), std::string(header.begin(), header.end()));
+}
+
+// A slider dragged faster than the preview is made never queues the values it passed: the next
+// recomputation takes the last one.
+TEST_F(StudioWindowTest, TheSliderLeavesNoStaleWork) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture, 4000, 300);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    auto* slider = Control<QSlider>(*window_, "thresholdSlider");
+    const int before = window_->Recomputations();
+    for (int level = 10; level <= 250; level += 20) slider->setValue(level);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->Recomputations(), before + 1);
+    EXPECT_EQ(window_->Settings().ink.threshold, 250);
+    EXPECT_EQ(Saved("last.coe"), Converted({"--threshold", "250"}, "last.coe", {picture}));
+}
+
+TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const std::vector<QTranslator*> translators = TakeStudioTranslations(
+        *qobject_cast<QApplication*>(QCoreApplication::instance()), OLED_STUDIO_CATALOGUE_DIR);
+    window_ = std::make_unique<TStudioWindow>();
+    window_->showError = [this](const QString& message) {
+        errors_.push_back(message.toStdString());
+    };
+    const std::string title = window_->windowTitle().toStdString();
+    const std::string missing = folder_ / "missing.bmp";
+    window_->OpenFiles({QString::fromStdString(missing)});
+    const std::string saveCaption =
+        Control<QAbstractButton>(*window_, "save")->text().toStdString();
+    window_.reset();
+    for (QTranslator* translator : translators) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(title, "OLED スタジオ");
+    EXPECT_EQ(saveCaption, "保存");
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_.front().rfind("ファイル " + missing + " は開けません", 0), 0u)
+        << errors_.front();
 }
 
 }  // namespace
