@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QPalette>
 
+TByteModel::TByteModel(QObject* parent)
+    : QAbstractTableModel(parent), font_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {}
+
 void TByteModel::SetBytes(std::vector<std::uint8_t> bytes) {
     if (bytes.size() == bytes_.size()) {
         // The same shape: only the values change, and the view keeps its place.
@@ -58,7 +61,7 @@ QVariant TByteModel::data(const QModelIndex& index, int role) const {
             if (address == marked_) return QApplication::palette().brush(QPalette::HighlightedText);
             return {};
         case Qt::FontRole:
-            return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            return font_;
         case Qt::AccessibleTextRole:
             return tr("address %1: %2")
                 .arg(address, 4, 16, QLatin1Char('0'))
@@ -69,7 +72,7 @@ QVariant TByteModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TByteModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role == Qt::FontRole) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (role == Qt::FontRole) return font_;
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) return QStringLiteral("%1").arg(section, 0, 16).toUpper();
     return QStringLiteral("%1")

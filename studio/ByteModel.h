@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QFont>
 
 // A memory's bytes in hex, sixteen to a row, each row headed by its first address; one byte can be
 // marked (the one that holds the hovered panel pixel).
@@ -12,7 +13,7 @@ class TByteModel : public QAbstractTableModel {
 public:
     static constexpr int kColumns = 16;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit TByteModel(QObject* parent = nullptr);
 
     void SetBytes(std::vector<std::uint8_t> bytes);
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
@@ -29,4 +30,5 @@ public:
 private:
     std::vector<std::uint8_t> bytes_;
     long long marked_ = -1;
+    QFont font_;  // asked for by every cell as it paints
 };

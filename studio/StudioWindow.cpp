@@ -364,6 +364,7 @@ QWidget* TStudioWindow::BuildViews() {
     frameStrip_->setIconSize(QSize(128, 32));
     frameStrip_->setFixedHeight(84);
     frameStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    frameStrip_->setVisible(false);  // until there are frames to choose from
 
     byteModel_ = new TByteModel(this);
     byteView_ = new QTableView;
@@ -693,7 +694,8 @@ void TStudioWindow::UpdateStrip() {
         for (const TSourceFrame& frame : frames_)
             grids.push_back(ShownGrid(converter.Convert(frame, settings_).panel));
     }
-    frameStrip_->setVisible(grids.size() > 1);
+    if (frameStrip_->isVisibleTo(this) != (grids.size() > 1))
+        frameStrip_->setVisible(grids.size() > 1);
     const QSignalBlocker block(frameStrip_);
     if (frameStrip_->count() != static_cast<int>(grids.size())) {
         frameStrip_->clear();
@@ -947,7 +949,6 @@ void TStudioWindow::Remember(const QStringList& paths) {
         recent_.prepend(absolute);
     }
     while (recent_.size() > kMaxRecent) recent_.removeLast();
-    StoreSettings();
 }
 
 void TStudioWindow::UpdateRecentMenu() {

@@ -12,7 +12,6 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("oledcoe");
     QApplication::setApplicationName("oledcoe-studio");
     QApplication::setDesktopFileName("org.oledcoe.studio");
-    QApplication::setWindowIcon(QIcon::fromTheme("oledcoe-studio", QIcon::fromTheme("oledcoe")));
     TakeStudioTranslations(application, StudioCatalogueFolder());
 
     QStringList paths;
@@ -22,5 +21,8 @@ int main(int argc, char* argv[]) {
     // The picture is read before the first paint, so the window shows with it.
     if (!paths.isEmpty()) window.OpenFiles(paths);
     window.show();
+    // The icon theme is looked up once the window is on its way to the screen.
+    QTimer::singleShot(0, &window,
+                       [] { QApplication::setWindowIcon(QIcon::fromTheme("oledcoe")); });
     return QApplication::exec();
 }
