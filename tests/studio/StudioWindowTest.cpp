@@ -419,8 +419,10 @@ TEST_F(StudioWindowTest, SavingOverAReadOnlyFileSaysSoAndLeavesIt) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_.front().rfind("can't create the file " + locked, 0), 0u) << errors_.front();
     EXPECT_EQ(ReadText(locked), "old contents");
-    EXPECT_EQ(EntriesOf(folder_.Path()),
-              (std::vector<std::string>{"config", "locked.coe", "p.bmp"}));
+    // Nothing left behind beside it either.
+    std::vector<std::string> entries = EntriesOf(folder_.Path());
+    std::erase(entries, "config");
+    EXPECT_EQ(entries, (std::vector<std::string>{"locked.coe", "p.bmp"}));
 }
 
 TEST_F(StudioWindowTest, HoveringAPixelNamesItsByte) {
