@@ -10,6 +10,7 @@
 #include "core/Exception.h"
 #include "core/PathRule.h"
 #include "core/ReplaceFile.h"
+#include "core/memory/LayoutWords.h"
 #include "platform/controls/WindowTexts.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/readers/PictureKinds.h"
@@ -82,19 +83,6 @@ std::vector<TInkWarning> WarningsOf(const TArgbImage& picture, const TPanelPixel
             }
     if (padded) warnings.push_back({TInkWarning::TKind::Padded, 0, false, width, height});
     return warnings;
-}
-
-std::string LayoutInWords(const TPacking& packing) {
-    const bool lsb = packing.bitOrder == TBitOrder::Lsb;
-    std::string words =
-        packing.layout == TLayout::Pages
-            ? std::string(
-                  "pages: bands of 8 rows, one byte per column, the band's top row in bit ") +
-                  (lsb ? "0" : "7")
-            : std::string("rows: row after row, 8 pixels a byte, the leftmost in bit ") +
-                  (lsb ? "0" : "7");
-    words += "; turned " + std::to_string(packing.turn) + (packing.mirror ? ", mirrored" : "");
-    return words;
 }
 
 TMemoryShape ShapeOf(const TStudioSettings& settings, const std::string& namedAfter,
