@@ -393,6 +393,7 @@ QWidget* TStudioWindow::BuildViews() {
     commandLine_ = new QLineEdit;
     commandLine_->setObjectName("commandLine");
     commandLine_->setReadOnly(true);
+
     commandLine_->setAccessibleName(tr("Equivalent oled2coe command line"));
     commandLine_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* copy = new QPushButton(tr("Cop&y command"));
@@ -664,6 +665,11 @@ void TStudioWindow::Recompute() {
         byteModel_->SetBytes({});
         commandLine_->clear();
     }
+    commandLine_->setPlaceholderText(
+        frames_.empty() && !memory_
+            ? tr("Open a picture to see the oled2coe command line of these settings")
+            : tr("oled2coe writes a later frame of a GIF only with all its frames: join them "
+                 "into one memory for a command line"));
     panelView_->Show(ShownGrid(shownPanel_), look);
     if (warnings_.isEmpty()) {
         warningsLabel_->setText(frames_.empty() && !memory_ ? QString() : tr("None"));
@@ -891,6 +897,9 @@ QString TStudioWindow::CommandLine() const {
         return QString::fromStdString(
             ShowCommandLineOf(settings_, Local(memoryPath_), memoryFormat_));
     if (frames_.empty()) return {};
+    // oled2coe converts a GIF's later frames only together with the others.
+    if (!settings_.allFrames && frames_[static_cast<std::size_t>(current_)].indexInFile > 0)
+        return {};
     return QString::fromStdString(
         CommandLineOf(settings_, PicturePaths(), Local(SuggestedOutput())));
 }

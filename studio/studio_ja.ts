@@ -523,5 +523,13 @@
         <source>Vie&amp;w as:</source>
         <translation>表示(&amp;W):</translation>
     </message>
+    <message>
+        <source>Open a picture to see the oled2coe command line of these settings</source>
+        <translation>画像を開くと、この設定の oled2coe コマンドラインが表示されます</translation>
+    </message>
+    <message>
+        <source>oled2coe writes a later frame of a GIF only with all its frames: join them into one memory for a command line</source>
+        <translation>oled2coe は GIF の 2 枚目以降のフレームを全フレームと一緒にしか書き出しません。コマンドラインには全フレームを一つのメモリにしてください</translation>
+    </message>
 </context>
 </TS>

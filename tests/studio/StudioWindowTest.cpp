@@ -321,6 +321,13 @@ TEST_F(StudioWindowTest, AGifsFramesFillTheStrip) {
     ASSERT_GT(window_->FrameCount(), 1);
     EXPECT_EQ(Control<QListWidget>(*window_, "frames")->count(), window_->FrameCount());
     EXPECT_EQ(Saved("anim.coe"), Converted({"--frames"}, "anim.coe", {gif}));
+    // A later frame alone is that frame's bytes; oled2coe has no command for it.
+    Check("allFrames")->setChecked(false);
+    Control<QListWidget>(*window_, "frames")->setCurrentRow(1);
+    const std::vector<std::uint8_t> all = Converted({"--frames"}, "anim.bin", {gif});
+    EXPECT_EQ(Saved("second.bin"),
+              std::vector<std::uint8_t>(all.begin() + 512, all.begin() + 1024));
+    EXPECT_TRUE(window_->CommandLine().isEmpty());
 }
 
 TEST_F(StudioWindowTest, ADroppedPictureOpens) {
