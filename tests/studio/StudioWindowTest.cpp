@@ -154,6 +154,8 @@ struct TOptionSet {
     std::string output = "out.coe";
 };
 
+void PrintTo(const TOptionSet& set, std::ostream* out) { *out << set.name; }
+
 class StudioOptionsTest : public StudioWindowTest,
                           public ::testing::WithParamInterface<TOptionSet> {};
 
