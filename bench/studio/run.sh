@@ -4,14 +4,16 @@
 #    16 ms (a 4000 x 3000 picture), 50 ms (a 1024 x 1024 panel) and 100 ms (fit and
 #    Floyd-Steinberg on 12 megapixels);
 #  - start-up to the first paint and peak memory with a picture named on the command line,
-#    against the bare Qt window of bench/startup, alternately on one X server of its own.
+#    against the bare Qt window of bench/startup and against the same bare window at the studio's
+#    size, the three alternately on one X server of its own.
 #
 #   bench/studio/run.sh [build-dir] [runs]      (default build/release, 21 runs)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build/release}")
 runs=${2:-21}
-cmake --build "$build" --target oledcoe-studio bare_window startup_probe bench_studio -j 4 >/dev/null
+cmake --build "$build" --target oledcoe-studio bare_window sized_bare_window startup_probe bench_studio -j 4 \
+    >/dev/null
 
 QT_QPA_PLATFORM=offscreen "$build/bench/studio/bench_studio" "$runs" 2>/dev/null
 
@@ -39,12 +41,13 @@ im.save(sys.argv[1])
 PY
 printf '#!/bin/sh\nexec %s %s\n' "$build/studio/oledcoe-studio" "$work/logo.png" >"$work/studio"
 printf '#!/bin/sh\nexec %s\n' "$build/bench/startup/bare_window" >"$work/bare"
-chmod +x "$work/studio" "$work/bare"
+printf '#!/bin/sh\nexec %s\n' "$build/bench/studio/sized_bare_window" >"$work/sized-bare"
+chmod +x "$work/studio" "$work/bare" "$work/sized-bare"
 
 probe="$build/bench/startup/startup_probe"
-programs=("$work/studio" "$work/bare")
+programs=("$work/studio" "$work/bare" "$work/sized-bare")
 declare -A times memories
-timeRatios="" memoryRatios=""
+timeRatios="" memoryRatios="" sizedTimeRatios="" sizedMemoryRatios=""
 for program in "${programs[@]}"; do "$probe" "$program" >/dev/null; done  # warm the caches
 for _ in $(seq "$runs"); do
     declare -A round=()
@@ -57,8 +60,11 @@ for _ in $(seq "$runs"); do
     done
     read -r t1 m1 <<<"${round[${programs[0]}]}"
     read -r t0 m0 <<<"${round[${programs[1]}]}"
+    read -r t2 m2 <<<"${round[${programs[2]}]}"
     timeRatios+="$(awk -v a="$t1" -v b="$t0" 'BEGIN { printf "%.3f", a / b }') "
     memoryRatios+="$(awk -v a="$m1" -v b="$m0" 'BEGIN { printf "%.3f", a / b }') "
+    sizedTimeRatios+="$(awk -v a="$t1" -v b="$t2" 'BEGIN { printf "%.3f", a / b }') "
+    sizedMemoryRatios+="$(awk -v a="$m1" -v b="$m2" 'BEGIN { printf "%.3f", a / b }') "
 done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -69,5 +75,7 @@ for program in "${programs[@]}"; do
     printf '%-12s %14s %16s\n' "$(basename "$program")" "$(median <<<"${times[$program]}")" \
         "$(median <<<"${memories[$program]}")"
 done
-printf 'ratio min/median/max: first paint %s, peak memory %s   (targets for the medians: 1.30 and 1.30)\n' \
+printf 'studio/bare        min/median/max: first paint %s, peak memory %s   (targets for the medians: 1.30 and 1.30)\n' \
     "$(spread <<<"$timeRatios")" "$(spread <<<"$memoryRatios")"
+printf 'studio/sized-bare  min/median/max: first paint %s, peak memory %s\n' \
+    "$(spread <<<"$sizedTimeRatios")" "$(spread <<<"$sizedMemoryRatios")"
