@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
@@ -161,8 +163,9 @@ void TStudioWindow::BuildControls() {
     auto* scroll = new QScrollArea;
     scroll->setWidget(controls);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(controls->sizeHint().width() + 24);
+    // Wide enough for every control at first; narrower on a small screen, with a scroll bar.
+    const int controlsWidth = controls->sizeHint().width() + 24;
+    scroll->setMinimumWidth(std::min(controlsWidth, 280));
     scroll->setFrameShape(QFrame::NoFrame);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
@@ -170,9 +173,14 @@ void TStudioWindow::BuildControls() {
     splitter->addWidget(BuildViews());
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
+    splitter->setSizes({controlsWidth, 1280 - controlsWidth});
     setCentralWidget(splitter);
     statusBar()->setSizeGripEnabled(true);
-    resize(1280, 820);
+    // The first size shows the panel at zoom 4 beside every control, within the screen's room.
+    QSize size(1280, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(32, 48));
+    resize(size);
 }
 
 QWidget* TStudioWindow::BuildPanelGroup() {
@@ -335,7 +343,7 @@ QWidget* TStudioWindow::BuildViews() {
     warningsLabel_->setWordWrap(true);
     warningsLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     warningsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    warningsLabel_->setMinimumWidth(200);
+    warningsLabel_->setMinimumWidth(160);
     warningsLabel_->setMaximumWidth(240);
     hoverLabel_ = new QLabel;
     hoverLabel_->setObjectName("hover");
@@ -377,7 +385,7 @@ QWidget* TStudioWindow::BuildViews() {
     byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     byteView_->setShowGrid(false);
-    byteView_->setMinimumWidth(16 * 24 + 100);
+    byteView_->setMinimumWidth(220);
 
     auto* lower = new QSplitter(Qt::Horizontal);
     auto* left = new QWidget;
@@ -389,6 +397,7 @@ QWidget* TStudioWindow::BuildViews() {
     lower->addWidget(byteView_);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
+    lower->setSizes({400, 16 * 24 + 100});
 
     commandLine_ = new QLineEdit;
     commandLine_->setObjectName("commandLine");
