@@ -18,18 +18,6 @@ int HexValue(char c) {
     return -1;
 }
 
-// The colour of picture point (x, y): the parting line between frames, a gap, or a pixel.
-TRgb ColourAt(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit, int x,
-              int y) {
-    const int column = x / (sheet.frameWidth + 1), row = y / (sheet.frameHeight + 1);
-    const int inX = x % (sheet.frameWidth + 1), inY = y % (sheet.frameHeight + 1);
-    if (inX == sheet.frameWidth || inY == sheet.frameHeight) return kParting;
-    const std::size_t index = static_cast<std::size_t>(row * sheet.columns + column);
-    if (index >= frames.size()) return kParting;
-    if (inX % sheet.pitch < sheet.gap || inY % sheet.pitch < sheet.gap) return kBlack;
-    return frames[index].At(inX / sheet.pitch, inY / sheet.pitch) ? lit : kBlack;
-}
-
 }  // namespace
 
 std::optional<TRgb> PanelColourNamed(std::string_view name) {
@@ -68,11 +56,37 @@ TPanelSheet PanelSheetOf(const std::vector<TInkGrid>& frames, const TPanelLook& 
 
 void PanelPictureRow(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit,
                      std::uint64_t y, std::span<std::uint8_t> row) {
-    for (std::size_t x = 0; x < sheet.width; ++x) {
-        const TRgb colour = ColourAt(frames, sheet, lit, static_cast<int>(x), static_cast<int>(y));
-        row[3 * x] = colour.red;
-        row[3 * x + 1] = colour.green;
-        row[3 * x + 2] = colour.blue;
+    std::uint8_t* out = row.data();
+    const auto put = [&out](TRgb colour, int count) {
+        for (; count > 0; --count) {
+            *out++ = colour.red;
+            *out++ = colour.green;
+            *out++ = colour.blue;
+        }
+    };
+    const std::uint64_t band = static_cast<std::uint64_t>(sheet.frameHeight) + 1;
+    const std::uint64_t sheetRow = y / band;
+    const int inY = static_cast<int>(y % band);
+    for (int column = 0; column < sheet.columns; ++column) {
+        if (column > 0) put(kParting, 1);
+        const std::uint64_t index = sheetRow * static_cast<std::uint64_t>(sheet.columns) +
+                                    static_cast<std::uint64_t>(column);
+        // The parting line under a row of frames, and the cells no frame fills.
+        if (inY == sheet.frameHeight || index >= frames.size()) {
+            put(kParting, sheet.frameWidth);
+            continue;
+        }
+        if (inY % sheet.pitch < sheet.gap) {
+            put(kBlack, sheet.frameWidth);
+            continue;
+        }
+        const TInkGrid& frame = frames[static_cast<std::size_t>(index)];
+        const std::uint8_t* ink = frame.Row(inY / sheet.pitch);
+        for (int x = 0; x < frame.Width(); ++x) {
+            put(kBlack, sheet.gap);
+            put(ink[x] ? lit : kBlack, sheet.zoom);
+        }
+        put(kBlack, sheet.gap);
     }
 }
 
