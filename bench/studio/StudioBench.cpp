@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "studio/StudioWindow.h"
 
@@ -56,6 +58,16 @@ template <class T>
 T* Control(TStudioWindow& window, const char* name) {
     return window.findChild<T*>(name);
 }
+
+// Counts the paints a view gets, so that a round that painted nothing can't pass for a fast one.
+class TPaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 void Repainted(TStudioWindow& window) {
     window.Refresh();
@@ -123,9 +135,15 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", message.toUtf8().constData());
         };
         window.show();
+        // Only a window on the screen paints; the offscreen platform exposes it after a turn.
+        for (int turn = 0;
+             turn < 1000 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (!window.OpenFiles({photo})) return 1;
         c.setUp(window);
         Repainted(window);
+        TPaintCounter counter;
+        window.findChild<QWidget*>("panelView")->installEventFilter(&counter);
         std::vector<double> times;
         for (int round = 0; round < rounds; ++round) {
             const auto start = std::chrono::steady_clock::now();
@@ -134,6 +152,11 @@ int main(int argc, char* argv[]) {
             times.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
+        }
+        if (counter.paints < rounds) {
+            std::fprintf(stderr, "%s: the panel painted %d times in %d rounds\n", c.name,
+                         counter.paints, rounds);
+            return 1;
         }
         // The fit case times only the rounds that fit.
         if (std::string(c.name).find("switched on") != std::string::npos) {
