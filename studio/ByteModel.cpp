@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QPalette>
 
 TByteModel::TByteModel(QObject* parent)
@@ -52,6 +53,8 @@ QVariant TByteModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("%1")
                 .arg(bytes_[static_cast<std::size_t>(address)], 2, 16, QLatin1Char('0'))
                 .toUpper();
+        case Qt::UserRole:
+            return bytes_[static_cast<std::size_t>(address)];
         case Qt::TextAlignmentRole:
             return Qt::AlignCenter;
         case Qt::BackgroundRole:
@@ -78,4 +81,30 @@ QVariant TByteModel::headerData(int section, Qt::Orientation orientation, int ro
     return QStringLiteral("%1")
         .arg(static_cast<long long>(section) * kColumns, 4, 16, QLatin1Char('0'))
         .toUpper();
+}
+
+TByteDelegate::TByteDelegate(const QFont& font, QObject* parent)
+    : QStyledItemDelegate(parent), font_(font), texts_(256) {}
+
+void TByteDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+    const QVariant value = index.data(Qt::UserRole);
+    if (!value.isValid()) return;
+    const bool marked = index.data(Qt::BackgroundRole).isValid();
+    const QPalette& palette = option.palette;
+    if (marked) painter->fillRect(option.rect, palette.brush(QPalette::Highlight));
+    painter->setFont(font_);
+    painter->setPen(palette.color(marked ? QPalette::HighlightedText : QPalette::Text));
+    // Laid out the first time the value shows: most memories hold only a few.
+    std::optional<QStaticText>& cached = texts_[static_cast<std::size_t>(value.toInt() & 0xFF)];
+    if (!cached) {
+        cached.emplace(QStringLiteral("%1").arg(value.toInt(), 2, 16, QLatin1Char('0')).toUpper());
+        cached->setTextFormat(Qt::PlainText);
+        cached->prepare(QTransform(), font_);
+    }
+    const QStaticText& text = *cached;
+    const QSizeF size = text.size();
+    painter->drawStaticText(QPointF(option.rect.x() + (option.rect.width() - size.width()) / 2,
+                                    option.rect.y() + (option.rect.height() - size.height()) / 2),
+                            text);
 }

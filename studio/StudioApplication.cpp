@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -35,4 +36,14 @@ QString StudioCatalogueFolder() {
     const QString installed = QDir(programFolder).filePath("../share/oledcoe-studio");
     if (QFileInfo::exists(installed + "/studio_ja.qm")) return QDir::cleanPath(installed);
     return programFolder;
+}
+
+QIcon StudioIcon() {
+    QIcon icon;
+    const QDir icons(QCoreApplication::applicationDirPath() + "/../share/icons/hicolor");
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString file = icons.filePath(QStringLiteral("%1x%1/apps/oledcoe.png").arg(size));
+        if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
+    }
+    return icon;
 }

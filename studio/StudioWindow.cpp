@@ -379,6 +379,7 @@ QWidget* TStudioWindow::BuildViews() {
     byteView_->setObjectName("bytes");
     byteView_->setAccessibleName(tr("Memory bytes by address"));
     byteView_->setModel(byteModel_);
+    byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
     byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     byteView_->horizontalHeader()->setDefaultSectionSize(24);
     byteView_->verticalHeader()->setDefaultSectionSize(20);

@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
+#include <QIcon>
 
 #include "studio/StudioApplication.h"
 #include "studio/StudioWindow.h"
@@ -20,9 +20,7 @@ int main(int argc, char* argv[]) {
     TStudioWindow window;
     // The picture is read before the first paint, so the window shows with it.
     if (!paths.isEmpty()) window.OpenFiles(paths);
+    QApplication::setWindowIcon(StudioIcon());
     window.show();
-    // The icon theme is looked up once the window is on its way to the screen.
-    QTimer::singleShot(0, &window,
-                       [] { QApplication::setWindowIcon(QIcon::fromTheme("oledcoe")); });
     return QApplication::exec();
 }

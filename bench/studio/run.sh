@@ -18,12 +18,20 @@ cmake --build "$build" --target oledcoe-studio bare_window sized_bare_window sta
 QT_QPA_PLATFORM=offscreen "$build/bench/studio/bench_studio" "$runs" 2>/dev/null
 
 work=$(mktemp -d)
-displayfd=$work/display
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1400x1000x24 3>"$displayfd" 2>/dev/null &
-server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$displayfd" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$displayfd")
+server=""
+trap '[ -n "$server" ] && kill $server 2>/dev/null; rm -rf "$work"' EXIT
+# A display number of its own: servers that other runs start at the same moment may take the one
+# -displayfd offered, so each try takes a number at random and keeps the server that stays up.
+for _ in $(seq 20); do
+    number=$((200 + RANDOM % 600))
+    Xvfb ":$number" -nolisten tcp -screen 0 1400x1000x24 2>/dev/null &
+    server=$!
+    sleep 0.5
+    kill -0 "$server" 2>/dev/null && break
+    server=""
+done
+[ -n "$server" ] || { echo "no X server could be started" >&2; exit 1; }
+export DISPLAY=:$number
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 export XDG_CONFIG_HOME=$work/config
