@@ -73,13 +73,14 @@ bool InJapanese() { return QLocale().language() == QLocale::Japanese; }
 
 std::string Local(const QString& path) { return path.toStdString(); }
 
-QImage ImageOf(const TArgbImage& image) {
-    QImage shown(image.width, image.height, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height; ++y)
-        std::memcpy(shown.scanLine(y),
-                    image.pixels.data() + static_cast<std::size_t>(y) * image.width,
-                    static_cast<std::size_t>(image.width) * 4);
-    return shown;
+// The decoded picture shown without a copy: 0xAARRGGBB words are Qt's ARGB32 pixels. The image
+// keeps the picture alive for as long as it (or a copy of it) lives.
+QImage ImageOf(const std::shared_ptr<const TArgbImage>& image) {
+    auto* kept = new std::shared_ptr<const TArgbImage>(image);
+    return QImage(
+        reinterpret_cast<const uchar*>(image->pixels.data()), image->width, image->height,
+        static_cast<qsizetype>(image->width) * 4, QImage::Format_ARGB32,
+        [](void* held) { delete static_cast<std::shared_ptr<const TArgbImage>*>(held); }, kept);
 }
 
 QImage ImageOfGrid(const TInkGrid& grid, TRgb lit) {
@@ -797,7 +798,7 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
             frames_ = std::move(frames);
             memory_.reset();
             memoryPath_.clear();
-            sourceView_->SetPicture(ImageOf(*frames_.front().image));
+            sourceView_->SetPicture(ImageOf(frames_.front().image));
             if (frames_.size() > 1) {
                 const QSignalBlocker block(allFrames_);
                 allFrames_->setChecked(true);
