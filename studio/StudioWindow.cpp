@@ -607,90 +607,95 @@ TInkGrid TStudioWindow::ShownGrid(const TInkGrid& panel) const {
     return ShownByModule(panel, init.flipColumns, init.flipRows);
 }
 
+QString TStudioWindow::WarningText(const TInkWarning& warning) const {
+    const int count = static_cast<int>(warning.count);
+    switch (warning.kind) {
+        case TInkWarning::TKind::Grey:
+            return tr("%n grey pixel(s) count as ink; a threshold of 128 judges by brightness",
+                      nullptr, count);
+        case TInkWarning::TKind::Transparent:
+            return warning.ontoBlack
+                       ? tr("%n transparent pixel(s) composited onto black", nullptr, count)
+                       : tr("%n transparent pixel(s) composited onto white", nullptr, count);
+        case TInkWarning::TKind::Cropped:
+            return tr("The picture is larger than the %1×%2 panel and is cropped; Fit scales it "
+                      "to fit")
+                .arg(warning.panelWidth)
+                .arg(warning.panelHeight);
+        case TInkWarning::TKind::Padded:
+            return tr("The picture does not fill the %1×%2 panel and is padded with ink; Fit "
+                      "scales it to fit")
+                .arg(warning.panelWidth)
+                .arg(warning.panelHeight);
+    }
+    return {};
+}
+
+// A memory file's frame under the panel chosen; the whole memory stays as it was read.
+void TStudioWindow::ShowMemoryFrame() {
+    const std::vector<TInkGrid> frames = PanelFramesOf(*memory_, settings_.packing);
+    const std::size_t frameBytes = settings_.packing.FrameBytes();
+    if (frames.empty() || memory_->size() % frameBytes != 0)
+        warnings_ << tr("The memory holds %1 bytes, not whole frames of %2 bytes for this panel "
+                        "and layout")
+                         .arg(memory_->size())
+                         .arg(frameBytes);
+    current_ = std::clamp(current_, 0, std::max(0, static_cast<int>(frames.size()) - 1));
+    shownPanel_ = frames.empty() ? TInkGrid(settings_.packing.width, settings_.packing.height)
+                                 : frames[static_cast<std::size_t>(current_)];
+    const std::size_t begin = std::min(memory_->size(), current_ * frameBytes);
+    const std::size_t end = std::min(memory_->size(), begin + frameBytes);
+    byteModel_->SetBytes({memory_->begin() + static_cast<std::ptrdiff_t>(begin),
+                          memory_->begin() + static_cast<std::ptrdiff_t>(end)});
+}
+
+// A picture's frame converted under the settings: only its panel region is made anew.
+void TStudioWindow::ShowPictureFrame() {
+    current_ = std::clamp(current_, 0, static_cast<int>(frames_.size()) - 1);
+    const TSourceFrame& frame = frames_[static_cast<std::size_t>(current_)];
+    shown_ = converter_.Convert(frame, settings_);
+    shownPanel_ = shown_.panel;
+    byteModel_->SetBytes(shown_.bytes);
+    for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
+    const TInkOptions& ink = settings_.ink;
+    sourceView_->SetRegion(ink.fit ? QRect(0, 0, frame.image->width, frame.image->height)
+                                   : QRect(ink.offsetX, ink.offsetY, settings_.packing.width,
+                                           settings_.packing.height));
+}
+
+void TStudioWindow::ShowWarnings() {
+    if (warnings_.isEmpty()) {
+        warningsLabel_->setText(frames_.empty() && !memory_ ? QString() : tr("None"));
+        return;
+    }
+    QString text;
+    for (const QString& warning : warnings_)
+        text +=
+            QStringLiteral("<p style='margin-bottom:6px'>⚠ %1</p>").arg(warning.toHtmlEscaped());
+    warningsLabel_->setText(text);
+}
+
 void TStudioWindow::Recompute() {
     recompute_->stop();
     ++recomputations_;
     ReadControls();
-    const TPanelLook look = Look();
     warnings_.clear();
     if (memory_) {
-        const std::vector<TInkGrid> frames = PanelFramesOf(*memory_, settings_.packing);
-        const std::size_t frameBytes = settings_.packing.FrameBytes();
-        if (frames.empty() || memory_->size() % frameBytes != 0)
-            warnings_ << tr("The memory holds %1 bytes, not whole frames of %2 bytes for this "
-                            "panel and layout")
-                             .arg(memory_->size())
-                             .arg(frameBytes);
-        current_ = std::clamp(current_, 0, std::max(0, static_cast<int>(frames.size()) - 1));
-        shownPanel_ = frames.empty() ? TInkGrid(settings_.packing.width, settings_.packing.height)
-                                     : frames[static_cast<std::size_t>(current_)];
-        const auto begin = std::min(memory_->size(), current_ * frameBytes);
-        byteModel_->SetBytes({memory_->begin() + static_cast<std::ptrdiff_t>(begin),
-                              memory_->begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                     memory_->size(), begin + frameBytes))});
-        commandLine_->setText(QString::fromStdString(
-            ShowCommandLineOf(settings_, Local(memoryPath_), memoryFormat_)));
+        ShowMemoryFrame();
     } else if (!frames_.empty()) {
-        current_ = std::clamp(current_, 0, static_cast<int>(frames_.size()) - 1);
-        const TSourceFrame& frame = frames_[static_cast<std::size_t>(current_)];
-        shown_ = converter_.Convert(frame, settings_);
-        shownPanel_ = shown_.panel;
-        byteModel_->SetBytes(shown_.bytes);
-        for (const TInkWarning& warning : shown_.warnings) {
-            switch (warning.kind) {
-                case TInkWarning::TKind::Grey:
-                    warnings_ << tr(
-                        "%n grey pixel(s) count as ink; a threshold of 128 judges by "
-                        "brightness",
-                        nullptr, static_cast<int>(warning.count));
-                    break;
-                case TInkWarning::TKind::Transparent:
-                    warnings_ << (warning.ontoBlack
-                                      ? tr("%n transparent pixel(s) composited onto black", nullptr,
-                                           static_cast<int>(warning.count))
-                                      : tr("%n transparent pixel(s) composited onto white", nullptr,
-                                           static_cast<int>(warning.count)));
-                    break;
-                case TInkWarning::TKind::Cropped:
-                    warnings_ << tr("The picture is larger than the %1×%2 panel and is cropped; "
-                                    "Fit scales it to fit")
-                                     .arg(warning.panelWidth)
-                                     .arg(warning.panelHeight);
-                    break;
-                case TInkWarning::TKind::Padded:
-                    warnings_ << tr("The picture does not fill the %1×%2 panel and is padded "
-                                    "with ink; Fit scales it to fit")
-                                     .arg(warning.panelWidth)
-                                     .arg(warning.panelHeight);
-                    break;
-            }
-        }
-        const QRect region = settings_.ink.fit
-                                 ? QRect(0, 0, frame.image->width, frame.image->height)
-                                 : QRect(settings_.ink.offsetX, settings_.ink.offsetY,
-                                         settings_.packing.width, settings_.packing.height);
-        sourceView_->SetRegion(region);
-        commandLine_->setText(CommandLine());
+        ShowPictureFrame();
     } else {
         shownPanel_ = TInkGrid(settings_.packing.width, settings_.packing.height);
         byteModel_->SetBytes({});
-        commandLine_->clear();
     }
+    commandLine_->setText(CommandLine());
     commandLine_->setPlaceholderText(
         frames_.empty() && !memory_
             ? tr("Open a picture to see the oled2coe command line of these settings")
             : tr("oled2coe writes a later frame of a GIF only with all its frames: join them "
                  "into one memory for a command line"));
-    panelView_->Show(ShownGrid(shownPanel_), look);
-    if (warnings_.isEmpty()) {
-        warningsLabel_->setText(frames_.empty() && !memory_ ? QString() : tr("None"));
-    } else {
-        QString text;
-        for (const QString& warning : warnings_)
-            text += QStringLiteral("<p style='margin-bottom:6px'>⚠ %1</p>")
-                        .arg(warning.toHtmlEscaped());
-        warningsLabel_->setText(text);
-    }
+    panelView_->Show(ShownGrid(shownPanel_), Look());
+    ShowWarnings();
     stripTimer_->start();
 }
 

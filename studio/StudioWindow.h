@@ -84,6 +84,10 @@ private:
     void ShowInitOfTurn();
     void ShowTurnOfInit();
     void Recompute();
+    void ShowMemoryFrame();
+    void ShowPictureFrame();
+    void ShowWarnings();
+    QString WarningText(const TInkWarning& warning) const;
     void UpdateStrip();
     void ShowHovered(int x, int y);
     void Nudge(int dx, int dy);
