@@ -374,6 +374,12 @@ QWidget* TStudioWindow::BuildViews() {
     frameStrip_->setFixedHeight(84);
     frameStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     frameStrip_->setVisible(false);  // until there are frames to choose from
+    // The panel's frames on the panel's own dark ground, as in the preview.
+    QPalette stripPalette = frameStrip_->palette();
+    stripPalette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    stripPalette.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    frameStrip_->setPalette(stripPalette);
+    frameStrip_->setSpacing(4);
 
     byteModel_ = new TByteModel(this);
     byteView_ = new QTableView;
