@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/PanelView.h"
 #include "studio/StudioApplication.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
@@ -598,6 +599,28 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_.front().rfind("ファイル " + missing + " は開けません", 0), 0u)
         << errors_.front();
+}
+
+// Whatever init the memory is made for, a module driven with that init shows the picture upright:
+// the same as the memory made for A1 C8 shown in scan order.
+TEST_F(StudioWindowTest, AModuleWithTheChosenInitShowsThePictureUpright) {
+    const std::string picture = folder_ / "p.bmp";
+    WriteBitmap(picture, 128, 32, 3);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    auto* view = Control<TPanelView>(*window_, "panelView");
+    Combo("init")->setCurrentIndex(0);
+    Combo("module")->setCurrentIndex(0);
+    window_->Refresh();
+    const QImage upright = view->Picture().copy();
+    for (int init = 1; init < 4; ++init) {
+        Combo("init")->setCurrentIndex(init);
+        Combo("module")->setCurrentIndex(0);
+        window_->Refresh();
+        EXPECT_NE(view->Picture(), upright) << "init " << init << " in scan order";
+        Combo("module")->setCurrentIndex(1 + init);
+        window_->Refresh();
+        EXPECT_EQ(view->Picture(), upright) << "init " << init << " on its module";
+    }
 }
 
 }  // namespace
