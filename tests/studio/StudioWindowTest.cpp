@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSettings>
@@ -100,6 +101,9 @@ class StudioWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApplication();
+        // The window's application takes Japanese for the whole process; the studio follows the
+        // user's locale, English here.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // Each test starts from the defaults: no settings of an earlier run.
         QCoreApplication::setOrganizationName("oledcoe-tests");
         QCoreApplication::setApplicationName("oledcoe-studio");
