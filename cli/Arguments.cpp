@@ -33,6 +33,17 @@ enum class TOption {
     Offset,
     Fit,
     Quiet,
+    // Text and glyph memories.
+    Text,
+    Font,
+    FontSize,
+    Align,
+    LineSpacing,
+    TextAt,
+    Glyphs,
+    Cell,
+    Baseline,
+    Strict,
 };
 
 struct TLongOption {
@@ -66,6 +77,17 @@ constexpr TLongOption kLongOptions[] = {
     {"offset", TOption::Offset, true},
     {"fit", TOption::Fit, false},
     {"quiet", TOption::Quiet, false},
+    // Text and glyph memories.
+    {"text", TOption::Text, true},
+    {"font", TOption::Font, true},
+    {"font-size", TOption::FontSize, true},
+    {"align", TOption::Align, true},
+    {"line-spacing", TOption::LineSpacing, true},
+    {"text-at", TOption::TextAt, true},
+    {"glyphs", TOption::Glyphs, true},
+    {"cell", TOption::Cell, true},
+    {"baseline", TOption::Baseline, true},
+    {"strict", TOption::Strict, false},
 };
 
 constexpr int kLargestSide = 1024;
@@ -165,6 +187,78 @@ void ApplyInkOption(TOption option, const std::string& argument, TInkOptions& in
             break;
         case TOption::Quiet:
             ink.quiet = true;
+            break;
+        default:
+            break;
+    }
+}
+
+// "X,Y" or "WxH" as two whole numbers in [low, high].
+std::optional<std::pair<int, int>> PairOf(std::string_view text, char between, int low, int high) {
+    const auto at = text.find(between);
+    if (at == std::string_view::npos) return std::nullopt;
+    const auto first = NumberIn(text.substr(0, at), low, high);
+    const auto second = NumberIn(text.substr(at + 1), low, high);
+    if (!first || !second) return std::nullopt;
+    return std::pair{*first, *second};
+}
+
+// The text and glyph options; each refusal names the value and what would do.
+void ApplyTextOption(TOption option, const std::string& argument, TTextArguments& text) {
+    constexpr int kLargestPixels = 1024;
+    constexpr int kLargestCell = 256;
+    switch (option) {
+        case TOption::Text:
+            text.text = argument;
+            break;
+        case TOption::Font:
+            if (argument.empty()) Refuse(Tr("--font needs a font name or file"));
+            text.font = argument;
+            break;
+        case TOption::FontSize:
+            text.fontSize = NumberIn(argument, 1, kLargestPixels);
+            if (!text.fontSize)
+                Refuse(
+                    Invalid("font-size", argument, Tr("a whole number of pixels from 1 to 1024")));
+            break;
+        case TOption::Align:
+            if (argument == "left") {
+                text.align = TAlign::Left;
+            } else if (argument == "centre" || argument == "center") {
+                text.align = TAlign::Centre;
+            } else if (argument == "right") {
+                text.align = TAlign::Right;
+            } else {
+                Refuse(Invalid("align", argument, Tr("left, centre or right")));
+            }
+            break;
+        case TOption::LineSpacing:
+            text.lineSpacing = NumberIn(argument, 1, kLargestPixels);
+            if (!text.lineSpacing)
+                Refuse(Invalid("line-spacing", argument,
+                               Tr("a whole number of pixels from 1 to 1024")));
+            break;
+        case TOption::TextAt:
+            text.textAt = PairOf(argument, ',', -kLargestPixels * 4, kLargestPixels * 4);
+            if (!text.textAt)
+                Refuse(Invalid("text-at", argument, Tr("X,Y in pixels, such as 0,16")));
+            break;
+        case TOption::Glyphs:
+            if (argument.empty())
+                Refuse(Invalid("glyphs", argument, Tr("ranges such as 0x20-0x7E, or a file")));
+            text.glyphs = argument;
+            break;
+        case TOption::Cell:
+            text.cell = PairOf(argument, 'x', 1, kLargestCell);
+            if (!text.cell) Refuse(Invalid("cell", argument, Tr("WxH with W and H from 1 to 256")));
+            break;
+        case TOption::Baseline:
+            text.baseline = NumberIn(argument, 0, kLargestCell);
+            if (!text.baseline)
+                Refuse(Invalid("baseline", argument, Tr("a whole number of rows from 0 to 256")));
+            break;
+        case TOption::Strict:
+            text.strict = true;
             break;
         default:
             break;
@@ -329,8 +423,36 @@ private:
             }
             default:
                 ApplyInkOption(option, argument, arguments_.ink);
+                ApplyTextOption(option, argument, arguments_.fonts);
                 break;
         }
+    }
+
+    // What the text and glyph options ask for and what they can't go with.
+    void CheckText() {
+        const TTextArguments& text = arguments_.fonts;
+        if (text.glyphs && !show_) {
+            arguments_.mode = TMode::Glyphs;
+            if (text.text) Refuse(Tr("--glyphs and --text can't go together"));
+            if (text.font.empty()) Refuse(Tr("--glyphs needs --font"));
+            if (!text.cell) Refuse(Tr("--glyphs needs --cell WxH"));
+            if (!arguments_.output) Refuse(Tr("--glyphs needs -o"));
+            if (!arguments_.operands.empty()) Refuse(Tr("--glyphs takes no picture"));
+            if (arguments_.frames || arguments_.previewPng)
+                Refuse(Tr("--frames and --preview-png are for pictures"));
+            if (text.baseline && *text.baseline > text.cell->second)
+                Refuse(Tr("--baseline lies below the cell"));
+            return;
+        }
+        if (show_) {
+            if (text.text || !text.font.empty() || text.fontSize || text.strict)
+                Refuse(Tr("--show reads memory files: no --text, --font, --font-size or --strict"));
+            return;
+        }
+        if (text.cell || text.baseline || text.strict)
+            Refuse(Tr("--cell, --baseline and --strict are for --glyphs"));
+        if (!text.text && text.Any())
+            Refuse(Tr("--font, --font-size, --align, --line-spacing and --text-at need --text"));
     }
 
     void Finish(TMode mode) {
@@ -341,6 +463,8 @@ private:
     void Check() {
         arguments_.packing.bitOrder =
             bitOrder_.value_or(DefaultBitOrder(arguments_.packing.layout));
+        CheckText();
+        if (arguments_.mode == TMode::Glyphs) return;
         if (show_) {
             arguments_.mode = TMode::Show;
             if (arguments_.output || arguments_.preview)
@@ -351,6 +475,15 @@ private:
             if (arguments_.previewPng && arguments_.operands.size() > 1)
                 Refuse(Tr("--preview-png takes one file to show"));
             return;
+        }
+        if (arguments_.fonts.text) {
+            // The text alone, or over one picture.
+            if (arguments_.operands.size() > 1) Refuse(Tr("--text takes one picture at most"));
+            if (arguments_.operands.empty()) {
+                if (!arguments_.output) Refuse(Tr("--text without a picture needs -o"));
+                if (arguments_.frames) Refuse(Tr("--frames needs pictures"));
+                arguments_.operands.emplace_back();
+            }
         }
         if (arguments_.operands.empty()) Refuse(Tr("missing picture operand"));
         if (arguments_.frames && !arguments_.output)
@@ -459,5 +592,31 @@ Exit status:
  0  if all went well,
  1  if a picture or memory file could not be converted, written or read,
  2  if the command line was wrong.
-)");
+)") + std::string(Tr(R"(
+Text and glyph memories:
+  oled2coe --text=STRING [OPTION]... -o FILE [PICTURE]
+  oled2coe --glyphs=RANGES --font=FONT --cell=WxH [OPTION]... -o FILE
+      --text=STRING    draw STRING onto the panel (\n between lines), alone
+                         or over PICTURE; packed and written as a picture is
+      --font=FONT      a font name fontconfig knows, or a font file (TrueType,
+                         OpenType, BDF, PCF); default sans-serif; what it
+                         lacks comes from other installed fonts
+      --font-size=PX   the em in pixels (default: the height over the lines)
+      --align=left|centre|right  each line within the panel (default left)
+      --line-spacing=N  N pixels from one baseline to the next
+      --text-at=X,Y    the text's top-left (default 0,0)
+      --threshold=N    anti-aliased glyphs, ink where 255 - coverage < N
+                         (default: crisp glyphs)
+      --glyphs=RANGES  a glyph memory: one cell a character, in code order;
+                         RANGES such as 0x20-0x7E,0xA5, or a file of the
+                         characters (UTF-8)
+      --cell=WxH       the cell of each glyph, 1 to 256 pixels a side;
+                         --layout and --bit-order pack it (pages pad H to
+                         whole bands of 8)
+      --baseline=N     the baseline N rows below the cell's top (default:
+                         the font's ascender)
+      --strict         refuse glyphs the cell cuts off instead of warning
+  --show --cell=WxH [--glyphs=RANGES] MEMORY-FILE prints a glyph memory's
+  cells with their codes.
+)"));
 }

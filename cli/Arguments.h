@@ -8,6 +8,7 @@
 
 #include "cli/Input.h"
 #include "cli/PreviewPng.h"
+#include "cli/TextSource.h"
 #include "cli/formats/MemoryFormat.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
@@ -17,7 +18,7 @@ inline constexpr std::string_view kProgramName = "oled2coe";
 // standard input.
 inline constexpr std::string_view kStandardStream = "-";
 
-enum class TMode { Convert, Show, Help, Version };
+enum class TMode { Convert, Show, Help, Version, Glyphs };
 
 struct TArguments {
     TMode mode = TMode::Convert;
@@ -35,6 +36,7 @@ struct TArguments {
     std::optional<std::string> previewPng;
     TRgb panelColour;
     int zoom = kDefaultZoom;
+    TTextArguments fonts;  // --text and its font, or a glyph memory (--glyphs, --cell)
 };
 
 // The format the converted memory is written in, and the one a --show operand is read in.

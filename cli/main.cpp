@@ -11,10 +11,12 @@
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
 #include "cli/Conversion.h"
+#include "cli/GlyphRom.h"
 #include "cli/Input.h"
 #include "cli/Localisation.h"
 #include "cli/Preview.h"
 #include "cli/PreviewPng.h"
+#include "cli/TextSource.h"
 #include "cli/formats/MemoryFormat.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
@@ -115,8 +117,13 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
                  TMemory& memory) {
     const TPacking& packing = arguments.packing;
     const auto warn = [&picture](const std::string& line) { Report(picture, line); };
-    for (const TInkGrid& grid : InkGridsOf(picture, TPanelSize{packing.width, packing.height},
-                                           arguments.ink, allFrames, warn)) {
+    const TPanelSize panel{packing.width, packing.height};
+    // With --text, an empty picture is the text alone.
+    const std::vector<TInkGrid> grids =
+        arguments.fonts.text
+            ? TextGridsOf(picture, panel, arguments.ink, arguments.fonts, allFrames, warn)
+            : InkGridsOf(picture, panel, arguments.ink, allFrames, warn);
+    for (const TInkGrid& grid : grids) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
         ++memory.frames;
@@ -230,6 +237,35 @@ int ShowAll(const TArguments& arguments) {
     return allRead ? kSuccess : kFailure;
 }
 
+// ---- Glyph memories.
+
+int WriteGlyphs(const TArguments& arguments) {
+    try {
+        WriteGlyphMemory(
+            arguments,
+            [&arguments](const std::string& line) { Report(arguments.fonts.font, line); }, Print);
+        return kSuccess;
+    } catch (const std::exception& error) {
+        ReportFailure(arguments.fonts.font, error);
+        return kFailure;
+    }
+}
+
+int ShowGlyphs(const TArguments& arguments) {
+    bool allRead = true;
+    for (const std::string& path : arguments.operands) {
+        const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
+        try {
+            if (arguments.operands.size() > 1) Print(shownName + ":\n");
+            ShowGlyphMemory(path, arguments, Print);
+        } catch (const std::exception& error) {
+            ReportFailure(shownName, error);
+            allRead = false;
+        }
+    }
+    return allRead ? kSuccess : kFailure;
+}
+
 int Run(const TArguments& arguments) {
     switch (arguments.mode) {
         case TMode::Help:
@@ -239,7 +275,9 @@ int Run(const TArguments& arguments) {
             Print(kVersionLine);
             return kSuccess;
         case TMode::Show:
-            return ShowAll(arguments);
+            return arguments.fonts.cell ? ShowGlyphs(arguments) : ShowAll(arguments);
+        case TMode::Glyphs:
+            return WriteGlyphs(arguments);
         case TMode::Convert:
             return arguments.frames ? ConvertIntoFrames(arguments) : ConvertAll(arguments);
     }

@@ -48,6 +48,18 @@ void Stamp(TInkGrid& grid, const TRenderedGlyph& glyph, int penX, int baseline,
 
 long Rounded26(long value) { return (value + 32) >> 6; }
 
+// The largest em at which the lines fit the height (at the line spacing asked for, or the
+// font's own): a bitmap font's sizes are what they are.
+int FittingSize(TFont& font, int height, int lines, const TTextStyle& style) {
+    constexpr int kSmallest = 6;
+    const int room = style.lineSpacing ? *style.lineSpacing : std::max(1, height / lines);
+    for (int size = std::min(room, kLargestPixelSize); size > kSmallest; --size) {
+        font.SetPixelSize(size);
+        if (!font.Scalable() || font.LineHeight() <= room) return size;
+    }
+    return kSmallest;
+}
+
 }  // namespace
 
 TTextReport DrawText(TInkGrid& grid, std::string_view text, const TTextStyle& style, int left,
@@ -55,11 +67,11 @@ TTextReport DrawText(TInkGrid& grid, std::string_view text, const TTextStyle& st
     TTextReport report;
     const std::vector<std::u32string> lines = LinesOf(CodesOfUtf8(text));
     const int lineCount = static_cast<int>(lines.size());
-    const int pixelSize =
-        std::clamp(style.pixelSize.value_or(std::max(1, (grid.Height() - top) / lineCount)), 1,
-                   kLargestPixelSize);
-    TFontChain chain(TFont::Open(style.font.empty() ? kDefaultFont : style.font), pixelSize,
-                     !style.threshold);
+    TFont font = TFont::Open(style.font.empty() ? kDefaultFont : style.font);
+    const int pixelSize = style.pixelSize
+                              ? std::clamp(*style.pixelSize, 1, kLargestPixelSize)
+                              : FittingSize(font, grid.Height() - top, lineCount, style);
+    TFontChain chain(std::move(font), pixelSize, !style.threshold);
     const TFont& primary = chain.Font(0);
     const int pitch = style.lineSpacing.value_or(primary.LineHeight());
     int baseline = top + primary.Ascender();
