@@ -1,23 +1,26 @@
 #include "platform/fonts/FontError.h"
 
+// Marks a text for the catalogue of the program that shows it, where it is translated.
+#define N_(text) text
+
 const char* EnglishFontMessage(TFontMessage id) {
     switch (id) {
         case TFontMessage::NotAFont:
-            return "%s is not a font file";
+            return N_("%s is not a font file");
         case TFontMessage::NoFontNamed:
-            return "no font named '%s' is installed";
+            return N_("no font named '%s' is installed");
         case TFontMessage::NoFontFile:
-            return "can't open the font file %s";
+            return N_("can't open the font file %s");
         case TFontMessage::EmptyRange:
-            return "the range '%s' holds no characters";
+            return N_("the range '%s' holds no characters");
         case TFontMessage::BadRange:
-            return "invalid character range '%s': give codes such as 0x20-0x7E,0xA5";
+            return N_("invalid character range '%s': give codes such as 0x20-0x7E,0xA5");
         case TFontMessage::BadText:
-            return "the text '%s' is not valid UTF-8";
+            return N_("the text '%s' is not valid UTF-8");
         case TFontMessage::NoShaper:
-            return "the text shaping library can't be loaded (%s)";
+            return N_("the text shaping library can't be loaded (%s)");
         case TFontMessage::CellTooSmall:
-            return "the cell is too small for the glyphs %s";
+            return N_("the cell is too small for the glyphs %s");
     }
     return "%s";
 }
