@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <utility>
 
+#include "platform/fonts/BdfSubset.h"
 #include "platform/fonts/FontError.h"
 
 namespace {
@@ -39,12 +41,14 @@ TFont::TFont(FT_Library library, FT_Face face, TFontFile file)
 TFont::TFont(TFont&& other) noexcept
     : library_(std::exchange(other.library_, nullptr)),
       face_(std::exchange(other.face_, nullptr)),
-      file_(std::move(other.file_)) {}
+      file_(std::move(other.file_)),
+      bytes_(std::move(other.bytes_)) {}
 
 TFont& TFont::operator=(TFont&& other) noexcept {
     std::swap(library_, other.library_);
     std::swap(face_, other.face_);
     std::swap(file_, other.file_);
+    std::swap(bytes_, other.bytes_);
     return *this;
 }
 
@@ -60,16 +64,41 @@ TFont TFont::Open(const std::string& nameOrFile) {
     return OpenFile(FontFileNamed(nameOrFile));
 }
 
-TFont TFont::OpenFile(const TFontFile& file) {
+TFont TFont::OpenFile(const TFontFile& file) { return OpenBytes(file, nullptr); }
+
+TFont TFont::Open(const std::string& nameOrFile, std::u32string_view codes) {
+    // Below this a BDF font costs FreeType less than reading it twice.
+    constexpr std::uintmax_t kWorthSubsetting = 64 * 1024;
+    constexpr std::uintmax_t kLargestSubsetted = 256u << 20;
+    std::string lower = nameOrFile;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct stat status {};
+    if (!lower.ends_with(".bdf") || ::stat(nameOrFile.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) < kWorthSubsetting ||
+        static_cast<std::uintmax_t>(status.st_size) > kLargestSubsetted)
+        return Open(nameOrFile);
+    std::ifstream in(nameOrFile, std::ios::binary);
+    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return Open(nameOrFile);
+    auto subset = BdfSubset(text, codes);
+    if (!subset) return Open(nameOrFile);
+    return OpenBytes({nameOrFile, 0}, std::make_unique<std::string>(std::move(*subset)));
+}
+
+TFont TFont::OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         throw EFontError(TFontMessage::NoFontFile, file.path, "FreeType failed to start");
-    if (!IsFile(file.path)) {
+    if (!bytes && !IsFile(file.path)) {
         FT_Done_FreeType(library);
         throw EFontError(TFontMessage::NoFontFile, file.path, "not a plain file");
     }
     FT_Face face = nullptr;
-    const FT_Error error = FT_New_Face(library, file.path.c_str(), file.index, &face);
+    const FT_Error error =
+        bytes ? FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                                   static_cast<FT_Long>(bytes->size()), file.index, &face)
+              : FT_New_Face(library, file.path.c_str(), file.index, &face);
     if (error != 0) {
         FT_Done_FreeType(library);
         if (error == FT_Err_Cannot_Open_Resource)
@@ -78,6 +107,7 @@ TFont TFont::OpenFile(const TFontFile& file) {
                          "FreeType error " + std::to_string(error));
     }
     TFont font(library, face, file);
+    font.bytes_ = std::move(bytes);
     // A bitmap font is ready at its first size; a scalable one gets one until told otherwise.
     if (face->num_fixed_sizes > 0 && !FT_IS_SCALABLE(face)) {
         FT_Select_Size(face, 0);

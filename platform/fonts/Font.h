@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where a font lives: its file and the face's number in a collection.
@@ -34,6 +35,8 @@ public:
     // names an existing file is the file. Throws EFontError.
     static TFont Open(const std::string& nameOrFile);
     static TFont OpenFile(const TFontFile& file);
+    // The same, for drawing only `codes`: a large BDF file is read for those glyphs alone.
+    static TFont Open(const std::string& nameOrFile, std::u32string_view codes);
 
     TFont(TFont&&) noexcept;
     TFont& operator=(TFont&&) noexcept;
@@ -68,10 +71,12 @@ public:
 
 private:
     TFont(FT_Library library, FT_Face face, TFontFile file);
+    static TFont OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes);
 
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     TFontFile file_;
+    std::unique_ptr<std::string> bytes_;  // what a face read from memory reads
 };
 
 // fontconfig's file for a font name. Throws EFontError (NoFontNamed) when no installed font has

@@ -37,7 +37,7 @@ bool Stamped(const TRenderedGlyph& glyph, int baseline, const TCellStyle& style,
 
 TGlyphSet GlyphCells(const std::string& fontName, const std::u32string& codes,
                      const TCellStyle& style) {
-    TFont font = TFont::Open(fontName);
+    TFont font = TFont::Open(fontName, codes);
     if (style.pixelSize) {
         font.SetPixelSize(*style.pixelSize);
     } else {

@@ -46,7 +46,7 @@ const THarfBuzz& HarfBuzz() {
     static THarfBuzz harfBuzz;
     static std::string failure;
     std::call_once(loaded, [] {
-        void* library = ::dlopen(kHarfBuzzLibrary, RTLD_NOW | RTLD_LOCAL);
+        void* library = ::dlopen(kHarfBuzzLibrary, RTLD_LAZY | RTLD_LOCAL);
         if (!library) {
             failure = ::dlerror();
             return;

@@ -65,9 +65,10 @@ int FittingSize(TFont& font, int height, int lines, const TTextStyle& style) {
 TTextReport DrawText(TInkGrid& grid, std::string_view text, const TTextStyle& style, int left,
                      int top) {
     TTextReport report;
-    const std::vector<std::u32string> lines = LinesOf(CodesOfUtf8(text));
+    const std::u32string codes = CodesOfUtf8(text);
+    const std::vector<std::u32string> lines = LinesOf(codes);
     const int lineCount = static_cast<int>(lines.size());
-    TFont font = TFont::Open(style.font.empty() ? kDefaultFont : style.font);
+    TFont font = TFont::Open(style.font.empty() ? kDefaultFont : style.font, codes);
     const int pixelSize = style.pixelSize
                               ? std::clamp(*style.pixelSize, 1, kLargestPixelSize)
                               : FittingSize(font, grid.Height() - top, lineCount, style);

@@ -108,10 +108,13 @@ TEST_P(DebianBitmapFont, PcfGlyphsMatchTheirBdfBitmaps) {
     const TBdfFont bdf = ParsedBdf(ReadText(folder / "font.bdf"));
     const int height = bdf.ascent + bdf.descent;
     const std::u32string codes = CodesOfRanges("0x20-0x7E,0xA0-0xFF");
-    const TGlyphSet set = GlyphCells(pcf, codes, {12, height, {}, {}, {}});
-    EXPECT_EQ(set.baseline, bdf.ascent);
-    EXPECT_FALSE(set.proportional);
-    ExpectCellsMatch(bdf, set, 12, height);
+    // The PCF file, and the BDF text of it (large enough to be read for the wanted glyphs only).
+    for (const std::string& file : {pcf, folder / "font.bdf"}) {
+        const TGlyphSet set = GlyphCells(file, codes, {12, height, {}, {}, {}});
+        EXPECT_EQ(set.baseline, bdf.ascent) << file;
+        EXPECT_FALSE(set.proportional) << file;
+        ExpectCellsMatch(bdf, set, 12, height);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, DebianBitmapFont, testing::Values("5x8", "6x13", "7x14B", "9x15"));
