@@ -1,8 +1,8 @@
 #include "app/Unit1.h"
 
-#include "core/CoeWriter.h"
 #include "core/Conversion.h"
 #include "core/PathRule.h"
+#include "core/memory/CoeWriter.h"
 #include "platform/controls/DisplayText.h"
 
 TForm1* Form1 = nullptr;

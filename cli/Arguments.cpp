@@ -1,196 +1,228 @@
 #include "cli/Arguments.h"
 
 #include <charconv>
+#include <initializer_list>
 
 #include "cli/Batch.h"
 #include "cli/Localisation.h"
 
 namespace {
 
-enum class TOption {
-    Output,
-    Preview,
-    Show,
-    Help,
-    Version,
-    // The panel, its memory layout and format, and the pictures of the result.
-    Size,
-    Turn,
-    Mirror,
-    Layout,
-    BitOrder,
-    Format,
-    Frames,
-    PreviewPng,
-    PanelColour,
-    Zoom,
-    Jobs,
-    // How pixels become ink.
-    Threshold,
-    Background,
-    Dither,
-    Invert,
-    Offset,
-    Fit,
-    Quiet,
-    // Text and glyph memories.
-    Text,
-    Font,
-    FontSize,
-    Align,
-    LineSpacing,
-    TextAt,
-    Glyphs,
-    Cell,
-    Baseline,
-    Strict,
-};
-
-struct TLongOption {
-    std::string_view name;
-    TOption option;
-    bool takesArgument;
-};
-
-constexpr TLongOption kLongOptions[] = {
-    {"output", TOption::Output, true},
-    {"preview", TOption::Preview, false},
-    {"show", TOption::Show, false},
-    {"help", TOption::Help, false},
-    {"version", TOption::Version, false},
-    {"size", TOption::Size, true},
-    {"turn", TOption::Turn, true},
-    {"mirror", TOption::Mirror, false},
-    {"layout", TOption::Layout, true},
-    {"bit-order", TOption::BitOrder, true},
-    {"format", TOption::Format, true},
-    {"frames", TOption::Frames, false},
-    {"preview-png", TOption::PreviewPng, true},
-    {"panel-colour", TOption::PanelColour, true},
-    {"zoom", TOption::Zoom, true},
-    {"jobs", TOption::Jobs, true},
-    // How pixels become ink.
-    {"threshold", TOption::Threshold, true},
-    {"background", TOption::Background, true},
-    {"dither", TOption::Dither, true},
-    {"invert", TOption::Invert, false},
-    {"offset", TOption::Offset, true},
-    {"fit", TOption::Fit, false},
-    {"quiet", TOption::Quiet, false},
-    // Text and glyph memories.
-    {"text", TOption::Text, true},
-    {"font", TOption::Font, true},
-    {"font-size", TOption::FontSize, true},
-    {"align", TOption::Align, true},
-    {"line-spacing", TOption::LineSpacing, true},
-    {"text-at", TOption::TextAt, true},
-    {"glyphs", TOption::Glyphs, true},
-    {"cell", TOption::Cell, true},
-    {"baseline", TOption::Baseline, true},
-    {"strict", TOption::Strict, false},
-};
+// Marks a text for the catalogue where it is translated later.
+#define N_(text) text
 
 constexpr int kLargestSide = 1024;
 
-// A whole decimal number, all of the word.
-std::optional<int> NumberOf(std::string_view word) {
-    int value = 0;
-    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (fault != std::errc() || end != word.data() + word.size() || word.empty())
-        return std::nullopt;
-    return value;
-}
+// What the option handlers fill in: the arguments, and what is settled only once every word is
+// read.
+struct TParse {
+    TArguments arguments;
+    std::optional<TBitOrder> bitOrder;  // else the layout's own
+    std::string_view modeOption;        // the option that chose the mode, if one did
+    bool finished = false;              // --help or --version: the words after it don't count
+};
 
-std::string Invalid(std::string_view option, std::string_view argument, const char* expected) {
-    return std::string(Tr("invalid argument")) + " '" + std::string(argument) + "' " + Tr("for") +
-           " '--" + std::string(option) + "': " + Tr(expected);
-}
+using THandler = void (*)(TParse& parse, std::string_view argument);
 
-void ReadSize(std::string_view argument, TPacking& packing) {
-    const auto times = argument.find('x');
-    const auto width = NumberOf(argument.substr(0, times));
-    const auto height =
-        times == std::string_view::npos ? std::nullopt : NumberOf(argument.substr(times + 1));
-    if (!width || !height || *width < 1 || *width > kLargestSide || *height < 8 ||
-        *height > kLargestSide || *height % 8 != 0) {
-        throw EUsageError(
-            Invalid("size", argument,
-                    Tr("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024")));
+// The parts of the help text, in its order; a section's rows are the table's rows in their order.
+enum class THelpSection { General, Panel, Ink, Text };
+
+struct THelpSectionRow {
+    THelpSection section;
+    const char* title;       // none for the first, which follows the usage lines
+    std::size_t textColumn;  // where an option's text starts when its name leaves room
+};
+
+constexpr THelpSectionRow kHelpSections[] = {
+    {THelpSection::General, nullptr, 21},
+    {THelpSection::Panel, N_("The panel and its memory (for converting and for --show alike):"),
+     23},
+    {THelpSection::Ink, N_("What counts as ink:"), 23},
+    {THelpSection::Text,
+     N_("Text and glyph memories (--text with -o or one PICTURE; --glyphs with\n"
+        "--font, --cell and -o):"),
+     23},
+};
+
+// One option: how it is spelled, whether it takes an argument (then its name in the help), where
+// the help shows it and what it says there (its lines parted by "\n"), and what it does.
+struct TOption {
+    std::string_view longName;
+    char shortName;                 // 0: none
+    std::string_view argumentName;  // empty: the option takes no argument
+    THelpSection section;
+    const char* help;
+    THandler apply;
+};
+
+// ---- Reading the arguments' values.
+
+// A usage text with its %s filled in order, translated.
+std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
+    std::string text;
+    auto argument = arguments.begin();
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern.substr(at, 2) == "%s" && argument != arguments.end()) {
+            text += *argument++;
+            ++at;
+        } else {
+            text += pattern[at];
+        }
     }
-    packing.width = *width;
-    packing.height = *height;
+    return text;
+}
+
+template <typename... TText>
+std::string Said(const char* pattern, const TText&... arguments) {
+    return Filled(Tr(pattern), {std::string_view(arguments)...});
 }
 
 [[noreturn]] void Refuse(const std::string& message) { throw EUsageError(message); }
 
-// A usage text with its %s filled in, translated.
-std::string Said(const char* pattern, std::string_view argument) {
-    return FormatMessage(Tr(pattern), argument);
+// "invalid argument 'x' for '--option': what would do".
+[[noreturn]] void RefuseArgument(std::string_view option, std::string_view argument,
+                                 const char* expected) {
+    Refuse(std::string(Tr("invalid argument")) + " '" + std::string(argument) + "' " + Tr("for") +
+           " '--" + std::string(option) + "': " + Tr(expected));
 }
 
-// A whole decimal number in [low, high], or nothing.
+// A whole decimal number in [low, high], all of the text, or nothing.
 std::optional<int> NumberIn(std::string_view text, int low, int high) {
     int value = 0;
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (fault != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+    if (fault != std::errc{} || end != text.data() + text.size() || text.empty() || value < low ||
+        value > high)
         return std::nullopt;
     return value;
 }
 
-// The ink options' arguments; each refusal names the value and what would do.
-void ApplyInkOption(TOption option, const std::string& argument, TInkOptions& ink) {
-    constexpr int kFarthest = 1 << 20;
-    switch (option) {
-        case TOption::Threshold: {
-            const auto level = NumberIn(argument, 0, 255);
-            if (!level)
-                Refuse(Said("invalid threshold '%s': give a whole number from 0 to 255", argument));
-            ink.threshold = level;
-            break;
-        }
-        case TOption::Background:
-            if (argument != "white" && argument != "black")
-                Refuse(Said("invalid background '%s': give white or black", argument));
-            ink.blackBackground = argument == "black";
-            break;
-        case TOption::Dither:
-            if (argument == "floyd-steinberg") {
-                ink.dither = TDither::FloydSteinberg;
-            } else if (argument == "atkinson") {
-                ink.dither = TDither::Atkinson;
-            } else if (argument == "ordered") {
-                ink.dither = TDither::Ordered;
-            } else {
-                Refuse(Said("invalid dither '%s': give floyd-steinberg, atkinson or ordered",
-                            argument));
-            }
-            break;
-        case TOption::Offset: {
-            const auto comma = argument.find(',');
-            const auto x =
-                NumberIn(std::string_view(argument).substr(0, comma), -kFarthest, kFarthest);
-            const auto y =
-                comma == std::string::npos
-                    ? std::nullopt
-                    : NumberIn(std::string_view(argument).substr(comma + 1), -kFarthest, kFarthest);
-            if (!x || !y)
-                Refuse(Said("invalid offset '%s': give X,Y in pixels, such as 16,8", argument));
-            ink.offsetX = *x;
-            ink.offsetY = *y;
-            break;
-        }
-        case TOption::Invert:
-            ink.invert = true;
-            break;
-        case TOption::Fit:
-            ink.fit = true;
-            break;
-        case TOption::Quiet:
-            ink.quiet = true;
-            break;
-        default:
-            break;
+// The mode options: one mode a command line.
+void ChooseMode(TParse& parse, TMode mode, std::string_view option) {
+    if (!parse.modeOption.empty() && parse.arguments.mode != mode)
+        Refuse(Said("--%s can't be combined with --%s", option, parse.modeOption));
+    parse.arguments.mode = mode;
+    parse.modeOption = option;
+}
+
+void Finish(TParse& parse, TMode mode) {
+    parse.arguments.mode = mode;
+    parse.finished = true;
+}
+
+// ---- The handlers; each refusal names the value and what would do.
+
+void ApplyOutput(TParse& parse, std::string_view argument) {
+    if (parse.arguments.output) Refuse(Tr("-o given more than once"));
+    parse.arguments.output = argument;
+}
+
+void ApplyJobs(TParse& parse, std::string_view argument) {
+    const std::optional<unsigned> workers = WorkersNamed(argument);
+    if (!workers) RefuseArgument("jobs", argument, N_("a whole number from 1 to 1024"));
+    parse.arguments.jobs = *workers;
+}
+
+void ApplySize(TParse& parse, std::string_view argument) {
+    const auto times = argument.find('x');
+    const auto width = NumberIn(argument.substr(0, times), 1, kLargestSide);
+    const auto height = times == std::string_view::npos
+                            ? std::nullopt
+                            : NumberIn(argument.substr(times + 1), 8, kLargestSide);
+    if (!width || !height || *height % 8 != 0) {
+        RefuseArgument("size", argument,
+                       N_("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024"));
     }
+    parse.arguments.packing.width = *width;
+    parse.arguments.packing.height = *height;
+}
+
+void ApplyTurn(TParse& parse, std::string_view argument) {
+    if (argument != "0" && argument != "180") RefuseArgument("turn", argument, N_("0 or 180"));
+    parse.arguments.packing.turn = argument == "0" ? 0 : 180;
+}
+
+void ApplyLayout(TParse& parse, std::string_view argument) {
+    if (argument != "pages" && argument != "rows")
+        RefuseArgument("layout", argument, N_("pages or rows"));
+    parse.arguments.packing.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
+}
+
+void ApplyBitOrder(TParse& parse, std::string_view argument) {
+    if (argument != "lsb" && argument != "msb")
+        RefuseArgument("bit-order", argument, N_("lsb or msb"));
+    parse.bitOrder = argument == "lsb" ? TBitOrder::Lsb : TBitOrder::Msb;
+}
+
+void ApplyFormat(TParse& parse, std::string_view argument) {
+    parse.arguments.format = FormatNamed(argument);
+    if (!parse.arguments.format)
+        RefuseArgument("format", argument, N_("coe, mif, mem, hex, bin or c"));
+}
+
+void ApplyName(TParse& parse, std::string_view argument) {
+    if (!IsPlainIdentifier(argument)) {
+        RefuseArgument("name", argument,
+                       N_("a C name: a letter, then letters, digits and single _ between "
+                          "them; not a keyword"));
+    }
+    parse.arguments.name = argument;
+}
+
+void ApplyPreviewPng(TParse& parse, std::string_view argument) {
+    if (argument.empty() || argument == kStandardStream)
+        RefuseArgument("preview-png", argument, N_("the name of a PNG file"));
+    parse.arguments.previewPng = argument;
+}
+
+void ApplyPanelColour(TParse& parse, std::string_view argument) {
+    const auto colour = PanelColourNamed(argument);
+    if (!colour) RefuseArgument("panel-colour", argument, N_("white, blue, yellow or #rrggbb"));
+    parse.arguments.panelColour = *colour;
+}
+
+void ApplyZoom(TParse& parse, std::string_view argument) {
+    const auto zoom = NumberIn(argument, 1, kLargestZoom);
+    if (!zoom) RefuseArgument("zoom", argument, N_("a whole number from 1 to 64"));
+    parse.arguments.zoom = *zoom;
+}
+
+void ApplyThreshold(TParse& parse, std::string_view argument) {
+    const auto level = NumberIn(argument, 0, 255);
+    if (!level) Refuse(Said("invalid threshold '%s': give a whole number from 0 to 255", argument));
+    parse.arguments.ink.threshold = level;
+}
+
+void ApplyBackground(TParse& parse, std::string_view argument) {
+    if (argument != "white" && argument != "black")
+        Refuse(Said("invalid background '%s': give white or black", argument));
+    parse.arguments.ink.blackBackground = argument == "black";
+}
+
+void ApplyDither(TParse& parse, std::string_view argument) {
+    constexpr std::pair<std::string_view, TDither> kDithers[] = {
+        {"floyd-steinberg", TDither::FloydSteinberg},
+        {"atkinson", TDither::Atkinson},
+        {"ordered", TDither::Ordered},
+    };
+    for (const auto& [name, dither] : kDithers) {
+        if (argument == name) {
+            parse.arguments.ink.dither = dither;
+            return;
+        }
+    }
+    Refuse(Said("invalid dither '%s': give floyd-steinberg, atkinson or ordered", argument));
+}
+
+void ApplyOffset(TParse& parse, std::string_view argument) {
+    constexpr int kFarthest = 1 << 20;
+    const auto comma = argument.find(',');
+    const auto x = NumberIn(argument.substr(0, comma), -kFarthest, kFarthest);
+    const auto y = comma == std::string_view::npos
+                       ? std::nullopt
+                       : NumberIn(argument.substr(comma + 1), -kFarthest, kFarthest);
+    if (!x || !y) Refuse(Said("invalid offset '%s': give X,Y in pixels, such as 16,8", argument));
+    parse.arguments.ink.offsetX = *x;
+    parse.arguments.ink.offsetY = *y;
 }
 
 // "X,Y" or "WxH" as two whole numbers in [low, high].
@@ -203,88 +235,332 @@ std::optional<std::pair<int, int>> PairOf(std::string_view text, char between, i
     return std::pair{*first, *second};
 }
 
-// The text and glyph options; each refusal names the value and what would do.
-void ApplyTextOption(TOption option, const std::string& argument, TTextArguments& text) {
-    constexpr int kLargestPixels = 1024;
-    constexpr int kLargestCell = 256;
-    switch (option) {
-        case TOption::Text:
-            text.text = argument;
-            break;
-        case TOption::Font:
-            if (argument.empty()) Refuse(Tr("--font needs a font name or file"));
-            text.font = argument;
-            break;
-        case TOption::FontSize:
-            text.fontSize = NumberIn(argument, 1, kLargestPixels);
-            if (!text.fontSize)
-                Refuse(
-                    Invalid("font-size", argument, Tr("a whole number of pixels from 1 to 1024")));
-            break;
-        case TOption::Align:
-            if (argument == "left") {
-                text.align = TAlign::Left;
-            } else if (argument == "centre" || argument == "center") {
-                text.align = TAlign::Centre;
-            } else if (argument == "right") {
-                text.align = TAlign::Right;
-            } else {
-                Refuse(Invalid("align", argument, Tr("left, centre or right")));
-            }
-            break;
-        case TOption::LineSpacing:
-            text.lineSpacing = NumberIn(argument, 1, kLargestPixels);
-            if (!text.lineSpacing)
-                Refuse(Invalid("line-spacing", argument,
-                               Tr("a whole number of pixels from 1 to 1024")));
-            break;
-        case TOption::TextAt:
-            text.textAt = PairOf(argument, ',', -kLargestPixels * 4, kLargestPixels * 4);
-            if (!text.textAt)
-                Refuse(Invalid("text-at", argument, Tr("X,Y in pixels, such as 0,16")));
-            break;
-        case TOption::Glyphs:
-            if (argument.empty())
-                Refuse(Invalid("glyphs", argument, Tr("ranges such as 0x20-0x7E, or a file")));
-            text.glyphs = argument;
-            break;
-        case TOption::Cell:
-            text.cell = PairOf(argument, 'x', 1, kLargestCell);
-            if (!text.cell) Refuse(Invalid("cell", argument, Tr("WxH with W and H from 1 to 256")));
-            break;
-        case TOption::Baseline:
-            text.baseline = NumberIn(argument, 0, kLargestCell);
-            if (!text.baseline)
-                Refuse(Invalid("baseline", argument, Tr("a whole number of rows from 0 to 256")));
-            break;
-        case TOption::Strict:
-            text.strict = true;
-            break;
-        default:
-            break;
-    }
+constexpr int kLargestPixels = 1024;
+constexpr int kLargestCell = 256;
+
+void ApplyFont(TParse& parse, std::string_view argument) {
+    if (argument.empty()) RefuseArgument("font", argument, N_("a font name or a font file"));
+    parse.arguments.fonts.font = argument;
 }
 
-// The option a long name stands for: itself, or the one option whose name it begins.
-const TLongOption& FindLongOption(std::string_view name) {
-    for (const auto& candidate : kLongOptions) {
-        if (candidate.name == name) return candidate;
+void ApplyFontSize(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.fontSize = NumberIn(argument, 1, kLargestPixels);
+    if (!parse.arguments.fonts.fontSize)
+        RefuseArgument("font-size", argument, N_("a whole number of pixels from 1 to 1024"));
+}
+
+void ApplyAlign(TParse& parse, std::string_view argument) {
+    constexpr std::pair<std::string_view, TAlign> kAligns[] = {
+        {"left", TAlign::Left},
+        {"centre", TAlign::Centre},
+        {"center", TAlign::Centre},
+        {"right", TAlign::Right},
+    };
+    for (const auto& [name, align] : kAligns) {
+        if (argument == name) {
+            parse.arguments.fonts.align = align;
+            return;
+        }
     }
-    const TLongOption* found = nullptr;
+    RefuseArgument("align", argument, N_("left, centre or right"));
+}
+
+void ApplyLineSpacing(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.lineSpacing = NumberIn(argument, 1, kLargestPixels);
+    if (!parse.arguments.fonts.lineSpacing)
+        RefuseArgument("line-spacing", argument, N_("a whole number of pixels from 1 to 1024"));
+}
+
+void ApplyTextAt(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.textAt = PairOf(argument, ',', -4 * kLargestPixels, 4 * kLargestPixels);
+    if (!parse.arguments.fonts.textAt)
+        RefuseArgument("text-at", argument, N_("X,Y in pixels, such as 0,16"));
+}
+
+void ApplyGlyphs(TParse& parse, std::string_view argument) {
+    if (argument.empty())
+        RefuseArgument("glyphs", argument, N_("ranges such as 0x20-0x7E, or a file"));
+    parse.arguments.fonts.glyphs = argument;
+}
+
+void ApplyCell(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.cell = PairOf(argument, 'x', 1, kLargestCell);
+    if (!parse.arguments.fonts.cell)
+        RefuseArgument("cell", argument, N_("WxH with W and H from 1 to 256"));
+}
+
+void ApplyBaseline(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.baseline = NumberIn(argument, 0, kLargestCell);
+    if (!parse.arguments.fonts.baseline)
+        RefuseArgument("baseline", argument, N_("a whole number of rows from 0 to 256"));
+}
+
+// ---- The options, in the order the help text shows them. An option is a row and its handler; a
+// mode is also a TMode, chosen by its option's handler through ChooseMode, a row in kModeChecks
+// and its case in the program's dispatch.
+
+constexpr TOption kOptions[] = {
+    {"output", 'o', "FILE", THelpSection::General,
+     N_("write the memory file to FILE instead (one PICTURE only,\n"
+        "unless --frames); with FILE -, write to standard output"),
+     ApplyOutput},
+    {"preview",
+     0,
+     {},
+     THelpSection::General,
+     N_("also print the converted frame as the display shows it"),
+     [](TParse& parse, std::string_view) { parse.arguments.preview = true; }},
+    {"jobs", 'j', "N", THelpSection::General,
+     N_("convert with N workers at once (default: one per\n"
+        "processor, at most 8); paths and messages still come\n"
+        "in the order of the pictures; -j 1 takes one at a time"),
+     ApplyJobs},
+    {"show",
+     0,
+     {},
+     THelpSection::General,
+     N_("check each MEMORY-FILE and print the frames it holds;\n"
+        "MEMORY-FILE - is standard input"),
+     [](TParse& parse, std::string_view) { ChooseMode(parse, TMode::Show, "show"); }},
+    {"help",
+     0,
+     {},
+     THelpSection::General,
+     N_("display this help and exit"),
+     [](TParse& parse, std::string_view) { Finish(parse, TMode::Help); }},
+    {"version",
+     0,
+     {},
+     THelpSection::General,
+     N_("output version information and exit"),
+     [](TParse& parse, std::string_view) { Finish(parse, TMode::Version); }},
+
+    {"size", 0, "WxH", THelpSection::Panel,
+     N_("the panel: W from 1 to 1024, H a multiple of 8 up to\n"
+        "1024 (default 128x32)"),
+     ApplySize},
+    {"turn", 0, "0|180", THelpSection::Panel, N_("turn the picture before packing (default 180)"),
+     ApplyTurn},
+    {"mirror",
+     0,
+     {},
+     THelpSection::Panel,
+     N_("mirror it left to right after the turn"),
+     [](TParse& parse, std::string_view) { parse.arguments.packing.mirror = true; }},
+    {"layout", 0, "pages|rows", THelpSection::Panel,
+     N_("pages: bands of 8 rows, a byte a column (default);\n"
+        "rows: row after row, 8 pixels a byte"),
+     ApplyLayout},
+    {"bit-order", 0, "lsb|msb", THelpSection::Panel,
+     N_("the bit of a byte's first pixel: 0 (lsb, default\n"
+        "for pages) or 7 (msb, default for rows)"),
+     ApplyBitOrder},
+    {"format", 0, "FORMAT", THelpSection::Panel,
+     N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin or c\n"
+        "(a C header); default from the extension of -o\n"
+        "(.coe .mif .mem .hex .bin .h), else coe"),
+     ApplyFormat},
+    {"name", 0, "NAME", THelpSection::Panel,
+     N_("the C header's array and the start of its macros'\n"
+        "names (default: from the file's name)"),
+     ApplyName},
+    {"frames",
+     0,
+     {},
+     THelpSection::Panel,
+     N_("every PICTURE (every frame of an animation) into one\n"
+        "memory, one frame after another; needs -o"),
+     [](TParse& parse, std::string_view) { parse.arguments.frames = true; }},
+    {"preview-png", 0, "FILE", THelpSection::Panel,
+     N_("also write a PNG picture of the frames as the panel\n"
+        "lights them"),
+     ApplyPreviewPng},
+    {"panel-colour", 0, "COLOUR", THelpSection::Panel,
+     N_("white (default), blue, yellow or #rrggbb"), ApplyPanelColour},
+    {"zoom", 0, "N", THelpSection::Panel, N_("each pixel an N x N square in the PNG (default 4)"),
+     ApplyZoom},
+
+    {"threshold", 0, "N", THelpSection::Ink,
+     N_("ink where the brightness 0.299 R + 0.587 G + 0.114 B\n"
+        "is below N (0 to 255)"),
+     ApplyThreshold},
+    {"background", 0, "white|black", THelpSection::Ink,
+     N_("what transparent pixels are composited onto,\n"
+        "and what lies beyond the picture's edges under\n"
+        "--threshold, --dither and --fit (default white)"),
+     ApplyBackground},
+    {"dither", 0, "floyd-steinberg|atkinson|ordered", THelpSection::Ink,
+     N_("spread grey into dots\n"
+        "(ordered: 8x8 Bayer); the level is --threshold, or 128"),
+     ApplyDither},
+    {"invert",
+     0,
+     {},
+     THelpSection::Ink,
+     N_("swap ink and blank, for designs drawn white on black"),
+     [](TParse& parse, std::string_view) { parse.arguments.ink.invert = true; }},
+    {"offset", 0, "X,Y", THelpSection::Ink,
+     N_("take the panel's region from (X, Y) instead of (0, 0)"), ApplyOffset},
+    {"fit",
+     0,
+     {},
+     THelpSection::Ink,
+     N_("scale the whole picture to fit, keeping its aspect\n"
+        "ratio, centred on the background"),
+     [](TParse& parse, std::string_view) { parse.arguments.ink.fit = true; }},
+    {"quiet",
+     0,
+     {},
+     THelpSection::Ink,
+     N_("print no warnings"),
+     [](TParse& parse, std::string_view) { parse.arguments.ink.quiet = true; }},
+
+    {"text", 0, "STRING", THelpSection::Text,
+     N_("draw STRING onto the panel (\\n between lines), alone\n"
+        "or over PICTURE; packed and written as a picture is;\n"
+        "--threshold=N draws anti-aliased glyphs, ink where\n"
+        "255 - coverage < N (default: crisp glyphs)"),
+     [](TParse& parse, std::string_view argument) { parse.arguments.fonts.text = argument; }},
+    {"font", 0, "FONT", THelpSection::Text,
+     N_("a font name fontconfig knows, or a font file (TrueType,\n"
+        "OpenType, BDF, PCF); default sans-serif; what it\n"
+        "lacks comes from other installed fonts"),
+     ApplyFont},
+    {"font-size", 0, "PX", THelpSection::Text,
+     N_("the em in pixels (default: the largest whose lines fit)"), ApplyFontSize},
+    {"align", 0, "left|centre|right", THelpSection::Text,
+     N_("each line within the panel (default left)"), ApplyAlign},
+    {"line-spacing", 0, "N", THelpSection::Text, N_("N pixels from one baseline to the next"),
+     ApplyLineSpacing},
+    {"text-at", 0, "X,Y", THelpSection::Text, N_("the text's top-left (default 0,0)"), ApplyTextAt},
+    {"glyphs", 0, "RANGES", THelpSection::Text,
+     N_("a glyph memory: one cell a character, in code order;\n"
+        "RANGES such as 0x20-0x7E,0xA5, or a file of the\n"
+        "characters (UTF-8); with --show, the cells' codes"),
+     ApplyGlyphs},
+    {"cell", 0, "WxH", THelpSection::Text,
+     N_("the cell of each glyph, 1 to 256 pixels a side;\n"
+        "--layout and --bit-order pack it (pages pad H to\n"
+        "whole bands of 8); with --show, read glyph cells"),
+     ApplyCell},
+    {"baseline", 0, "N", THelpSection::Text,
+     N_("the baseline N rows below the cell's top (default:\n"
+        "the font's ascender)"),
+     ApplyBaseline},
+    {"strict",
+     0,
+     {},
+     THelpSection::Text,
+     N_("refuse glyphs the cell cuts off instead of warning"),
+     [](TParse& parse, std::string_view) { parse.arguments.fonts.strict = true; }},
+};
+
+// ---- What each mode needs of the whole command line.
+
+// The text's options go with --text only, and the glyph cells' with a glyph memory only.
+void CheckTextOptions(const TTextArguments& text) {
+    if (text.cell || text.baseline || text.strict)
+        Refuse(Tr("--cell, --baseline and --strict are for --glyphs"));
+    if (!text.text && text.Any())
+        Refuse(Tr("--font, --font-size, --align, --line-spacing and --text-at need --text"));
+}
+
+// The text alone (an empty operand stands for the picture it has not), or over one picture.
+void CheckText(TArguments& arguments) {
+    if (arguments.operands.size() > 1) Refuse(Tr("--text takes one picture at most"));
+    if (!arguments.operands.empty()) return;
+    if (!arguments.output) Refuse(Tr("--text without a picture needs -o"));
+    if (arguments.frames) Refuse(Tr("--frames needs pictures"));
+    arguments.operands.emplace_back();
+}
+
+void CheckConvert(TArguments& arguments) {
+    CheckTextOptions(arguments.fonts);
+    if (arguments.fonts.text) CheckText(arguments);
+    if (arguments.operands.empty()) Refuse(Tr("missing picture operand"));
+    if (arguments.frames && !arguments.output)
+        Refuse(Tr("--frames needs -o: all pictures go into one memory file"));
+    if (arguments.output && arguments.operands.size() > 1 && !arguments.frames)
+        Refuse(Tr("-o takes one picture only"));
+    if (arguments.previewPng && arguments.previewPng == arguments.output)
+        Refuse(Tr("--preview-png and -o name the same file"));
+    if (arguments.previewPng && arguments.operands.size() > 1 && !arguments.frames)
+        Refuse(Tr("--preview-png takes one picture, or several with --frames"));
+    if (arguments.output == kStandardStream && arguments.preview)
+        Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
+}
+
+void CheckShow(TArguments& arguments) {
+    const TTextArguments& text = arguments.fonts;
+    if (text.text || !text.font.empty() || text.fontSize || text.strict || text.baseline)
+        Refuse(
+            Tr("--show reads memory files: no --text, --font, --font-size, --baseline or "
+               "--strict"));
+    if (text.glyphs && !text.cell) Refuse(Tr("--show --glyphs needs --cell WxH"));
+    if (arguments.output || arguments.preview)
+        Refuse(Tr("--show can't be combined with -o or --preview"));
+    if (arguments.frames) Refuse(Tr("--frames is for converting; --show reads every frame"));
+    if (arguments.name) Refuse(Tr("--name is for converting: it names what a C header holds"));
+    if (arguments.operands.empty()) Refuse(Tr("missing COE file operand"));
+    if (arguments.previewPng && arguments.operands.size() > 1)
+        Refuse(Tr("--preview-png takes one file to show"));
+}
+
+void CheckGlyphs(TArguments& arguments) {
+    const TTextArguments& text = arguments.fonts;
+    if (text.text) Refuse(Tr("--glyphs and --text can't go together"));
+    if (text.font.empty()) Refuse(Tr("--glyphs needs --font"));
+    if (!text.cell) Refuse(Tr("--glyphs needs --cell WxH"));
+    if (!arguments.output) Refuse(Tr("--glyphs needs -o"));
+    if (!arguments.operands.empty()) Refuse(Tr("--glyphs takes no picture"));
+    if (arguments.frames || arguments.previewPng)
+        Refuse(Tr("--frames and --preview-png are for pictures"));
+    if (text.baseline && *text.baseline > text.cell->second)
+        Refuse(Tr("--baseline lies below the cell"));
+}
+
+struct TModeCheck {
+    TMode mode;
+    void (*check)(TArguments& arguments);
+};
+
+// --help and --version need nothing.
+constexpr TModeCheck kModeChecks[] = {
+    {TMode::Convert, CheckConvert},
+    {TMode::Show, CheckShow},
+    {TMode::Glyphs, CheckGlyphs},
+};
+
+// ---- The words.
+
+// The option a long name stands for: itself, or the one option whose name it begins.
+const TOption& FindLongOption(std::string_view name) {
+    for (const TOption& candidate : kOptions) {
+        if (candidate.longName == name) return candidate;
+    }
+    const TOption* found = nullptr;
     int matches = 0;
     std::string possibilities;
-    for (const auto& candidate : kLongOptions) {
-        if (name.empty() || !candidate.name.starts_with(name)) continue;
+    for (const TOption& candidate : kOptions) {
+        if (name.empty() || !candidate.longName.starts_with(name)) continue;
         found = &candidate;
         ++matches;
-        possibilities += " '--" + std::string(candidate.name) + "'";
+        possibilities += " '--" + std::string(candidate.longName) + "'";
     }
     if (matches == 0) Refuse(Said("unrecognized option '--%s'", name));
     if (matches > 1)
-        Refuse(FormatMessage(Said("option '--%s' is ambiguous; possibilities:%s", name),
-                             possibilities));
+        Refuse(Said("option '--%s' is ambiguous; possibilities:%s", name, possibilities));
     return *found;
 }
+
+const TOption* FindShortOption(char letter) {
+    for (const TOption& candidate : kOptions) {
+        if (candidate.shortName != 0 && candidate.shortName == letter) return &candidate;
+    }
+    return nullptr;
+}
+
+bool TakesArgument(const TOption& option) { return !option.argumentName.empty(); }
 
 class TParser {
 public:
@@ -292,10 +568,10 @@ public:
 
     TArguments Parse() {
         bool optionsEnded = false;
-        for (next_ = 0; next_ < words_.size() && !finished_;) {
+        while (next_ < words_.size() && !parse_.finished) {
             const std::string_view word = words_[next_++];
             if (optionsEnded || word == kStandardStream || !word.starts_with('-')) {
-                arguments_.operands.emplace_back(word);
+                parse_.arguments.operands.emplace_back(word);
             } else if (word == "--") {
                 optionsEnded = true;
             } else if (word.starts_with("--")) {
@@ -304,208 +580,76 @@ public:
                 TakeShortOptions(word.substr(1));
             }
         }
-        if (!finished_) Check();
-        return arguments_;
+        if (parse_.finished) return parse_.arguments;
+        TArguments& arguments = parse_.arguments;
+        arguments.packing.bitOrder =
+            parse_.bitOrder.value_or(DefaultBitOrder(arguments.packing.layout));
+        // --glyphs makes a glyph memory, unless --show reads one (then it names the cells' codes).
+        if (arguments.mode == TMode::Convert && arguments.fonts.glyphs)
+            arguments.mode = TMode::Glyphs;
+        for (const TModeCheck& mode : kModeChecks) {
+            if (mode.mode == arguments.mode) mode.check(arguments);
+        }
+        return arguments;
     }
 
 private:
     void TakeLongOption(std::string_view body) {
         const auto equals = body.find('=');
-        const TLongOption& option = FindLongOption(body.substr(0, equals));
-        const std::string spelled = "--" + std::string(option.name);
+        const TOption& option = FindLongOption(body.substr(0, equals));
+        const std::string spelled = "--" + std::string(option.longName);
         if (equals != std::string_view::npos) {
-            if (!option.takesArgument)
+            if (!TakesArgument(option))
                 Refuse(Said("option '%s' doesn't allow an argument", spelled));
-            Apply(option.option, std::string(body.substr(equals + 1)));
-        } else if (option.takesArgument) {
+            option.apply(parse_, body.substr(equals + 1));
+        } else if (TakesArgument(option)) {
             if (next_ >= words_.size()) Refuse(Said("option '%s' requires an argument", spelled));
-            Apply(option.option, std::string(words_[next_++]));
+            option.apply(parse_, words_[next_++]);
         } else {
-            Apply(option.option, {});
+            option.apply(parse_, {});
         }
     }
 
-    // -o and -j exist in short form; the argument is the rest of the word or the next word.
+    // Letters after one "-": options without an argument may share the word; one that takes an
+    // argument has the rest of the word or the next word.
     void TakeShortOptions(std::string_view letters) {
-        const char letter = letters.front();
-        if (letter != 'o' && letter != 'j')
-            Refuse(Said("invalid option -- '%s'", letters.substr(0, 1)));
-        const TOption option = letter == 'o' ? TOption::Output : TOption::Jobs;
-        if (letters.size() > 1) {
-            Apply(option, std::string(letters.substr(1)));
-        } else {
-            if (next_ >= words_.size())
-                Refuse(Said("option requires an argument -- '%s'", letters.substr(0, 1)));
-            Apply(option, std::string(words_[next_++]));
-        }
-    }
-
-    void Apply(TOption option, std::string argument) {
-        switch (option) {
-            case TOption::Output:
-                if (arguments_.output) Refuse(Tr("-o given more than once"));
-                arguments_.output = std::move(argument);
-                break;
-            case TOption::Preview:
-                arguments_.preview = true;
-                break;
-            case TOption::Show:
-                show_ = true;
-                break;
-            case TOption::Help:
-                Finish(TMode::Help);
-                break;
-            case TOption::Version:
-                Finish(TMode::Version);
-                break;
-            case TOption::Jobs: {
-                const std::optional<unsigned> workers = WorkersNamed(argument);
-                if (!workers)
-                    Refuse(Invalid("jobs", argument, Tr("a whole number from 1 to 1024")));
-                arguments_.jobs = *workers;
-                break;
+        for (std::size_t at = 0; at < letters.size() && !parse_.finished; ++at) {
+            const std::string_view letter = letters.substr(at, 1);
+            const TOption* option = FindShortOption(letter.front());
+            if (!option) Refuse(Said("invalid option -- '%s'", letter));
+            if (!TakesArgument(*option)) {
+                option->apply(parse_, {});
+            } else if (at + 1 < letters.size()) {
+                return option->apply(parse_, letters.substr(at + 1));
+            } else {
+                if (next_ >= words_.size())
+                    Refuse(Said("option requires an argument -- '%s'", letter));
+                return option->apply(parse_, words_[next_++]);
             }
-            default:
-                ApplyOutputOption(option, argument);
-                break;
-        }
-    }
-
-    void ApplyOutputOption(TOption option, const std::string& argument) {
-        switch (option) {
-            case TOption::Size:
-                ReadSize(argument, arguments_.packing);
-                break;
-            case TOption::Turn:
-                if (argument != "0" && argument != "180")
-                    Refuse(Invalid("turn", argument, Tr("0 or 180")));
-                arguments_.packing.turn = argument == "0" ? 0 : 180;
-                break;
-            case TOption::Mirror:
-                arguments_.packing.mirror = true;
-                break;
-            case TOption::Layout:
-                if (argument != "pages" && argument != "rows")
-                    Refuse(Invalid("layout", argument, Tr("pages or rows")));
-                arguments_.packing.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
-                break;
-            case TOption::BitOrder:
-                if (argument != "lsb" && argument != "msb")
-                    Refuse(Invalid("bit-order", argument, Tr("lsb or msb")));
-                bitOrder_ = argument == "lsb" ? TBitOrder::Lsb : TBitOrder::Msb;
-                break;
-            case TOption::Format:
-                arguments_.format = FormatNamed(argument);
-                if (!arguments_.format)
-                    Refuse(Invalid("format", argument, Tr("coe, mif, mem, hex, bin or c")));
-                break;
-            case TOption::Frames:
-                arguments_.frames = true;
-                break;
-            case TOption::PreviewPng:
-                if (argument.empty() || argument == kStandardStream)
-                    Refuse(Invalid("preview-png", argument, Tr("the name of a PNG file")));
-                arguments_.previewPng = argument;
-                break;
-            case TOption::PanelColour: {
-                const auto colour = PanelColourNamed(argument);
-                if (!colour)
-                    Refuse(Invalid("panel-colour", argument, Tr("white, blue, yellow or #rrggbb")));
-                arguments_.panelColour = *colour;
-                break;
-            }
-            case TOption::Zoom: {
-                const auto zoom = NumberOf(argument);
-                if (!zoom || *zoom < 1 || *zoom > kLargestZoom)
-                    Refuse(Invalid("zoom", argument, Tr("a whole number from 1 to 64")));
-                arguments_.zoom = *zoom;
-                break;
-            }
-            default:
-                ApplyInkOption(option, argument, arguments_.ink);
-                ApplyTextOption(option, argument, arguments_.fonts);
-                break;
-        }
-    }
-
-    // What the text and glyph options ask for and what they can't go with.
-    void CheckText() {
-        const TTextArguments& text = arguments_.fonts;
-        if (text.glyphs && !show_) {
-            arguments_.mode = TMode::Glyphs;
-            if (text.text) Refuse(Tr("--glyphs and --text can't go together"));
-            if (text.font.empty()) Refuse(Tr("--glyphs needs --font"));
-            if (!text.cell) Refuse(Tr("--glyphs needs --cell WxH"));
-            if (!arguments_.output) Refuse(Tr("--glyphs needs -o"));
-            if (!arguments_.operands.empty()) Refuse(Tr("--glyphs takes no picture"));
-            if (arguments_.frames || arguments_.previewPng)
-                Refuse(Tr("--frames and --preview-png are for pictures"));
-            if (text.baseline && *text.baseline > text.cell->second)
-                Refuse(Tr("--baseline lies below the cell"));
-            return;
-        }
-        if (show_) {
-            if (text.text || !text.font.empty() || text.fontSize || text.strict)
-                Refuse(Tr("--show reads memory files: no --text, --font, --font-size or --strict"));
-            return;
-        }
-        if (text.cell || text.baseline || text.strict)
-            Refuse(Tr("--cell, --baseline and --strict are for --glyphs"));
-        if (!text.text && text.Any())
-            Refuse(Tr("--font, --font-size, --align, --line-spacing and --text-at need --text"));
-    }
-
-    void Finish(TMode mode) {
-        arguments_.mode = mode;
-        finished_ = true;
-    }
-
-    void Check() {
-        arguments_.packing.bitOrder =
-            bitOrder_.value_or(DefaultBitOrder(arguments_.packing.layout));
-        CheckText();
-        if (arguments_.mode == TMode::Glyphs) return;
-        if (show_) {
-            arguments_.mode = TMode::Show;
-            if (arguments_.output || arguments_.preview)
-                Refuse(Tr("--show can't be combined with -o or --preview"));
-            if (arguments_.frames)
-                Refuse(Tr("--frames is for converting; --show reads every frame"));
-            if (arguments_.operands.empty()) Refuse(Tr("missing COE file operand"));
-            if (arguments_.previewPng && arguments_.operands.size() > 1)
-                Refuse(Tr("--preview-png takes one file to show"));
-            return;
-        }
-        if (arguments_.fonts.text) {
-            // The text alone, or over one picture.
-            if (arguments_.operands.size() > 1) Refuse(Tr("--text takes one picture at most"));
-            if (arguments_.operands.empty()) {
-                if (!arguments_.output) Refuse(Tr("--text without a picture needs -o"));
-                if (arguments_.frames) Refuse(Tr("--frames needs pictures"));
-                arguments_.operands.emplace_back();
-            }
-        }
-        if (arguments_.operands.empty()) Refuse(Tr("missing picture operand"));
-        if (arguments_.frames && !arguments_.output)
-            Refuse(Tr("--frames needs -o: all pictures go into one memory file"));
-        if (arguments_.output && arguments_.operands.size() > 1 && !arguments_.frames)
-            Refuse(Tr("-o takes one picture only"));
-        if (arguments_.previewPng && arguments_.previewPng == arguments_.output)
-            Refuse(Tr("--preview-png and -o name the same file"));
-        if (arguments_.previewPng && arguments_.operands.size() > 1 && !arguments_.frames)
-            Refuse(Tr("--preview-png takes one picture, or several with --frames"));
-        if (arguments_.output == kStandardStream && arguments_.preview) {
-            Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
         }
     }
 
     std::span<const std::string_view> words_;
     std::size_t next_ = 0;
-    bool finished_ = false;
-    bool show_ = false;
-    std::optional<TBitOrder> bitOrder_;
-    TArguments arguments_;
+    TParse parse_;
 };
+
+// An option's lines in the help: its names, then its text from the section's column, the text's
+// further lines two further in.
+std::string HelpRows(const TOption& option, std::size_t textColumn) {
+    std::string row = option.shortName ? std::string("  -") + option.shortName + ", " : "      ";
+    row += "--" + std::string(option.longName);
+    if (TakesArgument(option)) row += "=" + std::string(option.argumentName);
+    row.append(row.size() + 2 <= textColumn ? textColumn - row.size() : 2, ' ');
+    const std::string_view text = Tr(option.help);
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (at > 0) row.append(textColumn + 2, ' ');
+        row.append(text.substr(at, end - at)).append("\n");
+        at = end + 1;
+    }
+    return row;
+}
 
 }  // namespace
 
@@ -526,58 +670,28 @@ TFormat ShownFormat(const TArguments& arguments, const std::string& path) {
     return FormatOfPath(path).value_or(TFormat::Coe);
 }
 
+std::vector<std::string_view> LongOptionNames() {
+    std::vector<std::string_view> names;
+    for (const TOption& option : kOptions) names.push_back(option.longName);
+    return names;
+}
+
 std::string UsageText() {
-    return Tr(R"(Usage: oled2coe [OPTION]... PICTURE...
+    std::string text = Tr(N_(R"(Usage: oled2coe [OPTION]... PICTURE...
   or:  oled2coe --show [OPTION]... MEMORY-FILE...
 Convert each PICTURE into a memory-initialisation file for a monochrome OLED
 (a COE file for a 128x32 panel by default), written beside it under its name
 with the format's extension, and print the path of each file written.
-
-  -o, --output=FILE  write the memory file to FILE instead (one PICTURE only,
-                       unless --frames); with FILE -, write to standard output
-      --preview      also print the converted frame as the display shows it
-  -j, --jobs=N       convert with N workers at once (default: one per
-                       processor, at most 8); paths and messages still come
-                       in the order of the pictures; -j 1 takes one at a time
-      --show         check each MEMORY-FILE and print the frames it holds;
-                       MEMORY-FILE - is standard input
-      --help         display this help and exit
-      --version      output version information and exit
-
-The panel and its memory (for converting and for --show alike):
-      --size=WxH       the panel: W from 1 to 1024, H a multiple of 8 up to
-                         1024 (default 128x32)
-      --turn=0|180     turn the picture before packing (default 180)
-      --mirror         mirror it left to right after the turn
-      --layout=pages|rows  pages: bands of 8 rows, a byte a column (default);
-                         rows: row after row, 8 pixels a byte
-      --bit-order=lsb|msb  the bit of a byte's first pixel: 0 (lsb, default
-                         for pages) or 7 (msb, default for rows)
-      --format=FORMAT  coe, mif, mem ($readmemh), hex (Intel HEX), bin or c
-                         (a C header); default from the extension of -o
-                         (.coe .mif .mem .hex .bin .h), else coe
-      --frames         every PICTURE (every frame of an animation) into one
-                         memory, one frame after another; needs -o
-      --preview-png=FILE  also write a PNG picture of the frames as the panel
-                         lights them
-      --panel-colour=COLOUR  white (default), blue, yellow or #rrggbb
-      --zoom=N         each pixel an N x N square in the PNG (default 4)
-
-What counts as ink:
-      --threshold=N    ink where the brightness 0.299 R + 0.587 G + 0.114 B
-                         is below N (0 to 255)
-      --background=white|black  what transparent pixels are composited onto,
-                         and what lies beyond the picture's edges under
-                         --threshold, --dither and --fit (default white)
-      --dither=floyd-steinberg|atkinson|ordered  spread grey into dots
-                         (ordered: 8x8 Bayer); the level is --threshold, or 128
-      --invert         swap ink and blank, for designs drawn white on black
-      --offset=X,Y     take the panel's region from (X, Y) instead of (0, 0)
-      --fit            scale the whole picture to fit, keeping its aspect
-                         ratio, centred on the background
-      --quiet          print no warnings
-
-Pictures: Windows bitmaps (.bmp), icons (.ico), metafiles (.wmf, .emf), PNG
+)"));
+    for (const THelpSectionRow& section : kHelpSections) {
+        text += "\n";
+        if (section.title) text.append(Tr(section.title)).append("\n");
+        for (const TOption& option : kOptions) {
+            if (option.section == section.section) text += HelpRows(option, section.textColumn);
+        }
+    }
+    return text + "\n" +
+           Tr(N_(R"(Pictures: Windows bitmaps (.bmp), icons (.ico), metafiles (.wmf, .emf), PNG
 (.png), JPEG (.jpg, .jpeg) and GIF (.gif, the first frame). By default only
 the top-left 128x32 pixels count, every pixel that is not pure white is ink
 (beyond the picture's edges too), and the frame is turned by 180 degrees
@@ -592,31 +706,5 @@ Exit status:
  0  if all went well,
  1  if a picture or memory file could not be converted, written or read,
  2  if the command line was wrong.
-)") + std::string(Tr(R"(
-Text and glyph memories:
-  oled2coe --text=STRING [OPTION]... -o FILE [PICTURE]
-  oled2coe --glyphs=RANGES --font=FONT --cell=WxH [OPTION]... -o FILE
-      --text=STRING    draw STRING onto the panel (\n between lines), alone
-                         or over PICTURE; packed and written as a picture is
-      --font=FONT      a font name fontconfig knows, or a font file (TrueType,
-                         OpenType, BDF, PCF); default sans-serif; what it
-                         lacks comes from other installed fonts
-      --font-size=PX   the em in pixels (default: the height over the lines)
-      --align=left|centre|right  each line within the panel (default left)
-      --line-spacing=N  N pixels from one baseline to the next
-      --text-at=X,Y    the text's top-left (default 0,0)
-      --threshold=N    anti-aliased glyphs, ink where 255 - coverage < N
-                         (default: crisp glyphs)
-      --glyphs=RANGES  a glyph memory: one cell a character, in code order;
-                         RANGES such as 0x20-0x7E,0xA5, or a file of the
-                         characters (UTF-8)
-      --cell=WxH       the cell of each glyph, 1 to 256 pixels a side;
-                         --layout and --bit-order pack it (pages pad H to
-                         whole bands of 8)
-      --baseline=N     the baseline N rows below the cell's top (default:
-                         the font's ascender)
-      --strict         refuse glyphs the cell cuts off instead of warning
-  --show --cell=WxH [--glyphs=RANGES] MEMORY-FILE prints a glyph memory's
-  cells with their codes.
 )"));
 }

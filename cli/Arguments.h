@@ -6,18 +6,20 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Input.h"
 #include "cli/PreviewPng.h"
 #include "cli/TextSource.h"
-#include "cli/formats/MemoryFormat.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
+#include "core/memory/MemoryFormat.h"
+#include "platform/input/Input.h"
 
 inline constexpr std::string_view kProgramName = "oled2coe";
 // The value of -o that sends the COE text to standard output, and of --show that reads it from
 // standard input.
 inline constexpr std::string_view kStandardStream = "-";
 
+// What the command line asks for; each mode but --help's and --version's has its check of the whole
+// command line beside the option table.
 enum class TMode { Convert, Show, Help, Version, Glyphs };
 
 struct TArguments {
@@ -31,8 +33,9 @@ struct TArguments {
 
     // The panel and how its frames lie in memory (the bit order resolved from the layout).
     TPacking packing;
-    std::optional<TFormat> format;  // --format; else by -o's extension, else COE
-    bool frames = false;            // every picture and frame into one memory
+    std::optional<TFormat> format;    // --format; else by -o's extension, else COE
+    std::optional<std::string> name;  // --name: the C header's; else from the file's name
+    bool frames = false;              // every picture and frame into one memory
     std::optional<std::string> previewPng;
     TRgb panelColour;
     int zoom = kDefaultZoom;
@@ -55,4 +58,8 @@ public:
 // them. Throws EUsageError.
 TArguments ParseArguments(std::span<const std::string_view> words);
 
+// The --help text, made from the option table in the locale's language.
 std::string UsageText();
+
+// Every long option's name, in the table's order.
+std::vector<std::string_view> LongOptionNames();

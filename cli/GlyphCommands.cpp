@@ -2,12 +2,13 @@
 #include <algorithm>
 
 #include "cli/Arguments.h"
-#include "cli/Conversion.h"
 #include "cli/GlyphRom.h"
 #include "cli/Localisation.h"
+#include "cli/MemoryFiles.h"
 #include "core/PathRule.h"
 #include "core/ReplaceFile.h"
 #include "platform/fonts/Codes.h"
+#include "platform/fonts/FontError.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void Invert(TGlyphSet& glyphs) {
 
 }  // namespace
 
-void WriteGlyphMemory(const TArguments& arguments, const TWarn& warn, const TPrint& print) {
+void WriteGlyphMemory(const TArguments& arguments, const TWarnLine& warn, const TPrint& print) {
     const TTextArguments& request = arguments.fonts;
     const std::string& output = *arguments.output;
     const bool toStandardOutput = output == kStandardStream;
@@ -54,20 +55,14 @@ void WriteGlyphMemory(const TArguments& arguments, const TWarn& warn, const TPri
     style.baseline = request.baseline;
     style.pixelSize = request.fontSize;
     style.threshold = arguments.ink.threshold;
-    TGlyphSet glyphs;
-    try {
-        glyphs = GlyphCells(request.font, codes, style);
-    } catch (const EFontError& error) {
-        ThrowShown(error);
-    }
+    TGlyphSet glyphs = GlyphCells(request.font, codes, style);
     std::u32string lacking, clipped;
     for (const TGlyphCell& cell : glyphs.cells) {
         if (!cell.present) lacking += cell.code;
         if (cell.clipped) clipped += cell.code;
     }
     if (!clipped.empty() && request.strict) {
-        ThrowShown(EFontError(TFontMessage::CellTooSmall, CodeList(clipped),
-                              std::to_string(clipped.size()) + " clipped"));
+        throw EFontError(TMessage::CellTooSmall, CodeList(clipped));
     }
     if (!arguments.ink.quiet) {
         if (!lacking.empty())
@@ -79,7 +74,7 @@ void WriteGlyphMemory(const TArguments& arguments, const TWarn& warn, const TPri
     if (arguments.ink.invert) Invert(glyphs);
     const TFormat format = OutputFormat(arguments);
     const std::string_view file = ExtractFileName(toStandardOutput ? request.font : output);
-    const std::string name = IdentifierOf(file.substr(0, file.find('.')));
+    const std::string name = arguments.name.value_or(IdentifierOf(file.substr(0, file.find('.'))));
     const TPacking cell = CellPackingOf(arguments);
     const std::string text = GlyphRomText(format, glyphs, cell, name);
     if (toStandardOutput) {

@@ -9,6 +9,7 @@
 #include "cli/Localisation.h"
 #include "cli/Preview.h"
 #include "platform/fonts/Codes.h"
+#include "platform/fonts/FontError.h"
 
 namespace {
 
@@ -142,26 +143,24 @@ TPacking CellPacking(int width, int height, TLayout layout, TBitOrder bitOrder) 
 }
 
 std::u32string GlyphCodesOf(const std::string& argument) {
-    try {
-        std::u32string codes;
+    std::u32string codes;
+    {
         if (IsFile(argument)) {
             constexpr std::streamsize kLargestList = 16 << 20;
             std::ifstream file(argument, std::ios::binary);
             std::string text(static_cast<std::size_t>(kLargestList) + 1, '\0');
             file.read(text.data(), kLargestList + 1);
-            if (file.bad()) throw EFOpenError(FormatMessage(kFileOpenMessage, argument));
+            if (file.bad()) ThrowFOpenError(argument);
             text.resize(static_cast<std::size_t>(file.gcount()));
             if (text.size() > static_cast<std::size_t>(kLargestList))
-                throw EFontError(TFontMessage::BadRange, argument, "larger than 16 MiB");
+                throw EFontError(TMessage::BadRange, argument, "larger than 16 MiB");
             codes = CodesOfCharacters(text, argument);
         } else {
             codes = CodesOfRanges(argument);
         }
-        std::sort(codes.begin(), codes.end());
-        return codes;
-    } catch (const EFontError& error) {
-        ThrowShown(error);
     }
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 std::string GlyphRomText(TFormat format, const TGlyphSet& glyphs, const TPacking& cell,
@@ -244,7 +243,7 @@ std::string ShownCells(const std::vector<TInkGrid>& cells, const std::u32string&
     for (std::size_t i = 0; i < cells.size(); ++i) {
         text += i < codes.size() ? CodeName(codes[i])
                                  : Tr("cell") + std::string(" ") + std::to_string(i);
-        text += ":\n" + PreviewText(cells[i]);
+        text += ":\n" + PreviewText(cells[i], PreviewCells());
     }
     return text;
 }

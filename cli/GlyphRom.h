@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/TextSource.h"
-#include "cli/formats/MemoryFormat.h"
 #include "core/Packing.h"
+#include "core/memory/MemoryFormat.h"
 #include "platform/fonts/Glyphs.h"
 
 // A glyph memory: one cell after another in code order, each cell packed upright in the
@@ -18,7 +18,7 @@
 TPacking CellPacking(int width, int height, TLayout layout, TBitOrder bitOrder);
 
 // The codes the --glyphs argument names: a file of characters when one has that name, else
-// ranges; in code order. Throws the family's exceptions with the user's text.
+// ranges; in code order. Throws the family's exceptions.
 std::u32string GlyphCodesOf(const std::string& argument);
 
 // The memory file's text: the format's own, and for COE and MIF a comment line per glyph with
@@ -43,7 +43,7 @@ using TPrint = std::function<void(std::string_view text)>;
 // --glyphs: the glyph memory made, warnings (codes the font lacks, glyphs the cell cuts off)
 // through `warn`, then written to -o (whose path is printed) or printed for -o -; with
 // --preview, its cells printed too. Throws the family's exceptions, and then writes nothing.
-void WriteGlyphMemory(const TArguments& arguments, const TWarn& warn, const TPrint& print);
+void WriteGlyphMemory(const TArguments& arguments, const TWarnLine& warn, const TPrint& print);
 
 // --show --cell: the cells of the glyph memory in the file (or standard input for "-").
 void ShowGlyphMemory(const std::string& path, const TArguments& arguments, const TPrint& print);

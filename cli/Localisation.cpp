@@ -1,14 +1,17 @@
 #include "cli/Localisation.h"
 
+#include <iconv.h>
+#include <langinfo.h>
 #include <libintl.h>
 #include <unistd.h>
 
 #include <array>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
-#include "cli/readers/ReaderMessages.h"
 #include "core/CodePage.h"
 #include "core/Exception.h"
 
@@ -16,49 +19,10 @@ namespace {
 
 constexpr char kDomain[] = "oled2coe";
 
-// Marks a text for the catalogue where it is translated later.
-#define N_(text) text
-
-// The window's texts and the English they have in the catalogue, where the Japanese is their
-// translation. "%s" stands where FormatMessage put the argument.
-struct TKnownText {
-    std::string_view japanese;
-    const char* english;
-};
-const std::array<TKnownText, 12> kKnownTexts = {{
-    {kUnknownExtensionMessage, N_("pictures with the extension .%s can't be read")},
-    {kFileOpenMessage, N_("can't open the file %s")},
-    {kStreamReadMessage, N_("error reading from the stream")},
-    {kBadBitmapMessage, N_("the bitmap image is not valid")},
-    {kBadIconMessage, N_("the icon image is not valid")},
-    {kBadMetafileMessage, N_("the metafile is not valid")},
-    {kCanvasNeedsBitmapMessage, N_("the image can be changed only while it holds a bitmap")},
-    {kCoeCreateMessage, N_("can't create the file %s")},
-    {kCoeWriteMessage, N_("can't write to the file %s")},
-    {kBadPngMessage, N_("the PNG image is not valid")},
-    {kBadJpegMessage, N_("the JPEG image is not valid")},
-    {kBadGifMessage, N_("the GIF image is not valid")},
-}};
-
-// The translated text when the message is one of the known ones, else the message as it is.
-std::string Translated(const std::string& message) {
-    for (const TKnownText& known : kKnownTexts) {
-        const auto mark = known.japanese.find("%s");
-        if (mark == std::string_view::npos) {
-            if (message == known.japanese) return Tr(known.english);
-            continue;
-        }
-        const std::string_view before = known.japanese.substr(0, mark);
-        const std::string_view after = known.japanese.substr(mark + 2);
-        const std::string_view text = message;
-        if (text.size() >= before.size() + after.size() && text.starts_with(before) &&
-            text.ends_with(after)) {
-            const std::string_view argument =
-                text.substr(before.size(), text.size() - before.size() - after.size());
-            return FormatMessage(Tr(known.english), argument);
-        }
-    }
-    return message;
+std::string Printed(const char* format, long first, long second = 0) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, first, second);
+    return line;
 }
 
 // The catalogue folder relative to the running program, so that a copy installed anywhere (the
@@ -85,7 +49,54 @@ bool PlainlyC(const char* category) {
     return name == "C" || name == "POSIX" || name.starts_with("C.");
 }
 
+TPreviewCells gPreviewCells = kBlockCells;
+
+// `utf8` in the character set, or nothing when the set lacks one of its characters.
+std::optional<std::string> InCharacterSet(iconv_t conversion, std::string_view utf8) {
+    std::string from(utf8), to(utf8.size() * 4 + 8, '\0');
+    char* in = from.data();
+    char* out = to.data();
+    std::size_t inLeft = from.size(), outLeft = to.size();
+    if (::iconv(conversion, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ||
+        ::iconv(conversion, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    to.resize(to.size() - outLeft);
+    return to;
+}
+
+// The blocks in the character set; the texts live as long as the program.
+TPreviewCells PreviewCellsIn(const char* codeset) {
+    const iconv_t conversion = ::iconv_open(codeset, "UTF-8");
+    if (conversion == reinterpret_cast<iconv_t>(-1)) return kAsciiCells;
+    static std::string both, upper, lower;
+    const auto converted = [conversion](std::string_view utf8, std::string& text) {
+        const std::optional<std::string> inSet = InCharacterSet(conversion, utf8);
+        if (inSet) text = *inSet;
+        return inSet.has_value();
+    };
+    const bool all = converted(kBlockCells.both, both) && converted(kBlockCells.upper, upper) &&
+                     converted(kBlockCells.lower, lower);
+    ::iconv_close(conversion);
+    return all ? TPreviewCells{both, upper, lower} : kAsciiCells;
+}
+
+// The character set the program's texts are printed in. UTF-8 and the C locale's ASCII keep the
+// texts' own UTF-8 (a C locale prints the blocks as it always has); any other set gets the
+// translations, and the blocks when it has them, converted. A path stays the user's bytes.
+void SetUpCharacterSet() {
+    const char* codeset = nl_langinfo(CODESET);
+    const std::string_view name = codeset ? codeset : "";
+    if (name.empty() || name == "UTF-8" || name == "ANSI_X3.4-1968") {
+        bind_textdomain_codeset(kDomain, "UTF-8");
+        return;
+    }
+    bind_textdomain_codeset(kDomain, codeset);
+    gPreviewCells = PreviewCellsIn(codeset);
+}
+
 }  // namespace
+
+const TPreviewCells& PreviewCells() { return gPreviewCells; }
 
 const char* Tr(const char* text) { return dgettext(kDomain, text); }
 
@@ -102,13 +113,46 @@ void SetUpLocalisation() {
         std::setlocale(LC_MESSAGES, "");
     }
     bindtextdomain(kDomain, CatalogueFolder().c_str());
-    bind_textdomain_codeset(kDomain, "UTF-8");
+    SetUpCharacterSet();
 }
 
 std::string ShownMessage(const std::exception& error) {
     const auto* known = dynamic_cast<const Exception*>(&error);
     if (!known) return error.what();
-    std::string shown = Translated(known->Message());
-    if (!known->Reason().empty()) shown += " (" + known->Reason() + ")";
+    const std::string pattern(EnglishText(known->Id()));
+    std::string shown = FormatMessage(Tr(pattern.c_str()), known->Arguments());
+    if (!known->Reason().empty()) shown += std::string(" (") + Tr(known->Reason().c_str()) + ")";
     return shown;
+}
+
+std::string WarningText(const TWarning& warning) {
+    const auto count = static_cast<unsigned long>(warning.count);
+    switch (warning.kind) {
+        case TWarningKind::GreyAsInk:
+            return Printed(TrPlural("warning: %ld grey pixel counts as ink; --threshold 128 judges "
+                                    "by brightness",
+                                    "warning: %ld grey pixels count as ink; --threshold 128 "
+                                    "judges by brightness",
+                                    count),
+                           warning.count);
+        case TWarningKind::TransparentOnWhite:
+            return Printed(
+                TrPlural("warning: %ld transparent pixel is composited onto white",
+                         "warning: %ld transparent pixels are composited onto white", count),
+                warning.count);
+        case TWarningKind::TransparentOnBlack:
+            return Printed(
+                TrPlural("warning: %ld transparent pixel is composited onto black",
+                         "warning: %ld transparent pixels are composited onto black", count),
+                warning.count);
+        case TWarningKind::Cropped:
+            return Printed(Tr("warning: the picture is larger than the %ldx%ld panel and is "
+                              "cropped; --fit scales it to fit"),
+                           warning.panel.width, warning.panel.height);
+        case TWarningKind::PaddedWithInk:
+            return Printed(Tr("warning: the picture does not fill the %ldx%ld panel and is padded "
+                              "with ink; --fit scales it to fit"),
+                           warning.panel.width, warning.panel.height);
+    }
+    return {};
 }

@@ -1,6 +1,7 @@
 #include "cli/TextSource.h"
 
 #include "cli/Localisation.h"
+#include "core/Messages.h"
 #include "platform/fonts/Codes.h"
 
 namespace {
@@ -22,7 +23,7 @@ void Inverted(TInkGrid& grid) {
     }
 }
 
-void WarnMissing(const TTextReport& report, const TInkOptions& ink, const TWarn& warn) {
+void WarnMissing(const TTextReport& report, const TInkOptions& ink, const TWarnLine& warn) {
     if (ink.quiet) return;
     for (const char32_t code : report.missing)
         warn(FormatMessage(Tr("no installed font has the character %s"), CodeName(code)));
@@ -45,29 +46,22 @@ std::string UnescapedText(const std::string& text) {
 
 std::vector<TInkGrid> TextGridsOf(const std::string& picture, TPanelSize panel,
                                   const TInkOptions& ink, const TTextArguments& text,
-                                  bool allFrames, const TWarn& warn) {
+                                  bool allFrames, const TWarnLine& warn) {
     const std::string string = UnescapedText(*text.text);
     const TTextStyle style = StyleOf(text, ink);
-    try {
-        const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
-        if (picture.empty()) {
-            TInkGrid grid(panel.width, panel.height);
-            const TTextReport report = DrawText(grid, string, style, left, top);
-            WarnMissing(report, ink, warn);
-            if (ink.invert) Inverted(grid);
-            return {std::move(grid)};
-        }
-        std::vector<TInkGrid> frames = InkGridsOf(picture, panel, ink, allFrames, warn);
-        TTextReport report;
-        for (TInkGrid& frame : frames) report = DrawText(frame, string, style, left, top);
+    const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
+    if (picture.empty()) {
+        TInkGrid grid(panel.width, panel.height);
+        const TTextReport report = DrawText(grid, string, style, left, top);
         WarnMissing(report, ink, warn);
-        return frames;
-    } catch (const EFontError& error) {
-        ThrowShown(error);
+        if (ink.invert) Inverted(grid);
+        return {std::move(grid)};
     }
-}
-
-void ThrowShown(const EFontError& error) {
-    throw Exception(FormatMessage(Tr(EnglishFontMessage(error.Id())), error.Argument()),
-                    error.Reason());
+    std::vector<TInkGrid> frames =
+        InkGridsOf(picture, panel, ink, allFrames,
+                   [&warn](const TWarning& warning) { warn(WarningText(warning)); });
+    TTextReport report;
+    for (TInkGrid& frame : frames) report = DrawText(frame, string, style, left, top);
+    WarnMissing(report, ink, warn);
+    return frames;
 }

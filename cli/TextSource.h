@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/Input.h"
+#include <functional>
+
 #include "core/InkGrid.h"
-#include "platform/fonts/FontError.h"
 #include "platform/fonts/Text.h"
+#include "platform/input/Input.h"
 
 // What the command line asks of text and glyphs: a string for the panel (--text, drawn over a
 // picture at --text-at), or a glyph memory (--glyphs into cells of --cell).
@@ -32,11 +33,12 @@ struct TTextArguments {
 // The text with its escapes read: "\n" a line end, "\\" a backslash.
 std::string UnescapedText(const std::string& text);
 
-// The panel-sized ink of the text alone (no picture), or of each frame of the picture with the
-// text drawn over it. Warns of characters no installed font has.
+// One warning line in the locale's language, without the program's name in front.
+using TWarnLine = std::function<void(const std::string& line)>;
+
+// The panel-sized ink of the text alone (an empty picture), or of each frame of the picture with
+// the text drawn over it. Warns of what the picture's rule is likely to get wrong and of
+// characters no installed font has. Failures are exceptions of the family.
 std::vector<TInkGrid> TextGridsOf(const std::string& picture, TPanelSize panel,
                                   const TInkOptions& ink, const TTextArguments& text,
-                                  bool allFrames, const TWarn& warn);
-
-// A font failure as an exception of the family with the user's text in the locale's language.
-[[noreturn]] void ThrowShown(const EFontError& error);
+                                  bool allFrames, const TWarnLine& warn);

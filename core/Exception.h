@@ -3,18 +3,32 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-// The exception family: every failure that reaches the user is one of these, carrying the text the
-// user is shown (UTF-8). A refusal may also carry a reason: a short English code of what exactly
-// was wrong, for tests and for the command line's report, never shown in the window.
+#include "core/Messages.h"
+
+// The exception family: every failure that reaches the user is one of these. It carries what to
+// say as a message id and its arguments, which each front end turns into its user's text, and may
+// carry a reason: a short English phrase of what exactly was wrong (the command line shows it in
+// brackets, translated; the window never shows it). what() is the message in English.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message, std::string reason = {})
-        : std::runtime_error(message), reason_(std::move(reason)) {}
-    std::string Message() const { return what(); }
+    Exception(TMessage id, std::vector<std::string> arguments = {}, std::string reason = {})
+        : std::runtime_error(FormatMessage(EnglishText(id), arguments)),
+          id_(id),
+          arguments_(std::move(arguments)),
+          reason_(std::move(reason)) {}
+    // A text the raiser has made for its user already.
+    explicit Exception(const std::string& text) : Exception(TMessage::Text, {text}) {}
+
+    TMessage Id() const { return id_; }
+    const std::vector<std::string>& Arguments() const { return arguments_; }
     const std::string& Reason() const { return reason_; }
 
 private:
+    TMessage id_;
+    std::vector<std::string> arguments_;
     std::string reason_;
 };
 
@@ -61,38 +75,29 @@ public:
     using Exception::Exception;
 };
 
-// A COE text that is not a memory image of the display. Line() is the line of the text where the
-// fault is (1 for the first); the message says what is wrong there and quotes the value.
+// Memory that the work needs and can't be had.
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory() : Exception(TMessage::OutOfMemory) {}
+};
+
+// A memory file's text that is not a memory image of the display. Line() is the line of the text
+// where the fault is (1 for the first); the message says what is wrong there and quotes the value.
 class ECoeFormatError : public Exception {
 public:
-    ECoeFormatError(int line, const std::string& message) : Exception(message), line_(line) {}
+    ECoeFormatError(int line, TMessage id, std::vector<std::string> arguments = {})
+        : Exception(id, std::move(arguments)), line_(line) {}
+    ECoeFormatError(int line, const std::string& text) : Exception(text), line_(line) {}
     int Line() const { return line_; }
 
 private:
     int line_;
 };
 
-// The texts the user is shown; "%s" stands for the argument FormatMessage fills in.
-inline constexpr std::string_view kUnknownExtensionMessage =
-    "拡張子 .%s の画像形式は処理できません";
-inline constexpr std::string_view kFileOpenMessage = "ファイル %s は開けません";
-inline constexpr std::string_view kStreamReadMessage = "ストリームからの読み込みエラー";
-inline constexpr std::string_view kBadBitmapMessage = "ビットマップイメージが不正です";
-inline constexpr std::string_view kBadIconMessage = "アイコンイメージが不正です";
-inline constexpr std::string_view kBadMetafileMessage = "メタファイルが不正です";
-inline constexpr std::string_view kCanvasNeedsBitmapMessage =
-    "ビットマップを持っている時のみイメージの変更が可能です";
-inline constexpr std::string_view kCoeCreateMessage = "ファイル %s を作成できません";
-inline constexpr std::string_view kCoeWriteMessage = "ファイル %s に書き込めません";
-
-std::string FormatMessage(std::string_view pattern, std::string_view argument);
-
-// One raising helper a class. `message` is the user's text as it stands (already formatted);
-// helpers that take a path format the class's own text with it.
-[[noreturn]] void ThrowInvalidGraphic(std::string_view message, std::string_view reason = {});
-[[noreturn]] void ThrowInvalidOperation(std::string_view message, std::string_view reason = {});
+// One raising helper a class; the helpers that take a path give it as the message's argument.
+[[noreturn]] void ThrowInvalidGraphic(TMessage id, std::string_view reason = {});
+[[noreturn]] void ThrowInvalidOperation(TMessage id, std::string_view reason = {});
 [[noreturn]] void ThrowFOpenError(std::string_view path, std::string_view reason = {});
-[[noreturn]] void ThrowReadError(std::string_view reason = {},
-                                 std::string_view message = kStreamReadMessage);
+[[noreturn]] void ThrowReadError(std::string_view reason = {}, TMessage id = TMessage::StreamRead);
 [[noreturn]] void ThrowFCreateError(std::string_view path, std::string_view reason = {});
 [[noreturn]] void ThrowWriteError(std::string_view path, std::string_view reason = {});

@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "cli/Input.h"
+#include "platform/input/Input.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

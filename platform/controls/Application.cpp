@@ -1,4 +1,5 @@
 #include "platform/controls/Application.h"
+#include "platform/controls/WindowTexts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -143,11 +144,11 @@ int TApplication::Run() {
 
 void TApplication::ShowException(const Exception& exception) {
     if (dynamic_cast<const EAbort*>(&exception)) return;
-    ShowMessageBox(exception.Message());
+    ShowMessageBox(WindowText(exception));
 }
 
 void TApplication::ShowStartupFailure(const Exception& exception) {
-    ShowMessageBox(exception.Message());
+    ShowMessageBox(WindowText(exception));
 }
 
 void TApplication::ShowMessageBox(const std::string& text) {

@@ -43,7 +43,7 @@ TCanvas& TImage::Canvas() {
     if (picture_.Empty())
         picture_.SetGraphic(std::make_unique<TBitmap>(width(), height(), clWhite));
     TBitmap* bitmap = picture_.Bitmap();
-    if (!bitmap) throw EInvalidOperation(std::string(kCanvasNeedsBitmapMessage));
+    if (!bitmap) ThrowInvalidOperation(TMessage::CanvasNeedsBitmap);
     return bitmap->Canvas();
 }
 

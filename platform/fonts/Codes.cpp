@@ -46,9 +46,7 @@ std::optional<char32_t> CodeOf(std::string_view word) {
 std::u32string CodesOfUtf8(std::string_view text) {
     std::u32string codes;
     codes.reserve(text.size());
-    const auto fail = [&text] {
-        throw EFontError(TFontMessage::BadText, Shown(text), "not UTF-8");
-    };
+    const auto fail = [&text] { throw EFontError(TMessage::BadText, Shown(text)); };
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
         int extra = 0;
@@ -121,10 +119,9 @@ std::u32string CodesOfRanges(std::string_view ranges) {
         const std::size_t dash = word.find('-', 1);
         const auto first = CodeOf(word.substr(0, dash));
         const auto last = dash == std::string_view::npos ? first : CodeOf(word.substr(dash + 1));
-        if (!first || !last) throw EFontError(TFontMessage::BadRange, Shown(word), "not a range");
-        if (*last < *first) throw EFontError(TFontMessage::EmptyRange, Shown(word), "backwards");
-        if (*last - *first >= kMostCodes)
-            throw EFontError(TFontMessage::BadRange, Shown(word), "too many codes");
+        if (!first || !last) throw EFontError(TMessage::BadRange, Shown(word));
+        if (*last < *first) throw EFontError(TMessage::EmptyRange, Shown(word));
+        if (*last - *first >= kMostCodes) throw EFontError(TMessage::BadRange, Shown(word));
         for (char32_t code = *first;; ++code) {
             if (!IsSurrogate(code) && seen.insert(code).second) codes.push_back(code);
             if (code == *last) break;
@@ -132,7 +129,7 @@ std::u32string CodesOfRanges(std::string_view ranges) {
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    if (codes.empty()) throw EFontError(TFontMessage::EmptyRange, Shown(ranges), "no codes");
+    if (codes.empty()) throw EFontError(TMessage::EmptyRange, Shown(ranges));
     return codes;
 }
 
@@ -143,6 +140,6 @@ std::u32string CodesOfCharacters(std::string_view text, std::string_view shownAs
         if (code == U'\n' || code == U'\r' || code == 0xFEFF) continue;
         if (seen.insert(code).second) codes.push_back(code);
     }
-    if (codes.empty()) throw EFontError(TFontMessage::EmptyRange, std::string(shownAs), "no codes");
+    if (codes.empty()) throw EFontError(TMessage::EmptyRange, std::string(shownAs));
     return codes;
 }

@@ -60,7 +60,7 @@ TFont::~TFont() {
 TFont TFont::Open(const std::string& nameOrFile) {
     if (IsFile(nameOrFile)) return OpenFile({nameOrFile, 0});
     if (LooksLikeFile(nameOrFile) || nameOrFile.empty())
-        throw EFontError(TFontMessage::NoFontFile, nameOrFile, "no such file");
+        throw EFontError(TMessage::NoFontFile, nameOrFile);
     return OpenFile(FontFileNamed(nameOrFile));
 }
 
@@ -88,11 +88,10 @@ TFont TFont::Open(const std::string& nameOrFile, std::u32string_view codes) {
 
 TFont TFont::OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes) {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        throw EFontError(TFontMessage::NoFontFile, file.path, "FreeType failed to start");
+    if (FT_Init_FreeType(&library) != 0) throw EFontError(TMessage::NoFontFile, file.path);
     if (!bytes && !IsFile(file.path)) {
         FT_Done_FreeType(library);
-        throw EFontError(TFontMessage::NoFontFile, file.path, "not a plain file");
+        throw EFontError(TMessage::NoFontFile, file.path);
     }
     FT_Face face = nullptr;
     const FT_Error error =
@@ -101,10 +100,8 @@ TFont TFont::OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes
               : FT_New_Face(library, file.path.c_str(), file.index, &face);
     if (error != 0) {
         FT_Done_FreeType(library);
-        if (error == FT_Err_Cannot_Open_Resource)
-            throw EFontError(TFontMessage::NoFontFile, file.path, "can't be opened");
-        throw EFontError(TFontMessage::NotAFont, file.path,
-                         "FreeType error " + std::to_string(error));
+        if (error == FT_Err_Cannot_Open_Resource) throw EFontError(TMessage::NoFontFile, file.path);
+        throw EFontError(TMessage::NotAFont, file.path, "FreeType error " + std::to_string(error));
     }
     TFont font(library, face, file);
     font.bytes_ = std::move(bytes);
@@ -114,7 +111,7 @@ TFont TFont::OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes
     } else if (FT_IS_SCALABLE(face)) {
         FT_Set_Pixel_Sizes(face, 0, 16);
     } else {
-        throw EFontError(TFontMessage::NotAFont, file.path, "no outlines and no bitmap sizes");
+        throw EFontError(TMessage::NotAFont, file.path);
     }
     return font;
 }

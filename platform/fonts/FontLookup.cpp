@@ -79,10 +79,9 @@ bool HasFamily(FcPattern* font, const std::string& family) {
 }  // namespace
 
 TFontFile FontFileNamed(const std::string& name) {
-    if (!Configuration())
-        throw EFontError(TFontMessage::NoFontNamed, name, "fontconfig failed to start");
+    if (!Configuration()) throw EFontError(TMessage::NoFontNamed, name);
     FcPattern* parsed = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
-    if (!parsed) throw EFontError(TFontMessage::NoFontNamed, name, "not a font name");
+    if (!parsed) throw EFontError(TMessage::NoFontNamed, name);
     FcChar8* family = nullptr;
     const std::string asked = FcPatternGetString(parsed, FC_FAMILY, 0, &family) == FcResultMatch
                                   ? reinterpret_cast<const char*>(family)
@@ -92,9 +91,9 @@ TFontFile FontFileNamed(const std::string& name) {
     const TPattern match(FcFontMatch(Configuration(), pattern.get(), &result));
     // fontconfig always offers some font; one of another family is not the font asked for.
     if (!match || (!IsGeneric(asked) && !HasFamily(match.get(), asked)))
-        throw EFontError(TFontMessage::NoFontNamed, name, "no such family");
+        throw EFontError(TMessage::NoFontNamed, name);
     const auto file = FileOf(match.get());
-    if (!file) throw EFontError(TFontMessage::NoFontNamed, name, "no file");
+    if (!file) throw EFontError(TMessage::NoFontNamed, name);
     return *file;
 }
 

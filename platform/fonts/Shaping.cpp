@@ -76,7 +76,7 @@ const THarfBuzz& HarfBuzz() {
             failure = "a function is missing";
         }
     });
-    if (!harfBuzz.shape) throw EFontError(TFontMessage::NoShaper, failure, "not loaded");
+    if (!harfBuzz.shape) throw EFontError(TMessage::NoShaper, failure);
     return harfBuzz;
 }
 

@@ -17,7 +17,7 @@ namespace dib {
 
 // Refuses the bitmap as bad content; `reason` says what was wrong.
 [[noreturn]] inline void Bad(std::string_view reason) {
-    ThrowInvalidGraphic(kBadBitmapMessage, reason);
+    ThrowInvalidGraphic(TMessage::BadBitmap, reason);
 }
 
 inline void Check(bool condition, std::string_view reason) {

@@ -34,7 +34,7 @@ using TClassOf = std::uint8_t (*)(TColor);
 
 // Decodes a DIB that starts with its info header (BITMAPCOREHEADER or a BITMAPINFOHEADER
 // family header), followed by masks, palette and pixels. Throws EReadError when the bytes end
-// inside the header and EInvalidGraphic(kBadBitmapMessage) for anything inconsistent.
+// inside the header and EInvalidGraphic(TMessage::BadBitmap) for anything inconsistent.
 TDibPixels DecodeDib(std::span<const std::uint8_t> dib, const TDibOptions& options = {});
 
 // The same for a DIB whose pixel array is held apart from its header (as metafile records keep

@@ -13,6 +13,7 @@
 
 #include "core/Colour.h"
 #include "core/MonoFrame.h"
+#include "core/ink/ArgbImage.h"
 
 class TByteSource;
 
@@ -51,13 +52,6 @@ struct TUninitialisedAllocator : std::allocator<T> {
 
 // Pixels as 0x00BBGGRR, rows top to bottom.
 using TColourBuffer = std::vector<TColor, TUninitialisedAllocator<TColor>>;
-
-// Straight-alpha pixels as 0xAARRGGBB, rows top to bottom (the layout of a 32-bit ARGB image).
-struct TArgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
 
 // How much of a picture a caller needs. A reader may decode only the top-left keepWidth x
 // keepHeight pixels; it still checks the whole file against its header.

@@ -12,11 +12,12 @@
 #include <optional>
 
 #include "app/Unit1.h"
-#include "core/CoeWriter.h"
 #include "core/Exception.h"
+#include "core/memory/CoeWriter.h"
 #include "platform/controls/DisplayText.h"
 #include "tests/app/PictureFiles.h"
 #include "tests/controls/QtTestSupport.h"
+#include "tests/fixtures/JapaneseTexts.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -203,7 +204,7 @@ TEST_F(MainWindowTest, DroppingOneFileOpensItAsTheDialogWould) {
     QMimeData bad;
     PutUriList(bad, {junk});
     EXPECT_TRUE(DropOnto(&form, bad));
-    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kBadIconMessage)});
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kJaBadIcon)});
     EXPECT_EQ(form.Caption(), "logo.bmp");
     EXPECT_EQ(form.OpenDialog->FileName(), junk);
 
@@ -369,16 +370,14 @@ TEST_F(MainWindowTest, AFailedLoadShowsWhyAndKeepsTheEarlierPicture) {
         std::string message;
     };
     const std::vector<TCase> cases = {
-        {Put("photo.jpg", BitmapFile(4, 4, Pattern)),
-         FormatMessage(kUnknownExtensionMessage, "jpg")},
-        {Put("folder.d/noext", BitmapFile(4, 4, Pattern)),
-         FormatMessage(kUnknownExtensionMessage, "")},
-        {dir / "missing.bmp", FormatMessage(kFileOpenMessage, dir / "missing.bmp")},
-        {dir / "missing.jpg", FormatMessage(kUnknownExtensionMessage, "jpg")},
-        {Put("gif.bmp", std::vector<std::uint8_t>(64, 'G')), std::string(kBadBitmapMessage)},
-        {Put("short.bmp", {'B', 'M', 0}), std::string(kStreamReadMessage)},
-        {Put("junk.ico", std::vector<std::uint8_t>(64, 'x')), std::string(kBadIconMessage)},
-        {Put("junk.wmf", std::vector<std::uint8_t>(64, 'x')), std::string(kBadMetafileMessage)},
+        {Put("photo.jpg", BitmapFile(4, 4, Pattern)), FormatMessage(kJaUnknownExtension, "jpg")},
+        {Put("folder.d/noext", BitmapFile(4, 4, Pattern)), FormatMessage(kJaUnknownExtension, "")},
+        {dir / "missing.bmp", FormatMessage(kJaFileOpen, dir / "missing.bmp")},
+        {dir / "missing.jpg", FormatMessage(kJaUnknownExtension, "jpg")},
+        {Put("gif.bmp", std::vector<std::uint8_t>(64, 'G')), std::string(kJaBadBitmap)},
+        {Put("short.bmp", {'B', 'M', 0}), std::string(kJaStreamRead)},
+        {Put("junk.ico", std::vector<std::uint8_t>(64, 'x')), std::string(kJaBadIcon)},
+        {Put("junk.wmf", std::vector<std::uint8_t>(64, 'x')), std::string(kJaBadMetafile)},
     };
     for (const TCase& c : cases) {
         Load(good);
@@ -441,7 +440,7 @@ TEST_F(MainWindowTest, AnIconOrAMetafileIsShownButRefusedByConvert) {
         EXPECT_EQ(SeenColour(shown, c.drawn.x(), c.drawn.y()), c.drawnColour) << name;
         for (int attempt = 0; attempt < 2; ++attempt) {
             Convert();
-            EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kCanvasNeedsBitmapMessage)});
+            EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kJaCanvasNeedsBitmap)});
         }
         EXPECT_EQ(form.Caption(), name);
         ExpectBlank(Preview(), name + " preview");
@@ -454,8 +453,7 @@ TEST_F(MainWindowTest, ACoeThatCannotBeWrittenShowsTheWritersMessage) {
     Load(PutBitmap("logo.bmp"));
     fs::create_directory(dir / "logo.coe");
     Convert();
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{FormatMessage(kCoeCreateMessage, dir / "logo.coe")});
+    EXPECT_EQ(Messages(), std::vector<std::string>{FormatMessage(kJaFileCreate, dir / "logo.coe")});
     EXPECT_EQ(form.Caption(), dir / "logo.coe");
     ExpectBlank(Preview(), "TestImage");
 }

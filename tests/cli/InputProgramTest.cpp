@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/readers/ReaderMessages.h"
-#include "core/CoeWriter.h"
 #include "core/Exception.h"
 #include "core/MonoFrame.h"
+#include "core/memory/CoeWriter.h"
 #include "tests/cli/PillowPictures.h"
 #include "tests/cli/ProgramRunner.h"
 #include "tests/fixtures/ByteWriter.h"
+#include "tests/fixtures/JapaneseTexts.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -139,10 +139,10 @@ TEST_F(Oled2CoeInput, DamagedPicturesEndInTheirMessageAndTouchNoCoe) {
         const char* english;
         std::string_view japanese;
     } kinds[] = {
-        {"png", "rgb8.png", "the PNG image is not valid", kBadPngMessage},
-        {"jpg", "colour.jpg", "the JPEG image is not valid", kBadJpegMessage},
-        {"jpeg", "progressive.jpg", "the JPEG image is not valid", kBadJpegMessage},
-        {"gif", "palette.gif", "the GIF image is not valid", kBadGifMessage},
+        {"png", "rgb8.png", "the PNG image is not valid", kJaBadPng},
+        {"jpg", "colour.jpg", "the JPEG image is not valid", kJaBadJpeg},
+        {"jpeg", "progressive.jpg", "the JPEG image is not valid", kJaBadJpeg},
+        {"gif", "palette.gif", "the GIF image is not valid", kJaBadGif},
     };
     const std::vector<std::uint8_t> bitmap = BitmapFile(4, 4, [](int, int) { return clBlack; });
     for (const auto& kind : kinds) {
@@ -337,26 +337,24 @@ TEST_F(Oled2CoeInput, MessagesFollowTheLocale) {
         {{missing},
          1,
          Line(missing, "can't open the file " + missing + " (the system refused to open it)"),
-         Line(missing,
-              FormatMessage(kFileOpenMessage, missing) + " (the system refused to open it)")},
+         Line(missing, FormatMessage(kJaFileOpen, missing) + " (the system refused to open it)")},
         {{text},
          1,
          Line(text, "the bitmap image is not valid (not a bitmap signature)"),
-         Line(text, std::string(kBadBitmapMessage) + " (not a bitmap signature)")},
+         Line(text, std::string(kJaBadBitmap) + " (not a bitmap signature)")},
         {{"x.tiff"},
          1,
          Line("x.tiff", "pictures with the extension .tiff can't be read (unregistered extension)"),
-         Line("x.tiff",
-              FormatMessage(kUnknownExtensionMessage, "tiff") + " (unregistered extension)")},
+         Line("x.tiff", FormatMessage(kJaUnknownExtension, "tiff") + " (unregistered extension)")},
         {{"-o", folder, picture},
          1,
          Line(picture, "can't create the file " + folder + " (" + SystemReason(EISDIR, "C") + ")"),
-         Line(picture, FormatMessage(kCoeCreateMessage, folder) + " (" +
-                           SystemReason(EISDIR, kJapanese) + ")")},
+         Line(picture,
+              FormatMessage(kJaFileCreate, folder) + " (" + SystemReason(EISDIR, kJapanese) + ")")},
         {{"-o", nowhere, picture},
          1,
          Line(picture, "can't create the file " + nowhere + " (" + SystemReason(ENOENT, "C") + ")"),
-         Line(picture, FormatMessage(kCoeCreateMessage, nowhere) + " (" +
+         Line(picture, FormatMessage(kJaFileCreate, nowhere) + " (" +
                            SystemReason(ENOENT, kJapanese) + ")")},
         {{"--bogus"},
          2,

@@ -5,14 +5,15 @@
 #include "core/Exception.h"
 #include "platform/controls/Button.h"
 #include "tests/controls/QtTestSupport.h"
+#include "tests/fixtures/JapaneseTexts.h"
 
 namespace {
 
 TEST(ExceptionDisplay, ShowsTheMessageUnderTheApplicationTitleWithOneOkAndTheErrorIcon) {
-    TestApplication().ShowException(EInvalidGraphic(std::string(kBadBitmapMessage)));
+    TestApplication().ShowException(EInvalidGraphic(std::string(kJaBadBitmap)));
     const std::vector<TShownBox> boxes = TakeShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kBadBitmapMessage);
+    EXPECT_EQ(boxes[0].text, kJaBadBitmap);
     EXPECT_EQ(boxes[0].title, "oledcoe");  // started as /usr/bin/oledcoe
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);

@@ -7,6 +7,7 @@
 #include "platform/controls/Form.h"
 #include "platform/controls/Image.h"
 #include "tests/controls/QtTestSupport.h"
+#include "tests/fixtures/JapaneseTexts.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(ImageTest, OnlyABitmapHasACanvas) {
         image->Canvas();
         FAIL() << "an icon gave a canvas";
     } catch (const EInvalidOperation& refusal) {
-        EXPECT_EQ(refusal.Message(), kCanvasNeedsBitmapMessage);
+        EXPECT_EQ(refusal.Id(), TMessage::CanvasNeedsBitmap);
     }
     EXPECT_EQ(image->Picture().Graphic(), shown);
 }

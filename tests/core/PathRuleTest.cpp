@@ -8,7 +8,7 @@
 #include <locale.h>
 #include <cstdlib>
 
-#include "core/CoeWriter.h"
+#include "core/memory/CoeWriter.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ TEST(Utf8, RefusesWhatIsNotUtf8) {
             CodesOfUtf8(bad);
             ADD_FAILURE() << "accepted " << bad;
         } catch (const EFontError& error) {
-            EXPECT_EQ(error.Id(), TFontMessage::BadText);
+            EXPECT_EQ(error.Id(), TMessage::BadText);
         }
     }
 }
@@ -40,17 +40,17 @@ TEST(Ranges, ListsCodesInTheOrderGivenEachOnce) {
 TEST(Ranges, RefusesWithTheWordAtFault) {
     struct TCase {
         const char* ranges;
-        TFontMessage id;
+        TMessage id;
         const char* shown;
     };
     const TCase cases[] = {
-        {"", TFontMessage::BadRange, ""},
-        {"0x41,,0x42", TFontMessage::BadRange, ""},
-        {"0x7E-0x20", TFontMessage::EmptyRange, "0x7E-0x20"},
-        {"0xD800-0xDFFF", TFontMessage::EmptyRange, "0xD800-0xDFFF"},
-        {"0x20-zz", TFontMessage::BadRange, "0x20-zz"},
-        {"0x110000", TFontMessage::BadRange, "0x110000"},
-        {"A-Z", TFontMessage::BadRange, "A-Z"},
+        {"", TMessage::BadRange, ""},
+        {"0x41,,0x42", TMessage::BadRange, ""},
+        {"0x7E-0x20", TMessage::EmptyRange, "0x7E-0x20"},
+        {"0xD800-0xDFFF", TMessage::EmptyRange, "0xD800-0xDFFF"},
+        {"0x20-zz", TMessage::BadRange, "0x20-zz"},
+        {"0x110000", TMessage::BadRange, "0x110000"},
+        {"A-Z", TMessage::BadRange, "A-Z"},
     };
     for (const TCase& c : cases) {
         try {

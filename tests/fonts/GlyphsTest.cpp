@@ -146,14 +146,14 @@ TEST(FontFailures, SayWhatIsWrong) {
     WriteText(folder / "empty.bdf", "");
     struct TCase {
         std::string font;
-        TFontMessage id;
+        TMessage id;
     };
     const TCase cases[] = {
-        {folder / "notes.ttf", TFontMessage::NotAFont},
-        {folder / "empty.bdf", TFontMessage::NotAFont},
-        {folder / "absent.ttf", TFontMessage::NoFontFile},
-        {folder.Path().string(), TFontMessage::NoFontFile},
-        {"No Such Font Family Anywhere", TFontMessage::NoFontNamed},
+        {folder / "notes.ttf", TMessage::NotAFont},
+        {folder / "empty.bdf", TMessage::NotAFont},
+        {folder / "absent.ttf", TMessage::NoFontFile},
+        {folder.Path().string(), TMessage::NoFontFile},
+        {"No Such Font Family Anywhere", TMessage::NoFontNamed},
     };
     for (const TCase& c : cases) {
         try {

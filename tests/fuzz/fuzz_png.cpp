@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "cli/readers/Readers.h"
 #include "core/Exception.h"
+#include "platform/graphics/readers/Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

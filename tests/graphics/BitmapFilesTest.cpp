@@ -55,8 +55,8 @@ TDecoded Load(const fs::path& file) {
     return decoded;
 }
 
-const std::string kRefusedAsBad = Thrown("EInvalidGraphic", kBadBitmapMessage);
-const std::string kRefusedAsShort = Thrown("EReadError", kStreamReadMessage);
+const std::string kRefusedAsBad = Thrown("EInvalidGraphic", EnglishText(TMessage::BadBitmap));
+const std::string kRefusedAsShort = Thrown("EReadError", EnglishText(TMessage::StreamRead));
 
 // Empty when the pixels equal the reference's colours within `tolerance` per channel; else where
 // they first differ. Pixels the reference makes fully transparent have no colour to compare.

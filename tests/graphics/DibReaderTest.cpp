@@ -14,8 +14,12 @@
 namespace {
 
 TOutcome Decodes() { return {kDone, {}}; }
-TOutcome Bad(const char* reason) { return {Thrown("EInvalidGraphic", kBadBitmapMessage), reason}; }
-TOutcome Short(const char* reason) { return {Thrown("EReadError", kStreamReadMessage), reason}; }
+TOutcome Bad(const char* reason) {
+    return {Thrown("EInvalidGraphic", EnglishText(TMessage::BadBitmap)), reason};
+}
+TOutcome Short(const char* reason) {
+    return {Thrown("EReadError", EnglishText(TMessage::StreamRead)), reason};
+}
 
 TOutcome OutcomeOfFile(const std::vector<std::uint8_t>& file) {
     return OutcomeOf([&] { DecodeBitmapFile(file); });

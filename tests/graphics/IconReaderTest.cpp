@@ -89,9 +89,11 @@ TArgbImage Decode(const TBytes& file) {
 
 TOutcome Decodes() { return {kDone, {}}; }
 TOutcome BadIcon(const char* reason) {
-    return {Thrown("EInvalidGraphic", kBadIconMessage), reason};
+    return {Thrown("EInvalidGraphic", EnglishText(TMessage::BadIcon)), reason};
 }
-TOutcome Short(const char* reason) { return {Thrown("EReadError", kStreamReadMessage), reason}; }
+TOutcome Short(const char* reason) {
+    return {Thrown("EReadError", EnglishText(TMessage::StreamRead)), reason};
+}
 
 TOutcome OutcomeOfIcon(const TBytes& file) {
     return OutcomeOf([&] { Decode(file); });
@@ -333,7 +335,7 @@ TEST(SharedIcons, LoadAndMatchOneOfTheirReferences) {
         try {
             icon.LoadFromBytes(ReadBytes(sample.icon));
         } catch (const Exception& e) {
-            ADD_FAILURE() << sample.icon << ": " << e.Message();
+            ADD_FAILURE() << sample.icon << ": " << e.what();
             continue;
         }
         ++loaded;
@@ -369,8 +371,9 @@ TEST(SharedIcons, KnownBadIconsAreRefusedWithTheIconMessages) {
             if (decodable.count(name)) {
                 EXPECT_EQ(outcome, Decodes()) << item.path();
             } else {
-                EXPECT_TRUE(outcome.what == Thrown("EInvalidGraphic", kBadIconMessage) ||
-                            outcome.what == Thrown("EReadError", kStreamReadMessage))
+                EXPECT_TRUE(outcome.what ==
+                                Thrown("EInvalidGraphic", EnglishText(TMessage::BadIcon)) ||
+                            outcome.what == Thrown("EReadError", EnglishText(TMessage::StreamRead)))
                     << item.path() << ": " << outcome;
             }
         }

@@ -1,5 +1,5 @@
 // Loading a picture from a path: the extension rule, the open rule and what a failure leaves.
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/readers/Picture.h"
 
 #include <sys/stat.h>
 
@@ -30,10 +30,10 @@ std::unique_ptr<TGraphic> NewGraphicForTest(const std::string& name) {
 }
 
 std::string Unknown(const std::string& ext) {
-    return "EInvalidGraphic: " + FormatMessage(kUnknownExtensionMessage, ext);
+    return "EInvalidGraphic: " + FormatMessage(EnglishText(TMessage::UnknownExtension), ext);
 }
 std::string CannotOpen(const std::string& path) {
-    return "EFOpenError: " + FormatMessage(kFileOpenMessage, path);
+    return "EFOpenError: " + FormatMessage(EnglishText(TMessage::FileOpen), path);
 }
 std::string Bad(std::string_view message) { return "EInvalidGraphic: " + std::string(message); }
 
@@ -108,11 +108,12 @@ TEST_F(PictureLoad, ContentIsReadByTheExtensionsFormat) {
     const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
                                            0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 1,
                                            0,    0,   0,   1,   8,    6,    0,    0,    0};
-    EXPECT_EQ(Load(Write("png.bmp", png)), Bad(kBadBitmapMessage));
-    EXPECT_EQ(Load(Write("bitmap.ico", ValidBitmap())), Bad(kBadIconMessage));
-    EXPECT_EQ(Load(Write("empty.bmp", {})), "EReadError: " + std::string(kStreamReadMessage));
+    EXPECT_EQ(Load(Write("png.bmp", png)), Bad(EnglishText(TMessage::BadBitmap)));
+    EXPECT_EQ(Load(Write("bitmap.ico", ValidBitmap())), Bad(EnglishText(TMessage::BadIcon)));
+    EXPECT_EQ(Load(Write("empty.bmp", {})),
+              "EReadError: " + std::string(EnglishText(TMessage::StreamRead)));
     EXPECT_EQ(Load(Write("short.ico", {0, 0, 1})),
-              "EReadError: " + std::string(kStreamReadMessage));
+              "EReadError: " + std::string(EnglishText(TMessage::StreamRead)));
     EXPECT_TRUE(picture_.Empty());
 }
 
@@ -125,7 +126,7 @@ TEST_F(PictureLoad, AFailedLoadKeepsThePreviousGraphicAndSendsNoChange) {
 
     std::vector<std::uint8_t> cut = ValidBitmap();
     cut.pop_back();
-    EXPECT_EQ(Load(Write("cut.bmp", cut)), Bad(kBadBitmapMessage));
+    EXPECT_EQ(Load(Write("cut.bmp", cut)), Bad(EnglishText(TMessage::BadBitmap)));
     EXPECT_EQ(Load(dir_ / "missing.bmp"), CannotOpen(dir_ / "missing.bmp"));
     EXPECT_EQ(Load(dir_ / "x.gif"), Unknown("gif"));
     EXPECT_EQ(picture_.Graphic(), before);
@@ -142,7 +143,7 @@ TEST_F(PictureLoad, AFileTooLargeToHoldInMemoryIsLeftToItsReader) {
     std::error_code error;
     std::filesystem::resize_file(path, std::uintmax_t{1} << 40, error);
     if (error) GTEST_SKIP() << "no sparse file of that size here: " << error.message();
-    EXPECT_EQ(Load(path), Bad(kBadBitmapMessage));
+    EXPECT_EQ(Load(path), Bad(EnglishText(TMessage::BadBitmap)));
     EXPECT_TRUE(picture_.Empty());
 }
 
@@ -205,7 +206,7 @@ TEST_F(PictureLoad, AFileCutShortWhileItIsReadEndsInTheReadError) {
         TFileSource source(path);
         std::filesystem::resize_file(path, c.cutTo);
         EXPECT_EQ(OutcomeOf([&] { LoadGraphicFromSource(*graphic, source, c.keep); }),
-                  (TOutcome{Thrown("EReadError", kStreamReadMessage),
+                  (TOutcome{Thrown("EReadError", EnglishText(TMessage::StreamRead)),
                             "the file was cut short while it was read"}))
             << c.name;
     }
@@ -221,7 +222,7 @@ TEST_F(PictureLoad, RunningOutOfMemoryGivesThePictureKindsMessage) {
     TGreedyBitmap greedy;
     TMemorySource nothing({});
     EXPECT_EQ(OutcomeOf([&] { LoadGraphicFromSource(greedy, nothing); }),
-              (TOutcome{Bad(kBadBitmapMessage), "out of memory"}));
+              (TOutcome{Bad(EnglishText(TMessage::BadBitmap)), "out of memory"}));
 
     // An icon is read whole, and one larger than memory is ever given for is refused as such.
     const std::string path = Write("huge.ico", {0, 0, 1, 0, 1, 0});
@@ -229,7 +230,7 @@ TEST_F(PictureLoad, RunningOutOfMemoryGivesThePictureKindsMessage) {
     std::filesystem::resize_file(path, std::uintmax_t{1} << 33, error);
     if (error) GTEST_SKIP() << "no sparse file of that size here: " << error.message();
     EXPECT_EQ(OutcomeOf([&] { picture_.LoadFromFile(path); }),
-              (TOutcome{Bad(kBadIconMessage), "out of memory"}));
+              (TOutcome{Bad(EnglishText(TMessage::BadIcon)), "out of memory"}));
 }
 
 }  // namespace

@@ -39,20 +39,21 @@ struct TEmfHeader {
 };
 
 void CheckHeader(const TEmfHeader& h, std::size_t fileSize) {
-    if (h.signature != kEmfSignature) ThrowInvalidGraphic(kBadMetafileMessage, "no EMF signature");
+    if (h.signature != kEmfSignature)
+        ThrowInvalidGraphic(TMessage::BadMetafile, "no EMF signature");
     if (h.size < kHeaderFixedSize || h.size % 4 != 0 || h.size > fileSize) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "header size out of range");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "header size out of range");
     }
     // The description is part of the header record; pointing outside it is a broken header.
     if (h.descriptionChars != 0 && (h.descriptionOffset < kHeaderFixedSize ||
                                     h.descriptionOffset + 2 * h.descriptionChars > h.size)) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "description outside the header");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "description outside the header");
     }
     if (h.frameRight <= h.frameLeft || h.frameBottom <= h.frameTop)
-        ThrowInvalidGraphic(kBadMetafileMessage, "empty frame");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "empty frame");
     if (h.deviceWidth <= 0 || h.deviceHeight <= 0 || h.millimetresWidth <= 0 ||
         h.millimetresHeight <= 0) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "reference device without size");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "reference device without size");
     }
 }
 
@@ -126,7 +127,7 @@ void PlaceFrameOverDrawing(TEmfHeader& h) {
 
 int PictureSide(double hundredthsOfMm) {
     const double pixels = std::round(hundredthsOfMm * 96 / 2540);
-    if (pixels > kMaxPictureSide) ThrowInvalidGraphic(kBadMetafileMessage, "picture too large");
+    if (pixels > kMaxPictureSide) ThrowInvalidGraphic(TMessage::BadMetafile, "picture too large");
     return std::max(1, static_cast<int>(pixels));
 }
 
@@ -150,7 +151,8 @@ TDeviceFrame DeviceFrameOf(const TEmfHeader& h, const TMetaDisplayList& list) {
 // ends on a record boundary without it (or with less than a record header left) keeps what it
 // drew.
 std::vector<TEmfRecord> SplitRecords(std::span<const std::uint8_t> bytes, std::uint64_t start) {
-    TByteCursor in(bytes, [] { ThrowInvalidGraphic(kBadMetafileMessage, "record past the end"); });
+    TByteCursor in(bytes,
+                   [] { ThrowInvalidGraphic(TMessage::BadMetafile, "record past the end"); });
     in.Seek(start);
     std::vector<TEmfRecord> records;
     while (in.Remaining() >= kEmrRecordHeader) {
@@ -158,7 +160,7 @@ std::vector<TEmfRecord> SplitRecords(std::span<const std::uint8_t> bytes, std::u
         const std::uint32_t type = in.U32();
         const std::uint64_t size = in.U32();
         if (size < kEmrRecordHeader || size % 4 != 0) {
-            ThrowInvalidGraphic(kBadMetafileMessage, "record size out of range");
+            ThrowInvalidGraphic(TMessage::BadMetafile, "record size out of range");
         }
         in.Skip(size - kEmrRecordHeader);
         if (type == kEmrEof) break;

@@ -9,8 +9,9 @@
 namespace metafile {
 
 TByteCursor TEmfRecord::Fields() const {
-    TByteCursor in(
-        bytes, [] { ThrowInvalidGraphic(kBadMetafileMessage, "record shorter than its fields"); });
+    TByteCursor in(bytes, [] {
+        ThrowInvalidGraphic(TMessage::BadMetafile, "record shorter than its fields");
+    });
     in.Skip(kEmrRecordHeader);
     return in;
 }
@@ -18,7 +19,7 @@ TByteCursor TEmfRecord::Fields() const {
 std::span<const std::uint8_t> TEmfRecord::Slice(std::uint64_t offset, std::uint64_t length) const {
     if (length == 0) return {};
     if (offset < kEmrRecordHeader || offset + length > bytes.size()) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "record part outside the record");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "record part outside the record");
     }
     return bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
 }
@@ -151,7 +152,7 @@ TGdiObject StockObject(std::uint32_t index) {
 // Index 0 is the metafile itself; an index past the header's table is a broken file.
 std::uint32_t ObjectIndex(const TEmfPlayer& p, std::uint32_t index) {
     if (index == 0 || !p.objects.Holds(index)) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "object index out of range");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "object index out of range");
     }
     return index;
 }

@@ -194,10 +194,10 @@ TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
     // Only the last item still grows; the ones before it are counted once, here.
     if (!out_.items.empty()) finishedPoints_ += out_.items.back().points.size();
     if (out_.items.size() >= kItemBudget) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "more items than the display list holds");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "more items than the display list holds");
     }
     if (finishedPoints_ > kPointBudget) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "more points than the display list holds");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "more points than the display list holds");
     }
     TMetaItem& item = out_.items.emplace_back();
     item.shape = shape;

@@ -132,7 +132,7 @@ inline TMetaDash DashOf(std::uint32_t style) {
 // `count` points of two 16-bit or 32-bit coordinates each; the record must hold them all.
 inline std::vector<TMetaPoint> ReadPoints(TByteCursor& in, std::uint64_t count, bool wide) {
     if (!in.CanRead(count * (wide ? 8 : 4))) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "points past the end of the record");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "points past the end of the record");
     }
     std::vector<TMetaPoint> points(static_cast<std::size_t>(count));
     for (TMetaPoint& p : points) {

@@ -62,11 +62,11 @@ TArgbImage RasteriseMetafile(std::span<const std::uint8_t> bytes) {
     std::string failure;
     const TRasteriseDisplayList rasterise = LoadedRasteriser(failure);
     if (!rasterise) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "metafile drawing module missing: " + failure);
+        ThrowInvalidGraphic(TMessage::BadMetafile, "metafile drawing module missing: " + failure);
     }
     TArgbImage image;
     if (!rasterise(&metafile.DisplayList(), &image)) {
-        ThrowInvalidGraphic(kBadMetafileMessage, "metafile drawing failed");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "metafile drawing failed");
     }
     return image;
 }

@@ -28,7 +28,7 @@ void TMetafile::LoadFromBytes(std::span<const std::uint8_t> bytes, const TLoadOp
         *list = metafile::ReadEmf(bytes);
         enhanced = true;
     } else {
-        ThrowInvalidGraphic(kBadMetafileMessage, "not a placeable or enhanced metafile");
+        ThrowInvalidGraphic(TMessage::BadMetafile, "not a placeable or enhanced metafile");
     }
     list_ = std::move(list);
     enhanced_ = enhanced;

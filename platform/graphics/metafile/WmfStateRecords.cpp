@@ -9,8 +9,9 @@
 namespace metafile {
 
 TByteCursor TWmfRecord::Fields() const {
-    return TByteCursor(
-        params, [] { ThrowInvalidGraphic(kBadMetafileMessage, "record shorter than its fields"); });
+    return TByteCursor(params, [] {
+        ThrowInvalidGraphic(TMessage::BadMetafile, "record shorter than its fields");
+    });
 }
 
 TWmfHandler WmfHandlerOf(std::uint16_t function) {

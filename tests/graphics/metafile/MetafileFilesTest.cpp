@@ -49,7 +49,7 @@ TOutcome Outcome(const fs::path& file) {
     });
 }
 
-const std::string kRefused = Thrown("EInvalidGraphic", kBadMetafileMessage);
+const std::string kRefused = Thrown("EInvalidGraphic", EnglishText(TMessage::BadMetafile));
 
 // Good files that are refused, and why: other readers that show the registered forms refuse them
 // too. The registered Windows metafile is the placeable one; without that header a file states
@@ -111,7 +111,7 @@ TEST(MetafileFiles, EveryGoodFileLoadsAtItsHeaderSize) {
         try {
             metafile.LoadFromBytes(ReadBytes(file));
         } catch (const Exception& e) {
-            ADD_FAILURE() << "refused: " << e.Message();
+            ADD_FAILURE() << "refused: " << e.what();
             continue;
         }
         const auto size = sizes.find(name);

@@ -53,10 +53,10 @@ TEST(MetafileRaster, RefusesAsTheReaderDoes) {
     const auto refusal = [](std::vector<std::uint8_t> bytes) {
         return OutcomeOf([&] { RasteriseMetafile(bytes); });
     };
-    EXPECT_EQ(refusal({1, 0}),
-              (TOutcome{Thrown("EReadError", kStreamReadMessage), "header cut short"}));
+    EXPECT_EQ(refusal({1, 0}), (TOutcome{Thrown("EReadError", EnglishText(TMessage::StreamRead)),
+                                         "header cut short"}));
     EXPECT_EQ(refusal(std::vector<std::uint8_t>(64, 'x')),
-              (TOutcome{Thrown("EInvalidGraphic", kBadMetafileMessage),
+              (TOutcome{Thrown("EInvalidGraphic", EnglishText(TMessage::BadMetafile)),
                         "not a placeable or enhanced metafile"}));
 }
 

@@ -47,10 +47,10 @@ constexpr std::int64_t kStock = 0x80000000;
 constexpr std::int64_t kNullPen = kStock | 8;
 
 const TOutcome kLoads{kDone, {}};
-const TOutcome kShort{Thrown("EReadError", kStreamReadMessage), "header cut short"};
+const TOutcome kShort{Thrown("EReadError", EnglishText(TMessage::StreamRead)), "header cut short"};
 
 TOutcome Bad(const char* reason) {
-    return {Thrown("EInvalidGraphic", kBadMetafileMessage), reason};
+    return {Thrown("EInvalidGraphic", EnglishText(TMessage::BadMetafile)), reason};
 }
 
 TOutcome Outcome(const TBytes& bytes) {

@@ -1,0 +1,63 @@
+#include "cli/MemoryFiles.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "cli/Arguments.h"
+#include "cli/Localisation.h"
+#include "core/Exception.h"
+#include "core/PathRule.h"
+#include "core/memory/CoeWriter.h"
+
+namespace {
+
+// The largest memory written as text with comments stays well below this.
+constexpr std::size_t kLargestMemoryFile = std::size_t{512} << 20;
+
+bool SameFile(const std::string& first, const std::string& second) {
+    struct stat a {
+    }, b{};
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+struct TFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+std::string OutputPathOf(const std::string& picturePath, const std::optional<std::string>& output,
+                         TFormat format) {
+    if (!output) {
+        if (format == TFormat::Coe) return TCoeWriter::OutputPathFor(picturePath);
+        return ChangeFileExt(picturePath, ExtensionOf(format));
+    }
+    if (SameFile(picturePath, *output)) {
+        throw EFCreateError(
+            FormatMessage(Tr("the output %s is the picture itself; it is left as it is"), *output));
+    }
+    return *output;
+}
+
+std::string ReadMemoryFile(const std::string& path) {
+    const bool standardInput = path == kStandardStream;
+    std::unique_ptr<std::FILE, TFileCloser> opened(standardInput ? nullptr
+                                                                 : std::fopen(path.c_str(), "rb"));
+    std::FILE* file = standardInput ? stdin : opened.get();
+    struct stat status {};
+    const bool folder = file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+    if (!file || folder) ThrowFOpenError(path);
+
+    std::string text;
+    char chunk[64 * 1024];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, got);
+        if (text.size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
+    }
+    if (std::ferror(file)) ThrowReadError();
+    return text;
+}

@@ -1,0 +1,119 @@
+#include <array>
+
+#include "core/memory/Formats.h"
+#include "core/memory/TextCursor.h"
+
+namespace {
+
+constexpr std::size_t kRecordBytes = 16;
+
+enum TRecordType : std::uint8_t {
+    kData = 0,
+    kEndOfFile = 1,
+    kSegmentAddress = 2,
+    kStartSegment = 3,
+    kLinearAddress = 4,
+    kStartLinear = 5,
+};
+
+void AppendRecord(std::string& text, std::uint16_t address, TRecordType type,
+                  std::span<const std::uint8_t> data) {
+    unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFFu) + type;
+    text += ':';
+    AppendHexByte(text, static_cast<std::uint8_t>(data.size()));
+    AppendHexByte(text, static_cast<std::uint8_t>(address >> 8));
+    AppendHexByte(text, static_cast<std::uint8_t>(address));
+    AppendHexByte(text, type);
+    for (const std::uint8_t byte : data) {
+        AppendHexByte(text, byte);
+        sum += byte;
+    }
+    AppendHexByte(text, static_cast<std::uint8_t>(0x100u - (sum & 0xFFu)));
+    text += '\n';
+}
+
+// One record's bytes from its hex digits, its checksum checked.
+std::vector<std::uint8_t> RecordBytes(std::string_view digits, const TTextCursor& cursor) {
+    if (digits.size() % 2 != 0 || digits.size() < 10)
+        cursor.Fail(std::string("a record of") + std::string(" ") + std::to_string(digits.size()) +
+                    " " + std::string("hex digits; a record has an even number, at least 10"));
+    std::vector<std::uint8_t> bytes;
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        bytes.push_back(static_cast<std::uint8_t>(
+            NumberOf(digits.substr(i, 2), 16, 0xFF, std::string("byte"), cursor)));
+        sum += bytes.back();
+    }
+    if (bytes[0] + 5u != bytes.size())
+        cursor.Fail(std::string("the record's length") + std::string(" ") +
+                    std::to_string(bytes[0]) + " " + std::string("doesn't match its") + " " +
+                    std::to_string(bytes.size() - 5) + " " + std::string("data bytes"));
+    if ((sum & 0xFFu) != 0) cursor.Fail(std::string("the record's checksum is wrong"));
+    return bytes;
+}
+
+}  // namespace
+
+std::string IntelHexText(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    text.reserve(bytes.size() / kRecordBytes * 44 + 64);
+    for (std::size_t at = 0; at < bytes.size(); at += kRecordBytes) {
+        // Records address 64 KiB; the upper half of a larger address goes in a record before.
+        if (at % 0x10000 == 0 && at > 0) {
+            const std::array<std::uint8_t, 2> upper = {static_cast<std::uint8_t>(at >> 24),
+                                                       static_cast<std::uint8_t>(at >> 16)};
+            AppendRecord(text, 0, kLinearAddress, upper);
+        }
+        const std::size_t count = std::min(kRecordBytes, bytes.size() - at);
+        AppendRecord(text, static_cast<std::uint16_t>(at & 0xFFFF), kData,
+                     bytes.subspan(at, count));
+    }
+    AppendRecord(text, 0, kEndOfFile, {});
+    return text;
+}
+
+std::vector<std::uint8_t> IntelHexBytes(std::string_view text) {
+    TTextCursor cursor(text);
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t base = 0;
+    for (;;) {
+        cursor.SkipBlanks();
+        if (cursor.AtEnd()) cursor.Fail(std::string("no end-of-file record"));
+        if (!cursor.Take(':'))
+            cursor.Fail(std::string("a line that is no record:") + std::string(" ") +
+                        cursor.Shown());
+        const std::vector<std::uint8_t> record = RecordBytes(cursor.Word(), cursor);
+        const unsigned address = record[1] * 256u + record[2];
+        const std::span<const std::uint8_t> data(record.data() + 4, record[0]);
+        switch (record[3]) {
+            case kData: {
+                const std::uint64_t first = base + address;
+                if (first + data.size() > kLargestMemory)
+                    cursor.Fail(std::string("data beyond what oled2coe reads"));
+                if (first + data.size() > bytes.size()) bytes.resize(first + data.size());
+                std::copy(data.begin(), data.end(),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(first));
+                break;
+            }
+            case kEndOfFile:
+                if (bytes.empty()) cursor.Fail(std::string("no data records"));
+                cursor.SkipBlanks();
+                if (!cursor.AtEnd())
+                    cursor.Fail(std::string("text after the end-of-file record:") +
+                                std::string(" ") + cursor.Shown());
+                return bytes;
+            case kSegmentAddress:
+            case kLinearAddress:
+                if (data.size() != 2)
+                    cursor.Fail(std::string("an address record without two bytes"));
+                base = (data[0] * 256u + data[1]) * (record[3] == kLinearAddress ? 0x10000u : 16u);
+                break;
+            case kStartSegment:
+            case kStartLinear:
+                break;
+            default:
+                cursor.Fail(std::string("unknown record type") + std::string(" ") +
+                            std::to_string(record[3]));
+        }
+    }
+}

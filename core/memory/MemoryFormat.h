@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The memory-initialisation formats of the FPGA flows: the block-memory COE text, the MIF of the
+// other large vendor's tools, $readmemh text, Intel HEX, raw bytes and a C header.
+enum class TFormat { Coe, Mif, Mem, Hex, Bin, C };
+
+// The most values a memory file may hold: what a reader allocates is never more.
+inline constexpr std::size_t kLargestMemory = std::size_t{64} << 20;
+
+// The format of a --format word ("coe", "mif", ...), of a path's extension, and its extension.
+std::optional<TFormat> FormatNamed(std::string_view name);
+std::optional<TFormat> FormatOfPath(std::string_view path);
+std::string_view ExtensionOf(TFormat format);
+
+// What the memory holds, for the formats that say so in a comment or in names.
+struct TMemoryShape {
+    std::string name;  // a C identifier: the C header's array and macro prefix
+    int width = 128;   // of one frame, in pixels
+    int height = 32;
+    std::size_t frames = 1;
+    std::string layout;  // one line in words: how the pixels lie in the bytes
+};
+
+// A name the C header may give its array and macros (NAME_WIDTH ...) in C and C++ alike: a letter,
+// then letters, digits and single '_' between them, and no keyword. Such a name is never one the
+// languages reserve (a leading '_', a "__").
+bool IsPlainIdentifier(std::string_view name);
+// A file's name made such a name: "my-logo v2" -> my_logo_v2, "3d" -> image_3d, "int" -> int_image.
+std::string IdentifierOf(std::string_view name);
+
+// The file's exact bytes for a memory of 8-bit values.
+std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
+                       const TMemoryShape& shape);
+
+// The values a file of the format holds, in address order. Throws ECoeFormatError (with the line)
+// for a text that is not such a file.
+std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text);

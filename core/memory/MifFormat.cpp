@@ -1,0 +1,179 @@
+#include <cctype>
+#include <optional>
+
+#include "core/memory/Formats.h"
+#include "core/memory/TextCursor.h"
+
+namespace {
+
+std::string Upper(std::string_view word) {
+    std::string upper(word);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+int RadixNamed(std::string_view name, const TTextCursor& cursor) {
+    const std::string upper = Upper(name);
+    if (upper == "HEX") return 16;
+    if (upper == "DEC" || upper == "UNS") return 10;
+    if (upper == "OCT") return 8;
+    if (upper == "BIN") return 2;
+    cursor.Fail(std::string("unknown radix") + std::string(" ") + Quoted(name) +
+                " (HEX, DEC, UNS, OCT or BIN)");
+}
+
+// Comments run from "--" to the line's end, or between two '%'.
+void SkipSpace(TTextCursor& cursor) {
+    for (;;) {
+        cursor.SkipBlanks();
+        if (cursor.Take("--")) {
+            cursor.SkipLine();
+        } else if (cursor.Take('%')) {
+            cursor.SkipPast("%");
+        } else {
+            return;
+        }
+    }
+}
+
+// A number or word up to the next blank, ':', ';', '.', '[' or ']'.
+std::string_view Token(TTextCursor& cursor) {
+    SkipSpace(cursor);
+    return cursor.Word();
+}
+
+void Expect(TTextCursor& cursor, char c) {
+    SkipSpace(cursor);
+    if (!cursor.Take(c))
+        cursor.Fail(std::string("expected") + std::string(" '") + c + "', " + std::string("found") +
+                    " " + cursor.Shown());
+}
+
+class TMifReader {
+public:
+    explicit TMifReader(std::string_view text) : cursor_(text) {}
+
+    std::vector<std::uint8_t> Read() {
+        ReadHeader();
+        ReadContent();
+        SkipSpace(cursor_);
+        if (!cursor_.AtEnd())
+            cursor_.Fail(std::string("text after END:") + std::string(" ") + cursor_.Shown());
+        return bytes_;
+    }
+
+private:
+    void ReadHeader() {
+        std::optional<std::size_t> depth;
+        for (;;) {
+            const std::string keyword = Upper(Token(cursor_));
+            if (keyword == "CONTENT") break;
+            if (keyword.empty())
+                cursor_.Fail(std::string("expected a keyword, found") + std::string(" ") +
+                             cursor_.Shown());
+            Expect(cursor_, '=');
+            const std::string_view value = Token(cursor_);
+            if (keyword == "WIDTH") {
+                if (value != "8")
+                    cursor_.Fail("WIDTH " + Quoted(value) + ": " +
+                                 std::string("the panel's memory is 8 bits wide"));
+            } else if (keyword == "DEPTH") {
+                depth = NumberOf(value, 10, kLargestMemory, "DEPTH", cursor_);
+            } else if (keyword == "ADDRESS_RADIX") {
+                addressRadix_ = RadixNamed(value, cursor_);
+            } else if (keyword == "DATA_RADIX") {
+                dataRadix_ = RadixNamed(value, cursor_);
+            } else {
+                cursor_.Fail(std::string("unknown keyword") + std::string(" ") + Quoted(keyword));
+            }
+            Expect(cursor_, ';');
+        }
+        if (!depth || *depth == 0) cursor_.Fail(std::string("no DEPTH before CONTENT"));
+        bytes_.resize(*depth);
+        if (Upper(Token(cursor_)) != "BEGIN")
+            cursor_.Fail(std::string("expected BEGIN after CONTENT"));
+    }
+
+    // Entries "address : value value ... ;" or "[first..last] : value ... ;" up to "END;".
+    void ReadContent() {
+        for (;;) {
+            SkipSpace(cursor_);
+            std::size_t first = 0, last = 0;
+            bool range = false;
+            if (cursor_.Take('[')) {
+                first = Address(Token(cursor_));
+                SkipSpace(cursor_);
+                if (!cursor_.Take(".."))
+                    cursor_.Fail(std::string("expected '..' in an address range"));
+                last = Address(Token(cursor_));
+                Expect(cursor_, ']');
+                if (last < first) cursor_.Fail(std::string("an address range that runs backwards"));
+                range = true;
+            } else {
+                const std::string_view word = Token(cursor_);
+                if (Upper(word) == "END") break;
+                first = last = Address(word);
+            }
+            Expect(cursor_, ':');
+            ReadValues(first, last, range);
+        }
+        Expect(cursor_, ';');
+    }
+
+    // A range repeats its values over the range; a single address takes them one after another.
+    void ReadValues(std::size_t first, std::size_t last, bool range) {
+        std::vector<std::uint8_t> values;
+        for (SkipSpace(cursor_); !cursor_.Take(';'); SkipSpace(cursor_)) {
+            if (cursor_.AtEnd()) cursor_.Fail(std::string("an entry without its ';'"));
+            values.push_back(static_cast<std::uint8_t>(
+                NumberOf(Token(cursor_), dataRadix_, 0xFF, std::string("value"), cursor_)));
+        }
+        if (values.empty()) cursor_.Fail(std::string("an entry without a value"));
+        if (!range) last = first + values.size() - 1;
+        if (last >= bytes_.size())
+            cursor_.Fail(std::string("an entry beyond DEPTH") + std::string(" ") +
+                         std::to_string(bytes_.size()));
+        for (std::size_t address = first; address <= last; ++address)
+            bytes_[address] = values[(address - first) % values.size()];
+    }
+
+    std::size_t Address(std::string_view word) {
+        return NumberOf(word, addressRadix_, kLargestMemory, std::string("address"), cursor_);
+    }
+
+    TTextCursor cursor_;
+    int addressRadix_ = 16;
+    int dataRadix_ = 16;
+    std::vector<std::uint8_t> bytes_;
+};
+
+int AddressDigits(std::size_t depth) {
+    int digits = 1;
+    for (std::size_t largest = depth - 1; largest >= 16; largest /= 16) ++digits;
+    return digits < 4 ? 4 : digits;
+}
+
+}  // namespace
+
+std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape) {
+    std::string text = "-- " + shape.name + ": " + std::to_string(shape.width) + "x" +
+                       std::to_string(shape.height) + ", " + std::to_string(shape.frames) +
+                       (shape.frames == 1 ? " frame; " : " frames; ") + shape.layout + "\n";
+    text += "WIDTH=8;\nDEPTH=" + std::to_string(bytes.size()) +
+            ";\n\nADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\n\nCONTENT BEGIN\n";
+    const int digits = AddressDigits(bytes.size());
+    text.reserve(text.size() + bytes.size() * (static_cast<std::size_t>(digits) + 8) + 6);
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        text += '\t';
+        for (int digit = digits - 1; digit >= 0; --digit) text += kDigits[(n >> (4 * digit)) & 0xF];
+        text += " : ";
+        text += kDigits[bytes[n] >> 4];
+        text += kDigits[bytes[n] & 0xF];
+        text += ";\n";
+    }
+    text += "END;\n";
+    return text;
+}
+
+std::vector<std::uint8_t> MifBytes(std::string_view text) { return TMifReader(text).Read(); }

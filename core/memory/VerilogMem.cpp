@@ -1,0 +1,44 @@
+#include "core/memory/Formats.h"
+#include "core/memory/TextCursor.h"
+
+// One value a line and nothing else, which every $readmemh reads: it starts at the memory's first
+// word.
+std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape&) {
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (const std::uint8_t byte : bytes) {
+        AppendHexByte(text, byte);
+        text += '\n';
+    }
+    return text;
+}
+
+// $readmemh text: hex values and "@address" words between blanks and // or /* */ comments.
+std::vector<std::uint8_t> VerilogMemBytes(std::string_view text) {
+    TTextCursor cursor(text);
+    std::vector<std::uint8_t> bytes;
+    std::size_t address = 0;
+    for (;;) {
+        cursor.SkipBlanks();
+        if (cursor.AtEnd()) break;
+        if (cursor.Take("//")) {
+            cursor.SkipLine();
+        } else if (cursor.Take("/*")) {
+            cursor.SkipPast("*/");
+        } else if (cursor.Take('@')) {
+            address =
+                NumberOf(cursor.Word(), 16, kLargestMemory - 1, std::string("address"), cursor);
+        } else {
+            const std::string_view word = cursor.Word();
+            if (word.empty())
+                cursor.Fail(std::string("unexpected") + std::string(" ") + cursor.Shown());
+            const auto value = NumberOf(word, 16, 0xFF, std::string("value"), cursor);
+            if (address >= kLargestMemory)
+                cursor.Fail(std::string("more values than oled2coe reads"));
+            if (address >= bytes.size()) bytes.resize(address + 1);
+            bytes[address++] = static_cast<std::uint8_t>(value);
+        }
+    }
+    if (bytes.empty()) cursor.Fail(std::string("no values"));
+    return bytes;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "core/Exception.h"
+
+// The text the window shows for a failure: its own Japanese texts for the failures it can meet,
+// with their arguments filled in; any other failure in English.
+std::string WindowText(const Exception& failure);

@@ -1,0 +1,114 @@
+/* PNG through libpng's full API, so that pixels come out as stored: no gamma or profile is
+   applied (as for bitmaps), 16-bit samples keep their high byte, palettes and low depths expand,
+   tRNS becomes alpha, interlaced images are assembled. */
+#include <png.h>
+#include <setjmp.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/graphics/CDecoders.h"
+#include "platform/graphics/PictureLimits.h"
+
+/* Deflate expands at most about 1032 times: a stream can't hold more raw bytes than that. */
+#define OLED_DEFLATE_RATIO 1032u
+
+typedef struct {
+    const unsigned char* data;
+    size_t size;
+    size_t at;
+    TDecodeTarget* out;
+} TPngSource;
+
+static void SetReason(TDecodeTarget* out, const char* reason) {
+    snprintf(out->reason, sizeof out->reason, "%s", reason);
+}
+
+static void OnPngError(png_structp png, png_const_charp message) {
+    TPngSource* source = (TPngSource*)png_get_error_ptr(png);
+    SetReason(source->out, message);
+    png_longjmp(png, 1);
+}
+
+static void OnPngWarning(png_structp png, png_const_charp message) {
+    (void)png;
+    (void)message;
+}
+
+static void ReadFromMemory(png_structp png, png_bytep into, size_t count) {
+    TPngSource* source = (TPngSource*)png_get_io_ptr(png);
+    if (count > source->size - source->at) png_error(png, "file cut short");
+    memcpy(into, source->data + source->at, count);
+    source->at += count;
+}
+
+/* The header's promise against the limits and against what the file can hold. */
+static const char* SizeFault(png_structp png, png_infop info, size_t fileSize) {
+    const uint64_t width = png_get_image_width(png, info);
+    const uint64_t height = png_get_image_height(png, info);
+    const uint64_t bits = (uint64_t)png_get_bit_depth(png, info) * png_get_channels(png, info);
+    if (width == 0 || height == 0) return "empty image";
+    if (width > OLED_MAX_SIDE || height > OLED_MAX_SIDE || width * height > OLED_MAX_PIXELS)
+        return "image too large";
+    if (height * (1 + (width * bits + 7) / 8) > OLED_DEFLATE_RATIO * (uint64_t)fileSize + 4096)
+        return "more pixels than the file can hold";
+    return NULL;
+}
+
+int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    TPngSource source = {data, size, 0, out};
+    png_structp png = NULL;
+    png_infop info = NULL;
+    png_bytep* volatile rows = NULL;
+
+    out->reason[0] = '\0';
+    if (size < sizeof kSignature || memcmp(data, kSignature, sizeof kSignature) != 0) {
+        SetReason(out, "not a PNG file");
+        return 0;
+    }
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnPngError, OnPngWarning);
+    if (png) info = png_create_info_struct(png);
+    if (!png || !info) {
+        png_destroy_read_struct(&png, NULL, NULL);
+        SetReason(out, "out of memory");
+        return 0;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, NULL);
+        free(rows);
+        return 0;
+    }
+    png_set_read_fn(png, &source, ReadFromMemory);
+    png_set_user_limits(png, OLED_MAX_SIDE, OLED_MAX_SIDE);
+    png_set_chunk_malloc_max(png, 8u << 20);
+    png_read_info(png, info);
+    {
+        const char* fault = SizeFault(png, info, size);
+        if (fault) png_error(png, fault);
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    {
+        const size_t width = png_get_image_width(png, info);
+        const size_t height = png_get_image_height(png, info);
+        unsigned char* pixels;
+        size_t y;
+        if (png_get_rowbytes(png, info) != width * 4) png_error(png, "unexpected row layout");
+        pixels = out->store(out->owner, (int)width, (int)height);
+        rows = (png_bytep*)malloc(height * sizeof(png_bytep));
+        if (!pixels || !rows) png_error(png, "out of memory");
+        for (y = 0; y < height; ++y) rows[y] = pixels + y * width * 4;
+        png_read_image(png, rows);
+        png_read_end(png, NULL);
+    }
+    png_destroy_read_struct(&png, &info, NULL);
+    free(rows);
+    return 1;
+}

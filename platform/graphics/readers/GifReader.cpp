@@ -1,0 +1,208 @@
+// GIF through giflib's record-by-record API (it reports errors by return codes, never by jumps):
+// the logical screen, then each image drawn onto it at its place, with the graphic control
+// extension's transparency and disposal.
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/Exception.h"
+#include "platform/graphics/PictureLimits.h"
+#include "platform/graphics/readers/Readers.h"
+
+namespace {
+
+// LZW codes are at most 12 bits and stand for at most 4096 pixels each.
+constexpr std::uint64_t kGifPixelsPerByte = 4096 * 8 / 12 + 1;
+
+[[noreturn]] void ThrowBadGif(std::string_view reason) {
+    ThrowInvalidGraphic(TMessage::BadGif, reason);
+}
+
+// giflib's text for an error code; it has none for some codes.
+std::string_view ReasonOf(int error) {
+    const char* text = GifErrorString(error);
+    return text ? text : "damaged data";
+}
+
+struct TGifSource {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* into, int count) {
+    auto* source = static_cast<TGifSource*>(gif->UserData);
+    const std::size_t wanted = static_cast<std::size_t>(std::max(count, 0));
+    const std::size_t given = std::min(wanted, source->bytes.size() - source->at);
+    std::memcpy(into, source->bytes.data() + source->at, given);
+    source->at += given;
+    return static_cast<int>(given);
+}
+
+// Closes the decoder on every path.
+struct TGifFile {
+    GifFileType* gif = nullptr;
+    ~TGifFile() {
+        int ignored = 0;
+        if (gif) DGifCloseFile(gif, &ignored);
+    }
+    [[noreturn]] void Fail() const { ThrowBadGif(ReasonOf(gif->Error)); }
+};
+
+bool Fits(std::uint64_t width, std::uint64_t height, std::size_t fileSize) {
+    return width <= OLED_MAX_SIDE && height <= OLED_MAX_SIDE && width * height <= OLED_MAX_PIXELS &&
+           width * height <= kGifPixelsPerByte * fileSize + (1u << 20);
+}
+
+// What the graphic control extension says about the next image.
+struct TFrameControl {
+    int transparentIndex = -1;
+    int disposal = 0;
+};
+
+TFrameControl ControlOf(const GifByteType* block) {
+    TFrameControl control;
+    if (block[0] < 4) return control;
+    control.disposal = (block[1] >> 2) & 7;
+    if (block[1] & 1) control.transparentIndex = block[4];
+    return control;
+}
+
+// The rows of an interlaced image in the order they are stored.
+std::vector<int> RowOrder(int height, bool interlaced) {
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) order.push_back(y);
+        return order;
+    }
+    constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < height; y += kStep[pass]) order.push_back(y);
+    return order;
+}
+
+class TGifCanvas {
+public:
+    TGifCanvas(int width, int height)
+        : screen_{width, height,
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(width) *
+                                             static_cast<std::size_t>(height))} {}
+
+    // Reads the image whose descriptor giflib has just read and draws it.
+    void Draw(TGifFile& file, const TFrameControl& control, std::size_t fileSize) {
+        const GifImageDesc& desc = file.gif->Image;
+        if (desc.Width <= 0 || desc.Height <= 0 ||
+            !Fits(static_cast<std::uint64_t>(desc.Width), static_cast<std::uint64_t>(desc.Height),
+                  fileSize))
+            ThrowBadGif("image too large");
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : file.gif->SColorMap;
+        if (!map) ThrowBadGif("no colour table");
+        // A palette of 256 entries padded with black, so that no index can fault.
+        std::uint32_t palette[256] = {};
+        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+            const GifColorType& c = map->Colors[i];
+            palette[i] =
+                0xFF000000u | std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue;
+        }
+        if (control.transparentIndex >= 0) palette[control.transparentIndex] = 0;
+
+        before_ = screen_.pixels;
+        left_ = desc.Left, top_ = desc.Top, width_ = desc.Width, height_ = desc.Height;
+        std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
+        for (const int y : RowOrder(desc.Height, desc.Interlace)) {
+            if (DGifGetLine(file.gif, line.data(), desc.Width) != GIF_OK) file.Fail();
+            const int screenY = desc.Top + y;
+            if (screenY < 0 || screenY >= screen_.height) continue;
+            for (int x = 0; x < desc.Width; ++x) {
+                const int screenX = desc.Left + x;
+                const std::uint32_t colour = palette[line[static_cast<std::size_t>(x)]];
+                if (screenX < 0 || screenX >= screen_.width || colour == 0) continue;
+                screen_.pixels[Index(screenX, screenY)] = colour;
+            }
+        }
+        disposal_ = control.disposal;
+    }
+
+    // Undoes the last image as its disposal method asks, before the next is drawn.
+    void Dispose() {
+        if (disposal_ == 3) {
+            screen_.pixels = before_;
+        } else if (disposal_ == 2) {
+            for (int y = std::max(top_, 0); y < std::min(top_ + height_, screen_.height); ++y)
+                for (int x = std::max(left_, 0); x < std::min(left_ + width_, screen_.width); ++x)
+                    screen_.pixels[Index(x, y)] = 0;
+        }
+        disposal_ = 0;
+    }
+
+    const TArgbImage& Screen() const { return screen_; }
+
+private:
+    std::size_t Index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_.width) +
+               static_cast<std::size_t>(x);
+    }
+
+    TArgbImage screen_;
+    std::vector<std::uint32_t> before_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0, disposal_ = 0;
+};
+
+// The rest of an image that is not shown is only checked to be there, not decoded.
+void SkipImage(TGifFile& file) {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(file.gif, &codeSize, &block) != GIF_OK) file.Fail();
+    while (block) {
+        if (DGifGetCodeNext(file.gif, &block) != GIF_OK) file.Fail();
+    }
+}
+
+}  // namespace
+
+std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFrames) {
+    if (bytes.size() < 6 || (std::memcmp(bytes.data(), "GIF87a", 6) != 0 &&
+                             std::memcmp(bytes.data(), "GIF89a", 6) != 0))
+        ThrowBadGif("not a GIF file");
+    TGifSource source{bytes};
+    TGifFile file;
+    int error = 0;
+    file.gif = DGifOpen(&source, ReadFromMemory, &error);
+    if (!file.gif) ThrowBadGif(ReasonOf(error));
+    if (file.gif->SWidth <= 0 || file.gif->SHeight <= 0) ThrowBadGif("empty logical screen");
+    if (!Fits(static_cast<std::uint64_t>(file.gif->SWidth),
+              static_cast<std::uint64_t>(file.gif->SHeight), bytes.size()))
+        ThrowBadGif("image too large");
+
+    TGifCanvas canvas(file.gif->SWidth, file.gif->SHeight);
+    std::vector<TArgbImage> frames;
+    TFrameControl control;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(file.gif, &type) != GIF_OK) file.Fail();
+        if (type == TERMINATE_RECORD_TYPE) break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(file.gif, &code, &block) != GIF_OK) file.Fail();
+            if (code == GRAPHICS_EXT_FUNC_CODE && block) control = ControlOf(block);
+            while (block) {
+                if (DGifGetExtensionNext(file.gif, &block) != GIF_OK) file.Fail();
+            }
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(file.gif) != GIF_OK) file.Fail();
+            if (!frames.empty() && !allFrames) {
+                SkipImage(file);
+                continue;
+            }
+            canvas.Dispose();
+            canvas.Draw(file, control, bytes.size());
+            control = {};
+            frames.push_back(canvas.Screen());
+        }
+    }
+    if (frames.empty()) ThrowBadGif("no image");
+    return frames;
+}

@@ -1,0 +1,7 @@
+#include "platform/graphics/readers/Readers.h"
+
+#include "platform/graphics/DecodedImage.h"
+
+TArgbImage ReadJpeg(std::span<const std::uint8_t> bytes) {
+    return DecodedImage(bytes, DecodeJpeg, TMessage::BadJpeg);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/DecodedImage.h"
+#include "platform/graphics/Graphics.h"
+
+// The readers of the kinds the window doesn't take (ReadPng is the graphics room's, which icons
+// share). Each checks the kind's
+// signature and raises EInvalidGraphic with its message (and a reason) for a file that is not of
+// its kind, is damaged or ends early.
+
+TArgbImage ReadJpeg(std::span<const std::uint8_t> bytes);
+
+// The first frame, or every frame when allFrames, each as the animation shows it at that point:
+// the frames drawn one over the other on the logical screen by their disposal methods, on a
+// transparent ground. The whole file is checked either way.
+std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFrames);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/InkGrid.h"
+#include "core/ink/InkOptions.h"
+
+// What the user is owed a word about when a picture is converted: where the white rule is likely
+// not what was meant, and where the panel and the picture disagree in size. Each front end says it
+// in its own words.
+enum class TWarningKind {
+    GreyAsInk,           // count: region pixels neither white nor black
+    TransparentOnWhite,  // count: region pixels not quite opaque
+    TransparentOnBlack,
+    Cropped,        // the picture is larger than the panel
+    PaddedWithInk,  // the picture does not fill the panel
+};
+
+struct TWarning {
+    TWarningKind kind;
+    long count = 0;
+    TPanelSize panel;
+};
+
+using TWarn = std::function<void(const TWarning& warning)>;
+
+// The panel-sized ink grids of a picture as it shows, before any turn: one, or each frame of an
+// animation when allFrames. Bitmaps are read as the window reads them; PNG, JPEG, GIF, icons and
+// metafiles are composited onto the background first. Failures are exceptions of the Exception
+// family.
+std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
+                                 const TInkOptions& options, bool allFrames, const TWarn& warn);
