@@ -316,8 +316,11 @@ int FlushedOutput(int status) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // The C library keeps the locale search path it makes of LOCPATH (the tests' Shift JIS locale
-// lives there) to the end of the process, so the leak checker would fail every such run.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// lives there) to the end of the process, so the leak checker would fail every such run; and
+// fontconfig loses a little of what it allocates reading its configuration, once a process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\nleak:libfontconfig.so\n";
+}
 // Standard error is what the program says, whatever the build.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

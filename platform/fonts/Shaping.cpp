@@ -156,7 +156,12 @@ std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view line, std::u
     std::vector<TRun> runs;
     for (std::size_t i = 0; i < line.size(); ++i) {
         std::size_t font = 0;
-        if (!runs.empty() && JoinsThePrevious(line[i])) {
+        // Asked only where it can matter, so that text in the chosen font alone never loads the
+        // shaper for a bitmap font.
+        const bool joins = !runs.empty() &&
+                           (runs.back().font != 0 || !fonts_.front()->HasGlyph(line[i])) &&
+                           JoinsThePrevious(line[i]);
+        if (joins) {
             font = runs.back().font;
         } else if (const auto drawing = FontFor(line[i])) {
             font = *drawing;

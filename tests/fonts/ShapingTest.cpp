@@ -45,9 +45,9 @@ struct TShapingCase {
     const char* text;  // UTF-8
 };
 
-class Shaping : public testing::TestWithParam<TShapingCase> {};
+class ShapingScripts : public testing::TestWithParam<TShapingCase> {};
 
-TEST_P(Shaping, GivesHarfBuzzsGlyphsInOrderAlongTheLine) {
+TEST_P(ShapingScripts, GivesHarfBuzzsGlyphsInOrderAlongTheLine) {
     const std::u32string text = CodesOfUtf8(GetParam().text);
     TFontChain chain(TFont::OpenFile({GetParam().font, 0}), 16, true);
     std::u32string missing;
@@ -58,7 +58,7 @@ TEST_P(Shaping, GivesHarfBuzzsGlyphsInOrderAlongTheLine) {
     for (std::size_t i = 1; i < placed.size(); ++i) EXPECT_GE(placed[i].x, placed[i - 1].x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, Shaping,
+INSTANTIATE_TEST_SUITE_P(Scripts, ShapingScripts,
                          testing::Values(
                              // Japanese: kana, kanji and full-width punctuation in IPA Gothic.
                              TShapingCase{OLED_IPA_GOTHIC,
@@ -96,6 +96,23 @@ TEST(Shaping, ACharacterNoFontHasIsReportedOnce) {
     std::u32string missing;
     chain.ShapeLine(U"x\U0010FFFDy\U0010FFFD", missing);
     EXPECT_EQ(missing, U"\U0010FFFD");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Shaping, AMarkStaysWithTheFallbackFontOfItsLetter) {
+    // か and a combining voiced mark after Latin letters in a font without kana.
+    const std::u32string text = U"ab\u304B\u3099";
+    TFontChain chain(TFont::OpenFile({OLED_DEJAVU_SANS, 0}), 16, true);
+    std::u32string missing;
+    const std::vector<TPlacedGlyph> placed = chain.ShapeLine(text, missing);
+    EXPECT_TRUE(missing.empty());
+    ASSERT_GE(placed.size(), 3u);
+    EXPECT_EQ(placed[0].font, 0u);
+    EXPECT_NE(placed[2].font, 0u);
+    for (std::size_t i = 2; i < placed.size(); ++i) EXPECT_EQ(placed[i].font, placed[2].font);
 }
 
 }  // namespace
