@@ -515,6 +515,8 @@ void CheckGlyphs(TArguments& arguments) {
     if (!arguments.operands.empty()) Refuse(Tr("--glyphs takes no picture"));
     if (arguments.frames || arguments.previewPng)
         Refuse(Tr("--frames and --preview-png are for pictures"));
+    if (arguments.output == kStandardStream && arguments.preview)
+        Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
     if (text.baseline && *text.baseline > text.cell->second)
         Refuse(Tr("--baseline lies below the cell"));
 }

@@ -124,11 +124,6 @@ std::string LayoutWords(const TPacking& cell, int height, std::size_t count) {
     return words;
 }
 
-bool IsFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 }  // namespace
 
 TPacking CellPacking(int width, int height, TLayout layout, TBitOrder bitOrder) {
@@ -143,21 +138,20 @@ TPacking CellPacking(int width, int height, TLayout layout, TBitOrder bitOrder) 
 }
 
 std::u32string GlyphCodesOf(const std::string& argument) {
+    // More characters than any glyph memory holds: a list this long is a wrong file.
+    constexpr std::uintmax_t kLargestList = 16u << 20;
     std::u32string codes;
-    {
-        if (IsFile(argument)) {
-            constexpr std::streamsize kLargestList = 16 << 20;
-            std::ifstream file(argument, std::ios::binary);
-            std::string text(static_cast<std::size_t>(kLargestList) + 1, '\0');
-            file.read(text.data(), kLargestList + 1);
-            if (file.bad()) ThrowFOpenError(argument);
-            text.resize(static_cast<std::size_t>(file.gcount()));
-            if (text.size() > static_cast<std::size_t>(kLargestList))
-                throw EFontError(TMessage::BadRange, argument, "larger than 16 MiB");
-            codes = CodesOfCharacters(text, argument);
-        } else {
-            codes = CodesOfRanges(argument);
-        }
+    struct stat status {};
+    if (::stat(argument.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        if (static_cast<std::uintmax_t>(status.st_size) > kLargestList)
+            throw EFontError(TMessage::BadRange, argument, "larger than 16 MiB");
+        std::ifstream file(argument, std::ios::binary);
+        std::string text(static_cast<std::size_t>(status.st_size), '\0');
+        if (!file.read(text.data(), static_cast<std::streamsize>(text.size())))
+            ThrowFOpenError(argument);
+        codes = CodesOfCharacters(text, argument);
+    } else {
+        codes = CodesOfRanges(argument);
     }
     std::sort(codes.begin(), codes.end());
     return codes;

@@ -2,6 +2,7 @@
 // srec_cat, Icarus Verilog and the C compiler, and checked against the fonts' own bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -124,6 +125,24 @@ TEST(GlyphMemory, ShowPrintsEachCellWithItsCodeInEveryFormat) {
                 EXPECT_NE(shown.out.find(code), std::string::npos) << extension << code;
         }
     }
+}
+
+TEST(GlyphMemory, AFileOfCharactersGivesTheirCellsInCodeOrder) {
+    const TFontFixture font;
+    WriteText(font.folder / "chars.txt", "C~A\nAB\n");
+    const std::string coe = font.folder / "font.coe";
+    const TProgramRun made = RunProgram(
+        {"--glyphs", font.folder / "chars.txt", "--font", font.bdf, "--cell", "8x8", "-o", coe});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const TProgramRun shown = RunProgram({"--show", "--cell", "8x8", coe});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    std::vector<std::size_t> at;
+    for (const char* code : {"U+0041 'A':", "U+0042 'B':", "U+0043 'C':", "U+007E '~':"})
+        at.push_back(shown.out.find(code));
+    EXPECT_NE(at.back(), std::string::npos) << shown.out;
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << shown.out;
+    EXPECT_EQ(ReadText(coe).find("memory_initialization_radix"),
+              4 * std::string("; glyph U+0041 'A' at 0x0000\r\n").size());
 }
 
 TEST(GlyphMemory, IcarusVerilogDrawsAStringThroughTheRom) {
