@@ -39,6 +39,7 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::BadText, N_("the text '%s' is not valid UTF-8")},
     {TMessage::NoShaper, N_("the text shaping library can't be loaded (%s)")},
     {TMessage::CellTooSmall, N_("the cell is too small for the glyphs %s")},
+    {TMessage::TooManyGlyphs, N_("%s glyphs in cells of %s are more than a glyph memory holds")},
 };
 
 }  // namespace

@@ -30,14 +30,15 @@ enum class TMessage {
     // Memory files read back (a fault's line travels with ECoeFormatError).
     MemoryFileTooLarge,
     // Fonts, text and glyph memories.
-    NotAFont,      // %s: the file
-    NoFontNamed,   // %s: the name
-    NoFontFile,    // %s: the path
-    EmptyRange,    // %s: the range
-    BadRange,      // %s: the word that is no range
-    BadText,       // %s: the text
-    NoShaper,      // %s: why the shaping library can't be loaded
-    CellTooSmall,  // %s: the glyphs cut off
+    NotAFont,       // %s: the file
+    NoFontNamed,    // %s: the name
+    NoFontFile,     // %s: the path
+    EmptyRange,     // %s: the range
+    BadRange,       // %s: the word that is no range
+    BadText,        // %s: the text
+    NoShaper,       // %s: why the shaping library can't be loaded
+    CellTooSmall,   // %s: the glyphs cut off
+    TooManyGlyphs,  // %s: how many glyphs, %s: the cell
     // -- the memory formats' text faults follow here --
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Exception.h"
 #include "platform/fonts/Font.h"
 
 namespace {
@@ -37,6 +38,16 @@ bool Stamped(const TRenderedGlyph& glyph, int baseline, const TCellStyle& style,
 
 TGlyphSet GlyphCells(const std::string& fontName, const std::u32string& codes,
                      const TCellStyle& style) {
+    // Every cell is kept until the memory is written: their pixels are bounded, not the range.
+    constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 26;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(codes.size()) *
+                                 static_cast<std::uint64_t>(std::max(style.width, 0)) *
+                                 static_cast<std::uint64_t>(std::max(style.height, 0));
+    if (pixels > kMostPixels) {
+        throw Exception(TMessage::TooManyGlyphs,
+                        {std::to_string(codes.size()),
+                         std::to_string(style.width) + "x" + std::to_string(style.height)});
+    }
     TFont font = TFont::Open(fontName, codes);
     if (style.pixelSize) {
         font.SetPixelSize(*style.pixelSize);

@@ -37,5 +37,5 @@ struct TGlyphSet {
 
 // The glyphs of `codes` from the font (a name or a file) one cell each: a bitmap font's glyphs
 // exactly as drawn, a scalable one rendered at the cell's size. Codes the font lacks come out
-// blank. Throws EFontError.
+// blank. Throws EFontError, and Exception (TooManyGlyphs) for more cells than 64 Mi pixels.
 TGlyphSet GlyphCells(const std::string& font, const std::u32string& codes, const TCellStyle& style);

@@ -166,6 +166,15 @@ TEST(FontFailures, SayWhatIsWrong) {
     }
 }
 
+TEST(GlyphCells, RefuseMoreCellsThanAMemoryHoldsBeforeDrawingAny) {
+    try {
+        GlyphCells("no such font anywhere.ttf", CodesOfRanges("0-0x10FFFF"), {64, 64, {}, {}, {}});
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Id(), TMessage::TooManyGlyphs) << error.what();
+    }
+}
+
 TEST(FontNames, FindInstalledFontsThroughFontconfig) {
     const TGlyphSet byName = GlyphCells("DejaVu Sans Mono", U"A", {8, 16, {}, {}, {}});
     const TGlyphSet byFile = GlyphCells(OLED_DEJAVU_SANS_MONO, U"A", {8, 16, {}, {}, {}});
