@@ -42,13 +42,15 @@ TFont::TFont(TFont&& other) noexcept
     : library_(std::exchange(other.library_, nullptr)),
       face_(std::exchange(other.face_, nullptr)),
       file_(std::move(other.file_)),
-      bytes_(std::move(other.bytes_)) {}
+      bytes_(std::move(other.bytes_)),
+      rendered_(std::move(other.rendered_)) {}
 
 TFont& TFont::operator=(TFont&& other) noexcept {
     std::swap(library_, other.library_);
     std::swap(face_, other.face_);
     std::swap(file_, other.file_);
     std::swap(bytes_, other.bytes_);
+    std::swap(rendered_, other.rendered_);
     return *this;
 }
 
@@ -123,6 +125,7 @@ bool TFont::Scalable() const { return FT_IS_SCALABLE(face_); }
 bool TFont::Shapeable() const { return FT_IS_SFNT(face_) && FT_IS_SCALABLE(face_); }
 
 void TFont::SetPixelSize(int pixels) {
+    rendered_.clear();
     if (Scalable()) {
         FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(std::max(pixels, 1)));
         return;
@@ -138,6 +141,7 @@ void TFont::SetPixelSize(int pixels) {
 }
 
 void TFont::SetCellHeight(int height) {
+    rendered_.clear();
     if (Scalable()) {
         FT_Size_RequestRec request{};
         request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
@@ -163,6 +167,11 @@ int TFont::LineHeight() const {
     return std::max(1, static_cast<int>(Rounded26(face_->size->metrics.height)));
 }
 
+int TFont::SizeForLineHeight(int pixels) const {
+    if (face_->height <= 0) return pixels;
+    return static_cast<int>(static_cast<long long>(pixels) * face_->units_per_EM / face_->height);
+}
+
 unsigned TFont::GlyphIndex(char32_t code) const { return FT_Get_Char_Index(face_, code); }
 
 namespace {
@@ -173,13 +182,10 @@ FT_Int32 HintingOf(bool crisp) {
 
 }  // namespace
 
-long TFont::Advance(unsigned glyph, bool crisp) const {
-    if (FT_Load_Glyph(face_, glyph, HintingOf(crisp)) != 0) return 0;
-    return face_->glyph->advance.x;
-}
-
-TRenderedGlyph TFont::Render(unsigned glyph, bool crisp) const {
-    TRenderedGlyph rendered;
+const TRenderedGlyph& TFont::Render(unsigned glyph, bool crisp) const {
+    const auto [entry, isNew] = rendered_.try_emplace(std::uint64_t{glyph} << 1 | (crisp ? 1 : 0));
+    TRenderedGlyph& rendered = entry->second;
+    if (!isNew) return rendered;
     const FT_Int32 flags = FT_LOAD_RENDER | HintingOf(crisp);
     if (FT_Load_Glyph(face_, glyph, flags) != 0) return rendered;
     const FT_GlyphSlot slot = face_->glyph;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Where a font lives: its file and the face's number in a collection.
@@ -59,13 +60,16 @@ public:
     long EmSize() const;
     int Ascender() const;    // pixels above the baseline
     int LineHeight() const;  // from one baseline to the next
+    // The em at which a scalable font's line height, unhinted, is `pixels`.
+    int SizeForLineHeight(int pixels) const;
 
     unsigned GlyphIndex(char32_t code) const;
     bool HasGlyph(char32_t code) const { return GlyphIndex(code) != 0; }
-    // Crisp (monochrome hinting and rendering) or anti-aliased coverage.
-    TRenderedGlyph Render(unsigned glyph, bool crisp) const;
+    // Crisp (monochrome hinting and rendering) or anti-aliased coverage; each glyph is drawn once
+    // a size, and what is returned stays until the size changes.
+    const TRenderedGlyph& Render(unsigned glyph, bool crisp) const;
     // The pen's advance after the glyph under the same hinting, in 1/64 pixels.
-    long Advance(unsigned glyph, bool crisp) const;
+    long Advance(unsigned glyph, bool crisp) const { return Render(glyph, crisp).advance; }
 
     FT_Face Face() const { return face_; }
 
@@ -77,6 +81,7 @@ private:
     FT_Face face_ = nullptr;
     TFontFile file_;
     std::unique_ptr<std::string> bytes_;  // what a face read from memory reads
+    mutable std::unordered_map<std::uint64_t, TRenderedGlyph> rendered_;  // by glyph and crispness
 };
 
 // fontconfig's file for a font name. Throws EFontError (NoFontNamed) when no installed font has

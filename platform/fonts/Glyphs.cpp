@@ -65,7 +65,7 @@ TGlyphSet GlyphCells(const std::string& fontName, const std::u32string& codes,
         const unsigned glyph = font.GlyphIndex(code);
         cell.present = glyph != 0;
         if (cell.present) {
-            const TRenderedGlyph rendered = font.Render(glyph, crisp);
+            const TRenderedGlyph& rendered = font.Render(glyph, crisp);
             cell.advance = static_cast<int>((rendered.advance + 32) >> 6);
             cell.clipped = Stamped(rendered, set.baseline, style, cell.ink);
             if (!firstAdvance) firstAdvance = cell.advance;

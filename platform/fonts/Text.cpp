@@ -52,12 +52,22 @@ long Rounded26(long value) { return (value + 32) >> 6; }
 // font's own): a bitmap font's sizes are what they are.
 int FittingSize(TFont& font, int height, int lines, const TTextStyle& style) {
     constexpr int kSmallest = 6;
-    const int room = style.lineSpacing ? *style.lineSpacing : std::max(1, height / lines);
-    for (int size = std::min(room, kLargestPixelSize); size > kSmallest; --size) {
-        font.SetPixelSize(size);
-        if (!font.Scalable() || font.LineHeight() <= room) return size;
+    const int room = std::min(style.lineSpacing ? *style.lineSpacing : std::max(1, height / lines),
+                              kLargestPixelSize);
+    if (!font.Scalable()) return std::max(room, 1);
+    if (room <= kSmallest) return kSmallest;
+    // From the size the font's own line height gives, then a step at a time: a size costs the
+    // font's hinting program a run.
+    int size = std::clamp(font.SizeForLineHeight(room), kSmallest, room);
+    font.SetPixelSize(size);
+    while (size > kSmallest && font.LineHeight() > room) font.SetPixelSize(--size);
+    while (size < room) {
+        font.SetPixelSize(size + 1);
+        if (font.LineHeight() > room) break;
+        ++size;
     }
-    return kSmallest;
+    font.SetPixelSize(size);
+    return size;
 }
 
 }  // namespace
@@ -80,11 +90,11 @@ TTextReport DrawText(TInkGrid& grid, std::string_view text, const TTextStyle& st
         const std::vector<TPlacedGlyph> placed = chain.ShapeLine(line, report.missing);
         // The line's width: from its start to the pen after the last glyph, or the last ink.
         long width = 0;
-        std::vector<TRenderedGlyph> rendered;
+        std::vector<const TRenderedGlyph*> rendered;
         rendered.reserve(placed.size());
         for (const TPlacedGlyph& glyph : placed) {
-            rendered.push_back(chain.Font(glyph.font).Render(glyph.glyph, chain.Crisp()));
-            width = std::max(width, glyph.x + rendered.back().advance);
+            rendered.push_back(&chain.Font(glyph.font).Render(glyph.glyph, chain.Crisp()));
+            width = std::max(width, glyph.x + rendered.back()->advance);
         }
         const int room = grid.Width() - left;
         const int lineWidth = static_cast<int>(Rounded26(width));
@@ -92,7 +102,7 @@ TTextReport DrawText(TInkGrid& grid, std::string_view text, const TTextStyle& st
                           : style.align == TAlign::Centre ? left + (room - lineWidth) / 2
                                                           : left + room - lineWidth;
         for (std::size_t i = 0; i < placed.size(); ++i) {
-            Stamp(grid, rendered[i], start + static_cast<int>(Rounded26(placed[i].x)),
+            Stamp(grid, *rendered[i], start + static_cast<int>(Rounded26(placed[i].x)),
                   baseline - static_cast<int>(Rounded26(placed[i].y)), style);
         }
         baseline += pitch;

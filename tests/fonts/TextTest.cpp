@@ -59,6 +59,40 @@ TEST(Text, OneTrueTypeGlyphIsFreeTypesMonochromeBitmap) {
     }
 }
 
+// The largest em whose line height FreeType gives as at most `room` pixels.
+int LargestFitting(const char* file, int room) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FT_Init_FreeType(&library);
+    FT_New_Face(library, file, 0, &face);
+    int best = 6;
+    for (int size = 6; size <= room; ++size) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+        if (((face->size->metrics.height + 32) >> 6) <= room) best = size;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return best;
+}
+
+TEST(Text, WithoutASizeTheLargestWhoseLinesFit) {
+    for (const int height : {8, 13, 16, 24, 32, 64}) {
+        for (const char* text : {"H", "H\nH"}) {
+            const int lines = text[1] ? 2 : 1;
+            TTextStyle style;
+            style.font = OLED_DEJAVU_SANS;
+            const int size = LargestFitting(OLED_DEJAVU_SANS, height / lines);
+            const TInkGrid grid = TextInkGrid(text, style, 40, height);
+            TInkGrid firstLine(40, height);
+            const TInkGrid expected = FreeTypeMono(OLED_DEJAVU_SANS, size, U'H', 40, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < 40; ++x)
+                    firstLine.Set(x, y, grid.At(x, y) && expected.At(x, y));
+            EXPECT_EQ(Drawn(firstLine), Drawn(expected)) << height << " " << lines << " " << size;
+        }
+    }
+}
+
 // The columns and rows that hold ink: left, right (past the last), top, bottom (past the last).
 struct TBox {
     int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
