@@ -118,16 +118,6 @@ TFontChain::TFontChain(TFont primary, int pixelSize, bool crisp)
     triedFiles_.push_back(primary.File().path + ":" + std::to_string(primary.File().index));
     fonts_.push_back(std::make_unique<TFont>(std::move(primary)));
     shaperFonts_.emplace_back();
-    // Loading the shaper costs about as much as drawing a line's glyphs, which don't wait for it.
-    if (fonts_.front()->Shapeable()) {
-        shaperLoad_ = std::jthread([] {
-            try {
-                HarfBuzz();
-            } catch (const EFontError&) {
-                // Said again where the shaper is needed.
-            }
-        });
-    }
 }
 
 TFontChain::~TFontChain() = default;
@@ -197,9 +187,6 @@ std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view line, std::u
             }
             continue;
         }
-        // The run's glyphs by their characters first: mostly the ones shaping picks.
-        for (std::size_t i = run.start; i < run.end; ++i)
-            font.Render(font.GlyphIndex(line[i]), crisp_);
         if (!shaperFonts_[run.font]) shaperFonts_[run.font] = std::make_unique<TShaperFont>(font);
         hb_font_t* shaperFont = shaperFonts_[run.font]->font;
         const THarfBuzz& hb = HarfBuzz();

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/fonts/Font.h"
@@ -45,5 +44,4 @@ private:
     std::vector<std::string> triedFiles_;
     int pixelSize_;
     bool crisp_;
-    std::jthread shaperLoad_;  // the shaper loading while the first glyphs are drawn
 };
