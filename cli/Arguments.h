@@ -39,6 +39,7 @@ struct TArguments {
     std::optional<std::string> previewPng;
     TRgb panelColour;
     int zoom = kDefaultZoom;
+    std::uint64_t maxPixels = kDefaultMaxPixels;  // --max-pixels: larger pictures are refused
     TTextArguments fonts;  // --text and its font, or a glyph memory (--glyphs, --cell)
 };
 

@@ -46,7 +46,7 @@ std::string UnescapedText(const std::string& text) {
 
 std::vector<TInkGrid> TextGridsOf(const std::string& picture, TPanelSize panel,
                                   const TInkOptions& ink, const TTextArguments& text,
-                                  bool allFrames, const TWarnLine& warn) {
+                                  bool allFrames, const TWarnLine& warn, std::uint64_t maxPixels) {
     const std::string string = UnescapedText(*text.text);
     const TTextStyle style = StyleOf(text, ink);
     const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
@@ -57,9 +57,9 @@ std::vector<TInkGrid> TextGridsOf(const std::string& picture, TPanelSize panel,
         if (ink.invert) Inverted(grid);
         return {std::move(grid)};
     }
-    std::vector<TInkGrid> frames =
-        InkGridsOf(picture, panel, ink, allFrames,
-                   [&warn](const TWarning& warning) { warn(WarningText(warning)); });
+    std::vector<TInkGrid> frames = InkGridsOf(
+        picture, panel, ink, allFrames,
+        [&warn](const TWarning& warning) { warn(WarningText(warning)); }, maxPixels);
     TTextReport report;
     for (TInkGrid& frame : frames) report = DrawText(frame, string, style, left, top);
     WarnMissing(report, ink, warn);

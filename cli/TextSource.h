@@ -41,4 +41,5 @@ using TWarnLine = std::function<void(const std::string& line)>;
 // characters no installed font has. Failures are exceptions of the family.
 std::vector<TInkGrid> TextGridsOf(const std::string& picture, TPanelSize panel,
                                   const TInkOptions& ink, const TTextArguments& text,
-                                  bool allFrames, const TWarnLine& warn);
+                                  bool allFrames, const TWarnLine& warn,
+                                  std::uint64_t maxPixels = kDefaultMaxPixels);

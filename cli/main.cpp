@@ -114,8 +114,9 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     const auto say = [&picture](const std::string& line) { Report(picture, line); };
     const std::vector<TInkGrid> grids =
         arguments.fonts.text
-            ? TextGridsOf(picture, panel, arguments.ink, arguments.fonts, allFrames, say)
-            : InkGridsOf(picture, panel, arguments.ink, allFrames, warn);
+            ? TextGridsOf(picture, panel, arguments.ink, arguments.fonts, allFrames, say,
+                          arguments.maxPixels)
+            : InkGridsOf(picture, panel, arguments.ink, allFrames, warn, arguments.maxPixels);
     for (const TInkGrid& grid : grids) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());

@@ -40,6 +40,8 @@ enum class TMessage {
     CellTooSmall,   // %s: the glyphs cut off
     TooManyGlyphs,  // %s: how many glyphs, %s: the cell
     // -- the memory formats' text faults follow here --
+    // Bounded reading.
+    PictureTooLarge,  // %s, %s: the picture's width and height; %s: the budget in pixels
 };
 
 std::string_view EnglishText(TMessage id);
