@@ -1,6 +1,8 @@
 #include "platform/fonts/BdfSubset.h"
 
+#include <string.h>
 #include <algorithm>
+
 #include <charconv>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +27,15 @@ std::optional<long> NumberAfter(std::string_view line, std::string_view keyword)
     const auto [end, fault] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
     if (fault != std::errc{} || end == rest.data()) return std::nullopt;
     return value;
+}
+
+// Where `what` first stands in text from `from`: the C library's search, far quicker than a
+// search for a first character as common as a line end.
+std::size_t Found(std::string_view text, std::string_view what, std::size_t from) {
+    if (from >= text.size()) return std::string_view::npos;
+    const void* at = ::memmem(text.data() + from, text.size() - from, what.data(), what.size());
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data())
+              : std::string_view::npos;
 }
 
 bool IsKeyword(std::string_view line, std::string_view keyword) {
@@ -70,17 +81,21 @@ std::optional<std::string> BdfSubset(std::string_view text, std::u32string_view 
             continue;
         }
         const std::size_t start = at;
+        // ENCODING stands among the lines before BITMAP; the bitmap's lines are only skipped.
         std::optional<long> encoding;
-        bool closed = false;
-        for (at = next; at < text.size(); at = next) {
+        for (at = next; at < text.size() && !encoding; at = next) {
             const std::string_view inner = LineAt(text, at, next);
-            if (!encoding) encoding = NumberAfter(inner, "ENCODING");
-            if (IsKeyword(inner, "ENDCHAR")) {
-                closed = true;
-                at = next;
-                break;
-            }
-            if (IsKeyword(inner, "STARTCHAR") || IsKeyword(inner, "ENDFONT")) return std::nullopt;
+            encoding = NumberAfter(inner, "ENCODING");
+            if (IsKeyword(inner, "BITMAP") || IsKeyword(inner, "ENDCHAR")) break;
+        }
+        const std::size_t end = Found(text, "\nENDCHAR", start);
+        const bool closed = end != std::string_view::npos;
+        if (closed) {
+            // One glyph's text holds no other glyph's start.
+            if (Found(text.substr(0, end), "\nSTARTCHAR", start + 1) != std::string_view::npos)
+                return std::nullopt;
+            LineAt(text, end + 1, next);
+            at = next;
         }
         if (!closed || !encoding) return std::nullopt;
         if (wanted.count(*encoding)) {
