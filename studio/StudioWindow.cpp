@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -97,7 +99,11 @@ QImage ImageOfGrid(const TInkGrid& grid, TRgb lit) {
 void AddRow(QFormLayout* form, const QString& label, QWidget* buddy, QLayout* field) {
     auto* caption = new QLabel(label);
     caption->setBuddy(buddy);
-    form->addRow(caption, field);
+    if (field) {
+        form->addRow(caption, field);
+    } else {
+        form->addRow(caption, buddy);
+    }
 }
 
 QComboBox* Choices(const QString& accessibleName, const QStringList& items) {
@@ -159,6 +165,7 @@ void TStudioWindow::BuildControls() {
     column->addWidget(BuildPanelGroup());
     column->addWidget(BuildInkGroup());
     column->addWidget(BuildPlacementGroup());
+    column->addWidget(BuildTextGroup());
     column->addWidget(BuildPreviewGroup());
     column->addStretch();
     auto* scroll = new QScrollArea;
@@ -297,6 +304,69 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
     allFrames_->setAccessibleName(tr("All frames into one memory"));
     form->addRow(QString(), allFrames_);
     return group;
+}
+
+QWidget* TStudioWindow::BuildTextGroup() {
+    textGroup_ = new QGroupBox(tr("Te&xt"));
+    textGroup_->setObjectName("textGroup");
+    textGroup_->setCheckable(true);
+    textGroup_->setChecked(false);
+    textGroup_->setToolTip(
+        tr("Draw a text as ink, as oled2coe --text does; the ink rule's "
+           "threshold judges the glyphs' coverage"));
+    auto* form = new QFormLayout(textGroup_);
+    text_ = new QPlainTextEdit;
+    text_->setObjectName("text");
+    text_->setAccessibleName(tr("Text, one line per line of the panel"));
+    text_->setTabChangesFocus(true);
+    text_->setFixedHeight(text_->fontMetrics().lineSpacing() * 3 + 12);
+    form->addRow(text_);
+    font_ = new QLineEdit;
+    font_->setObjectName("font");
+    font_->setAccessibleName(tr("Font name or file"));
+    font_->setPlaceholderText(tr("sans-serif"));
+    auto* browse = new QToolButton;
+    browse->setText(QStringLiteral("…"));
+    browse->setAccessibleName(tr("Choose a font file"));
+    connect(browse, &QToolButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, tr("Choose a font file"), lastFolder_,
+            tr("Fonts (*.ttf *.otf *.ttc *.pcf *.pcf.gz *.bdf *.woff *.woff2);;All files (*)"));
+        if (!file.isEmpty()) font_->setText(file);
+    });
+    auto* fontRow = new QHBoxLayout;
+    fontRow->addWidget(font_, 1);
+    fontRow->addWidget(browse);
+    AddRow(form, tr("&Font:"), font_, fontRow);
+    fontSize_ = Number(tr("Font size in pixels"), 0, 1024, 0);
+    fontSize_->setObjectName("fontSize");
+    fontSize_->setSpecialValueText(tr("Fill the height"));
+    fontSize_->setSuffix(tr(" px"));
+    AddRow(form, tr("Si&ze:"), fontSize_, nullptr);
+    align_ = Choices(tr("Alignment"), {tr("Left"), tr("Centre"), tr("Right")});
+    align_->setObjectName("align");
+    form->addRow(tr("Ali&gn:"), align_);
+    lineSpacing_ = Number(tr("Line spacing in pixels"), 0, 1024, 0);
+    lineSpacing_->setObjectName("lineSpacing");
+    lineSpacing_->setSpecialValueText(tr("The font's"));
+    lineSpacing_->setSuffix(tr(" px"));
+    AddRow(form, tr("Line &spacing:"), lineSpacing_, nullptr);
+    constexpr int kFarthest = 4 * 1024;
+    textX_ = Number(tr("Text X"), -kFarthest, kFarthest, 0);
+    textX_->setObjectName("textX");
+    textY_ = Number(tr("Text Y"), -kFarthest, kFarthest, 0);
+    textY_->setObjectName("textY");
+    auto* at = new QHBoxLayout;
+    at->addWidget(textX_);
+    at->addWidget(new QLabel(QStringLiteral(",")));
+    at->addWidget(textY_);
+    AddRow(form, tr("A&t:"), textX_, at);
+    textOver_ = new QCheckBox(tr("O&ver the picture (else the text alone)"));
+    textOver_->setObjectName("textOver");
+    textOver_->setAccessibleName(tr("Text over the picture"));
+    textOver_->setChecked(true);
+    form->addRow(QString(), textOver_);
+    return textGroup_;
 }
 
 QWidget* TStudioWindow::BuildPreviewGroup() {
@@ -474,8 +544,14 @@ void TStudioWindow::Connect() {
         connect(box, &QComboBox::currentIndexChanged, this, changed);
     for (QSpinBox* box : {panelWidth_, panelHeight_, offsetX_, offsetY_, zoom_, gap_})
         connect(box, &QSpinBox::valueChanged, this, changed);
-    for (QCheckBox* box : {invert_, fit_, allFrames_})
+    for (QSpinBox* box : {fontSize_, lineSpacing_, textX_, textY_})
+        connect(box, &QSpinBox::valueChanged, this, changed);
+    for (QCheckBox* box : {invert_, fit_, allFrames_, textOver_})
         connect(box, &QCheckBox::toggled, this, changed);
+    connect(align_, &QComboBox::currentIndexChanged, this, changed);
+    connect(textGroup_, &QGroupBox::toggled, this, changed);
+    connect(text_, &QPlainTextEdit::textChanged, this, changed);
+    connect(font_, &QLineEdit::textChanged, this, changed);
     connect(sizePreset_, &QComboBox::currentIndexChanged, this, [this] {
         ShowSizeOfPreset();
         ControlsChanged();
@@ -581,7 +657,20 @@ void TStudioWindow::ReadControls() {
         s.ink.offsetY = offsetY_->value();
     }
     s.allFrames = allFrames_->isChecked();
+    if (textGroup_->isChecked()) {
+        TStudioText text;
+        text.text = text_->toPlainText().toStdString();
+        text.font = font_->text().toStdString();
+        if (fontSize_->value() > 0) text.pixelSize = fontSize_->value();
+        text.align = static_cast<TAlign>(align_->currentIndex());
+        if (lineSpacing_->value() > 0) text.lineSpacing = lineSpacing_->value();
+        text.left = textX_->value();
+        text.top = textY_->value();
+        text.overPicture = textOver_->isChecked();
+        s.text = std::move(text);
+    }
     settings_ = s;
+    textGroup_->setEnabled(!memory_);
     offsetX_->setEnabled(!s.ink.fit && !memory_);
     offsetY_->setEnabled(!s.ink.fit && !memory_);
     for (QWidget* ink : std::initializer_list<QWidget*>{rule_, dither_, background_, invert_, fit_})
@@ -628,6 +717,9 @@ QString TStudioWindow::WarningText(const TInkWarning& warning) const {
                       "to fit")
                 .arg(warning.panelWidth)
                 .arg(warning.panelHeight);
+        case TInkWarning::TKind::MissingGlyph:
+            return tr("No installed font has the character %1")
+                .arg(QString::fromStdString(warning.character));
         case TInkWarning::TKind::Padded:
             return tr("The picture does not fill the %1×%2 panel and is padded with ink; Fit "
                       "scales it to fit")
@@ -659,19 +751,33 @@ void TStudioWindow::ShowMemoryFrame() {
 void TStudioWindow::ShowPictureFrame() {
     current_ = std::clamp(current_, 0, static_cast<int>(frames_.size()) - 1);
     const TSourceFrame& frame = frames_[static_cast<std::size_t>(current_)];
-    shown_ = converter_.Convert(frame, settings_);
-    shownPanel_ = shown_.panel;
-    byteModel_->SetBytes(shown_.bytes);
-    for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
     const TInkOptions& ink = settings_.ink;
     sourceView_->SetRegion(ink.fit ? QRect(0, 0, frame.image->width, frame.image->height)
                                    : QRect(ink.offsetX, ink.offsetY, settings_.packing.width,
                                            settings_.packing.height));
+    shown_ = converter_.Convert(frame, settings_);
+    shownPanel_ = shown_.panel;
+    byteModel_->SetBytes(shown_.bytes);
+    for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
 }
+
+void TStudioWindow::ShowTextFrame() {
+    current_ = 0;
+    shown_ = ConvertText(settings_);
+    shownPanel_ = shown_.panel;
+    byteModel_->SetBytes(shown_.bytes);
+    for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
+}
+
+bool TStudioWindow::TextAlone() const {
+    return !memory_ && settings_.text && (frames_.empty() || !settings_.text->overPicture);
+}
+
+bool TStudioWindow::HasExport() const { return memory_ || !frames_.empty() || TextAlone(); }
 
 void TStudioWindow::ShowWarnings() {
     if (warnings_.isEmpty()) {
-        warningsLabel_->setText(frames_.empty() && !memory_ ? QString() : tr("None"));
+        warningsLabel_->setText(HasExport() ? tr("None") : QString());
         return;
     }
     QString text;
@@ -686,17 +792,30 @@ void TStudioWindow::Recompute() {
     ++recomputations_;
     ReadControls();
     warnings_.clear();
-    if (memory_) {
-        ShowMemoryFrame();
-    } else if (!frames_.empty()) {
-        ShowPictureFrame();
-    } else {
+    const auto blank = [this] {
+        shown_ = {};
         shownPanel_ = TInkGrid(settings_.packing.width, settings_.packing.height);
         byteModel_->SetBytes({});
+    };
+    try {
+        if (memory_) {
+            ShowMemoryFrame();
+        } else if (TextAlone()) {
+            ShowTextFrame();
+        } else if (!frames_.empty()) {
+            ShowPictureFrame();
+        } else {
+            blank();
+        }
+    } catch (const std::exception& error) {
+        // A font that can't be had while its name is typed: said beside the preview, not in a
+        // message box at every key.
+        blank();
+        warnings_ << QString::fromStdString(MessageOf(error, InJapanese()));
     }
     commandLine_->setText(CommandLine());
     commandLine_->setPlaceholderText(
-        frames_.empty() && !memory_
+        !HasExport()
             ? tr("Open a picture to see the oled2coe command line of these settings")
             : tr("oled2coe writes a later frame of a GIF only with all its frames: join them "
                  "into one memory for a command line"));
@@ -717,10 +836,14 @@ void TStudioWindow::UpdateStrip() {
     if (memory_) {
         for (const TInkGrid& panel : PanelFramesOf(*memory_, settings_.packing))
             grids.push_back(ShownGrid(panel));
-    } else if (frames_.size() > 1) {
+    } else if (frames_.size() > 1 && !TextAlone()) {
         TConverter converter;
-        for (const TSourceFrame& frame : frames_)
-            grids.push_back(ShownGrid(converter.Convert(frame, settings_).panel));
+        try {
+            for (const TSourceFrame& frame : frames_)
+                grids.push_back(ShownGrid(converter.Convert(frame, settings_).panel));
+        } catch (const std::exception&) {
+            grids.clear();  // the preview says why
+        }
     }
     if (frameStrip_->isVisibleTo(this) != (grids.size() > 1))
         frameStrip_->setVisible(grids.size() > 1);
@@ -841,8 +964,11 @@ void TStudioWindow::Open() {
 std::vector<std::uint8_t> TStudioWindow::ExportBytes() {
     Refresh();
     if (memory_) return *memory_;
+    if (TextAlone()) return ConvertText(settings_).bytes;
     if (frames_.empty()) return {};
-    if (!settings_.allFrames) return shown_.bytes;
+    if (!settings_.allFrames && !settings_.text) return shown_.bytes;
+    if (!settings_.allFrames)
+        return TConverter().Convert(frames_[static_cast<std::size_t>(current_)], settings_).bytes;
     std::vector<std::uint8_t> bytes;
     TConverter converter;
     for (const TSourceFrame& frame : frames_) {
@@ -853,7 +979,7 @@ std::vector<std::uint8_t> TStudioWindow::ExportBytes() {
 }
 
 bool TStudioWindow::SaveTo(const QString& path) {
-    if (frames_.empty() && !memory_) return false;
+    if (!HasExport()) return false;
     Refresh();
     TStudioSettings settings = settings_;
     if (const auto format = FormatOfFile(Local(path))) {
@@ -887,7 +1013,7 @@ void TStudioWindow::Save() {
 }
 
 void TStudioWindow::SaveAs() {
-    if (frames_.empty() && !memory_) return;
+    if (!HasExport()) return;
     const QString path = askSavePath ? askSavePath(SuggestedOutput()) : QString();
     if (!path.isEmpty()) SaveTo(path);
 }
@@ -897,10 +1023,13 @@ QString TStudioWindow::SuggestedOutput() const {
     const QString source = memory_           ? memoryPath_
                            : frames_.empty() ? QString()
                                              : QString::fromStdString(frames_.front().path);
+    const QString extension = QString::fromStdString(ExtensionOfFormat(settings_.format));
+    if (source.isEmpty() && TextAlone())
+        return QDir(lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_)
+            .filePath(QStringLiteral("text") + extension);
     if (source.isEmpty()) return lastFolder_;
     const QFileInfo info(source);
-    return info.absolutePath() + "/" + info.completeBaseName() +
-           QString::fromStdString(ExtensionOfFormat(settings_.format));
+    return info.absolutePath() + "/" + info.completeBaseName() + extension;
 }
 
 std::vector<std::string> TStudioWindow::PicturePaths() const {
@@ -918,12 +1047,16 @@ QString TStudioWindow::CommandLine() const {
     if (memory_)
         return QString::fromStdString(
             ShowCommandLineOf(settings_, Local(memoryPath_), memoryFormat_));
+    if (TextAlone())
+        return QString::fromStdString(CommandLineOf(settings_, {}, Local(SuggestedOutput())));
     if (frames_.empty()) return {};
     // oled2coe converts a GIF's later frames only together with the others.
     if (!settings_.allFrames && frames_[static_cast<std::size_t>(current_)].indexInFile > 0)
         return {};
-    return QString::fromStdString(
-        CommandLineOf(settings_, PicturePaths(), Local(SuggestedOutput())));
+    const std::vector<std::string> pictures = PicturePaths();
+    // oled2coe draws a text over one picture at most.
+    if (settings_.text && pictures.size() > 1) return {};
+    return QString::fromStdString(CommandLineOf(settings_, pictures, Local(SuggestedOutput())));
 }
 
 QString TStudioWindow::CArray() {
@@ -939,7 +1072,13 @@ QString TStudioWindow::CArray() {
 QStringList TStudioWindow::Warnings() const { return warnings_; }
 
 void TStudioWindow::CopyCArray() {
-    const QString text = CArray();
+    QString text;
+    try {
+        text = CArray();
+    } catch (const std::exception& error) {
+        Fail(error);
+        return;
+    }
     if (text.isEmpty()) return;
     QApplication::clipboard()->setText(text);
     statusBar()->showMessage(tr("Copied the memory as a C array"), 4000);
@@ -1019,6 +1158,15 @@ void TStudioWindow::LoadSettings() {
     invert_->setChecked(stored.value("ink/invert", false).toBool());
     dither_->setCurrentIndex(stored.value("ink/dither", 0).toInt());
     fit_->setChecked(stored.value("placement/fit", false).toBool());
+    textGroup_->setChecked(stored.value("text/shown", false).toBool());
+    text_->setPlainText(stored.value("text/text").toString());
+    font_->setText(stored.value("text/font").toString());
+    fontSize_->setValue(stored.value("text/size", 0).toInt());
+    align_->setCurrentIndex(stored.value("text/align", 0).toInt());
+    lineSpacing_->setValue(stored.value("text/lineSpacing", 0).toInt());
+    textX_->setValue(stored.value("text/x", 0).toInt());
+    textY_->setValue(stored.value("text/y", 0).toInt());
+    textOver_->setChecked(stored.value("text/over", true).toBool());
     colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
     colour_->setCurrentIndex(stored.value("preview/colour", 0).toInt());
     zoom_->setValue(stored.value("preview/zoom", 4).toInt());
@@ -1051,6 +1199,15 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("ink/invert", invert_->isChecked());
     stored.setValue("ink/dither", dither_->currentIndex());
     stored.setValue("placement/fit", fit_->isChecked());
+    stored.setValue("text/shown", textGroup_->isChecked());
+    stored.setValue("text/text", text_->toPlainText());
+    stored.setValue("text/font", font_->text());
+    stored.setValue("text/size", fontSize_->value());
+    stored.setValue("text/align", align_->currentIndex());
+    stored.setValue("text/lineSpacing", lineSpacing_->value());
+    stored.setValue("text/x", textX_->value());
+    stored.setValue("text/y", textY_->value());
+    stored.setValue("text/over", textOver_->isChecked());
     stored.setValue("preview/colour", colour_->currentIndex());
     stored.setValue("preview/otherColour", colour_->itemData(3));
     stored.setValue("preview/zoom", zoom_->value());

@@ -11,6 +11,8 @@
 #include "studio/Engine.h"
 
 class QCheckBox;
+class QGroupBox;
+class QPlainTextEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -67,6 +69,7 @@ private:
     QWidget* BuildPanelGroup();
     QWidget* BuildInkGroup();
     QWidget* BuildPlacementGroup();
+    QWidget* BuildTextGroup();
     QWidget* BuildPreviewGroup();
     QWidget* BuildViews();
     void BuildMenus();
@@ -86,6 +89,11 @@ private:
     void Recompute();
     void ShowMemoryFrame();
     void ShowPictureFrame();
+    void ShowTextFrame();
+    // The text on an empty panel: asked for alone, or drawn while no picture is open.
+    bool TextAlone() const;
+    // Whether there is anything to export: a picture, a memory file or the text alone.
+    bool HasExport() const;
     void ShowWarnings();
     QString WarningText(const TInkWarning& warning) const;
     void UpdateStrip();
@@ -144,6 +152,16 @@ private:
     QSpinBox* offsetY_ = nullptr;
     QCheckBox* fit_ = nullptr;
     QCheckBox* allFrames_ = nullptr;
+    // Text.
+    QGroupBox* textGroup_ = nullptr;
+    QPlainTextEdit* text_ = nullptr;
+    QLineEdit* font_ = nullptr;
+    QSpinBox* fontSize_ = nullptr;
+    QComboBox* align_ = nullptr;
+    QSpinBox* lineSpacing_ = nullptr;
+    QSpinBox* textX_ = nullptr;
+    QSpinBox* textY_ = nullptr;
+    QCheckBox* textOver_ = nullptr;
     // Preview.
     QComboBox* colour_ = nullptr;
     QSpinBox* zoom_ = nullptr;
