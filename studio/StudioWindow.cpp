@@ -314,7 +314,13 @@ QWidget* TStudioWindow::BuildTextGroup() {
     textGroup_->setToolTip(
         tr("Draw a text as ink, as oled2coe --text does; the ink rule's "
            "threshold judges the glyphs' coverage"));
-    auto* form = new QFormLayout(textGroup_);
+    // Its controls are made when the text is first turned on: most sessions never draw one.
+    new QFormLayout(textGroup_);
+    return textGroup_;
+}
+
+void TStudioWindow::BuildTextControls() {
+    auto* form = static_cast<QFormLayout*>(textGroup_->layout());
     text_ = new QPlainTextEdit;
     text_->setObjectName("text");
     text_->setAccessibleName(tr("Text, one line per line of the panel"));
@@ -364,9 +370,33 @@ QWidget* TStudioWindow::BuildTextGroup() {
     textOver_ = new QCheckBox(tr("O&ver the picture (else the text alone)"));
     textOver_->setObjectName("textOver");
     textOver_->setAccessibleName(tr("Text over the picture"));
-    textOver_->setChecked(true);
     form->addRow(QString(), textOver_);
-    return textGroup_;
+
+    const QSettings stored;
+    text_->setPlainText(stored.value("text/text").toString());
+    font_->setText(stored.value("text/font").toString());
+    fontSize_->setValue(stored.value("text/size", 0).toInt());
+    align_->setCurrentIndex(stored.value("text/align", 0).toInt());
+    lineSpacing_->setValue(stored.value("text/lineSpacing", 0).toInt());
+    textX_->setValue(stored.value("text/x", 0).toInt());
+    textY_->setValue(stored.value("text/y", 0).toInt());
+    textOver_->setChecked(stored.value("text/over", true).toBool());
+
+    // Tab goes through them where they stand, not after the last control made at the start.
+    QWidget* before = textGroup_;
+    for (QWidget* next : std::initializer_list<QWidget*>{text_, font_, browse, fontSize_, align_,
+                                                         lineSpacing_, textX_, textY_, textOver_}) {
+        QWidget::setTabOrder(before, next);
+        before = next;
+    }
+
+    const auto changed = [this] { ControlsChanged(); };
+    for (QSpinBox* box : {fontSize_, lineSpacing_, textX_, textY_})
+        connect(box, &QSpinBox::valueChanged, this, changed);
+    connect(textOver_, &QCheckBox::toggled, this, changed);
+    connect(align_, &QComboBox::currentIndexChanged, this, changed);
+    connect(text_, &QPlainTextEdit::textChanged, this, changed);
+    connect(font_, &QLineEdit::textChanged, this, changed);
 }
 
 QWidget* TStudioWindow::BuildPreviewGroup() {
@@ -433,49 +463,23 @@ QWidget* TStudioWindow::BuildViews() {
     sourceView_->setObjectName("sourceView");
     sourceView_->setAccessibleName(tr("Source picture; drag or use the arrow keys to move it"));
 
-    frameStrip_ = new QListWidget;
-    frameStrip_->setObjectName("frames");
-    frameStrip_->setAccessibleName(tr("Frames"));
-    frameStrip_->setViewMode(QListView::IconMode);
-    frameStrip_->setFlow(QListView::LeftToRight);
-    frameStrip_->setWrapping(false);
-    frameStrip_->setMovement(QListView::Static);
-    frameStrip_->setIconSize(QSize(128, 32));
-    frameStrip_->setFixedHeight(84);
-    frameStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    frameStrip_->setVisible(false);  // until there are frames to choose from
-    // The panel's frames on the panel's own dark ground, as in the preview.
-    QPalette stripPalette = frameStrip_->palette();
-    stripPalette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
-    stripPalette.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
-    frameStrip_->setPalette(stripPalette);
-    frameStrip_->setSpacing(4);
-
-    byteModel_ = new TByteModel(this);
-    byteView_ = new QTableView;
-    byteView_->setObjectName("bytes");
-    byteView_->setAccessibleName(tr("Memory bytes by address"));
-    byteView_->setModel(byteModel_);
-    byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
-    byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    byteView_->horizontalHeader()->setDefaultSectionSize(24);
-    byteView_->verticalHeader()->setDefaultSectionSize(20);
-    byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    byteView_->setShowGrid(false);
-    byteView_->setMinimumWidth(220);
+    sourceView_->installEventFilter(this);
 
     auto* lower = new QSplitter(Qt::Horizontal);
     auto* left = new QWidget;
-    auto* leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(0, 0, 0, 0);
-    leftColumn->addWidget(sourceView_, 1);
-    leftColumn->addWidget(frameStrip_);
+    leftColumn_ = new QVBoxLayout(left);
+    leftColumn_->setContentsMargins(0, 0, 0, 0);
+    leftColumn_->addWidget(sourceView_, 1);
     lower->addWidget(left);
-    lower->addWidget(byteView_);
+    // The byte view comes after the first paint (BuildByteView); until then its place is kept.
+    bytePlace_ = new QWidget;
+    bytePlace_->setMinimumWidth(220);
+    lower->addWidget(bytePlace_);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
     lower->setSizes({400, 16 * 24 + 100});
+    lower_ = lower;
+    byteModel_ = new TByteModel(this);
 
     commandLine_ = new QLineEdit;
     commandLine_->setObjectName("commandLine");
@@ -544,14 +548,12 @@ void TStudioWindow::Connect() {
         connect(box, &QComboBox::currentIndexChanged, this, changed);
     for (QSpinBox* box : {panelWidth_, panelHeight_, offsetX_, offsetY_, zoom_, gap_})
         connect(box, &QSpinBox::valueChanged, this, changed);
-    for (QSpinBox* box : {fontSize_, lineSpacing_, textX_, textY_})
-        connect(box, &QSpinBox::valueChanged, this, changed);
-    for (QCheckBox* box : {invert_, fit_, allFrames_, textOver_})
+    for (QCheckBox* box : {invert_, fit_, allFrames_})
         connect(box, &QCheckBox::toggled, this, changed);
-    connect(align_, &QComboBox::currentIndexChanged, this, changed);
-    connect(textGroup_, &QGroupBox::toggled, this, changed);
-    connect(text_, &QPlainTextEdit::textChanged, this, changed);
-    connect(font_, &QLineEdit::textChanged, this, changed);
+    connect(textGroup_, &QGroupBox::toggled, this, [this](bool on) {
+        if (on && !text_) BuildTextControls();
+        ControlsChanged();
+    });
     connect(sizePreset_, &QComboBox::currentIndexChanged, this, [this] {
         ShowSizeOfPreset();
         ControlsChanged();
@@ -590,11 +592,6 @@ void TStudioWindow::Connect() {
     });
     connect(sourceView_, &TSourceView::Moved, this, &TStudioWindow::Nudge);
     connect(panelView_, &TPanelView::Hovered, this, &TStudioWindow::ShowHovered);
-    connect(frameStrip_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0 || row == current_ || row >= static_cast<int>(frames_.size())) return;
-        current_ = row;
-        ControlsChanged();
-    });
     connect(recentMenu_, &QMenu::aboutToShow, this, &TStudioWindow::UpdateRecentMenu);
 }
 
@@ -657,7 +654,7 @@ void TStudioWindow::ReadControls() {
         s.ink.offsetY = offsetY_->value();
     }
     s.allFrames = allFrames_->isChecked();
-    if (textGroup_->isChecked()) {
+    if (textGroup_->isChecked() && text_) {
         TStudioText text;
         text.text = text_->toPlainText().toStdString();
         text.font = font_->text().toStdString();
@@ -825,6 +822,7 @@ void TStudioWindow::Recompute() {
 }
 
 void TStudioWindow::Refresh() {
+    BuildByteView();
     if (recompute_->isActive()) Recompute();
     if (stripTimer_->isActive()) UpdateStrip();
 }
@@ -845,6 +843,8 @@ void TStudioWindow::UpdateStrip() {
             grids.clear();  // the preview says why
         }
     }
+    if (!frameStrip_ && grids.size() <= 1) return;
+    if (!frameStrip_) BuildFrameStrip();
     if (frameStrip_->isVisibleTo(this) != (grids.size() > 1))
         frameStrip_->setVisible(grids.size() > 1);
     const QSignalBlocker block(frameStrip_);
@@ -888,7 +888,7 @@ void TStudioWindow::ShowHovered(int x, int y) {
                              .arg(value, 2, 16, QLatin1Char('0'))
                              .arg(place.bit));
     byteModel_->Mark(static_cast<long long>(place.address));
-    byteView_->scrollTo(byteModel_->IndexOf(static_cast<long long>(place.address)));
+    if (byteView_) byteView_->scrollTo(byteModel_->IndexOf(static_cast<long long>(place.address)));
 }
 
 void TStudioWindow::Nudge(int dx, int dy) {
@@ -944,7 +944,7 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
     }
     current_ = 0;
     savedPath_.clear();
-    frameStrip_->clear();
+    if (frameStrip_) frameStrip_->clear();
     lastFolder_ = QFileInfo(paths.front()).absolutePath();
     Remember(paths);
     UpdateTitle();
@@ -1158,15 +1158,10 @@ void TStudioWindow::LoadSettings() {
     invert_->setChecked(stored.value("ink/invert", false).toBool());
     dither_->setCurrentIndex(stored.value("ink/dither", 0).toInt());
     fit_->setChecked(stored.value("placement/fit", false).toBool());
-    textGroup_->setChecked(stored.value("text/shown", false).toBool());
-    text_->setPlainText(stored.value("text/text").toString());
-    font_->setText(stored.value("text/font").toString());
-    fontSize_->setValue(stored.value("text/size", 0).toInt());
-    align_->setCurrentIndex(stored.value("text/align", 0).toInt());
-    lineSpacing_->setValue(stored.value("text/lineSpacing", 0).toInt());
-    textX_->setValue(stored.value("text/x", 0).toInt());
-    textY_->setValue(stored.value("text/y", 0).toInt());
-    textOver_->setChecked(stored.value("text/over", true).toBool());
+    if (stored.value("text/shown", false).toBool()) {
+        BuildTextControls();
+        textGroup_->setChecked(true);
+    }
     colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
     colour_->setCurrentIndex(stored.value("preview/colour", 0).toInt());
     zoom_->setValue(stored.value("preview/zoom", 4).toInt());
@@ -1200,6 +1195,17 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("ink/dither", dither_->currentIndex());
     stored.setValue("placement/fit", fit_->isChecked());
     stored.setValue("text/shown", textGroup_->isChecked());
+    if (text_) StoreTextSettings(stored);
+    stored.setValue("preview/colour", colour_->currentIndex());
+    stored.setValue("preview/otherColour", colour_->itemData(3));
+    stored.setValue("preview/zoom", zoom_->value());
+    stored.setValue("preview/gap", gap_->value());
+    stored.setValue("preview/module", module_->currentIndex());
+    stored.setValue("files/lastFolder", lastFolder_);
+    stored.setValue("files/recent", recent_);
+}
+
+void TStudioWindow::StoreTextSettings(QSettings& stored) const {
     stored.setValue("text/text", text_->toPlainText());
     stored.setValue("text/font", font_->text());
     stored.setValue("text/size", fontSize_->value());
@@ -1208,11 +1214,61 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("text/x", textX_->value());
     stored.setValue("text/y", textY_->value());
     stored.setValue("text/over", textOver_->isChecked());
-    stored.setValue("preview/colour", colour_->currentIndex());
-    stored.setValue("preview/otherColour", colour_->itemData(3));
-    stored.setValue("preview/zoom", zoom_->value());
-    stored.setValue("preview/gap", gap_->value());
-    stored.setValue("preview/module", module_->currentIndex());
-    stored.setValue("files/lastFolder", lastFolder_);
-    stored.setValue("files/recent", recent_);
+}
+
+// Only pictures with several frames, or a memory of several, have a strip.
+void TStudioWindow::BuildFrameStrip() {
+    frameStrip_ = new QListWidget;
+    frameStrip_->setObjectName("frames");
+    frameStrip_->setAccessibleName(tr("Frames"));
+    frameStrip_->setViewMode(QListView::IconMode);
+    frameStrip_->setFlow(QListView::LeftToRight);
+    frameStrip_->setWrapping(false);
+    frameStrip_->setMovement(QListView::Static);
+    frameStrip_->setIconSize(QSize(128, 32));
+    frameStrip_->setFixedHeight(84);
+    frameStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The panel's frames on the panel's own dark ground, as in the preview.
+    QPalette stripPalette = frameStrip_->palette();
+    stripPalette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    stripPalette.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    frameStrip_->setPalette(stripPalette);
+    frameStrip_->setSpacing(4);
+
+    leftColumn_->addWidget(frameStrip_);
+    QWidget::setTabOrder(sourceView_, frameStrip_);
+    connect(frameStrip_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row == current_ || row >= static_cast<int>(frames_.size())) return;
+        current_ = row;
+        ControlsChanged();
+    });
+}
+
+// Made after the first paint: a table view is the costliest of the window's widgets to make,
+// and the first paint would need its fixed-width font for nothing else.
+void TStudioWindow::BuildByteView() {
+    if (byteView_) return;
+    byteView_ = new QTableView;
+    byteView_->setObjectName("bytes");
+    byteView_->setAccessibleName(tr("Memory bytes by address"));
+    byteView_->setModel(byteModel_);
+    byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
+    byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    byteView_->horizontalHeader()->setDefaultSectionSize(24);
+    byteView_->verticalHeader()->setDefaultSectionSize(20);
+    byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    byteView_->setShowGrid(false);
+    byteView_->setMinimumWidth(220);
+    lower_->replaceWidget(1, byteView_);
+    bytePlace_->deleteLater();
+    bytePlace_ = nullptr;
+    QWidget::setTabOrder(frameStrip_ ? static_cast<QWidget*>(frameStrip_) : sourceView_, byteView_);
+}
+
+bool TStudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The source view is painted with the rest of the first paint; what waits for it follows.
+    if (watched == sourceView_ && event->type() == QEvent::Paint && !byteView_)
+        QTimer::singleShot(0, this, &TStudioWindow::BuildByteView);
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -11,6 +11,9 @@
 #include "studio/Engine.h"
 
 class QCheckBox;
+class QSettings;
+class QSplitter;
+class QVBoxLayout;
 class QGroupBox;
 class QPlainTextEdit;
 class QComboBox;
@@ -60,6 +63,7 @@ public:
     std::function<QString(const QString& suggested)> askSavePath;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +74,10 @@ private:
     QWidget* BuildInkGroup();
     QWidget* BuildPlacementGroup();
     QWidget* BuildTextGroup();
+    void BuildTextControls();
+    void StoreTextSettings(QSettings& stored) const;
+    void BuildFrameStrip();
+    void BuildByteView();
     QWidget* BuildPreviewGroup();
     QWidget* BuildViews();
     void BuildMenus();
@@ -172,7 +180,10 @@ private:
     TSourceView* sourceView_ = nullptr;
     QLabel* warningsLabel_ = nullptr;
     QLabel* hoverLabel_ = nullptr;
-    QListWidget* frameStrip_ = nullptr;
+    QVBoxLayout* leftColumn_ = nullptr;
+    QListWidget* frameStrip_ = nullptr;  // made when there are frames to choose from
+    QSplitter* lower_ = nullptr;
+    QWidget* bytePlace_ = nullptr;  // where the byte view goes, until it is made
     QTableView* byteView_ = nullptr;
     TByteModel* byteModel_ = nullptr;
     QLineEdit* commandLine_ = nullptr;
