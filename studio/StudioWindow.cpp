@@ -759,7 +759,6 @@ void TStudioWindow::ShowPictureFrame() {
 }
 
 void TStudioWindow::ShowTextFrame() {
-    current_ = 0;
     shown_ = ConvertText(settings_);
     shownPanel_ = shown_.panel;
     byteModel_->SetBytes(shown_.bytes);
@@ -878,7 +877,9 @@ void TStudioWindow::ShowHovered(int x, int y) {
     }
     const TBitPlace place = BitPlaceOf(settings_.packing, x, y);
     const std::size_t frameBytes = settings_.packing.FrameBytes();
-    const std::size_t address = static_cast<std::size_t>(current_) * frameBytes + place.address;
+    // The text alone is one frame, whichever frame of a picture was chosen.
+    const int frame = TextAlone() ? 0 : current_;
+    const std::size_t address = static_cast<std::size_t>(frame) * frameBytes + place.address;
     const auto& bytes = byteModel_->Bytes();
     const int value = place.address < bytes.size() ? bytes[place.address] : 0;
     hoverLabel_->setText(tr("Pixel (%1, %2): address 0x%3, byte 0x%4, bit %5")
