@@ -358,7 +358,7 @@ QImage ArgbImageToQImage(const TArgbImage& image) {
     return result;
 }
 
-void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont,
+bool DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont,
                      double budget) {
     const TPixelBox view = ViewOf(painter);
     TPainterState state(painter);
@@ -367,7 +367,7 @@ void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFon
         if (itemView.right < itemView.left || itemView.bottom < itemView.top) continue;
         if (!MayShow(item, itemView)) continue;
         budget -= PaintCost(item);
-        if (budget < 0) break;
+        if (budget < 0) return false;
         // Every item sets the pen and brush it uses; only clipping and the text's turn outlast it.
         const bool keepsState = item.clipped || item.shape == TMetaShape::Text;
         if (keepsState) painter.save();
@@ -380,6 +380,7 @@ void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFon
             state.Forget();
         }
     }
+    return true;
 }
 
 QImage MetafileImage(const TMetaDisplayList& list, QSize shown, const QFont& baseFont,

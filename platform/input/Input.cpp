@@ -57,10 +57,27 @@ TArgbImage OpaqueImageOf(const TBitmap& bitmap) {
     return image;
 }
 
+// A metafile is drawn only where the rule reads it: the region (a pixel more each way at the
+// picture's corner, where the size decides the crop warning), or for --fit the whole picture at
+// a few times the panel's size. The region's offset then counts from the part drawn.
+TArgbImage MetafilePictureOf(const std::string& path, TPanelSize panel, TInkOptions& options) {
+    const int corner = options.offsetX == 0 && options.offsetY == 0;
+    const TMetafileTarget target =
+        options.fit ? TMetafileTarget::Fit(panel.width, panel.height)
+                    : TMetafileTarget::Region(options.offsetX, options.offsetY,
+                                              panel.width + corner, panel.height + corner);
+    TMetafileRaster raster = DecodedFile(path, [&target](std::span<const std::uint8_t> bytes) {
+        return RasteriseMetafile(bytes, target);
+    });
+    options.offsetX = static_cast<int>(options.offsetX - raster.left);
+    options.offsetY = static_cast<int>(options.offsetY - raster.top);
+    return std::move(raster.image);
+}
+
 // The pictures to convert. A bitmap is read as the window reads it, keeping only what the region
 // needs (and a pixel more each way, to tell a cropped picture from one that just fits).
-std::vector<TArgbImage> PicturesOf(const std::string& path, TPanelSize panel,
-                                   const TInkOptions& options, bool allFrames) {
+std::vector<TArgbImage> PicturesOf(const std::string& path, TPanelSize panel, TInkOptions& options,
+                                   bool allFrames) {
     switch (KindOf(path)) {
         case TKind::Png:
             return {DecodedFile(path, ReadPng)};
@@ -71,7 +88,7 @@ std::vector<TArgbImage> PicturesOf(const std::string& path, TPanelSize panel,
                 return ReadGif(bytes, allFrames);
             });
         case TKind::Metafile:
-            return {DecodedFile(path, RasteriseMetafile)};
+            return {MetafilePictureOf(path, panel, options)};
         case TKind::Window:
             break;
     }
@@ -158,9 +175,11 @@ std::vector<TInkGrid> DirectInkGridsOf(const std::string& path, TPanelSize panel
 }  // namespace
 
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
-                                 const TInkOptions& options, bool allFrames, const TWarn& warn) {
-    if (DirectBitmap(picturePath, options))
-        return DirectInkGridsOf(picturePath, panel, options, warn);
+                                 const TInkOptions& givenOptions, bool allFrames,
+                                 const TWarn& warn) {
+    if (DirectBitmap(picturePath, givenOptions))
+        return DirectInkGridsOf(picturePath, panel, givenOptions, warn);
+    TInkOptions options = givenOptions;
     const std::uint32_t background = options.blackBackground ? 0 : kWhiteRgb;
     const std::vector<TArgbImage> pictures = PicturesOf(picturePath, panel, options, allFrames);
     std::vector<TInkGrid> grids;
