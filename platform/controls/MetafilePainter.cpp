@@ -36,9 +36,37 @@ Qt::PenStyle StyleOf(TMetaDash dash) {
             return Qt::DashDotLine;
         case TMetaDash::DashDotDot:
             return Qt::DashDotDotLine;
+        case TMetaDash::User:
+            return Qt::CustomDashLine;
     }
     return Qt::SolidLine;
 }
+
+Qt::PenCapStyle CapOf(TMetaCap cap) {
+    switch (cap) {
+        case TMetaCap::Square:
+            return Qt::SquareCap;
+        case TMetaCap::Flat:
+            return Qt::FlatCap;
+        default:
+            return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle JoinOf(TMetaJoin join) {
+    switch (join) {
+        case TMetaJoin::Bevel:
+            return Qt::BevelJoin;
+        case TMetaJoin::Miter:
+            return Qt::MiterJoin;
+        default:
+            return Qt::RoundJoin;
+    }
+}
+
+// The formats cut a miter longer than ten times the pen's width (their default limit) to a bevel;
+// Qt measures its limit from the middle of the line, in widths.
+constexpr double kMiterLimit = 5;
 
 Qt::BrushStyle StyleOf(TMetaHatch hatch) {
     switch (hatch) {
@@ -62,9 +90,17 @@ Qt::BrushStyle StyleOf(TMetaHatch hatch) {
 
 QPen PenOf(const TMetaPen& pen) {
     if (!pen.visible) return Qt::NoPen;
-    // Width 0 is Qt's one-pixel cosmetic pen; wide pens end and join round, as the formats' do.
+    // Width 0 is Qt's one-pixel cosmetic pen.
     QPen qtPen(QBrush(ColourOf(pen.colour)), pen.width > 0 ? pen.width : 0, StyleOf(pen.dash),
-               Qt::RoundCap, Qt::RoundJoin);
+               CapOf(pen.cap), JoinOf(pen.join));
+    if (pen.join == TMetaJoin::Miter) qtPen.setMiterLimit(kMiterLimit);
+    if (pen.dash == TMetaDash::User && pen.pattern) {
+        // Qt counts dashes in pen widths.
+        const double unit = std::max(1.0, pen.width);
+        QList<qreal> lengths;
+        for (const double length : *pen.pattern) lengths.append(length / unit);
+        qtPen.setDashPattern(lengths);
+    }
     return qtPen;
 }
 
@@ -154,7 +190,7 @@ public:
 private:
     static bool Same(const TMetaPen& a, const TMetaPen& b) {
         if (!a.visible || !b.visible) return a.visible == b.visible;
-        return a.colour == b.colour && a.width == b.width && a.dash == b.dash;
+        return SamePen(a, b);
     }
     static bool Same(const TMetaBrush& a, const TMetaBrush& b) {
         if (!a.visible || !b.visible) return a.visible == b.visible;
