@@ -23,6 +23,7 @@
 #include "platform/controls/MetafilePainter.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
+#include "platform/graphics/metafile/MetafileReaders.h"
 #include "platform/graphics/metafile/RasterRequest.h"
 
 namespace {
@@ -115,9 +116,9 @@ int main() {
     try {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(request.fileBytes));
         if (!ReadAll(bytes.data(), bytes.size())) return 1;
-        TMetafile metafile;
+        TMetaDisplayList list;
         try {
-            metafile.LoadFromBytes(bytes);
+            list = metafile::ReadMetafile(bytes, metafile::kConversionListBytes);
         } catch (const std::bad_alloc&) {
             throw;
         } catch (...) {
@@ -125,7 +126,7 @@ int main() {
         }
         bytes = {};
         MakeApplication();
-        return Draw(request, metafile.DisplayList());
+        return Draw(request, list);
     } catch (const std::bad_alloc&) {
         return Reply(kRasterNoMemory);
     }

@@ -46,8 +46,9 @@ bool TAffine::Finite() const {
            std::isfinite(dx) && std::isfinite(dy);
 }
 
-TMetaCanvas::TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial)
-    : out_(out), device_(device), state_(initial) {}
+TMetaCanvas::TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial,
+                         std::size_t listBytes)
+    : out_(out), device_(device), state_(initial), listBytes_(listBytes) {}
 
 // ---- mapping
 
@@ -220,6 +221,11 @@ TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
     }
     if (finishedPoints_ > kPointBudget) {
         ThrowInvalidGraphic(TMessage::BadMetafile, "more points than the display list holds");
+    }
+    const std::uint64_t bytes = std::uint64_t{out_.items.size() + 1} * sizeof(TMetaItem) +
+                                std::uint64_t{finishedPoints_} * sizeof(TMetaPoint);
+    if (bytes > listBytes_) {
+        ThrowInvalidGraphic(TMessage::BadMetafile, "more drawing than a conversion holds");
     }
     TMetaItem& item = out_.items.emplace_back();
     item.shape = shape;

@@ -19,7 +19,9 @@ namespace metafile {
 
 class TMetaCanvas {
 public:
-    TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial);
+    // The items and points of `out` may take at most `listBytes`.
+    TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial,
+                std::size_t listBytes);
 
     TDcState& State() { return state_; }
 
@@ -111,6 +113,7 @@ private:
     bool inPathBracket_ = false;
     std::vector<TFigure> path_;
     std::size_t finishedPoints_ = 0;  // in every item but the last
+    std::size_t listBytes_;
     struct TPatternCache {
         std::shared_ptr<const std::vector<double>> source;
         double scale = 0;

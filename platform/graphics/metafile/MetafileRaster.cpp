@@ -19,11 +19,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "core/Exception.h"
 #include "platform/graphics/MetaDisplayList.h"
+#include "platform/graphics/metafile/MetafileReaders.h"
 #include "platform/graphics/metafile/RasterRequest.h"
 
 extern char** environ;
@@ -230,11 +232,13 @@ void Draw(std::span<const std::uint8_t> bytes, TPlan& plan) {
 TMetafileRaster RasteriseMetafile(std::span<const std::uint8_t> bytes,
                                   const TMetafileTarget& target) {
     int width = 0, height = 0;
-    {
-        TMetafile metafile;  // read here for the reader's refusals; freed before drawing
-        metafile.LoadFromBytes(bytes);
-        width = metafile.Width();
-        height = metafile.Height();
+    try {
+        // Read here for the reader's refusals; freed before drawing.
+        const TMetaDisplayList list = metafile::ReadMetafile(bytes, metafile::kConversionListBytes);
+        width = list.width;
+        height = list.height;
+    } catch (const std::bad_alloc&) {
+        Refuse("out of memory");
     }
     TPlan plan = target.kind == TMetafileTarget::TKind::Fit ? FitPlan(target, width, height)
                                                             : RegionPlan(target, width, height);

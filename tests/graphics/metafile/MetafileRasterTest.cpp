@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Exception.h"
+#include "platform/graphics/MetaDisplayList.h"
+#include "platform/graphics/metafile/MetafileReaders.h"
 #include "tests/fixtures/ByteWriter.h"
 #include "tests/fixtures/MetafileBuilder.h"
 #include "tests/fixtures/Outcome.h"
@@ -195,6 +197,19 @@ TEST(MetafileRaster, RefusesMoreDrawingInViewThanAConversionTakes) {
         RasteriseMetafile(bytes, TMetafileTarget::Region(5000, 0, 128, 32));
     EXPECT_EQ(elsewhere.image.width, 128);
     EXPECT_EQ(At(elsewhere.image, 0, 0), 0u);
+}
+
+// A conversion holds a display list of some tens of megabytes, wherever its shapes lie; the
+// window, which keeps to the reader's item budget only, still shows the file.
+TEST(MetafileRaster, RefusesADisplayListLargerThanAConversionHolds) {
+    TEmfBuilder builder;
+    const int boxes = static_cast<int>(metafile::kConversionListBytes / sizeof(TMetaItem)) + 100;
+    for (int i = 0; i < boxes; ++i) builder.Record(kEmrRectangle, {-50, -50, -40, -40});
+    const TBytes bytes = builder.Bytes();
+    EXPECT_EQ(OutcomeOf([&] { TMetafile().LoadFromBytes(bytes); }), (TOutcome{kDone, {}}));
+    EXPECT_EQ(OutcomeOf([&] { RasteriseMetafile(bytes, TMetafileTarget::Region(0, 0, 129, 33)); }),
+              (TOutcome{Thrown("EInvalidGraphic", EnglishText(TMessage::BadMetafile)),
+                        "more drawing than a conversion holds"}));
 }
 
 // Qt's own warnings (here about a missing runtime folder, as under root shells and cron) never
