@@ -51,7 +51,22 @@ def crafted():
     font = struct.pack('<I5i', 1, -60000, 0, 0, 0, 400) + bytes(8) + bytes(64)
     texts = [(82, font), (37, struct.pack('<I', 1))] + [(84, text)] * 60
     return {'zigzag.emf': emf([(86, zigzag)]), 'boxes.emf': emf(boxes), 'arcs.emf': emf(arcs),
-            'texts.emf': emf(texts)}
+            'texts.emf': emf(texts), 'image-8000.emf': emf([(81, rle_blit(8000))]),
+            'image-1900.emf': emf([(81, rle_blit(1900))])}
+
+
+def rle_blit(side):
+    """EMR_STRETCHDIBITS of a side x side RLE8 bitmap: half a megabyte unpacking into 256 MB."""
+    bmi = struct.pack('<IiiHHIIiiII', 40, side, side, 1, 8, 1, 0, 0, 0, 2, 0) + bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    rle = bytearray()
+    for y in range(side):
+        for left in range(side, 0, -255):
+            rle += bytes((min(255, left), y % 2))
+        rle += b'\x00\x00'
+    rle += b'\x00\x01'
+    body = struct.pack('<4i6i4IIIii', 0, 0, 100, 100, 0, 0, 0, 0, side, side, 80, len(bmi), 80 + len(bmi),
+                       len(rle), 0, 0x00CC0020, 128, 32) + bmi + bytes(rle)
+    return body + bytes(-len(body) % 4)
 
 
 def run(program, path, options):

@@ -185,7 +185,8 @@ TMetaDisplayList ReadEmf(std::span<const std::uint8_t> bytes, std::size_t listBy
     // Most drawing records make one item; texts and paths make more or fewer.
     list.items.reserve(std::min({records.size(), kItemBudget, listBytes / sizeof(TMetaItem)}));
     TMetaCanvas canvas(list, DeviceFrameOf(header, list), TDcState{}, listBytes);
-    TEmfPlayer player{canvas, TObjectTable(header.handles), {}};
+    TEmfPlayer player{canvas, TObjectTable(header.handles),
+                      TImageBudget(TImageBudget::PixelsFor(listBytes))};
     for (const TEmfRecord& record : records) EmfHandlerOf(record.type)(player, record);
     return list;
 }

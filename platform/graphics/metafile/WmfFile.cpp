@@ -117,7 +117,8 @@ TMetaDisplayList ReadPlaceableWmf(std::span<const std::uint8_t> bytes, std::size
     // Most drawing records make one item; texts make more, state records none.
     list.items.reserve(std::min({records.size(), kItemBudget, listBytes / sizeof(TMetaItem)}));
     TMetaCanvas canvas(list, DeviceFrameOf(box, list), InitialState(box), listBytes);
-    TWmfPlayer player{canvas, TObjectTable(objectCount), {}};
+    TWmfPlayer player{canvas, TObjectTable(objectCount),
+                      TImageBudget(TImageBudget::PixelsFor(listBytes))};
     for (const TWmfRecord& record : records) WmfHandlerOf(record.function)(player, record);
     return list;
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -210,6 +211,59 @@ TEST(MetafileRaster, RefusesADisplayListLargerThanAConversionHolds) {
     EXPECT_EQ(OutcomeOf([&] { RasteriseMetafile(bytes, TMetafileTarget::Region(0, 0, 129, 33)); }),
               (TOutcome{Thrown("EInvalidGraphic", EnglishText(TMessage::BadMetafile)),
                         "more drawing than a conversion holds"}));
+}
+
+// EMR_STRETCHDIBITS of a side x side 8-bit RLE bitmap in two colours, drawn into (0,0)-(10,10):
+// a few bytes a row.
+TBytes RleBlit(std::int32_t side) {
+    TBytes body(72, 0);
+    PutU32(body, 32, static_cast<std::uint32_t>(side));
+    PutU32(body, 36, static_cast<std::uint32_t>(side));
+    PutU32(body, 40, 80);  // the header, from the record's start
+    PutU32(body, 44, 48);
+    PutU32(body, 48, 128);  // the bits
+    PutU32(body, 60, 0x00CC0020);
+    PutU32(body, 64, 10);
+    PutU32(body, 68, 10);
+    TBytes header(40, 0);
+    PutU32(header, 0, 40);
+    PutU32(header, 4, static_cast<std::uint32_t>(side));
+    PutU32(header, 8, static_cast<std::uint32_t>(side));
+    PutU32(header, 12, 1 | 8 << 16);  // planes, bits a pixel
+    PutU32(header, 16, 1);            // BI_RLE8
+    PutU32(header, 32, 2);            // colours used
+    body.insert(body.end(), header.begin(), header.end());
+    body.insert(body.end(), {0, 0, 0, 0, 255, 255, 255, 0});
+    TBytes bits;
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t left = side; left > 0; left -= 255)
+            bits.insert(bits.end(), {static_cast<std::uint8_t>(std::min(left, 255)),
+                                     static_cast<std::uint8_t>(y % 2)});
+        bits.insert(bits.end(), {0, 0});
+    }
+    bits.insert(bits.end(), {0, 1});
+    PutU32(body, 52, static_cast<std::uint32_t>(bits.size()));
+    body.insert(body.end(), bits.begin(), bits.end());
+    while (body.size() % 4) body.push_back(0);
+    return body;
+}
+
+// Embedded images too: a small file may unpack into a large bitmap. The window takes up to 64
+// megapixels; a conversion takes what fits its bound.
+TEST(MetafileRaster, RefusesImagesLargerThanAConversionHolds) {
+    constexpr std::uint32_t kEmrStretchDiBits = 81;
+    const TBytes bytes = TEmfBuilder().Record(kEmrStretchDiBits, RleBlit(2100)).Bytes();
+    EXPECT_LT(bytes.size(), 100000u);
+    EXPECT_EQ(OutcomeOf([&] { TMetafile().LoadFromBytes(bytes); }), (TOutcome{kDone, {}}));
+    EXPECT_EQ(OutcomeOf([&] { RasteriseMetafile(bytes, TMetafileTarget::Region(0, 0, 129, 33)); }),
+              (TOutcome{Thrown("EInvalidGraphic", EnglishText(TMessage::BadMetafile)),
+                        "images larger than the budget"}));
+    const TBytes smaller = TEmfBuilder().Record(kEmrStretchDiBits, RleBlit(1000)).Bytes();
+    const TArgbImage image =
+        RasteriseMetafile(smaller, TMetafileTarget::Region(0, 0, 129, 33)).image;
+    ASSERT_EQ(image.width, 96);
+    EXPECT_EQ(At(image, 5, 5) >> 24, 0xFFu);  // the image, drawn
+    EXPECT_EQ(At(image, 20, 20), 0u);
 }
 
 // Qt's own warnings (here about a missing runtime folder, as under root shells and cron) never
