@@ -1,196 +1,414 @@
 #include "cli/Arguments.h"
 
 #include <charconv>
+#include <initializer_list>
 
 #include "cli/Batch.h"
 #include "cli/Localisation.h"
 
 namespace {
 
-enum class TOption {
-    Output,
-    Preview,
-    Show,
-    Help,
-    Version,
-    // The panel, its memory layout and format, and the pictures of the result.
-    Size,
-    Turn,
-    Mirror,
-    Layout,
-    BitOrder,
-    Format,
-    Frames,
-    PreviewPng,
-    PanelColour,
-    Zoom,
-    Jobs,
-    // How pixels become ink.
-    Threshold,
-    Background,
-    Dither,
-    Invert,
-    Offset,
-    Fit,
-    Quiet,
-};
-
-struct TLongOption {
-    std::string_view name;
-    TOption option;
-    bool takesArgument;
-};
-
-constexpr TLongOption kLongOptions[] = {
-    {"output", TOption::Output, true},
-    {"preview", TOption::Preview, false},
-    {"show", TOption::Show, false},
-    {"help", TOption::Help, false},
-    {"version", TOption::Version, false},
-    {"size", TOption::Size, true},
-    {"turn", TOption::Turn, true},
-    {"mirror", TOption::Mirror, false},
-    {"layout", TOption::Layout, true},
-    {"bit-order", TOption::BitOrder, true},
-    {"format", TOption::Format, true},
-    {"frames", TOption::Frames, false},
-    {"preview-png", TOption::PreviewPng, true},
-    {"panel-colour", TOption::PanelColour, true},
-    {"zoom", TOption::Zoom, true},
-    {"jobs", TOption::Jobs, true},
-    // How pixels become ink.
-    {"threshold", TOption::Threshold, true},
-    {"background", TOption::Background, true},
-    {"dither", TOption::Dither, true},
-    {"invert", TOption::Invert, false},
-    {"offset", TOption::Offset, true},
-    {"fit", TOption::Fit, false},
-    {"quiet", TOption::Quiet, false},
-};
+// Marks a text for the catalogue where it is translated later.
+#define N_(text) text
 
 constexpr int kLargestSide = 1024;
 
-// A whole decimal number, all of the word.
-std::optional<int> NumberOf(std::string_view word) {
-    int value = 0;
-    const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (fault != std::errc() || end != word.data() + word.size() || word.empty())
-        return std::nullopt;
-    return value;
-}
+// What the option handlers fill in: the arguments, and what is settled only once every word is
+// read.
+struct TParse {
+    TArguments arguments;
+    std::optional<TBitOrder> bitOrder;  // else the layout's own
+    std::string_view modeOption;        // the option that chose the mode, if one did
+    bool finished = false;              // --help or --version: the words after it don't count
+};
 
-std::string Invalid(std::string_view option, std::string_view argument, const char* expected) {
-    return std::string(Tr("invalid argument")) + " '" + std::string(argument) + "' " + Tr("for") +
-           " '--" + std::string(option) + "': " + Tr(expected);
-}
+using THandler = void (*)(TParse& parse, std::string_view argument);
 
-void ReadSize(std::string_view argument, TPacking& packing) {
-    const auto times = argument.find('x');
-    const auto width = NumberOf(argument.substr(0, times));
-    const auto height =
-        times == std::string_view::npos ? std::nullopt : NumberOf(argument.substr(times + 1));
-    if (!width || !height || *width < 1 || *width > kLargestSide || *height < 8 ||
-        *height > kLargestSide || *height % 8 != 0) {
-        throw EUsageError(
-            Invalid("size", argument,
-                    Tr("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024")));
+// The parts of the help text, in its order; a section's rows are the table's rows in their order.
+enum class THelpSection { General, Panel, Ink };
+
+struct THelpSectionRow {
+    THelpSection section;
+    const char* title;       // none for the first, which follows the usage lines
+    std::size_t textColumn;  // where an option's text starts when its name leaves room
+};
+
+constexpr THelpSectionRow kHelpSections[] = {
+    {THelpSection::General, nullptr, 21},
+    {THelpSection::Panel, N_("The panel and its memory (for converting and for --show alike):"),
+     23},
+    {THelpSection::Ink, N_("What counts as ink:"), 23},
+};
+
+// One option: how it is spelled, whether it takes an argument (then its name in the help), where
+// the help shows it and what it says there (its lines parted by "\n"), and what it does.
+struct TOption {
+    std::string_view longName;
+    char shortName;                 // 0: none
+    std::string_view argumentName;  // empty: the option takes no argument
+    THelpSection section;
+    const char* help;
+    THandler apply;
+};
+
+// ---- Reading the arguments' values.
+
+// A usage text with its %s filled in order, translated.
+std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> arguments) {
+    std::string text;
+    auto argument = arguments.begin();
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern.substr(at, 2) == "%s" && argument != arguments.end()) {
+            text += *argument++;
+            ++at;
+        } else {
+            text += pattern[at];
+        }
     }
-    packing.width = *width;
-    packing.height = *height;
+    return text;
+}
+
+template <typename... TText>
+std::string Said(const char* pattern, const TText&... arguments) {
+    return Filled(Tr(pattern), {std::string_view(arguments)...});
 }
 
 [[noreturn]] void Refuse(const std::string& message) { throw EUsageError(message); }
 
-// A usage text with its %s filled in, translated.
-std::string Said(const char* pattern, std::string_view argument) {
-    return FormatMessage(Tr(pattern), argument);
+// "invalid argument 'x' for '--option': what would do".
+[[noreturn]] void RefuseArgument(std::string_view option, std::string_view argument,
+                                 const char* expected) {
+    Refuse(std::string(Tr("invalid argument")) + " '" + std::string(argument) + "' " + Tr("for") +
+           " '--" + std::string(option) + "': " + Tr(expected));
 }
 
-// A whole decimal number in [low, high], or nothing.
+// A whole decimal number in [low, high], all of the text, or nothing.
 std::optional<int> NumberIn(std::string_view text, int low, int high) {
     int value = 0;
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (fault != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+    if (fault != std::errc{} || end != text.data() + text.size() || text.empty() || value < low ||
+        value > high)
         return std::nullopt;
     return value;
 }
 
-// The ink options' arguments; each refusal names the value and what would do.
-void ApplyInkOption(TOption option, const std::string& argument, TInkOptions& ink) {
-    constexpr int kFarthest = 1 << 20;
-    switch (option) {
-        case TOption::Threshold: {
-            const auto level = NumberIn(argument, 0, 255);
-            if (!level)
-                Refuse(Said("invalid threshold '%s': give a whole number from 0 to 255", argument));
-            ink.threshold = level;
-            break;
-        }
-        case TOption::Background:
-            if (argument != "white" && argument != "black")
-                Refuse(Said("invalid background '%s': give white or black", argument));
-            ink.blackBackground = argument == "black";
-            break;
-        case TOption::Dither:
-            if (argument == "floyd-steinberg") {
-                ink.dither = TDither::FloydSteinberg;
-            } else if (argument == "atkinson") {
-                ink.dither = TDither::Atkinson;
-            } else if (argument == "ordered") {
-                ink.dither = TDither::Ordered;
-            } else {
-                Refuse(Said("invalid dither '%s': give floyd-steinberg, atkinson or ordered",
-                            argument));
-            }
-            break;
-        case TOption::Offset: {
-            const auto comma = argument.find(',');
-            const auto x =
-                NumberIn(std::string_view(argument).substr(0, comma), -kFarthest, kFarthest);
-            const auto y =
-                comma == std::string::npos
-                    ? std::nullopt
-                    : NumberIn(std::string_view(argument).substr(comma + 1), -kFarthest, kFarthest);
-            if (!x || !y)
-                Refuse(Said("invalid offset '%s': give X,Y in pixels, such as 16,8", argument));
-            ink.offsetX = *x;
-            ink.offsetY = *y;
-            break;
-        }
-        case TOption::Invert:
-            ink.invert = true;
-            break;
-        case TOption::Fit:
-            ink.fit = true;
-            break;
-        case TOption::Quiet:
-            ink.quiet = true;
-            break;
-        default:
-            break;
-    }
+// The mode options: one mode a command line.
+void ChooseMode(TParse& parse, TMode mode, std::string_view option) {
+    if (!parse.modeOption.empty() && parse.arguments.mode != mode)
+        Refuse(Said("--%s can't be combined with --%s", option, parse.modeOption));
+    parse.arguments.mode = mode;
+    parse.modeOption = option;
 }
 
-// The option a long name stands for: itself, or the one option whose name it begins.
-const TLongOption& FindLongOption(std::string_view name) {
-    for (const auto& candidate : kLongOptions) {
-        if (candidate.name == name) return candidate;
+void Finish(TParse& parse, TMode mode) {
+    parse.arguments.mode = mode;
+    parse.finished = true;
+}
+
+// ---- The handlers; each refusal names the value and what would do.
+
+void ApplyOutput(TParse& parse, std::string_view argument) {
+    if (parse.arguments.output) Refuse(Tr("-o given more than once"));
+    parse.arguments.output = argument;
+}
+
+void ApplyJobs(TParse& parse, std::string_view argument) {
+    const std::optional<unsigned> workers = WorkersNamed(argument);
+    if (!workers) RefuseArgument("jobs", argument, N_("a whole number from 1 to 1024"));
+    parse.arguments.jobs = *workers;
+}
+
+void ApplySize(TParse& parse, std::string_view argument) {
+    const auto times = argument.find('x');
+    const auto width = NumberIn(argument.substr(0, times), 1, kLargestSide);
+    const auto height = times == std::string_view::npos
+                            ? std::nullopt
+                            : NumberIn(argument.substr(times + 1), 8, kLargestSide);
+    if (!width || !height || *height % 8 != 0) {
+        RefuseArgument("size", argument,
+                       N_("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024"));
     }
-    const TLongOption* found = nullptr;
+    parse.arguments.packing.width = *width;
+    parse.arguments.packing.height = *height;
+}
+
+void ApplyTurn(TParse& parse, std::string_view argument) {
+    if (argument != "0" && argument != "180") RefuseArgument("turn", argument, N_("0 or 180"));
+    parse.arguments.packing.turn = argument == "0" ? 0 : 180;
+}
+
+void ApplyLayout(TParse& parse, std::string_view argument) {
+    if (argument != "pages" && argument != "rows")
+        RefuseArgument("layout", argument, N_("pages or rows"));
+    parse.arguments.packing.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
+}
+
+void ApplyBitOrder(TParse& parse, std::string_view argument) {
+    if (argument != "lsb" && argument != "msb")
+        RefuseArgument("bit-order", argument, N_("lsb or msb"));
+    parse.bitOrder = argument == "lsb" ? TBitOrder::Lsb : TBitOrder::Msb;
+}
+
+void ApplyFormat(TParse& parse, std::string_view argument) {
+    parse.arguments.format = FormatNamed(argument);
+    if (!parse.arguments.format)
+        RefuseArgument("format", argument, N_("coe, mif, mem, hex, bin or c"));
+}
+
+void ApplyName(TParse& parse, std::string_view argument) {
+    if (!IsPlainIdentifier(argument)) {
+        RefuseArgument("name", argument,
+                       N_("a C name: a letter, then letters, digits and single _ between "
+                          "them; not a keyword"));
+    }
+    parse.arguments.name = argument;
+}
+
+void ApplyPreviewPng(TParse& parse, std::string_view argument) {
+    if (argument.empty() || argument == kStandardStream)
+        RefuseArgument("preview-png", argument, N_("the name of a PNG file"));
+    parse.arguments.previewPng = argument;
+}
+
+void ApplyPanelColour(TParse& parse, std::string_view argument) {
+    const auto colour = PanelColourNamed(argument);
+    if (!colour) RefuseArgument("panel-colour", argument, N_("white, blue, yellow or #rrggbb"));
+    parse.arguments.panelColour = *colour;
+}
+
+void ApplyZoom(TParse& parse, std::string_view argument) {
+    const auto zoom = NumberIn(argument, 1, kLargestZoom);
+    if (!zoom) RefuseArgument("zoom", argument, N_("a whole number from 1 to 64"));
+    parse.arguments.zoom = *zoom;
+}
+
+void ApplyThreshold(TParse& parse, std::string_view argument) {
+    const auto level = NumberIn(argument, 0, 255);
+    if (!level) Refuse(Said("invalid threshold '%s': give a whole number from 0 to 255", argument));
+    parse.arguments.ink.threshold = level;
+}
+
+void ApplyBackground(TParse& parse, std::string_view argument) {
+    if (argument != "white" && argument != "black")
+        Refuse(Said("invalid background '%s': give white or black", argument));
+    parse.arguments.ink.blackBackground = argument == "black";
+}
+
+void ApplyDither(TParse& parse, std::string_view argument) {
+    constexpr std::pair<std::string_view, TDither> kDithers[] = {
+        {"floyd-steinberg", TDither::FloydSteinberg},
+        {"atkinson", TDither::Atkinson},
+        {"ordered", TDither::Ordered},
+    };
+    for (const auto& [name, dither] : kDithers) {
+        if (argument == name) {
+            parse.arguments.ink.dither = dither;
+            return;
+        }
+    }
+    Refuse(Said("invalid dither '%s': give floyd-steinberg, atkinson or ordered", argument));
+}
+
+void ApplyOffset(TParse& parse, std::string_view argument) {
+    constexpr int kFarthest = 1 << 20;
+    const auto comma = argument.find(',');
+    const auto x = NumberIn(argument.substr(0, comma), -kFarthest, kFarthest);
+    const auto y = comma == std::string_view::npos
+                       ? std::nullopt
+                       : NumberIn(argument.substr(comma + 1), -kFarthest, kFarthest);
+    if (!x || !y) Refuse(Said("invalid offset '%s': give X,Y in pixels, such as 16,8", argument));
+    parse.arguments.ink.offsetX = *x;
+    parse.arguments.ink.offsetY = *y;
+}
+
+// ---- The options, in the order the help text shows them. An option is a row and its handler; a
+// mode is also a TMode, chosen by its option's handler through ChooseMode, a row in kModeChecks
+// and its case in the program's dispatch.
+
+constexpr TOption kOptions[] = {
+    {"output", 'o', "FILE", THelpSection::General,
+     N_("write the memory file to FILE instead (one PICTURE only,\n"
+        "unless --frames); with FILE -, write to standard output"),
+     ApplyOutput},
+    {"preview",
+     0,
+     {},
+     THelpSection::General,
+     N_("also print the converted frame as the display shows it"),
+     [](TParse& parse, std::string_view) { parse.arguments.preview = true; }},
+    {"jobs", 'j', "N", THelpSection::General,
+     N_("convert with N workers at once (default: one per\n"
+        "processor, at most 8); paths and messages still come\n"
+        "in the order of the pictures; -j 1 takes one at a time"),
+     ApplyJobs},
+    {"show",
+     0,
+     {},
+     THelpSection::General,
+     N_("check each MEMORY-FILE and print the frames it holds;\n"
+        "MEMORY-FILE - is standard input"),
+     [](TParse& parse, std::string_view) { ChooseMode(parse, TMode::Show, "show"); }},
+    {"help",
+     0,
+     {},
+     THelpSection::General,
+     N_("display this help and exit"),
+     [](TParse& parse, std::string_view) { Finish(parse, TMode::Help); }},
+    {"version",
+     0,
+     {},
+     THelpSection::General,
+     N_("output version information and exit"),
+     [](TParse& parse, std::string_view) { Finish(parse, TMode::Version); }},
+
+    {"size", 0, "WxH", THelpSection::Panel,
+     N_("the panel: W from 1 to 1024, H a multiple of 8 up to\n"
+        "1024 (default 128x32)"),
+     ApplySize},
+    {"turn", 0, "0|180", THelpSection::Panel, N_("turn the picture before packing (default 180)"),
+     ApplyTurn},
+    {"mirror",
+     0,
+     {},
+     THelpSection::Panel,
+     N_("mirror it left to right after the turn"),
+     [](TParse& parse, std::string_view) { parse.arguments.packing.mirror = true; }},
+    {"layout", 0, "pages|rows", THelpSection::Panel,
+     N_("pages: bands of 8 rows, a byte a column (default);\n"
+        "rows: row after row, 8 pixels a byte"),
+     ApplyLayout},
+    {"bit-order", 0, "lsb|msb", THelpSection::Panel,
+     N_("the bit of a byte's first pixel: 0 (lsb, default\n"
+        "for pages) or 7 (msb, default for rows)"),
+     ApplyBitOrder},
+    {"format", 0, "FORMAT", THelpSection::Panel,
+     N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin or c\n"
+        "(a C header); default from the extension of -o\n"
+        "(.coe .mif .mem .hex .bin .h), else coe"),
+     ApplyFormat},
+    {"name", 0, "NAME", THelpSection::Panel,
+     N_("the C header's array and the start of its macros'\n"
+        "names (default: from the file's name)"),
+     ApplyName},
+    {"frames",
+     0,
+     {},
+     THelpSection::Panel,
+     N_("every PICTURE (every frame of an animation) into one\n"
+        "memory, one frame after another; needs -o"),
+     [](TParse& parse, std::string_view) { parse.arguments.frames = true; }},
+    {"preview-png", 0, "FILE", THelpSection::Panel,
+     N_("also write a PNG picture of the frames as the panel\n"
+        "lights them"),
+     ApplyPreviewPng},
+    {"panel-colour", 0, "COLOUR", THelpSection::Panel,
+     N_("white (default), blue, yellow or #rrggbb"), ApplyPanelColour},
+    {"zoom", 0, "N", THelpSection::Panel, N_("each pixel an N x N square in the PNG (default 4)"),
+     ApplyZoom},
+
+    {"threshold", 0, "N", THelpSection::Ink,
+     N_("ink where the brightness 0.299 R + 0.587 G + 0.114 B\n"
+        "is below N (0 to 255)"),
+     ApplyThreshold},
+    {"background", 0, "white|black", THelpSection::Ink,
+     N_("what transparent pixels are composited onto,\n"
+        "and what lies beyond the picture's edges under\n"
+        "--threshold, --dither and --fit (default white)"),
+     ApplyBackground},
+    {"dither", 0, "floyd-steinberg|atkinson|ordered", THelpSection::Ink,
+     N_("spread grey into dots\n"
+        "(ordered: 8x8 Bayer); the level is --threshold, or 128"),
+     ApplyDither},
+    {"invert",
+     0,
+     {},
+     THelpSection::Ink,
+     N_("swap ink and blank, for designs drawn white on black"),
+     [](TParse& parse, std::string_view) { parse.arguments.ink.invert = true; }},
+    {"offset", 0, "X,Y", THelpSection::Ink,
+     N_("take the panel's region from (X, Y) instead of (0, 0)"), ApplyOffset},
+    {"fit",
+     0,
+     {},
+     THelpSection::Ink,
+     N_("scale the whole picture to fit, keeping its aspect\n"
+        "ratio, centred on the background"),
+     [](TParse& parse, std::string_view) { parse.arguments.ink.fit = true; }},
+    {"quiet",
+     0,
+     {},
+     THelpSection::Ink,
+     N_("print no warnings"),
+     [](TParse& parse, std::string_view) { parse.arguments.ink.quiet = true; }},
+};
+
+// ---- What each mode needs of the whole command line.
+
+void CheckConvert(const TArguments& arguments) {
+    if (arguments.operands.empty()) Refuse(Tr("missing picture operand"));
+    if (arguments.frames && !arguments.output)
+        Refuse(Tr("--frames needs -o: all pictures go into one memory file"));
+    if (arguments.output && arguments.operands.size() > 1 && !arguments.frames)
+        Refuse(Tr("-o takes one picture only"));
+    if (arguments.previewPng && arguments.previewPng == arguments.output)
+        Refuse(Tr("--preview-png and -o name the same file"));
+    if (arguments.previewPng && arguments.operands.size() > 1 && !arguments.frames)
+        Refuse(Tr("--preview-png takes one picture, or several with --frames"));
+    if (arguments.output == kStandardStream && arguments.preview)
+        Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
+}
+
+void CheckShow(const TArguments& arguments) {
+    if (arguments.output || arguments.preview)
+        Refuse(Tr("--show can't be combined with -o or --preview"));
+    if (arguments.frames) Refuse(Tr("--frames is for converting; --show reads every frame"));
+    if (arguments.name) Refuse(Tr("--name is for converting: it names what a C header holds"));
+    if (arguments.operands.empty()) Refuse(Tr("missing COE file operand"));
+    if (arguments.previewPng && arguments.operands.size() > 1)
+        Refuse(Tr("--preview-png takes one file to show"));
+}
+
+struct TModeCheck {
+    TMode mode;
+    void (*check)(const TArguments& arguments);
+};
+
+// --help and --version need nothing.
+constexpr TModeCheck kModeChecks[] = {
+    {TMode::Convert, CheckConvert},
+    {TMode::Show, CheckShow},
+};
+
+// ---- The words.
+
+// The option a long name stands for: itself, or the one option whose name it begins.
+const TOption& FindLongOption(std::string_view name) {
+    for (const TOption& candidate : kOptions) {
+        if (candidate.longName == name) return candidate;
+    }
+    const TOption* found = nullptr;
     int matches = 0;
     std::string possibilities;
-    for (const auto& candidate : kLongOptions) {
-        if (name.empty() || !candidate.name.starts_with(name)) continue;
+    for (const TOption& candidate : kOptions) {
+        if (name.empty() || !candidate.longName.starts_with(name)) continue;
         found = &candidate;
         ++matches;
-        possibilities += " '--" + std::string(candidate.name) + "'";
+        possibilities += " '--" + std::string(candidate.longName) + "'";
     }
     if (matches == 0) Refuse(Said("unrecognized option '--%s'", name));
     if (matches > 1)
-        Refuse(FormatMessage(Said("option '--%s' is ambiguous; possibilities:%s", name),
-                             possibilities));
+        Refuse(Said("option '--%s' is ambiguous; possibilities:%s", name, possibilities));
     return *found;
 }
+
+const TOption* FindShortOption(char letter) {
+    for (const TOption& candidate : kOptions) {
+        if (candidate.shortName != 0 && candidate.shortName == letter) return &candidate;
+    }
+    return nullptr;
+}
+
+bool TakesArgument(const TOption& option) { return !option.argumentName.empty(); }
 
 class TParser {
 public:
@@ -198,10 +416,10 @@ public:
 
     TArguments Parse() {
         bool optionsEnded = false;
-        for (next_ = 0; next_ < words_.size() && !finished_;) {
+        while (next_ < words_.size() && !parse_.finished) {
             const std::string_view word = words_[next_++];
             if (optionsEnded || word == kStandardStream || !word.starts_with('-')) {
-                arguments_.operands.emplace_back(word);
+                parse_.arguments.operands.emplace_back(word);
             } else if (word == "--") {
                 optionsEnded = true;
             } else if (word.starts_with("--")) {
@@ -210,169 +428,73 @@ public:
                 TakeShortOptions(word.substr(1));
             }
         }
-        if (!finished_) Check();
-        return arguments_;
+        if (parse_.finished) return parse_.arguments;
+        TArguments& arguments = parse_.arguments;
+        arguments.packing.bitOrder =
+            parse_.bitOrder.value_or(DefaultBitOrder(arguments.packing.layout));
+        for (const TModeCheck& mode : kModeChecks) {
+            if (mode.mode == arguments.mode) mode.check(arguments);
+        }
+        return arguments;
     }
 
 private:
     void TakeLongOption(std::string_view body) {
         const auto equals = body.find('=');
-        const TLongOption& option = FindLongOption(body.substr(0, equals));
-        const std::string spelled = "--" + std::string(option.name);
+        const TOption& option = FindLongOption(body.substr(0, equals));
+        const std::string spelled = "--" + std::string(option.longName);
         if (equals != std::string_view::npos) {
-            if (!option.takesArgument)
+            if (!TakesArgument(option))
                 Refuse(Said("option '%s' doesn't allow an argument", spelled));
-            Apply(option.option, std::string(body.substr(equals + 1)));
-        } else if (option.takesArgument) {
+            option.apply(parse_, body.substr(equals + 1));
+        } else if (TakesArgument(option)) {
             if (next_ >= words_.size()) Refuse(Said("option '%s' requires an argument", spelled));
-            Apply(option.option, std::string(words_[next_++]));
+            option.apply(parse_, words_[next_++]);
         } else {
-            Apply(option.option, {});
+            option.apply(parse_, {});
         }
     }
 
-    // -o and -j exist in short form; the argument is the rest of the word or the next word.
+    // Letters after one "-": options without an argument may share the word; one that takes an
+    // argument has the rest of the word or the next word.
     void TakeShortOptions(std::string_view letters) {
-        const char letter = letters.front();
-        if (letter != 'o' && letter != 'j')
-            Refuse(Said("invalid option -- '%s'", letters.substr(0, 1)));
-        const TOption option = letter == 'o' ? TOption::Output : TOption::Jobs;
-        if (letters.size() > 1) {
-            Apply(option, std::string(letters.substr(1)));
-        } else {
-            if (next_ >= words_.size())
-                Refuse(Said("option requires an argument -- '%s'", letters.substr(0, 1)));
-            Apply(option, std::string(words_[next_++]));
-        }
-    }
-
-    void Apply(TOption option, std::string argument) {
-        switch (option) {
-            case TOption::Output:
-                if (arguments_.output) Refuse(Tr("-o given more than once"));
-                arguments_.output = std::move(argument);
-                break;
-            case TOption::Preview:
-                arguments_.preview = true;
-                break;
-            case TOption::Show:
-                show_ = true;
-                break;
-            case TOption::Help:
-                Finish(TMode::Help);
-                break;
-            case TOption::Version:
-                Finish(TMode::Version);
-                break;
-            case TOption::Jobs: {
-                const std::optional<unsigned> workers = WorkersNamed(argument);
-                if (!workers)
-                    Refuse(Invalid("jobs", argument, Tr("a whole number from 1 to 1024")));
-                arguments_.jobs = *workers;
-                break;
+        for (std::size_t at = 0; at < letters.size() && !parse_.finished; ++at) {
+            const std::string_view letter = letters.substr(at, 1);
+            const TOption* option = FindShortOption(letter.front());
+            if (!option) Refuse(Said("invalid option -- '%s'", letter));
+            if (!TakesArgument(*option)) {
+                option->apply(parse_, {});
+            } else if (at + 1 < letters.size()) {
+                return option->apply(parse_, letters.substr(at + 1));
+            } else {
+                if (next_ >= words_.size())
+                    Refuse(Said("option requires an argument -- '%s'", letter));
+                return option->apply(parse_, words_[next_++]);
             }
-            default:
-                ApplyOutputOption(option, argument);
-                break;
-        }
-    }
-
-    void ApplyOutputOption(TOption option, const std::string& argument) {
-        switch (option) {
-            case TOption::Size:
-                ReadSize(argument, arguments_.packing);
-                break;
-            case TOption::Turn:
-                if (argument != "0" && argument != "180")
-                    Refuse(Invalid("turn", argument, Tr("0 or 180")));
-                arguments_.packing.turn = argument == "0" ? 0 : 180;
-                break;
-            case TOption::Mirror:
-                arguments_.packing.mirror = true;
-                break;
-            case TOption::Layout:
-                if (argument != "pages" && argument != "rows")
-                    Refuse(Invalid("layout", argument, Tr("pages or rows")));
-                arguments_.packing.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
-                break;
-            case TOption::BitOrder:
-                if (argument != "lsb" && argument != "msb")
-                    Refuse(Invalid("bit-order", argument, Tr("lsb or msb")));
-                bitOrder_ = argument == "lsb" ? TBitOrder::Lsb : TBitOrder::Msb;
-                break;
-            case TOption::Format:
-                arguments_.format = FormatNamed(argument);
-                if (!arguments_.format)
-                    Refuse(Invalid("format", argument, Tr("coe, mif, mem, hex, bin or c")));
-                break;
-            case TOption::Frames:
-                arguments_.frames = true;
-                break;
-            case TOption::PreviewPng:
-                if (argument.empty() || argument == kStandardStream)
-                    Refuse(Invalid("preview-png", argument, Tr("the name of a PNG file")));
-                arguments_.previewPng = argument;
-                break;
-            case TOption::PanelColour: {
-                const auto colour = PanelColourNamed(argument);
-                if (!colour)
-                    Refuse(Invalid("panel-colour", argument, Tr("white, blue, yellow or #rrggbb")));
-                arguments_.panelColour = *colour;
-                break;
-            }
-            case TOption::Zoom: {
-                const auto zoom = NumberOf(argument);
-                if (!zoom || *zoom < 1 || *zoom > kLargestZoom)
-                    Refuse(Invalid("zoom", argument, Tr("a whole number from 1 to 64")));
-                arguments_.zoom = *zoom;
-                break;
-            }
-            default:
-                ApplyInkOption(option, argument, arguments_.ink);
-                break;
-        }
-    }
-
-    void Finish(TMode mode) {
-        arguments_.mode = mode;
-        finished_ = true;
-    }
-
-    void Check() {
-        arguments_.packing.bitOrder =
-            bitOrder_.value_or(DefaultBitOrder(arguments_.packing.layout));
-        if (show_) {
-            arguments_.mode = TMode::Show;
-            if (arguments_.output || arguments_.preview)
-                Refuse(Tr("--show can't be combined with -o or --preview"));
-            if (arguments_.frames)
-                Refuse(Tr("--frames is for converting; --show reads every frame"));
-            if (arguments_.operands.empty()) Refuse(Tr("missing COE file operand"));
-            if (arguments_.previewPng && arguments_.operands.size() > 1)
-                Refuse(Tr("--preview-png takes one file to show"));
-            return;
-        }
-        if (arguments_.operands.empty()) Refuse(Tr("missing picture operand"));
-        if (arguments_.frames && !arguments_.output)
-            Refuse(Tr("--frames needs -o: all pictures go into one memory file"));
-        if (arguments_.output && arguments_.operands.size() > 1 && !arguments_.frames)
-            Refuse(Tr("-o takes one picture only"));
-        if (arguments_.previewPng && arguments_.previewPng == arguments_.output)
-            Refuse(Tr("--preview-png and -o name the same file"));
-        if (arguments_.previewPng && arguments_.operands.size() > 1 && !arguments_.frames)
-            Refuse(Tr("--preview-png takes one picture, or several with --frames"));
-        if (arguments_.output == kStandardStream && arguments_.preview) {
-            Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
         }
     }
 
     std::span<const std::string_view> words_;
     std::size_t next_ = 0;
-    bool finished_ = false;
-    bool show_ = false;
-    std::optional<TBitOrder> bitOrder_;
-    TArguments arguments_;
+    TParse parse_;
 };
+
+// An option's lines in the help: its names, then its text from the section's column, the text's
+// further lines two further in.
+std::string HelpRows(const TOption& option, std::size_t textColumn) {
+    std::string row = option.shortName ? std::string("  -") + option.shortName + ", " : "      ";
+    row += "--" + std::string(option.longName);
+    if (TakesArgument(option)) row += "=" + std::string(option.argumentName);
+    row.append(row.size() + 2 <= textColumn ? textColumn - row.size() : 2, ' ');
+    const std::string_view text = Tr(option.help);
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (at > 0) row.append(textColumn + 2, ' ');
+        row.append(text.substr(at, end - at)).append("\n");
+        at = end + 1;
+    }
+    return row;
+}
 
 }  // namespace
 
@@ -393,58 +515,28 @@ TFormat ShownFormat(const TArguments& arguments, const std::string& path) {
     return FormatOfPath(path).value_or(TFormat::Coe);
 }
 
+std::vector<std::string_view> LongOptionNames() {
+    std::vector<std::string_view> names;
+    for (const TOption& option : kOptions) names.push_back(option.longName);
+    return names;
+}
+
 std::string UsageText() {
-    return Tr(R"(Usage: oled2coe [OPTION]... PICTURE...
+    std::string text = Tr(N_(R"(Usage: oled2coe [OPTION]... PICTURE...
   or:  oled2coe --show [OPTION]... MEMORY-FILE...
 Convert each PICTURE into a memory-initialisation file for a monochrome OLED
 (a COE file for a 128x32 panel by default), written beside it under its name
 with the format's extension, and print the path of each file written.
-
-  -o, --output=FILE  write the memory file to FILE instead (one PICTURE only,
-                       unless --frames); with FILE -, write to standard output
-      --preview      also print the converted frame as the display shows it
-  -j, --jobs=N       convert with N workers at once (default: one per
-                       processor, at most 8); paths and messages still come
-                       in the order of the pictures; -j 1 takes one at a time
-      --show         check each MEMORY-FILE and print the frames it holds;
-                       MEMORY-FILE - is standard input
-      --help         display this help and exit
-      --version      output version information and exit
-
-The panel and its memory (for converting and for --show alike):
-      --size=WxH       the panel: W from 1 to 1024, H a multiple of 8 up to
-                         1024 (default 128x32)
-      --turn=0|180     turn the picture before packing (default 180)
-      --mirror         mirror it left to right after the turn
-      --layout=pages|rows  pages: bands of 8 rows, a byte a column (default);
-                         rows: row after row, 8 pixels a byte
-      --bit-order=lsb|msb  the bit of a byte's first pixel: 0 (lsb, default
-                         for pages) or 7 (msb, default for rows)
-      --format=FORMAT  coe, mif, mem ($readmemh), hex (Intel HEX), bin or c
-                         (a C header); default from the extension of -o
-                         (.coe .mif .mem .hex .bin .h), else coe
-      --frames         every PICTURE (every frame of an animation) into one
-                         memory, one frame after another; needs -o
-      --preview-png=FILE  also write a PNG picture of the frames as the panel
-                         lights them
-      --panel-colour=COLOUR  white (default), blue, yellow or #rrggbb
-      --zoom=N         each pixel an N x N square in the PNG (default 4)
-
-What counts as ink:
-      --threshold=N    ink where the brightness 0.299 R + 0.587 G + 0.114 B
-                         is below N (0 to 255)
-      --background=white|black  what transparent pixels are composited onto,
-                         and what lies beyond the picture's edges under
-                         --threshold, --dither and --fit (default white)
-      --dither=floyd-steinberg|atkinson|ordered  spread grey into dots
-                         (ordered: 8x8 Bayer); the level is --threshold, or 128
-      --invert         swap ink and blank, for designs drawn white on black
-      --offset=X,Y     take the panel's region from (X, Y) instead of (0, 0)
-      --fit            scale the whole picture to fit, keeping its aspect
-                         ratio, centred on the background
-      --quiet          print no warnings
-
-Pictures: Windows bitmaps (.bmp), icons (.ico), metafiles (.wmf, .emf), PNG
+)"));
+    for (const THelpSectionRow& section : kHelpSections) {
+        text += "\n";
+        if (section.title) text.append(Tr(section.title)).append("\n");
+        for (const TOption& option : kOptions) {
+            if (option.section == section.section) text += HelpRows(option, section.textColumn);
+        }
+    }
+    return text + "\n" +
+           Tr(N_(R"(Pictures: Windows bitmaps (.bmp), icons (.ico), metafiles (.wmf, .emf), PNG
 (.png), JPEG (.jpg, .jpeg) and GIF (.gif, the first frame). By default only
 the top-left 128x32 pixels count, every pixel that is not pure white is ink
 (beyond the picture's edges too), and the frame is turned by 180 degrees
@@ -459,5 +551,5 @@ Exit status:
  0  if all went well,
  1  if a picture or memory file could not be converted, written or read,
  2  if the command line was wrong.
-)");
+)"));
 }

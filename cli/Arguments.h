@@ -17,6 +17,8 @@ inline constexpr std::string_view kProgramName = "oled2coe";
 // standard input.
 inline constexpr std::string_view kStandardStream = "-";
 
+// What the command line asks for; each mode but --help's and --version's has its check of the whole
+// command line beside the option table.
 enum class TMode { Convert, Show, Help, Version };
 
 struct TArguments {
@@ -30,8 +32,9 @@ struct TArguments {
 
     // The panel and how its frames lie in memory (the bit order resolved from the layout).
     TPacking packing;
-    std::optional<TFormat> format;  // --format; else by -o's extension, else COE
-    bool frames = false;            // every picture and frame into one memory
+    std::optional<TFormat> format;    // --format; else by -o's extension, else COE
+    std::optional<std::string> name;  // --name: the C header's; else from the file's name
+    bool frames = false;              // every picture and frame into one memory
     std::optional<std::string> previewPng;
     TRgb panelColour;
     int zoom = kDefaultZoom;
@@ -53,4 +56,8 @@ public:
 // them. Throws EUsageError.
 TArguments ParseArguments(std::span<const std::string_view> words);
 
+// The --help text, made from the option table in the locale's language.
 std::string UsageText();
+
+// Every long option's name, in the table's order.
+std::vector<std::string_view> LongOptionNames();

@@ -1,5 +1,7 @@
 #include "cli/Localisation.h"
 
+#include <iconv.h>
+#include <langinfo.h>
 #include <libintl.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "core/CodePage.h"
@@ -46,7 +49,54 @@ bool PlainlyC(const char* category) {
     return name == "C" || name == "POSIX" || name.starts_with("C.");
 }
 
+TPreviewCells gPreviewCells = kBlockCells;
+
+// `utf8` in the character set, or nothing when the set lacks one of its characters.
+std::optional<std::string> InCharacterSet(iconv_t conversion, std::string_view utf8) {
+    std::string from(utf8), to(utf8.size() * 4 + 8, '\0');
+    char* in = from.data();
+    char* out = to.data();
+    std::size_t inLeft = from.size(), outLeft = to.size();
+    if (::iconv(conversion, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ||
+        ::iconv(conversion, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    to.resize(to.size() - outLeft);
+    return to;
+}
+
+// The blocks in the character set; the texts live as long as the program.
+TPreviewCells PreviewCellsIn(const char* codeset) {
+    const iconv_t conversion = ::iconv_open(codeset, "UTF-8");
+    if (conversion == reinterpret_cast<iconv_t>(-1)) return kAsciiCells;
+    static std::string both, upper, lower;
+    const auto converted = [conversion](std::string_view utf8, std::string& text) {
+        const std::optional<std::string> inSet = InCharacterSet(conversion, utf8);
+        if (inSet) text = *inSet;
+        return inSet.has_value();
+    };
+    const bool all = converted(kBlockCells.both, both) && converted(kBlockCells.upper, upper) &&
+                     converted(kBlockCells.lower, lower);
+    ::iconv_close(conversion);
+    return all ? TPreviewCells{both, upper, lower} : kAsciiCells;
+}
+
+// The character set the program's texts are printed in. UTF-8 and the C locale's ASCII keep the
+// texts' own UTF-8 (a C locale prints the blocks as it always has); any other set gets the
+// translations, and the blocks when it has them, converted. A path stays the user's bytes.
+void SetUpCharacterSet() {
+    const char* codeset = nl_langinfo(CODESET);
+    const std::string_view name = codeset ? codeset : "";
+    if (name.empty() || name == "UTF-8" || name == "ANSI_X3.4-1968") {
+        bind_textdomain_codeset(kDomain, "UTF-8");
+        return;
+    }
+    bind_textdomain_codeset(kDomain, codeset);
+    gPreviewCells = PreviewCellsIn(codeset);
+}
+
 }  // namespace
+
+const TPreviewCells& PreviewCells() { return gPreviewCells; }
 
 const char* Tr(const char* text) { return dgettext(kDomain, text); }
 
@@ -63,7 +113,7 @@ void SetUpLocalisation() {
         std::setlocale(LC_MESSAGES, "");
     }
     bindtextdomain(kDomain, CatalogueFolder().c_str());
-    bind_textdomain_codeset(kDomain, "UTF-8");
+    SetUpCharacterSet();
 }
 
 std::string ShownMessage(const std::exception& error) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "cli/Preview.h"
 #include "platform/input/Input.h"
 
 // The program's own texts (usage, warnings, its errors) in the locale's language. Tr marks a text
@@ -12,8 +13,13 @@ const char* Tr(const char* text);
 const char* TrPlural(const char* singular, const char* plural, unsigned long count);
 
 // Takes the locale from the environment and opens the program's message catalogue, which is
-// installed beside the program (share/locale under the folder above the program's own).
+// installed beside the program (share/locale under the folder above the program's own). Under a
+// locale whose character set is neither UTF-8 nor plain ASCII (ja_JP.eucJP, ja_JP.SJIS) the
+// translations come out in that set; elsewhere the program's texts are UTF-8, as written.
 void SetUpLocalisation();
+
+// The preview's cells in the locale's character set: the blocks, or plain ASCII where it has none.
+const TPreviewCells& PreviewCells();
 
 // A failure as the command line reports it: its message in the locale's language, then the
 // reason in brackets when there is one.

@@ -1,7 +1,9 @@
 // oled2coe: converts pictures into memory files for a panel as the window's convert command does
 // (with the window's bytes by default), and reads memory files back, for build scripts.
 #include <malloc.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,6 +19,7 @@
 #include "core/Packing.h"
 #include "core/PathRule.h"
 #include "core/ReplaceFile.h"
+#include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
 #include "platform/input/Input.h"
 
@@ -59,25 +62,12 @@ struct TMemory {
     std::size_t frames = 0;
 };
 
-std::string LayoutInWords(const TPacking& packing) {
-    const bool lsb = packing.bitOrder == TBitOrder::Lsb;
-    std::string words =
-        packing.layout == TLayout::Pages
-            ? std::string(
-                  "pages: bands of 8 rows, one byte per column, the band's top row in bit ") +
-                  (lsb ? "0" : "7")
-            : std::string("rows: row after row, 8 pixels a byte, the leftmost in bit ") +
-                  (lsb ? "0" : "7");
-    words += "; turned " + std::to_string(packing.turn) + (packing.mirror ? ", mirrored" : "");
-    return words;
-}
-
 TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& namedAfter,
                            std::size_t frames) {
     const std::string_view file = ExtractFileName(namedAfter);
     const std::string stem(file.substr(0, file.rfind('.')));
-    return {IdentifierOf(stem), arguments.packing.width, arguments.packing.height, frames,
-            LayoutInWords(arguments.packing)};
+    return {arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
+            arguments.packing.height, frames, LayoutInWords(arguments.packing)};
 }
 
 // The frames of a memory as the panel shows them.
@@ -93,7 +83,7 @@ std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
 void PrintFrames(const std::vector<TInkGrid>& frames) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (frames.size() > 1) Print(std::string(Tr("frame")) + " " + std::to_string(i) + ":\n");
-        Print(PreviewText(frames[i]));
+        Print(PreviewText(frames[i], PreviewCells()));
     }
 }
 
@@ -125,6 +115,18 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     }
 }
 
+// A device or a pipe never takes a memory file; a write to /dev/null would fail further down with
+// the system's bare reason. (A folder is refused there, and the reason says it is one.)
+void CheckOutputIsAFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode)) {
+        throw EFCreateError(FormatMessage(
+            Tr("%s is not a regular file; it is left as it is (-o - writes to standard output)"),
+            path));
+    }
+}
+
 // Where a memory goes: standard output, or a file whose path is printed; then its previews.
 // `picture` names it and is the one file the output must not be.
 void Deliver(const TMemory& memory, const std::string& picture, const TArguments& arguments) {
@@ -137,6 +139,7 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
     if (toStandardOutput) {
         Print(text);
     } else {
+        CheckOutputIsAFile(outputPath);
         ReplaceFile(outputPath, text);
         Print(outputPath + "\n");
     }
@@ -195,17 +198,30 @@ int ConvertIntoFrames(const TArguments& arguments) {
 
 // ---- Reading back.
 
+// Text as memory files are: no byte below a space but tab, line and page ends. A picture (or any
+// binary file) fails this in its first bytes, and its bytes are better not quoted.
+bool LooksLikeText(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
+               byte != '\r';
+    });
+}
+
 std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& arguments) {
-    const std::vector<std::uint8_t> bytes =
-        MemoryBytes(ShownFormat(arguments, path), ReadMemoryFile(path));
+    const TFormat format = ShownFormat(arguments, path);
+    const std::string text = ReadMemoryFile(path);
+    if (format != TFormat::Bin && !LooksLikeText(text))
+        throw EReadError(Tr("not a text memory file"));
+    const std::vector<std::uint8_t> bytes = MemoryBytes(format, text);
     const TPacking& packing = arguments.packing;
     const std::size_t frameBytes = packing.FrameBytes();
     if (bytes.empty() || bytes.size() % frameBytes != 0) {
-        throw EReadError(std::string(Tr("holds")) + " " + std::to_string(bytes.size()) + " " +
-                         Tr("bytes, not whole frames of") + " " + std::to_string(frameBytes) +
-                         " (" + std::to_string(packing.width) + "x" +
-                         std::to_string(packing.height) + ", " +
-                         (packing.layout == TLayout::Pages ? "pages" : "rows") + ")");
+        const std::string words[] = {std::to_string(bytes.size()), std::to_string(frameBytes),
+                                     std::to_string(packing.width) + "x" +
+                                         std::to_string(packing.height) + ", " +
+                                         (packing.layout == TLayout::Pages ? "pages" : "rows")};
+        throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
     }
     return PanelFramesOf(bytes, packing);
 }
@@ -258,6 +274,14 @@ int FlushedOutput(int status) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The C library keeps the locale search path it makes of LOCPATH (the tests' Shift JIS locale
+// lives there) to the end of the process, so the leak checker would fail every such run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// Standard error is what the program says, whatever the build.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
 
 int main(int argc, char** argv) {
     // A batch of large panels frees and asks again for megabytes a picture: kept, not handed back

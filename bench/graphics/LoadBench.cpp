@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/readers/Picture.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "core/memory/MemoryFormat.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/PathRule.h"
@@ -51,11 +52,55 @@ std::string_view ExtensionOf(TFormat format) {
     return ".coe";
 }
 
+namespace {
+
+// The words a C or C++ compiler keeps for itself (the header may be read by either), each between
+// spaces.
+constexpr std::string_view kKeywords =
+    " alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t "
+    "char16_t char32_t class compl concept const const_cast consteval constexpr constinit "
+    "continue co_await co_return co_yield decltype default delete do double dynamic_cast "
+    "else enum explicit export extern false float for friend goto if inline int long mutable "
+    "namespace new noexcept not not_eq nullptr operator or or_eq private protected public "
+    "register reinterpret_cast requires restrict return short signed sizeof static "
+    "static_assert static_cast struct switch template this thread_local throw true try "
+    "typedef typeid typename typeof typeof_unqual union unsigned using virtual void volatile "
+    "wchar_t while xor xor_eq ";
+
+// ASCII only, whatever the locale says of other bytes.
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetterOrDigit(char c) { return IsLetter(c) || IsDigit(c); }
+
+bool IsKeyword(std::string_view name) {
+    return kKeywords.find(" " + std::string(name) + " ") != std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsPlainIdentifier(std::string_view name) {
+    if (name.empty() || !IsLetter(name.front()) || name.back() == '_' ||
+        name.find("__") != std::string_view::npos || IsKeyword(name))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return IsLetterOrDigit(c) || c == '_'; });
+}
+
+// Runs of other characters become one '_' between words, none at the ends (a trailing one would
+// make NAME__WIDTH); a name that would still be no plain identifier gets "image" beside it.
 std::string IdentifierOf(std::string_view name) {
     std::string identifier;
-    for (const char c : name) identifier += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    if (identifier.empty() || std::isdigit(static_cast<unsigned char>(identifier.front())))
-        identifier.insert(0, 1, '_');
+    for (const char c : name) {
+        if (IsLetterOrDigit(c)) {
+            identifier += c;
+        } else if (!identifier.empty() && identifier.back() != '_') {
+            identifier += '_';
+        }
+    }
+    if (identifier.ends_with('_')) identifier.pop_back();
+    if (identifier.empty()) return "image";
+    if (IsDigit(identifier.front())) return "image_" + identifier;
+    if (IsKeyword(identifier)) return identifier + "_image";
     return identifier;
 }
 

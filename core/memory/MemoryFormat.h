@@ -29,7 +29,11 @@ struct TMemoryShape {
     std::string layout;  // one line in words: how the pixels lie in the bytes
 };
 
-// `name` made a valid C identifier: letters, digits and '_', not starting with a digit.
+// A name the C header may give its array and macros (NAME_WIDTH ...) in C and C++ alike: a letter,
+// then letters, digits and single '_' between them, and no keyword. Such a name is never one the
+// languages reserve (a leading '_', a "__").
+bool IsPlainIdentifier(std::string_view name);
+// A file's name made such a name: "my-logo v2" -> my_logo_v2, "3d" -> image_3d, "int" -> int_image.
 std::string IdentifierOf(std::string_view name);
 
 // The file's exact bytes for a memory of 8-bit values.

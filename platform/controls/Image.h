@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "platform/graphics/Graphics.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/readers/Picture.h"
 
 // Shows a picture at its own size from the control's top-left corner, cut at the control's
 // edge; an empty picture draws nothing, so the form shows through. Changes of the picture are

@@ -3,13 +3,14 @@
 #include <bit>
 
 #include "platform/graphics/DibFormat.h"
+#include "platform/graphics/PictureLimits.h"
 
 namespace dib {
 
 namespace {
 
-constexpr int kMaxDimension = 32768;
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+constexpr int kMaxDimension = kPictureSideLimit;
+constexpr std::uint64_t kMaxPixels = kPicturePixelLimit;
 
 void ShortHeader() { ThrowReadError("the file ends inside the bitmap header"); }
 void ShortPalette() { Bad("the palette or masks run past the end"); }

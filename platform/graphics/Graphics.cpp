@@ -8,12 +8,13 @@
 
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/DibReader.h"
+#include "platform/graphics/PictureLimits.h"
 
 namespace {
 
 // Formats read whole take files up to this size; memory for a larger one may not be there (a
 // sparse file can claim any size), so it is refused as memory that can't be had.
-constexpr std::uint64_t kLargestWholeRead = std::uint64_t{1} << 30;
+constexpr std::uint64_t kLargestWholeRead = kPictureFileLimit;
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Smaller blocks come from the heap, which reuses freed memory without new page faults; from

@@ -14,11 +14,10 @@
 //   mask is accepted there; for other depths it makes the icon bad.
 // - An image larger than kMaxIconSide on a side is bad, whatever its kind: a 1-bpp DIB costs 64
 //   times its bytes once decoded, so its own size would not bound the memory.
-// - PNG entries are decoded by libpng; one claiming more pixels than its compressed bytes can
+// - PNG entries are decoded by the PNG reader of .png files, with its rule: pixels as stored, no
+//   gamma, chromaticity or profile applied. One claiming more pixels than its compressed bytes can
 //   hold, or with a chunk running past the file, is bad. Text, profile and other ancillary chunks
-//   are dropped before libpng sees them (a colour profile is not applied, as for bitmaps).
-
-#include <png.h>
+//   are dropped before libpng sees them.
 
 #include <algorithm>
 #include <array>
@@ -28,6 +27,7 @@
 
 #include "core/Exception.h"
 #include "platform/graphics/ByteCursor.h"
+#include "platform/graphics/DecodedImage.h"
 #include "platform/graphics/DibReader.h"
 
 namespace {
@@ -37,8 +37,6 @@ constexpr std::uint16_t kCursorType = 2;
 constexpr std::size_t kDirectoryEntrySize = 16;
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint32_t kMaxIconSide = 1024;  // four times the largest size icons come in
-// Deflate expands at most about 1032 times; at one bit per pixel that is 8256 pixels a byte.
-constexpr std::uint64_t kPngPixelsPerByte = 8256;
 
 void ShortDirectory() { ThrowReadError("the file ends inside the icon directory"); }
 void ShortEntryHeader() { ThrowInvalidGraphic(TMessage::BadIcon, "entry header cut short"); }
@@ -130,24 +128,17 @@ TArgbImage DecodeDibEntry(std::span<const std::uint8_t> entry) {
     return image;
 }
 
-// Frees what libpng's simplified reader holds, on every path.
-struct TPngImage {
-    png_image image{};
-    TPngImage() { image.version = PNG_IMAGE_VERSION; }
-    ~TPngImage() { png_image_free(&image); }
-};
-
 bool KeptAncillaryChunk(std::span<const std::uint8_t> type) {
-    static constexpr const char* kKept[] = {"tRNS", "gAMA", "cHRM", "sRGB"};
+    static constexpr const char* kKept[] = {"tRNS"};
     return std::any_of(std::begin(kKept), std::end(kKept), [&](const char* name) {
         return std::equal(type.begin(), type.end(), name);
     });
 }
 
-// The stream with only the chunks that decide the pixels: the critical ones and the small
-// fixed-size ancillary ones that alter colour or transparency. libpng allocates what a text,
-// profile or unknown chunk claims before it can check that claim against the data, so those never
-// reach it; every chunk must lie inside the entry. The copy ends with IEND or where the data does.
+// The stream with only the chunks that decide the pixels: the critical ones and transparency.
+// libpng allocates what a text, profile or unknown chunk claims before it can check that claim
+// against the data, so those never reach it; every chunk must lie inside the entry. The copy ends
+// with IEND or where the data does.
 std::vector<std::uint8_t> DecodingChunks(std::span<const std::uint8_t> png) {
     std::vector<std::uint8_t> kept(png.begin(), png.begin() + kPngSignature.size());
     std::size_t at = kPngSignature.size();
@@ -165,32 +156,11 @@ std::vector<std::uint8_t> DecodingChunks(std::span<const std::uint8_t> png) {
     return kept;
 }
 
+// The stream goes through the same PNG decoder as a .png file, so an icon's PNG entry shows
+// exactly as the same bytes would as a picture of their own.
 TArgbImage DecodePngEntry(std::span<const std::uint8_t> entry) {
     const std::vector<std::uint8_t> stream = DecodingChunks(entry);
-    TPngImage png;
-    // The simplified API traps libpng's errors itself (it returns zero), so no error leaves it.
-    Check(png_image_begin_read_from_memory(&png.image, stream.data(), stream.size()) != 0,
-          "PNG header refused");
-    const std::uint32_t width = png.image.width;
-    const std::uint32_t height = png.image.height;
-    Check(width > 0 && height > 0 && width <= kMaxIconSide && height <= kMaxIconSide,
-          "image larger than the icon cap");
-    Check(std::uint64_t{width} * height <= stream.size() * kPngPixelsPerByte,
-          "PNG claims more pixels than its bytes can hold");
-
-    png.image.format = PNG_FORMAT_BGRA;  // one little-endian 0xAARRGGBB word per pixel
-    std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(png.image));
-    Check(png_image_finish_read(&png.image, nullptr, bytes.data(), 0, nullptr) != 0,
-          "PNG data refused");
-
-    TArgbImage image{static_cast<int>(width), static_cast<int>(height), {}};
-    image.pixels.resize(std::size_t{width} * height);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const std::uint8_t* p = bytes.data() + i * 4;
-        image.pixels[i] = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
-                          (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-    }
-    return image;
+    return ReadPng(stream, TMessage::BadIcon);
 }
 
 TArgbImage DecodeIcon(std::span<const std::uint8_t> bytes) {

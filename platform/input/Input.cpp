@@ -11,50 +11,24 @@
 #include "core/ink/InkRules.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/MetafileRaster.h"
-#include "platform/graphics/Picture.h"
-#include "platform/graphics/readers/Readers.h"
+#include "platform/graphics/PictureLimits.h"
+#include "platform/graphics/readers/PictureKinds.h"
 #include "platform/input/BitmapInk.h"
 
 namespace {
 
-enum class TKind { Png, Jpeg, Gif, Metafile, Window };
-
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-TKind KindOf(const std::string& path) {
-    const std::string extension = LowerAscii(ExtractFileExt(path));
-    if (extension == "png") return TKind::Png;
-    if (extension == "jpg" || extension == "jpeg") return TKind::Jpeg;
-    if (extension == "gif") return TKind::Gif;
-    if (extension == "emf" || extension == "wmf") return TKind::Metafile;
-    return TKind::Window;
-}
-
-// Files of the command line's own kinds are read whole; none of them comes near this.
-constexpr std::uint64_t kLargestFile = std::uint64_t{1} << 30;
-
-// Decodes a regular file's bytes (anything else, a folder, a FIFO or a missing file, can't be
-// opened); a file cut short while it is read is a read error.
-template <typename TDecode>
-auto DecodedFile(const std::string& path, TDecode decode) {
-    TFileSource file(path);
-    if (file.Size() > kLargestFile) ThrowReadError("file too large");
-    return decode(file.View(0, static_cast<std::size_t>(file.Size())));
-}
-
-// A bitmap's colours as opaque pixels.
-TArgbImage OpaqueImageOf(const TBitmap& bitmap) {
-    TArgbImage image{bitmap.Width(), bitmap.Height(), {}};
-    image.pixels.reserve(bitmap.Pixels().size());
-    for (const TColor colour : bitmap.Pixels())
-        image.pixels.push_back(0xFF000000u | std::uint32_t{RedOf(colour)} << 16 |
-                               std::uint32_t{GreenOf(colour)} << 8 | BlueOf(colour));
-    return image;
+// The reader of a path's extension among every kind; a name without one, or one no reader has,
+// is refused before the file is opened.
+const TPictureReader& ReaderOf(const std::string& path) {
+    const std::string_view extension = ExtractFileExt(path);
+    if (extension.empty())
+        throw EInvalidGraphic(TMessage::NoExtension, {std::string(ExtractFileName(path))},
+                              "no extension");
+    const TPictureReader* reader = ReaderForExtension(extension, TReaderSet::All);
+    if (!reader)
+        throw EInvalidGraphic(TMessage::UnknownExtension, {std::string(extension)},
+                              "unregistered extension");
+    return *reader;
 }
 
 // A metafile is drawn only where the rule reads it: the region (a pixel more each way at the
@@ -66,9 +40,10 @@ TArgbImage MetafilePictureOf(const std::string& path, TPanelSize panel, TInkOpti
         options.fit ? TMetafileTarget::Fit(panel.width, panel.height)
                     : TMetafileTarget::Region(options.offsetX, options.offsetY,
                                               panel.width + corner, panel.height + corner);
-    TMetafileRaster raster = DecodedFile(path, [&target](std::span<const std::uint8_t> bytes) {
-        return RasteriseMetafile(bytes, target);
-    });
+    TFileSource file(path);
+    if (file.Size() > kPictureFileLimit) ThrowReadError("file too large");
+    TMetafileRaster raster =
+        RasteriseMetafile(file.View(0, static_cast<std::size_t>(file.Size())), target);
     options.offsetX = static_cast<int>(options.offsetX - raster.left);
     options.offsetY = static_cast<int>(options.offsetY - raster.top);
     return std::move(raster.image);
@@ -78,26 +53,13 @@ TArgbImage MetafilePictureOf(const std::string& path, TPanelSize panel, TInkOpti
 // needs (and a pixel more each way, to tell a cropped picture from one that just fits).
 std::vector<TArgbImage> PicturesOf(const std::string& path, TPanelSize panel, TInkOptions& options,
                                    bool allFrames) {
-    switch (KindOf(path)) {
-        case TKind::Png:
-            return {DecodedFile(path, ReadPng)};
-        case TKind::Jpeg:
-            return {DecodedFile(path, ReadJpeg)};
-        case TKind::Gif:
-            return DecodedFile(path, [allFrames](std::span<const std::uint8_t> bytes) {
-                return ReadGif(bytes, allFrames);
-            });
-        case TKind::Metafile:
-            return {MetafilePictureOf(path, panel, options)};
-        case TKind::Window:
-            break;
-    }
-    const TLoadOptions keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
-    const std::unique_ptr<TGraphic> graphic = LoadGraphicFromFile(path, keep);
-    if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic.get()))
-        return {OpaqueImageOf(*bitmap)};
-    if (const auto* icon = dynamic_cast<const TIcon*>(graphic.get())) return {icon->Image()};
-    ThrowInvalidOperation(TMessage::CanvasNeedsBitmap);
+    const TPictureReader& reader = ReaderOf(path);
+    if (reader.kind == TPictureKind::Metafile) return {MetafilePictureOf(path, panel, options)};
+    TReadRequest request;
+    request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
+    request.allFrames = allFrames;
+    TFileSource file(path);
+    return reader.read(file, request);
 }
 
 // What the warnings about the first picture rest on.
@@ -156,7 +118,8 @@ void WarnAbout(const TFirstPicture& picture, TPanelSize panel, const TInkOptions
 // A bitmap under the white rule takes the direct path: the same grid and warnings, without a
 // colour for every pixel of a picture that may be far larger than the panel.
 bool DirectBitmap(const std::string& path, const TInkOptions& options) {
-    return options.WhiteRule() && !options.fit && LowerAscii(ExtractFileExt(path)) == "bmp";
+    const TPictureReader* reader = ReaderForExtension(ExtractFileExt(path), TReaderSet::All);
+    return options.WhiteRule() && !options.fit && reader && reader->kind == TPictureKind::Bitmap;
 }
 
 std::vector<TInkGrid> DirectInkGridsOf(const std::string& path, TPanelSize panel,

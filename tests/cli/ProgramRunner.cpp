@@ -17,7 +17,7 @@ TProgramRun RunProgram(const std::vector<std::string>& arguments, const TRunOpti
     const TTempDir scratch;
     const std::string inPath = scratch / "in", outPath = scratch / "out", errPath = scratch / "err";
     WriteText(inPath, options.input);
-    const std::string program = ProgramPath();
+    const std::string program = options.program.empty() ? ProgramPath() : options.program;
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -33,6 +33,7 @@ TProgramRun RunProgram(const std::vector<std::string>& arguments, const TRunOpti
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(127);
         setenv("LC_ALL", options.locale.c_str(), 1);
         unsetenv("LANGUAGE");
+        if (!options.localePath.empty()) setenv("LOCPATH", options.localePath.c_str(), 1);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -16,6 +16,8 @@ struct TRunOptions {
     std::string input;         // standard input
     std::string outputTo;      // instead of capturing standard output
     std::string locale = "C";  // set through LC_ALL; LANGUAGE is cleared so it can't override it
+    std::string program{};     // another copy of the program than OLED2COE's
+    std::string localePath{};  // LOCPATH: a folder of locales made for the test
 };
 
 std::string ProgramPath();

@@ -1,6 +1,8 @@
 // Runs the installed oled2coe (the path in OLED2COE) as a child process and checks what a build
 // script sees: exit code, standard output, standard error and the files.
 #include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +21,7 @@
 #include "core/Conversion.h"
 #include "core/Exception.h"
 #include "core/memory/CoeWriter.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/readers/Picture.h"
 #include "tests/cli/ProgramRunner.h"
 #include "tests/fixtures/JapaneseTexts.h"
 #include "tests/fixtures/TestSupport.h"
@@ -229,12 +231,18 @@ TEST_F(Oled2Coe, RefusesOutputsItCannotOrMustNotWrite) {
     const std::vector<std::uint8_t> pictureBytes = KnownPicture();
     const std::string picture = Picture("known.bmp", pictureBytes);
     const std::string unwritable = dir_ / "no-such-folder/x.coe";
+    const std::string pipe = dir_ / "pipe.coe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string output;
         std::string message;
     } cases[] = {
         {unwritable, Message(TMessage::FileCreate, unwritable, std::strerror(ENOENT))},
         {picture, "the output " + picture + " is the picture itself; it is left as it is"},
+        {"/dev/null",
+         "/dev/null is not a regular file; it is left as it is (-o - writes to standard output)"},
+        {pipe,
+         pipe + " is not a regular file; it is left as it is (-o - writes to standard output)"},
     };
     for (const auto& c : cases) {
         const TRun run = RunProgram({"-o", c.output, picture});
@@ -300,6 +308,13 @@ TEST_F(Oled2Coe, ShowReadsCoeFilesBack) {
          "",
          "oled2coe: " + dir_ / "none.coe" + ": " + Message(TMessage::FileOpen, dir_ / "none.coe") +
              "\n"},
+        // A picture's bytes are not quoted as if they were a memory file's text.
+        {"a picture",
+         {"--show", dir_ / "known.bmp"},
+         {},
+         1,
+         "",
+         "oled2coe: " + dir_ / "known.bmp" + ": not a text memory file\n"},
         {"several, one broken",
          {"--show", ours, broken, handWritten},
          {},
@@ -361,6 +376,11 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
         {{"-jx", a, b}, "invalid argument 'x' for '--jobs': a whole number from 1 to 1024"},
         {{"--jobs=1025", a}, "invalid argument '1025' for '--jobs': a whole number from 1 to 1024"},
         {{a, "-j"}, "option requires an argument -- 'j'"},
+        {{"--name=int", "--format=c", a},
+         "invalid argument 'int' for '--name': a C name: a letter, then letters, digits and "
+         "single _ between them; not a keyword"},
+        {{"--p", a},
+         "option '--p' is ambiguous; possibilities: '--preview' '--preview-png' '--panel-colour'"},
     };
     for (const auto& c : cases) {
         const TRun run = RunProgram(c.arguments);
@@ -398,6 +418,21 @@ TEST_F(Oled2Coe, HelpVersionAndManPage) {
         fs::path(ProgramPath()).parent_path().parent_path() / "share/man/man1/oled2coe.1";
     EXPECT_NE(ReadText(manPage).find("\"" OLED_PACKAGE_NAME " " OLED_PACKAGE_VERSION "\""),
               std::string::npos);
+}
+
+// The build tree's program finds the catalogue as the installed one does.
+TEST_F(Oled2Coe, SpeaksJapaneseFromTheBuildTreeAndWhenInstalled) {
+    for (const std::string& program : {ProgramPath(), std::string(OLED2COE_BUILT)}) {
+        TRunOptions options;
+        options.locale = "ja_JP.UTF-8";
+        options.program = program;
+        const TRun run = RunProgram({"--bogus"}, options);
+        EXPECT_EQ(run.exitCode, 2) << program;
+        EXPECT_EQ(run.err,
+                  "oled2coe: 認識できないオプション '--bogus' です\n"
+                  "oled2coe: 詳しくは 'oled2coe --help' を実行してください。\n")
+            << program;
+    }
 }
 
 TEST_F(Oled2Coe, AFullStandardOutputIsAFailure) {
@@ -487,6 +522,22 @@ TEST_F(Oled2Coe, EveryFormatReadsBackThroughShow) {
     EXPECT_EQ(beside.out, dir_ / "known.h" + "\n");
     EXPECT_NE(ReadText(dir_ / "known.h").find("static const unsigned char known[512]"),
               std::string::npos);
+    // A name that is a keyword or starts with a digit gets a word beside it; --name chooses one.
+    const struct {
+        std::vector<std::string> arguments;
+        std::string header;
+        std::string array;
+    } named[] = {
+        {{"-o", dir_ / "int.h", picture}, "int.h", "int_image[512]"},
+        {{"-o", dir_ / "3d.h", picture}, "3d.h", "image_3d[512]"},
+        {{"--name=logo", "-o", dir_ / "named.h", picture}, "named.h", "logo[512]"},
+    };
+    for (const auto& n : named) {
+        ASSERT_EQ(RunProgram(n.arguments).exitCode, 0) << n.header;
+        EXPECT_NE(ReadText(dir_ / n.header).find("static const unsigned char " + n.array),
+                  std::string::npos)
+            << n.header;
+    }
 }
 
 TEST_F(Oled2Coe, FramesMakeOneMemoryOrNone) {
@@ -605,6 +656,82 @@ TEST_F(Oled2Coe, LargePanelsAndTheirMemory) {
     const TRun shown = RunProgram({"--show", "--size", "1024x1024", "--layout", "rows", hex});
     EXPECT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 512);
+}
+
+// `text` from UTF-8 into a character set, or a failure.
+std::string InCharacterSet(const std::string& text, const char* codeset) {
+    const iconv_t conversion = iconv_open(codeset, "UTF-8");
+    if (conversion == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "no conversion to " << codeset;
+        return {};
+    }
+    std::string from = text, to(text.size() * 4 + 8, '\0');
+    char* in = from.data();
+    char* out = to.data();
+    std::size_t inLeft = from.size(), outLeft = to.size();
+    if (iconv(conversion, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+        ADD_FAILURE() << "not all of this is in " << codeset << ": " << text;
+    iconv_close(conversion);
+    to.resize(to.size() - outLeft);
+    return to;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Under a Japanese locale of another character set than UTF-8 every text comes out in that set,
+// while a path is the user's bytes, as given. Shift JIS is no locale Debian ships: it is made here.
+TEST_F(Oled2Coe, PrintsInTheLocalesCharacterSet) {
+    const TTempDir locales;
+    ASSERT_EQ(std::system(("localedef --no-archive -c --no-warnings=ascii -i ja_JP -f SHIFT_JIS '" +
+                           locales / "ja_JP.SJIS" + "'")
+                              .c_str()),
+              0);
+    const std::string picture = Picture("known.bmp", KnownPicture());
+    const std::string placeholder = dir_ / "missing.bmp";
+    const struct {
+        const char* locale;
+        const char* codeset;
+        std::string localePath;
+        std::string path;  // a name in the set's own bytes: 日本.bmp
+    } sets[] = {
+        {"ja_JP.eucJP", "EUC-JP", "", dir_ / "\xc6\xfc\xcb\xdc.bmp"},
+        {"ja_JP.SJIS", "SHIFT_JIS", locales.Path().string(), dir_ / "\x93\xfa\x96\x7b.bmp"},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},    {"--bogus"}, {"--size=0x8", "a.bmp"},
+        {placeholder}, {picture},   {"--show", picture},
+    };
+    for (const auto& set : sets) {
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(set.locale) + " " + ::testing::PrintToString(command));
+            const TRun utf8 = RunProgram(command, "ja_JP.UTF-8");
+            ASSERT_NE(utf8.out + utf8.err, "");
+            std::vector<std::string> withPath = command;
+            for (std::string& word : withPath) word = Replaced(word, placeholder, set.path);
+            TRunOptions options;
+            options.locale = set.locale;
+            options.localePath = set.localePath;
+            const TRun run = RunProgram(withPath, options);
+            EXPECT_EQ(run.exitCode, utf8.exitCode);
+            EXPECT_EQ(run.out,
+                      Replaced(InCharacterSet(utf8.out, set.codeset), placeholder, set.path));
+            EXPECT_EQ(run.err,
+                      Replaced(InCharacterSet(utf8.err, set.codeset), placeholder, set.path));
+        }
+        // Neither set has the blocks: the preview draws in ASCII.
+        TRunOptions options;
+        options.locale = set.locale;
+        options.localePath = set.localePath;
+        const TRun preview = RunProgram({"--preview", picture}, options);
+        EXPECT_EQ(preview.exitCode, 0) << set.locale;
+        EXPECT_EQ(PreviewPart(preview.out),
+                  Replaced(Replaced(kKnownPreview, kFull, "#"), kUpper, "\""))
+            << set.locale;
+    }
 }
 
 }  // namespace

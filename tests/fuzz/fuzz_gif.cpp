@@ -1,5 +1,5 @@
-// The command line's GIF reader on arbitrary bytes, every frame. Only the reader's own exceptions
-// may leave it; anything else is a finding.
+// The GIF reader (on giflib) on arbitrary bytes, every frame. Only the reader's own exceptions may
+// leave it; anything else is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-// The command line's JPEG reader on arbitrary bytes. Only the reader's own exceptions may leave it;
-// anything else is a finding.
+// The JPEG reader (on libjpeg-turbo) on arbitrary bytes. Only the reader's own exceptions may leave
+// it; anything else is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

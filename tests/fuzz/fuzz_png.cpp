@@ -1,4 +1,4 @@
-// The command line's PNG reader on arbitrary bytes. Only the reader's own exceptions may leave it;
+// The PNG reader (on libpng) on arbitrary bytes. Only the reader's own exceptions may leave it;
 // anything else is a finding.
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "core/Exception.h"
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/readers/Picture.h"
 #include "tests/fixtures/BitmapBuilder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Loading a picture from a path: the extension rule, the open rule and what a failure leaves.
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/readers/Picture.h"
 
 #include <sys/stat.h>
 

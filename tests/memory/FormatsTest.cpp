@@ -250,10 +250,58 @@ TEST(MemoryFormats, NamesAndExtensions) {
     for (const auto& p : paths) EXPECT_EQ(FormatOfPath(p.path), p.format) << p.path;
     EXPECT_EQ(FormatNamed("c"), TFormat::C);
     EXPECT_EQ(FormatNamed("h"), std::nullopt);
-    EXPECT_EQ(IdentifierOf("logo"), "logo");
-    EXPECT_EQ(IdentifierOf("my-logo v2"), "my_logo_v2");
-    EXPECT_EQ(IdentifierOf("2x"), "_2x");
-    EXPECT_EQ(IdentifierOf(""), "_");
+}
+
+// A file's name as the C header's name, which gcc takes in C and C++ without a word of warning.
+TEST(MemoryFormats, TheCHeaderNamesItsArrayAfterTheFileAsNoReservedName) {
+    const struct {
+        std::string file;
+        std::string name;
+    } cases[] = {
+        {"logo", "logo"},
+        {"Logo_2", "Logo_2"},
+        {"my-logo v2", "my_logo_v2"},
+        {"a--b", "a_b"},
+        {"frame_", "frame"},
+        {"2x", "image_2x"},
+        {"3d", "image_3d"},
+        {"_x", "x"},
+        {"__init", "init"},
+        {"", "image"},
+        {"\xe6\x97\xa5\xe6\x9c\xac", "image"},  // in UTF-8, and any other bytes above 127
+        {"\xe6\x97\xa5-2", "image_2"},
+        {"int", "int_image"},
+        {"static", "static_image"},
+        {"default", "default_image"},
+        {"class", "class_image"},
+        {"Int", "Int"},
+    };
+    const TTempDir dir;
+    std::string program = "#include <stdio.h>\nint main(void) {\n";
+    for (const auto& c : cases) {
+        EXPECT_EQ(IdentifierOf(c.file), c.name) << c.file;
+        EXPECT_TRUE(IsPlainIdentifier(c.name)) << c.name;
+        const std::string header = "h_" + std::to_string(&c - cases) + ".h";
+        WriteText(dir / header, MemoryText(TFormat::C, {{1, 2}}, {c.name, 16, 8, 1, "pages"}));
+        program = "#include \"" + header + "\"\n" + program + "    printf(\"%d %u\\n\", " + c.name +
+                  "_WIDTH, " + c.name + "[1]);\n";
+    }
+    WriteText(dir / "names.c", program + "    return 0;\n}\n");
+    for (const char* compiler : {"gcc -std=c11", "gcc -std=c2x", "g++ -std=c++20 -x c++"}) {
+        Output(std::string(compiler) + " -Wall -Wextra -pedantic -Werror -o '" + dir / "names" +
+               "' '" + dir / "names.c" + "'");
+        std::string expected;
+        for (std::size_t i = 0; i < std::size(cases); ++i) expected += "16 2\n";
+        EXPECT_EQ(Output("'" + dir / "names" + "'"), expected) << compiler;
+    }
+}
+
+TEST(MemoryFormats, APlainIdentifierIsALetterThenLettersDigitsAndSingleUnderscores) {
+    for (const char* name : {"a", "Z9", "logo_2", "inte", "main_frame"})
+        EXPECT_TRUE(IsPlainIdentifier(name)) << name;
+    for (const char* name : {"", "_", "_a", "a__b", "a_", "int_", "2a", "a-b", "a b", "int",
+                             "while", "static", "nullptr", "\xc3\xa9t\xc3\xa9"})
+        EXPECT_FALSE(IsPlainIdentifier(name)) << name;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/Exception.h"
-#include "platform/graphics/readers/CodecLimits.h"
+#include "platform/graphics/PictureLimits.h"
 #include "platform/graphics/readers/Readers.h"
 
 namespace {

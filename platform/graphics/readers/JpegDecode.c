@@ -9,8 +9,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/graphics/readers/CDecoders.h"
-#include "platform/graphics/readers/CodecLimits.h"
+#include "platform/graphics/CDecoders.h"
+#include "platform/graphics/PictureLimits.h"
 
 /* Even an image of one flat colour costs a few bits a block: no file holds more pixels a byte
    than this (plus a little for tiny files). */

@@ -4,13 +4,14 @@
 #include <span>
 #include <vector>
 
+#include "platform/graphics/DecodedImage.h"
 #include "platform/graphics/Graphics.h"
 
-// The command line's readers for the kinds the window doesn't take. Each checks the kind's
+// The readers of the kinds the window doesn't take (ReadPng is the graphics room's, which icons
+// share). Each checks the kind's
 // signature and raises EInvalidGraphic with its message (and a reason) for a file that is not of
 // its kind, is damaged or ends early.
 
-TArgbImage ReadPng(std::span<const std::uint8_t> bytes);
 TArgbImage ReadJpeg(std::span<const std::uint8_t> bytes);
 
 // The first frame, or every frame when allFrames, each as the animation shows it at that point:

@@ -1,4 +1,4 @@
-#include "platform/graphics/Picture.h"
+#include "platform/graphics/readers/Picture.h"
 
 #include <new>
 #include <string_view>
@@ -6,25 +6,9 @@
 #include "core/Exception.h"
 #include "core/PathRule.h"
 #include "platform/graphics/ByteSource.h"
+#include "platform/graphics/readers/PictureKinds.h"
 
 namespace {
-
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-// The registered picture kinds: the only place that binds an extension to a graphic class.
-std::unique_ptr<TGraphic> NewGraphicFor(std::string_view extension) {
-    const std::string key = LowerAscii(extension);
-    if (key == "bmp") return std::make_unique<TBitmap>();
-    if (key == "ico") return std::make_unique<TIcon>();
-    if (key == "emf" || key == "wmf") return std::make_unique<TMetafile>();
-    return nullptr;
-}
 
 // The message for bad content of the graphic's kind.
 TMessage BadContentMessageOf(const TGraphic& graphic) {
@@ -48,11 +32,12 @@ void LoadGraphicFromSource(TGraphic& graphic, TByteSource& source, const TLoadOp
 std::unique_ptr<TGraphic> LoadGraphicFromFile(const std::string& path,
                                               const TLoadOptions& options) {
     const std::string_view extension = ExtractFileExt(path);
-    std::unique_ptr<TGraphic> graphic = NewGraphicFor(extension);
-    if (!graphic) {
+    const TPictureReader* reader = ReaderForExtension(extension, TReaderSet::Window);
+    if (!reader) {
         throw EInvalidGraphic(TMessage::UnknownExtension, {std::string(extension)},
                               "unregistered extension");
     }
+    std::unique_ptr<TGraphic> graphic = reader->newGraphic();
     TFileSource file(path);
     LoadGraphicFromSource(*graphic, file, options);
     return graphic;

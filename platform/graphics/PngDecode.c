@@ -8,8 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/graphics/readers/CDecoders.h"
-#include "platform/graphics/readers/CodecLimits.h"
+#include "platform/graphics/CDecoders.h"
+#include "platform/graphics/PictureLimits.h"
 
 /* Deflate expands at most about 1032 times: a stream can't hold more raw bytes than that. */
 #define OLED_DEFLATE_RATIO 1032u
@@ -43,6 +43,20 @@ static void ReadFromMemory(png_structp png, png_bytep into, size_t count) {
     source->at += count;
 }
 
+/* libpng allocates a chunk's stated length before it reads the data (past its limit it only
+   warns), so every chunk up to IEND must lie inside the file before libpng sees it. */
+static int ChunksInsideFile(const unsigned char* data, size_t size) {
+    size_t at = 8;
+    while (size - at >= 8) {
+        const uint64_t length = (uint64_t)data[at] << 24 | (uint64_t)data[at + 1] << 16 |
+                                (uint64_t)data[at + 2] << 8 | data[at + 3];
+        if (length + 12 > size - at) return 0;
+        if (memcmp(data + at + 4, "IEND", 4) == 0) return 1;
+        at += (size_t)length + 12;
+    }
+    return 1;
+}
+
 /* The header's promise against the limits and against what the file can hold. */
 static const char* SizeFault(png_structp png, png_infop info, size_t fileSize) {
     const uint64_t width = png_get_image_width(png, info);
@@ -66,6 +80,10 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
     out->reason[0] = '\0';
     if (size < sizeof kSignature || memcmp(data, kSignature, sizeof kSignature) != 0) {
         SetReason(out, "not a PNG file");
+        return 0;
+    }
+    if (!ChunksInsideFile(data, size)) {
+        SetReason(out, "file cut short");
         return 0;
     }
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnPngError, OnPngWarning);

@@ -1,0 +1,127 @@
+// oledcoe: pictures into the memory images of monochrome panels, for FPGA and microcontroller
+// builds. The four steps of a conversion, each usable on its own:
+//
+//   oledcoe::Panel panel;                                    // 128 x 32, as the window packs it
+//   oledcoe::InkOptions ink;                                 // the window's rule: not white is ink
+//   ink.threshold = 128;                                     // or judge by brightness
+//   auto frames = oledcoe::ReadPicture("logo.png", panel, ink);   // picture -> ink grids
+//   auto bytes = oledcoe::Pack(frames.front(), panel);            // grid -> the panel's bytes
+//   oledcoe::WriteMemoryFile("logo.mem", bytes, panel);           // bytes -> $readmemh file
+//   auto back = oledcoe::Unpack(oledcoe::ReadMemoryFile("logo.mem"), panel);  // and back
+//
+// Failures throw oledcoe::Error, which carries an id of what went wrong, its English text and a
+// short reason. Files are replaced whole: a path names the old complete file or the new one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oledcoe {
+
+// How a frame lies in memory. Pages: bands of 8 rows, one byte per column. Rows: row after row,
+// 8 pixels a byte.
+enum class Layout { Pages, Rows };
+// Which bit of a byte holds its first pixel: the band's top row or the leftmost pixel.
+enum class BitOrder { Lsb, Msb };
+// The memory-initialisation formats: COE, MIF, $readmemh text, Intel HEX, raw bytes, C header.
+enum class Format { Coe, Mif, Mem, Hex, Bin, C };
+
+// A panel and how its frames are stored. The defaults are the window program's bytes: 128 x 32,
+// turned by 180 degrees, pages, the band's top row in bit 0.
+struct Panel {
+    int width = 128;
+    int height = 32;  // a multiple of 8
+    int turn = 180;   // 0 or 180
+    bool mirror = false;
+    Layout layout = Layout::Pages;
+    BitOrder bitOrder = BitOrder::Lsb;
+
+    std::size_t FrameBytes() const;
+};
+
+enum class Dither { None, FloydSteinberg, Atkinson, Ordered };
+
+// How a picture's pixels become ink. The defaults are the window's rule: the top-left region,
+// only pure white is blank, beyond the picture's edges is ink.
+struct InkOptions {
+    std::optional<int> threshold;  // ink where 0.299 R + 0.587 G + 0.114 B < threshold
+    bool blackBackground = false;  // transparency composited onto black instead of white
+    Dither dither = Dither::None;
+    bool invert = false;
+    int offsetX = 0;  // the region's top-left corner in the picture
+    int offsetY = 0;
+    bool fit = false;  // the whole picture scaled into the panel instead
+};
+
+// The panel's ink as the picture shows it, before any turn: x left to right, y top to bottom.
+struct InkGrid {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> ink;  // width * height, row after row, 1 for ink
+
+    bool At(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x] != 0; }
+};
+
+// What a user is owed a word about: grey pixels the window's rule counts as ink, transparent
+// pixels, a picture cropped by the panel or not filling it.
+enum class WarningKind {
+    GreyAsInk,
+    TransparentOnWhite,
+    TransparentOnBlack,
+    Cropped,
+    PaddedWithInk
+};
+struct Warning {
+    WarningKind kind;
+    long count = 0;  // of pixels, for the first three
+};
+
+class Error : public std::runtime_error {
+public:
+    Error(int id, const std::string& text, std::string reason)
+        : std::runtime_error(text), id_(id), reason_(std::move(reason)) {}
+    // Stable within a version: which failure it is, for a program that words it itself.
+    int Id() const { return id_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    int id_;
+    std::string reason_;
+};
+
+// Every picture kind: .bmp .ico .wmf .emf .png .jpg .jpeg .gif (the kind by the extension).
+// One grid, or one per animation frame when allFrames.
+std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel,
+                                 const InkOptions& ink = {}, bool allFrames = false,
+                                 const std::function<void(const Warning&)>& warn = {});
+
+// One frame's bytes as the panel's memory holds it, and back.
+std::vector<std::uint8_t> Pack(const InkGrid& grid, const Panel& panel);
+InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel);
+
+// The format of a path's extension (.coe .mif .mem .hex .bin .h).
+std::optional<Format> FormatOfPath(std::string_view path);
+
+// A memory file's exact text, and writing it whole. `name` names the C header's array.
+std::string MemoryText(Format format, std::span<const std::uint8_t> bytes, const Panel& panel,
+                       std::size_t frames = 1, const std::string& name = "image");
+// The format from the path's extension unless given.
+void WriteMemoryFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                     const Panel& panel, std::size_t frames = 1,
+                     std::optional<Format> format = std::nullopt);
+
+// The values a memory file holds, in address order (the format from the extension unless given).
+std::vector<std::uint8_t> ReadMemoryFile(const std::string& path,
+                                         std::optional<Format> format = std::nullopt);
+
+// The library's version, "MAJOR.MINOR.PATCH".
+const char* Version();
+
+}  // namespace oledcoe

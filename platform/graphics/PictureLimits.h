@@ -1,0 +1,18 @@
+/* The size bounds of every picture reader, in one place (C, for the C decoders too): a side of at
+   most 32768 pixels, at most 2^28 pixels in all (1 GiB decoded), and no picture file above 1 GiB
+   is read whole. */
+#ifndef OLED_PLATFORM_GRAPHICS_PICTURELIMITS_H
+#define OLED_PLATFORM_GRAPHICS_PICTURELIMITS_H
+
+#define OLED_MAX_SIDE 32768
+#define OLED_MAX_PIXELS (1ULL << 28)
+#define OLED_LARGEST_PICTURE_FILE (1ULL << 30)
+
+#ifdef __cplusplus
+#include <cstdint>
+inline constexpr int kPictureSideLimit = OLED_MAX_SIDE;
+inline constexpr std::uint64_t kPicturePixelLimit = OLED_MAX_PIXELS;
+inline constexpr std::uint64_t kPictureFileLimit = OLED_LARGEST_PICTURE_FILE;
+#endif
+
+#endif

@@ -1,0 +1,137 @@
+#include "platform/graphics/readers/PictureKinds.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/Exception.h"
+#include "platform/graphics/ByteSource.h"
+#include "platform/graphics/MetafileRaster.h"
+#include "platform/graphics/PictureLimits.h"
+#include "platform/graphics/readers/Picture.h"
+#include "platform/graphics/readers/Readers.h"
+
+namespace {
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+bool StartsWith(std::span<const std::uint8_t> head, std::string_view signature,
+                std::size_t at = 0) {
+    return head.size() >= at + signature.size() &&
+           std::equal(signature.begin(), signature.end(), head.begin() + static_cast<long>(at),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+}
+
+bool BitmapSignature(std::span<const std::uint8_t> head) { return StartsWith(head, "BM"); }
+bool IconSignature(std::span<const std::uint8_t> head) {
+    using namespace std::string_view_literals;
+    return StartsWith(head, "\0\0\1\0"sv) || StartsWith(head, "\0\0\2\0"sv);
+}
+bool MetafileSignature(std::span<const std::uint8_t> head) {
+    using namespace std::string_view_literals;
+    return StartsWith(head, "\xD7\xCD\xC6\x9A"sv) ||
+           (StartsWith(head, "\1\0\0\0"sv) && StartsWith(head, " EMF", 40));
+}
+bool PngSignature(std::span<const std::uint8_t> head) {
+    return StartsWith(head, "\x89PNG\r\n\x1A\n");
+}
+bool JpegSignature(std::span<const std::uint8_t> head) { return StartsWith(head, "\xFF\xD8\xFF"); }
+bool GifSignature(std::span<const std::uint8_t> head) {
+    return StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a");
+}
+
+template <typename TGraphicClass>
+std::unique_ptr<TGraphic> New() {
+    return std::make_unique<TGraphicClass>();
+}
+
+// A bitmap's colours as opaque pixels.
+TArgbImage OpaqueImageOf(const TBitmap& bitmap) {
+    TArgbImage image{bitmap.Width(), bitmap.Height(), {}};
+    image.pixels.reserve(bitmap.Pixels().size());
+    for (const TColor colour : bitmap.Pixels())
+        image.pixels.push_back(0xFF000000u | std::uint32_t{RedOf(colour)} << 16 |
+                               std::uint32_t{GreenOf(colour)} << 8 | BlueOf(colour));
+    return image;
+}
+
+std::vector<TArgbImage> ReadBitmap(TByteSource& source, const TReadRequest& request) {
+    TBitmap bitmap;
+    LoadGraphicFromSource(bitmap, source, request.keep);
+    std::vector<TArgbImage> images;
+    images.push_back(OpaqueImageOf(bitmap));
+    return images;
+}
+
+std::vector<TArgbImage> ReadIcon(TByteSource& source, const TReadRequest& request) {
+    TIcon icon;
+    LoadGraphicFromSource(icon, source, request.keep);
+    std::vector<TArgbImage> images;
+    images.push_back(icon.Image());
+    return images;
+}
+
+// The kinds read whole, from the file's bytes.
+std::span<const std::uint8_t> WholeFile(TByteSource& source) {
+    if (source.Size() > kPictureFileLimit) ThrowReadError("file too large");
+    return source.View(0, static_cast<std::size_t>(source.Size()));
+}
+
+template <TArgbImage (*Decode)(std::span<const std::uint8_t>)>
+std::vector<TArgbImage> ReadWhole(TByteSource& source, const TReadRequest&) {
+    std::vector<TArgbImage> images;
+    images.push_back(Decode(WholeFile(source)));
+    return images;
+}
+
+TArgbImage ReadPngFile(std::span<const std::uint8_t> bytes) { return ReadPng(bytes); }
+
+std::vector<TArgbImage> ReadGifFile(TByteSource& source, const TReadRequest& request) {
+    return ReadGif(WholeFile(source), request.allFrames);
+}
+
+constexpr std::string_view kBitmapExtensions[] = {"bmp"};
+constexpr std::string_view kIconExtensions[] = {"ico"};
+constexpr std::string_view kMetafileExtensions[] = {"emf", "wmf"};
+constexpr std::string_view kPngExtensions[] = {"png"};
+constexpr std::string_view kJpegExtensions[] = {"jpg", "jpeg"};
+constexpr std::string_view kGifExtensions[] = {"gif"};
+
+const TPictureReader kReaders[] = {
+    {TPictureKind::Bitmap, kBitmapExtensions, BitmapSignature, TMessage::BadBitmap, New<TBitmap>,
+     ReadBitmap},
+    {TPictureKind::Icon, kIconExtensions, IconSignature, TMessage::BadIcon, New<TIcon>, ReadIcon},
+    {TPictureKind::Metafile, kMetafileExtensions, MetafileSignature, TMessage::BadMetafile,
+     New<TMetafile>, ReadWhole<RasteriseMetafile>},
+    {TPictureKind::Png, kPngExtensions, PngSignature, TMessage::BadPng, nullptr,
+     ReadWhole<ReadPngFile>},
+    {TPictureKind::Jpeg, kJpegExtensions, JpegSignature, TMessage::BadJpeg, nullptr,
+     ReadWhole<ReadJpeg>},
+    {TPictureKind::Gif, kGifExtensions, GifSignature, TMessage::BadGif, nullptr, ReadGifFile},
+};
+
+}  // namespace
+
+std::span<const TPictureReader> PictureReaders() { return kReaders; }
+
+const TPictureReader* ReaderForExtension(std::string_view extension, TReaderSet set) {
+    const std::string key = LowerAscii(extension);
+    for (const TPictureReader& reader : kReaders) {
+        if (set == TReaderSet::Window && !reader.WindowKind()) continue;
+        if (std::find(reader.extensions.begin(), reader.extensions.end(), key) !=
+            reader.extensions.end())
+            return &reader;
+    }
+    return nullptr;
+}
+
+const TPictureReader* ReaderForSignature(std::span<const std::uint8_t> head) {
+    for (const TPictureReader& reader : kReaders)
+        if (reader.hasSignature(head)) return &reader;
+    return nullptr;
+}

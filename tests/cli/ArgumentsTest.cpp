@@ -1,0 +1,218 @@
+// The command line as words: what each reads as, what each is refused with, and the help text
+// made from the option table. The texts are the C locale's (the catalogue isn't opened here).
+#include "cli/Arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The arguments in one line, each field that is not its default.
+std::string Summary(const TArguments& a) {
+    static const char* const kModes[] = {"convert", "show", "help", "version"};
+    std::string s = kModes[static_cast<int>(a.mode)];
+    for (const std::string& operand : a.operands) s += " [" + operand + "]";
+    if (a.output) s += " o=" + *a.output;
+    if (a.jobs) s += " j=" + std::to_string(*a.jobs);
+    if (a.preview) s += " preview";
+    if (a.frames) s += " frames";
+    if (a.format) s += " format=" + std::to_string(static_cast<int>(*a.format));
+    if (a.name) s += " name=" + *a.name;
+    if (a.previewPng) s += " png=" + *a.previewPng;
+    if (a.zoom != kDefaultZoom) s += " zoom=" + std::to_string(a.zoom);
+    if (a.panelColour.red != 0xFF || a.panelColour.green != 0xFF || a.panelColour.blue != 0xFF)
+        s += " colour=" + std::to_string(a.panelColour.red) + "," +
+             std::to_string(a.panelColour.green) + "," + std::to_string(a.panelColour.blue);
+    const TPacking& p = a.packing;
+    if (p.width != 128 || p.height != 32)
+        s += " size=" + std::to_string(p.width) + "x" + std::to_string(p.height);
+    if (p.turn != 180) s += " turn=" + std::to_string(p.turn);
+    if (p.mirror) s += " mirror";
+    if (p.layout == TLayout::Rows) s += " rows";
+    s += p.bitOrder == TBitOrder::Lsb ? " lsb" : " msb";
+    const TInkOptions& ink = a.ink;
+    if (ink.threshold) s += " threshold=" + std::to_string(*ink.threshold);
+    if (ink.blackBackground) s += " black";
+    if (ink.dither != TDither::None) s += " dither=" + std::to_string(static_cast<int>(ink.dither));
+    if (ink.invert) s += " invert";
+    if (ink.offsetX || ink.offsetY)
+        s += " offset=" + std::to_string(ink.offsetX) + "," + std::to_string(ink.offsetY);
+    if (ink.fit) s += " fit";
+    if (ink.quiet) s += " quiet";
+    return s;
+}
+
+TArguments Parsed(const std::vector<std::string>& words) {
+    const std::vector<std::string_view> views(words.begin(), words.end());
+    return ParseArguments(views);
+}
+
+TEST(ParseArguments, ReadsWordsTheGnuWay) {
+    const struct {
+        std::vector<std::string> words;
+        std::string summary;
+    } cases[] = {
+        {{"a.bmp"}, "convert [a.bmp] lsb"},
+        // Options and operands in any order; "=" or the next word; short options' arguments
+        // joined or apart.
+        {{"a.bmp", "-o", "x.coe"}, "convert [a.bmp] o=x.coe lsb"},
+        {{"-ox.coe", "a.bmp"}, "convert [a.bmp] o=x.coe lsb"},
+        {{"--output=x.coe", "a.bmp"}, "convert [a.bmp] o=x.coe lsb"},
+        {{"--output=", "a.bmp"}, "convert [a.bmp] o= lsb"},
+        {{"--out", "x.coe", "a.bmp"}, "convert [a.bmp] o=x.coe lsb"},
+        {{"-j3", "a", "-j", "4", "b"}, "convert [a] [b] j=4 lsb"},
+        {{"--jobs=16", "a"}, "convert [a] j=16 lsb"},
+        // "-" is an operand, "--" ends the options, an option's argument may start with "-".
+        {{"-o", "-", "-"}, "convert [-] o=- lsb"},
+        {{"--", "-o", "--help"}, "convert [-o] [--help] lsb"},
+        {{"-o", "--x", "a"}, "convert [a] o=--x lsb"},
+        // An exact name wins over the longer names it begins; an abbreviation of one is it.
+        {{"--preview", "a"}, "convert [a] preview lsb"},
+        {{"--preview-", "p.png", "a"}, "convert [a] png=p.png lsb"},
+        {{"--sh", "m.coe"}, "show [m.coe] lsb"},
+        {{"--show", "-", "--size=64x8", "--format", "mif"}, "show [-] format=1 size=64x8 lsb"},
+        // The panel and its memory; the bit order follows the layout unless given.
+        {{"--size", "1x8", "--turn", "0", "--mirror", "a"},
+         "convert [a] size=1x8 turn=0 mirror lsb"},
+        {{"--size=1024x1024", "a"}, "convert [a] size=1024x1024 lsb"},
+        {{"--layout", "rows", "a"}, "convert [a] rows msb"},
+        {{"--layout=rows", "--bit-order=lsb", "a"}, "convert [a] rows lsb"},
+        {{"--bit-order", "msb", "a"}, "convert [a] msb"},
+        {{"--frames", "-o", "all.mem", "a", "b"}, "convert [a] [b] o=all.mem frames lsb"},
+        {{"--name", "logo_2", "a"}, "convert [a] name=logo_2 lsb"},
+        {{"--preview-png=p.png", "--zoom", "64", "--panel-colour", "#102030", "a"},
+         "convert [a] png=p.png zoom=64 colour=16,32,48 lsb"},
+        // What counts as ink.
+        {{"--threshold", "0", "--background", "black", "--invert", "a"},
+         "convert [a] lsb threshold=0 black invert"},
+        {{"--threshold=255", "--dither=ordered", "--offset=-16,8", "--fit", "--quiet", "a"},
+         "convert [a] lsb threshold=255 dither=3 offset=-16,8 fit quiet"},
+        // --help and --version win over anything after them, even nonsense.
+        {{"--help", "--bogus", "-x"}, "help lsb"},
+        {{"a", "--vers", "--size=0x0"}, "version [a] lsb"},
+        {{"--show", "--help"}, "help lsb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        try {
+            EXPECT_EQ(Summary(Parsed(c.words)), c.summary);
+        } catch (const EUsageError& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
+    const std::string size =
+        "' for '--size': WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024";
+    const std::string name =
+        " for '--name': a C name: a letter, then letters, digits and single _ between them; not a "
+        "keyword";
+    const struct {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{}, "missing picture operand"},
+        {{"--show"}, "missing COE file operand"},
+        {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
+        {{"--=x", "a"}, "unrecognized option '--'"},
+        {{"--p", "a"},
+         "option '--p' is ambiguous; possibilities: '--preview' '--preview-png' '--panel-colour'"},
+        {{"-x", "a"}, "invalid option -- 'x'"},
+        {{"-O", "a"}, "invalid option -- 'O'"},
+        {{"a", "-o"}, "option requires an argument -- 'o'"},
+        {{"a", "--output"}, "option '--output' requires an argument"},
+        {{"a", "--thr"}, "option '--threshold' requires an argument"},
+        {{"--fit=yes", "a"}, "option '--fit' doesn't allow an argument"},
+        {{"-o", "x", "-o", "y", "a"}, "-o given more than once"},
+        {{"-o", "x", "a", "b"}, "-o takes one picture only"},
+        {{"--preview", "-o", "-", "a"},
+         "--preview can't go with -o -: the COE text takes standard output"},
+        {{"--frames", "a", "b"}, "--frames needs -o: all pictures go into one memory file"},
+        {{"--preview-png", "p.png", "a", "b"},
+         "--preview-png takes one picture, or several with --frames"},
+        {{"--preview-png", "s", "-o", "s", "a"}, "--preview-png and -o name the same file"},
+        {{"--preview-png=-", "a"},
+         "invalid argument '-' for '--preview-png': the name of a PNG file"},
+        {{"--show", "-o", "x", "m"}, "--show can't be combined with -o or --preview"},
+        {{"--show", "--frames", "m"}, "--frames is for converting; --show reads every frame"},
+        {{"--show", "--preview-png", "p.png", "m", "n"}, "--preview-png takes one file to show"},
+        {{"--show", "--name=logo", "m"},
+         "--name is for converting: it names what a C header holds"},
+        {{"--size", "0x8", "a"}, "invalid argument '0x8" + size},
+        {{"--size=128x30", "a"}, "invalid argument '128x30" + size},
+        {{"--size=128x1032", "a"}, "invalid argument '128x1032" + size},
+        {{"--size=128", "a"}, "invalid argument '128" + size},
+        {{"--size=x32", "a"}, "invalid argument 'x32" + size},
+        {{"--turn", "90", "a"}, "invalid argument '90' for '--turn': 0 or 180"},
+        {{"--layout", "columns", "a"}, "invalid argument 'columns' for '--layout': pages or rows"},
+        {{"--bit-order", "big", "a"}, "invalid argument 'big' for '--bit-order': lsb or msb"},
+        {{"--format", "elf", "a"},
+         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin or c"},
+        {{"--zoom", "65", "a"}, "invalid argument '65' for '--zoom': a whole number from 1 to 64"},
+        {{"--panel-colour", "#12345", "a"},
+         "invalid argument '#12345' for '--panel-colour': white, blue, yellow or #rrggbb"},
+        {{"-j", "0", "a"}, "invalid argument '0' for '--jobs': a whole number from 1 to 1024"},
+        {{"-jx", "a"}, "invalid argument 'x' for '--jobs': a whole number from 1 to 1024"},
+        {{"--threshold", "256", "a"}, "invalid threshold '256': give a whole number from 0 to 255"},
+        {{"--threshold=", "a"}, "invalid threshold '': give a whole number from 0 to 255"},
+        {{"--background", "grey", "a"}, "invalid background 'grey': give white or black"},
+        {{"--dither", "bayer", "a"},
+         "invalid dither 'bayer': give floyd-steinberg, atkinson or ordered"},
+        {{"--offset", "16", "a"}, "invalid offset '16': give X,Y in pixels, such as 16,8"},
+        {{"--offset", "1,2,3", "a"}, "invalid offset '1,2,3': give X,Y in pixels, such as 16,8"},
+        // A C name that compiles and is no reserved one.
+        {{"--name=int", "a"}, "invalid argument 'int'" + name},
+        {{"--name=_logo", "a"}, "invalid argument '_logo'" + name},
+        {{"--name=a__b", "a"}, "invalid argument 'a__b'" + name},
+        {{"--name=logo_", "a"}, "invalid argument 'logo_'" + name},
+        {{"--name=3d", "a"}, "invalid argument '3d'" + name},
+        {{"--name=my-logo", "a"}, "invalid argument 'my-logo'" + name},
+        {{"--name=", "a"}, "invalid argument ''" + name},
+        // An argument is quoted as it came, a "%s" in it too.
+        {{"--turn=%s", "a"}, "invalid argument '%s' for '--turn': 0 or 180"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words));
+        try {
+            const TArguments parsed = Parsed(c.words);
+            ADD_FAILURE() << "read as " << Summary(parsed);
+        } catch (const EUsageError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+}
+
+// The long names of the help's option rows ("  -o, --output=FILE  ...", "      --preview  ..."),
+// in their order.
+std::vector<std::string> HelpRowNames(const std::string& help) {
+    std::vector<std::string> names;
+    for (std::size_t row = 0; row < help.size(); row = help.find('\n', row) + 1) {
+        const std::string_view line =
+            std::string_view(help).substr(row, help.find('\n', row) - row);
+        const bool named = line.starts_with("      --") ||
+                           (line.starts_with("  -") && line.substr(4, 4) == ", --");
+        if (!named) continue;
+        const std::string_view name = line.substr(8);
+        names.emplace_back(name.substr(0, name.find_first_of("= ")));
+    }
+    return names;
+}
+
+TEST(UsageText, ShowsEveryOptionOfTheTableInItsColumns) {
+    const std::string help = UsageText();
+    const std::vector<std::string_view> table = LongOptionNames();
+    EXPECT_EQ(HelpRowNames(help), std::vector<std::string>(table.begin(), table.end()));
+    EXPECT_TRUE(help.starts_with("Usage: oled2coe [OPTION]... PICTURE...\n"));
+    EXPECT_NE(help.find("\n  -o, --output=FILE  write the memory file to FILE instead (one "
+                        "PICTURE only,\n                       unless --frames)"),
+              std::string::npos);
+    EXPECT_NE(help.find("\n      --layout=pages|rows  pages: bands of 8 rows, a byte a column "
+                        "(default);\n                         rows: row after row"),
+              std::string::npos);
+    EXPECT_TRUE(help.ends_with(" 2  if the command line was wrong.\n"));
+}
+
+}  // namespace
