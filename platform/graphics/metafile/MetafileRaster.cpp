@@ -155,6 +155,14 @@ public:
         int sockets[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return false;
         socket_ = sockets[0];
+        // A program started with its standard streams closed gets the socket among them; the
+        // helper's end must not be one that the null device replaces.
+        if (sockets[1] <= 2) {
+            const int moved = ::fcntl(sockets[1], F_DUPFD_CLOEXEC, 3);
+            ::close(sockets[1]);
+            if (moved < 0) return false;
+            sockets[1] = moved;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         // Nothing the helper or Qt prints may reach the user: only the socket is its own.

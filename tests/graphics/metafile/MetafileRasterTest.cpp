@@ -284,6 +284,22 @@ TEST(MetafileRaster, NothingOfQtReachesStandardError) {
     ::close(capture);
 }
 
+// A build script may start the program with standard input and output closed.
+TEST(MetafileRaster, DrawsWithTheStandardStreamsClosed) {
+    const int savedInput = ::dup(0), savedOutput = ::dup(1);
+    ::close(0);
+    ::close(1);
+    TArgbImage image;
+    const TOutcome outcome = OutcomeOf([&] { image = RasteriseMetafile(BusyDrawing()); });
+    ::dup2(savedInput, 0);
+    ::dup2(savedOutput, 1);
+    ::close(savedInput);
+    ::close(savedOutput);
+    ASSERT_EQ(outcome, (TOutcome{kDone, {}}));
+    ASSERT_EQ(image.width, 96);
+    EXPECT_EQ(image.pixels, RasteriseMetafile(BusyDrawing()).pixels);
+}
+
 TEST(MetafileRaster, RefusesAsTheReaderDoes) {
     const auto refusal = [](std::vector<std::uint8_t> bytes) {
         return OutcomeOf([&] { RasteriseMetafile(bytes); });
