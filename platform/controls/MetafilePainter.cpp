@@ -64,8 +64,8 @@ Qt::PenJoinStyle JoinOf(TMetaJoin join) {
     }
 }
 
-// The formats cut a miter longer than ten times the pen's width (their default limit) to a bevel;
-// Qt measures its limit from the middle of the line, in widths.
+// The formats draw a miter whole while it is at most ten pen widths from its inner corner to its
+// tip (their default limit); Qt measures from the joint, half of that.
 constexpr double kMiterLimit = 5;
 
 Qt::BrushStyle StyleOf(TMetaHatch hatch) {
