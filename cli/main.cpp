@@ -108,7 +108,7 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
         Report(picture, WarningText(warning));
     };
     for (const TInkGrid& grid : InkGridsOf(picture, TPanelSize{packing.width, packing.height},
-                                           arguments.ink, allFrames, warn)) {
+                                           arguments.ink, allFrames, warn, arguments.maxPixels)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
         ++memory.frames;

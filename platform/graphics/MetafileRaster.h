@@ -46,3 +46,15 @@ TMetafileRaster RasteriseMetafile(std::span<const std::uint8_t> bytes,
 
 // The whole picture at its own size.
 TArgbImage RasteriseMetafile(std::span<const std::uint8_t> bytes);
+
+class TByteSource;
+class TImageSink;
+
+// The metafile into a sink, drawing only what the sink reads: the window it opens on the picture,
+// at the picture's own size; or, given a panel to fit it into, the whole picture at a few times
+// its size there (TMetafileTarget::Fit), opened as an image of that size. The sink's pixel budget
+// holds for the picture's own size either way.
+void StreamMetafile(std::span<const std::uint8_t> bytes, TImageSink& sink, int fitWidth = 0,
+                    int fitHeight = 0);
+// The same from a file's bytes (read whole, up to the readers' file limit).
+void StreamMetafile(TByteSource& source, TImageSink& sink, int fitWidth = 0, int fitHeight = 0);

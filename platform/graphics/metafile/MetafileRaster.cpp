@@ -24,7 +24,10 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "platform/graphics/ByteSource.h"
+#include "platform/graphics/ImageSink.h"
 #include "platform/graphics/MetaDisplayList.h"
+#include "platform/graphics/PictureLimits.h"
 #include "platform/graphics/metafile/MetafileReaders.h"
 #include "platform/graphics/metafile/RasterRequest.h"
 
@@ -235,19 +238,27 @@ void Draw(std::span<const std::uint8_t> bytes, TPlan& plan) {
         RefuseEnded(helper.Finish(true));
 }
 
+// The picture's size; read here for the reader's refusals, the list freed before drawing.
+std::pair<int, int> PictureSize(std::span<const std::uint8_t> bytes) {
+    try {
+        const TMetaDisplayList list = metafile::ReadMetafile(bytes, metafile::kConversionListBytes);
+        return {list.width, list.height};
+    } catch (const std::bad_alloc&) {
+        Refuse("out of memory");
+    }
+}
+
+void Stream(const TArgbImage& image, std::int64_t left, std::int64_t top, TImageSink& sink) {
+    for (int y = 0; y < image.height; ++y)
+        sink.Pixels(static_cast<int>(top + y), static_cast<int>(left), 1, image.width,
+                    image.pixels.data() + static_cast<std::size_t>(y) * image.width);
+}
+
 }  // namespace
 
 TMetafileRaster RasteriseMetafile(std::span<const std::uint8_t> bytes,
                                   const TMetafileTarget& target) {
-    int width = 0, height = 0;
-    try {
-        // Read here for the reader's refusals; freed before drawing.
-        const TMetaDisplayList list = metafile::ReadMetafile(bytes, metafile::kConversionListBytes);
-        width = list.width;
-        height = list.height;
-    } catch (const std::bad_alloc&) {
-        Refuse("out of memory");
-    }
+    const auto [width, height] = PictureSize(bytes);
     TPlan plan = target.kind == TMetafileTarget::TKind::Fit ? FitPlan(target, width, height)
                                                             : RegionPlan(target, width, height);
     plan.raster.pictureWidth = width;
@@ -258,4 +269,34 @@ TMetafileRaster RasteriseMetafile(std::span<const std::uint8_t> bytes,
 
 TArgbImage RasteriseMetafile(std::span<const std::uint8_t> bytes) {
     return RasteriseMetafile(bytes, TMetafileTarget::Region(0, 0, INT32_MAX, INT32_MAX)).image;
+}
+
+void StreamMetafile(std::span<const std::uint8_t> bytes, TImageSink& sink, int fitWidth,
+                    int fitHeight) {
+    const auto [width, height] = PictureSize(bytes);
+    if (std::uint64_t(width) * std::uint64_t(height) > sink.maxPixels)
+        ThrowAboveBudget(width, height, sink.maxPixels);
+    TPlan plan;
+    TImageWindow window;
+    if (fitWidth > 0 && fitHeight > 0) {
+        plan = FitPlan(TMetafileTarget::Fit(fitWidth, fitHeight), width, height);
+        window = sink.Open(plan.request.width, plan.request.height);
+    } else {
+        window = sink.Open(width, height);
+        plan =
+            RegionPlan(TMetafileTarget::Region(window.left, window.top, window.right - window.left,
+                                               window.bottom - window.top),
+                       width, height);
+    }
+    if (!window.Empty() && plan.request.width > 0 && plan.request.height > 0) {
+        Draw(bytes, plan);
+        Stream(plan.raster.image, plan.raster.left, plan.raster.top, sink);
+    }
+    sink.End();
+}
+
+void StreamMetafile(TByteSource& source, TImageSink& sink, int fitWidth, int fitHeight) {
+    if (source.Size() > kPictureFileLimit) ThrowReadError("file too large");
+    StreamMetafile(source.View(0, static_cast<std::size_t>(source.Size())), sink, fitWidth,
+                   fitHeight);
 }

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/Exception.h"
+#include "platform/graphics/ImageSink.h"
 #include "platform/graphics/MetaDisplayList.h"
 #include "platform/graphics/metafile/MetafileReaders.h"
 #include "tests/fixtures/ByteWriter.h"
@@ -142,6 +144,60 @@ TEST(MetafileRaster, ARegionIsThatPartOfTheWholePicture) {
                                                           static_cast<int>(c.drawnTop) + y);
         EXPECT_EQ(differing, 0);
     }
+}
+
+// A sink that reads a window of what it is opened on.
+class TWindowSink : public TImageSink {
+public:
+    explicit TWindowSink(TImageWindow window) : window_(window) {}
+    int openedWidth = 0, openedHeight = 0, ends = 0;
+    std::map<std::pair<int, int>, std::uint32_t> pixels;
+
+    void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
+        for (int i = 0; i < count; ++i) pixels[{firstX + i * stepX, y}] = argb[i];
+    }
+    void End() override { ++ends; }
+
+protected:
+    TImageWindow Begin(int width, int height) override {
+        openedWidth = width;
+        openedHeight = height;
+        return window_;
+    }
+
+private:
+    TImageWindow window_;
+};
+
+// Streamed, the picture is opened at its own size and only the window the sink reads is drawn;
+// a picture above the sink's budget is refused before any drawing.
+TEST(MetafileRaster, StreamsWhatTheSinkReads) {
+    const TBytes bytes = BusyDrawing();
+    const TArgbImage whole = RasteriseMetafile(bytes);
+    TWindowSink sink({16, 8, 56, 28});
+    StreamMetafile(bytes, sink);
+    EXPECT_EQ(sink.openedWidth, 96);
+    EXPECT_EQ(sink.openedHeight, 48);
+    EXPECT_EQ(sink.ends, 1);
+    ASSERT_EQ(sink.pixels.size(), 40u * 20u);
+    int differing = 0;
+    for (const auto& [at, argb] : sink.pixels) {
+        EXPECT_TRUE(at.first >= 16 && at.first < 56 && at.second >= 8 && at.second < 28);
+        differing += argb != At(whole, at.first, at.second);
+    }
+    EXPECT_EQ(differing, 0);
+
+    TWindowSink fitted({0, 0, 256, 128});
+    const TBytes large = TEmfBuilder().Frame(0, 0, 254000, 127000).Bytes();  // 9600 x 4800
+    StreamMetafile(large, fitted, 128, 32);
+    EXPECT_EQ(fitted.openedWidth, 256);
+    EXPECT_EQ(fitted.openedHeight, 128);
+
+    TWindowSink small({0, 0, 96, 48});
+    small.maxPixels = 96 * 48 - 1;
+    EXPECT_EQ(OutcomeOf([&] { StreamMetafile(bytes, small); }).what.rfind("EInvalidGraphic", 0),
+              0u);
+    EXPECT_EQ(small.openedWidth, 0);
 }
 
 // For --fit the whole picture is drawn at a few times the size it takes in the panel, however
