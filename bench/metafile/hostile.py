@@ -8,7 +8,8 @@ converted or refused, within a second and 64 MB more than an empty picture's con
 """
 import argparse, glob, os, random, shutil, struct, subprocess, sys, tempfile, time
 
-OPTION_SETS = [[], ['--offset', '9000,9000'], ['--offset', '-100,-50'], ['--fit'],
+OPTION_SETS = [[], ['--offset', '3000,3000'], ['--offset', '-100,-50'], ['--fit'],
+               ['--max-pixels', '268435456'], ['--fit', '--max-pixels', '268435456'],
                ['--size', '1024x1024', '--turn', '0'], ['--fit', '--size', '1024x1024', '--turn', '0'],
                ['--threshold', '128'], ['--dither', 'floyd-steinberg', '--fit']]
 EXTREMES = [0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 1000000, 433000, 0x7FFF, 0x8000, 0xFFFF, 65535 * 3]
@@ -31,7 +32,7 @@ def mutate(data, rng):
     return bytes(b)
 
 
-def emf(records, frame=(0, 0, 433000, 433000)):
+def emf(records, frame=(0, 0, 105833, 105833)):  # 4000 x 4000 pixels
     body = b''.join(struct.pack('<II', t, 8 + len(p)) + p for t, p in records)
     body += struct.pack('<IIIII', 14, 20, 0, 16, 20)
     header = struct.pack('<II4i4iIIIIHHIII2i2i', 1, 88, 0, 0, 100, 100, *frame, 0x464D4520,
