@@ -16,8 +16,10 @@ enum class TWarningKind {
     GreyAsInk,           // count: region pixels neither white nor black
     TransparentOnWhite,  // count: region pixels not quite opaque
     TransparentOnBlack,
-    Cropped,        // the picture is larger than the panel
-    PaddedWithInk,  // the picture does not fill the panel
+    Cropped,                // the picture is larger than the panel
+    PaddedWithInk,          // the picture does not fill the panel
+    FirstFrameOnly,         // count: the frames of an animation converted without them all
+    OrientationNotApplied,  // count: the EXIF orientation of a JPEG converted as stored
 };
 
 struct TWarning {
@@ -34,7 +36,9 @@ using TWarn = std::function<void(const TWarning& warning)>;
 // family.
 // A picture above maxPixels is refused before it is decoded (a bitmap under the white rule and
 // not fitted is read as the window reads it, whatever its size); memory that runs out ends in
-// EOutOfMemory.
+// EOutOfMemory. A JPEG is turned as its EXIF orientation says under exifOrientation, else
+// converted as stored (with a warning when it says otherwise).
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
-                                 std::uint64_t maxPixels = kDefaultMaxPixels);
+                                 std::uint64_t maxPixels = kDefaultMaxPixels,
+                                 bool exifOrientation = false);
