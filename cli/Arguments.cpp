@@ -5,11 +5,11 @@
 
 #include "cli/Batch.h"
 #include "cli/Localisation.h"
+#include "core/Exception.h"
 
 namespace {
 
-// Marks a text for the catalogue where it is translated later.
-#define N_(text) text
+// N_ (core/Exception.h) marks a text for the catalogue where it is translated later.
 
 constexpr int kLargestSide = 1024;
 

@@ -144,7 +144,7 @@ std::u32string GlyphCodesOf(const std::string& argument) {
     struct stat status {};
     if (::stat(argument.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
         if (static_cast<std::uintmax_t>(status.st_size) > kLargestList)
-            throw EFontError(TMessage::BadRange, argument, "larger than 16 MiB");
+            throw EFontError(TMessage::BadRange, argument, N_("larger than 16 MiB"));
         std::ifstream file(argument, std::ios::binary);
         std::string text(static_cast<std::size_t>(status.st_size), '\0');
         if (!file.read(text.data(), static_cast<std::streamsize>(text.size())))

@@ -8,6 +8,12 @@
 
 #include "core/Messages.h"
 
+// Marks a reason for the command line's catalogue, which translates it where it is shown; the
+// text itself stays the English one.
+#ifndef N_
+#define N_(text) text
+#endif
+
 // The exception family: every failure that reaches the user is one of these. It carries what to
 // say as a message id and its arguments, which each front end turns into its user's text, and may
 // carry a reason: a short English phrase of what exactly was wrong (the command line shows it in
@@ -92,6 +98,10 @@ public:
 private:
     int line_;
 };
+
+// The reason for a system error number. The common ones are our own texts (the C locale's words,
+// which the command line's catalogue translates); any other is the system's own.
+std::string SystemErrorText(int error);
 
 // One raising helper a class; the helpers that take a path give it as the message's argument.
 [[noreturn]] void ThrowInvalidGraphic(TMessage id, std::string_view reason = {});

@@ -7,7 +7,7 @@
 
 void ReplaceFile(TReplacementSession& session, const std::string& path, std::string_view contents) {
     const TReplaceResult result = session.Replace(path, contents);
-    const char* reason = result.error ? std::strerror(result.error) : "";
+    const std::string reason = result.error ? SystemErrorText(result.error) : "";
     switch (result.outcome) {
         case TReplaceOutcome::Done:
             return;

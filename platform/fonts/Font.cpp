@@ -15,6 +15,22 @@
 
 namespace {
 
+// One of our own reasons for FreeType's error code, which the catalogue can translate.
+const char* FontFault(FT_Error error) {
+    switch (error) {
+        case FT_Err_Unknown_File_Format:
+            return N_("unknown font format");
+        case FT_Err_Out_Of_Memory:
+            return N_("out of memory");
+        default:
+            return N_("damaged data");
+    }
+}
+
+}  // namespace
+
+namespace {
+
 bool IsFile(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -103,7 +119,7 @@ TFont TFont::OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes
     if (error != 0) {
         FT_Done_FreeType(library);
         if (error == FT_Err_Cannot_Open_Resource) throw EFontError(TMessage::NoFontFile, file.path);
-        throw EFontError(TMessage::NotAFont, file.path, "FreeType error " + std::to_string(error));
+        throw EFontError(TMessage::NotAFont, file.path, FontFault(error));
     }
     TFont font(library, face, file);
     font.bytes_ = std::move(bytes);

@@ -6,6 +6,11 @@
 
 #include <stddef.h>
 
+/* Marks a reason for the command line's catalogue, which translates it where it is shown. */
+#ifndef N_
+#define N_(text) text
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif

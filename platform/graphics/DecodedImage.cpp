@@ -65,9 +65,9 @@ TArgbImage DecodedImage(std::span<const std::uint8_t> bytes, TCDecoder decode,
     try {
         DecodeInto(bytes, decode, sink, badMessage);
     } catch (const EOutOfMemory&) {
-        ThrowInvalidGraphic(badMessage, "out of memory");
+        ThrowInvalidGraphic(badMessage, N_("out of memory"));
     } catch (const std::bad_alloc&) {
-        ThrowInvalidGraphic(badMessage, "out of memory");
+        ThrowInvalidGraphic(badMessage, N_("out of memory"));
     }
     return std::move(sink.image);
 }

@@ -12,8 +12,8 @@ namespace {
 constexpr int kMaxDimension = kPictureSideLimit;
 constexpr std::uint64_t kMaxPixels = kPicturePixelLimit;
 
-void ShortHeader() { ThrowReadError("the file ends inside the bitmap header"); }
-void ShortPalette() { Bad("the palette or masks run past the end"); }
+void ShortHeader() { ThrowReadError(N_("the file ends inside the bitmap header")); }
+void ShortPalette() { Bad(N_("the palette or masks run past the end")); }
 
 bool KnownHeaderSize(std::uint32_t size) {
     switch (size) {
@@ -61,7 +61,7 @@ THeader ReadHeader(TByteCursor& in, bool iconImage) {
     THeader h;
     const std::size_t start = in.Offset();
     h.headerSize = in.U32();
-    Check(KnownHeaderSize(h.headerSize), "unknown info header size");
+    Check(KnownHeaderSize(h.headerSize), N_("unknown info header size"));
     if (!in.CanRead(h.headerSize - 4)) ShortHeader();
 
     std::int64_t rawHeight = 0;
@@ -105,32 +105,33 @@ void ValidateCompression(const THeader& h, bool iconImage) {
             return;
         case kRle8:
         case kRle4:
-            Check(h.bitCount == (h.compression == kRle8 ? 8 : 4), "RLE at the wrong depth");
-            Check(h.bottomUp, "top-down RLE");
-            Check(!iconImage, "RLE in an icon image");
+            Check(h.bitCount == (h.compression == kRle8 ? 8 : 4), N_("RLE at the wrong depth"));
+            Check(h.bottomUp, N_("top-down RLE"));
+            Check(!iconImage, N_("RLE in an icon image"));
             return;
         case kBitfields:
-            Check(!h.os2Header, "OS/2 Huffman compression");
-            Check(h.bitCount == 16 || h.bitCount == 32, "bit fields at the wrong depth");
+            Check(!h.os2Header, N_("OS/2 Huffman compression"));
+            Check(h.bitCount == 16 || h.bitCount == 32, N_("bit fields at the wrong depth"));
             return;
         case kAlphaBitfields:
-            Check(h.bitCount == 16 || h.bitCount == 32, "bit fields at the wrong depth");
+            Check(h.bitCount == 16 || h.bitCount == 32, N_("bit fields at the wrong depth"));
             return;
         case kJpegOrRle24:
         case kPng:
-            Bad("JPEG, PNG or RLE24 payload");
+            Bad(N_("JPEG, PNG or RLE24 payload"));
         default:
-            Bad("unknown compression");
+            Bad(N_("unknown compression"));
     }
 }
 
 void Validate(const THeader& h, bool iconImage) {
-    Check(h.planes == 1, "planes other than 1");
-    Check(h.width > 0 && h.height > 0, "width or height not positive");
-    Check(h.width <= kMaxDimension && h.height <= kMaxDimension, "width or height above the cap");
+    Check(h.planes == 1, N_("planes other than 1"));
+    Check(h.width > 0 && h.height > 0, N_("width or height not positive"));
+    Check(h.width <= kMaxDimension && h.height <= kMaxDimension,
+          N_("width or height above the cap"));
     Check(static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.height) <= kMaxPixels,
-          "more pixels than the cap");
-    Check(KnownBitCount(h.bitCount), "unknown bit count");
+          N_("more pixels than the cap"));
+    Check(KnownBitCount(h.bitCount), N_("unknown bit count"));
     ValidateCompression(h, iconImage);
 }
 
@@ -167,7 +168,7 @@ TChannel::TChannel(std::uint32_t channelMask) : mask(channelMask) {
     if (mask == 0) return;
     shift = std::countr_zero(mask);
     const std::uint32_t run = mask >> shift;
-    Check((run & (run + 1)) == 0, "a channel mask with gaps");
+    Check((run & (run + 1)) == 0, N_("a channel mask with gaps"));
     max = run;
     if (max < narrow.size()) {
         for (std::uint32_t v = 0; v <= max; ++v) narrow[v] = Widened(v);

@@ -39,7 +39,7 @@ constexpr std::uint16_t kBitmapSignature = 0x4D42;  // "BM"
 // The largest info header, masks and a full palette: all a DIB holds before its pixels.
 constexpr std::uint64_t kLargestHead = 124 + 16 + 256 * 4;
 
-void ShortFileHeader() { ThrowReadError("the file ends inside the file header"); }
+void ShortFileHeader() { ThrowReadError(N_("the file ends inside the file header")); }
 
 bool CarriesAlpha(const THeader& h, const TMaskLayout& m) {
     return !h.Indexed() && h.bitCount != 24 && m.alpha.mask != 0;
@@ -63,7 +63,7 @@ std::size_t DecodeRlePixels(TByteSource& bits, std::uint64_t start, const THeade
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.height);
     Check(pixels <= std::max(kRleFreePixels, dataSize * kRlePixelsPerByte),
-          "RLE claims more pixels than its bytes can paint");
+          N_("RLE claims more pixels than its bytes can paint"));
     area.out.colours.assign(KeptPixels(area.out), palette[0]);
     return DecodeRle(bits.View(start, static_cast<std::size_t>(dataSize)), h, palette, area);
 }
@@ -123,7 +123,7 @@ std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THe
                                TBitmapRows* streamTo = nullptr) {
     const std::uint64_t stride = h.Stride();
     const std::uint64_t used = stride * static_cast<std::uint64_t>(h.height);
-    Check(used <= bits.Size() - start, "pixel array runs past the end of the file");
+    Check(used <= bits.Size() - start, N_("pixel array runs past the end of the file"));
     if (streamTo) {
         streamTo->Begin(area.out.width, area.out.height);
         if (KeptPixels(area.out) > 0)
@@ -190,15 +190,15 @@ TDibPixels DecodeAt(TByteSource& input, std::uint64_t headerOffset,
     const std::uint64_t paletteStart = headerOffset + in.Offset();
     std::uint64_t pixelStart = paletteStart + DeclaredPaletteBytes(h);
     if (pixelOffset) {
-        Check(*pixelOffset >= paletteStart, "pixel offset inside the header");
-        Check(*pixelOffset < size, "pixel offset past the end of the file");
+        Check(*pixelOffset >= paletteStart, N_("pixel offset inside the header"));
+        Check(*pixelOffset < size, N_("pixel offset past the end of the file"));
         pixelStart = *pixelOffset;
     }
-    Check(pixelStart <= size, "palette runs past the end of the file");
+    Check(pixelStart <= size, N_("palette runs past the end of the file"));
     // A colour count the file has no room for is a bad header, not a hint to be trimmed.
     Check(
         h.coloursUsed == 0 || !h.Indexed() || paletteStart + DeclaredPaletteBytes(h) <= pixelStart,
-        "colour count with no room before the pixels");
+        N_("colour count with no room before the pixels"));
     const TPalette palette = ReadPalette(in, h, pixelStart - paletteStart);
 
     TDibPixels out;
@@ -215,7 +215,7 @@ std::uint32_t PixelOffsetOf(TByteSource& file) {
     const std::uint16_t signature = in.U16();
     in.Skip(8);  // file size and two reserved words: often wrong, never needed
     const std::uint32_t pixelOffset = in.U32();
-    Check(signature == kBitmapSignature, "not a bitmap signature");
+    Check(signature == kBitmapSignature, N_("not a bitmap signature"));
     return pixelOffset;
 }
 
@@ -230,7 +230,7 @@ TDibPixels DecodeDib(std::span<const std::uint8_t> info, std::span<const std::ui
                      const TDibOptions& options) {
     TByteCursor in(info, ShortFileHeader);
     const THeader h = ReadValidHeader(in, options.iconImage);
-    Check(DeclaredPaletteBytes(h) <= in.Remaining() || !h.Indexed(), "palette cut short");
+    Check(DeclaredPaletteBytes(h) <= in.Remaining() || !h.Indexed(), N_("palette cut short"));
     const TPalette palette = ReadPalette(in, h, in.Remaining());
     TMemorySource pixels(bits);
     TDibPixels out;

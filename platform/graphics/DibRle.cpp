@@ -12,7 +12,7 @@ namespace dib {
 
 namespace {
 
-void StreamCutShort() { Bad("RLE stream cut short"); }
+void StreamCutShort() { Bad(N_("RLE stream cut short")); }
 
 class TRleDecoder {
 public:
@@ -28,7 +28,7 @@ public:
         for (;;) {
             if (in_.Remaining() < 2) {
                 // A stream cut short is bad; a missing final code after a complete picture is not.
-                Check(Complete(), "RLE stream cut short");
+                Check(Complete(), N_("RLE stream cut short"));
                 return in_.Offset();
             }
             const std::uint8_t count = in_.U8();
@@ -54,8 +54,8 @@ private:
     void Delta() {
         x_ += in_.U8();
         y_ += in_.U8();
-        Check(y_ <= h_.height, "RLE delta past the last row");
-        Check(x_ <= h_.width, "RLE delta past the row end");
+        Check(y_ <= h_.height, N_("RLE delta past the last row"));
+        Check(x_ <= h_.width, N_("RLE delta past the row end"));
     }
 
     // The kept output row the run paints, or none.
@@ -66,7 +66,7 @@ private:
 
     // Where a run of `count` starting at x_ ends once clipped to the row.
     std::int64_t ClippedEnd(int count) const {
-        Check(y_ < h_.height, "RLE run past the last row");
+        Check(y_ < h_.height, N_("RLE run past the last row"));
         return std::min<std::int64_t>(x_ + count, h_.width);
     }
 

@@ -38,8 +38,8 @@ constexpr std::size_t kDirectoryEntrySize = 16;
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint32_t kMaxIconSide = 1024;  // four times the largest size icons come in
 
-void ShortDirectory() { ThrowReadError("the file ends inside the icon directory"); }
-void ShortEntryHeader() { ThrowInvalidGraphic(TMessage::BadIcon, "entry header cut short"); }
+void ShortDirectory() { ThrowReadError(N_("the file ends inside the icon directory")); }
+void ShortEntryHeader() { ThrowInvalidGraphic(TMessage::BadIcon, N_("entry header cut short")); }
 
 void Check(bool condition, std::string_view reason) {
     if (!condition) ThrowInvalidGraphic(TMessage::BadIcon, reason);
@@ -114,7 +114,7 @@ TArgbImage DecodeDibEntry(std::span<const std::uint8_t> entry) {
 
     const std::uint64_t maskStride = (static_cast<std::uint64_t>(dib.width) + 31) / 32 * 4;
     const std::uint64_t maskSize = maskStride * static_cast<std::uint64_t>(dib.height);
-    Check(maskSize <= entry.size() - dib.pixelDataEnd, "AND mask cut short");
+    Check(maskSize <= entry.size() - dib.pixelDataEnd, N_("AND mask cut short"));
     // The mask rows run in the same order as the colour rows; a set bit is transparent.
     const std::uint8_t* mask = entry.data() + dib.pixelDataEnd;
     for (int y = 0; y < dib.height; ++y) {
@@ -144,7 +144,7 @@ std::vector<std::uint8_t> DecodingChunks(std::span<const std::uint8_t> png) {
     std::size_t at = kPngSignature.size();
     while (png.size() - at >= 12) {
         const std::uint64_t length = BigEndian32(png, at);
-        Check(length <= png.size() - at - 12, "PNG chunk runs past the file");
+        Check(length <= png.size() - at - 12, N_("PNG chunk runs past the file"));
         const auto chunk = png.subspan(at, static_cast<std::size_t>(length) + 12);
         const auto type = chunk.subspan(4, 4);
         const bool critical = (type[0] & 0x20) == 0;
@@ -168,8 +168,8 @@ TArgbImage DecodeIcon(std::span<const std::uint8_t> bytes) {
     const std::uint16_t reserved = in.U16();
     const std::uint16_t type = in.U16();
     const std::uint16_t count = in.U16();
-    Check(reserved == 0 && (type == kIconType || type == kCursorType), "not an icon directory");
-    Check(count > 0, "no images");
+    Check(reserved == 0 && (type == kIconType || type == kCursorType), N_("not an icon directory"));
+    Check(count > 0, N_("no images"));
     if (!in.CanRead(std::uint64_t{count} * kDirectoryEntrySize)) ShortDirectory();
 
     std::span<const std::uint8_t> chosen;
@@ -178,7 +178,7 @@ TArgbImage DecodeIcon(std::span<const std::uint8_t> bytes) {
         in.Skip(8);  // size, colour count, reserved, planes or hot spot, depth: often wrong
         const std::uint64_t size = in.U32();
         const std::uint64_t offset = in.U32();
-        Check(size > 0 && offset + size <= bytes.size(), "entry outside the file");
+        Check(size > 0 && offset + size <= bytes.size(), N_("entry outside the file"));
         auto entry =
             bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
         // A PNG stream marks its own end, and writers do understate its size now and then; the
@@ -190,9 +190,9 @@ TArgbImage DecodeIcon(std::span<const std::uint8_t> bytes) {
             chosenSummary = summary;
         }
     }
-    Check(chosenSummary.known, "no entry with a readable header");
+    Check(chosenSummary.known, N_("no entry with a readable header"));
     Check(chosenSummary.width <= kMaxIconSide && chosenSummary.height <= kMaxIconSide,
-          "image larger than the icon cap");
+          N_("image larger than the icon cap"));
     return IsPng(chosen) ? DecodePngEntry(chosen) : DecodeDibEntry(chosen);
 }
 

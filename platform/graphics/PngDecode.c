@@ -25,11 +25,56 @@ static void SetReason(TDecodeTarget* out, const char* reason) {
     snprintf(out->reason, sizeof out->reason, "%s", reason);
 }
 
+/* Our own reasons go through png_error as they are. */
+static int OwnReason(const char* message) {
+    static const char* const kOwn[] = {N_("file cut short"), N_("stopped"),
+                                       N_("unexpected row layout"), N_("out of memory")};
+    size_t i;
+    for (i = 0; i < sizeof kOwn / sizeof kOwn[0]; ++i)
+        if (strcmp(message, kOwn[i]) == 0) return 1;
+    return 0;
+}
+
+static int Mentions(const char* message, const char* const* words) {
+    for (; *words; ++words)
+        if (strstr(message, *words)) return 1;
+    return 0;
+}
+
+/* One of our own reasons for libpng's text: its texts are English only and change between
+   versions, so the user gets a short phrase the catalogue can translate. The first family that
+   the text mentions wins. */
+static const char* ReasonOf(const char* message) {
+    static const char* const kMemory[] = {"ut of memory", "nsufficient memory", NULL};
+    static const char* const kChecksum[] = {"CRC", NULL};
+    static const char* const kCutShort[] = {
+        "Not enough image data", "Read Error", "EOF", "runcated", "end of file", NULL};
+    static const char* const kCompressed[] = {
+        "ompress", "zlib",   "window size", "header check", "distance", "stored block",
+        "code",    "filter", "inflate",     "Extra",        NULL};
+    static const char* const kLarge[] = {"too large", "too long", "out of range",
+                                         "limit",     "overflow", NULL};
+    static const char* const kPalette[] = {"PLTE", "palette", NULL};
+    static const char* const kHeader[] = {"IHDR",   "bit depth", "color type", "width",
+                                          "height", "interlace", "signature",  NULL};
+    static const char* const kChunks[] = {"chunk", "Missing", "missing", NULL};
+    if (OwnReason(message)) return message;
+    if (Mentions(message, kMemory)) return N_("out of memory");
+    if (Mentions(message, kChecksum)) return N_("bad checksum");
+    if (Mentions(message, kCutShort)) return N_("file cut short");
+    if (Mentions(message, kCompressed)) return N_("bad compressed data");
+    if (Mentions(message, kLarge)) return N_("too large");
+    if (Mentions(message, kPalette)) return N_("bad palette");
+    if (Mentions(message, kHeader)) return N_("bad header");
+    if (Mentions(message, kChunks)) return N_("missing or unknown chunk");
+    return N_("damaged data");
+}
+
 static void OnPngError(png_structp png, png_const_charp message) {
     TPngSource* source = (TPngSource*)png_get_error_ptr(png);
-    SetReason(source->out, message);
-    if (strstr(message, "ut of memory") || strstr(message, "nsufficient memory"))
-        source->out->outOfMemory = 1;
+    const char* reason = ReasonOf(message);
+    SetReason(source->out, reason);
+    if (strcmp(reason, "out of memory") == 0) source->out->outOfMemory = 1;
     png_longjmp(png, 1);
 }
 
@@ -40,7 +85,7 @@ static void OnPngWarning(png_structp png, png_const_charp message) {
 
 static void ReadFromMemory(png_structp png, png_bytep into, size_t count) {
     TPngSource* source = (TPngSource*)png_get_io_ptr(png);
-    if (count > source->size - source->at) png_error(png, "file cut short");
+    if (count > source->size - source->at) png_error(png, N_("file cut short"));
     memcpy(into, source->data + source->at, count);
     source->at += count;
 }
@@ -64,11 +109,11 @@ static const char* SizeFault(png_structp png, png_infop info, size_t fileSize) {
     const uint64_t width = png_get_image_width(png, info);
     const uint64_t height = png_get_image_height(png, info);
     const uint64_t bits = (uint64_t)png_get_bit_depth(png, info) * png_get_channels(png, info);
-    if (width == 0 || height == 0) return "empty image";
+    if (width == 0 || height == 0) return N_("empty image");
     if (width > OLED_MAX_SIDE || height > OLED_MAX_SIDE || width * height > OLED_MAX_PIXELS)
-        return "image too large";
+        return N_("image too large");
     if (height * (1 + (width * bits + 7) / 8) > OLED_DEFLATE_RATIO * (uint64_t)fileSize + 4096)
-        return "more pixels than the file can hold";
+        return N_("more pixels than the file can hold");
     return NULL;
 }
 
@@ -100,7 +145,7 @@ static void StreamRows(png_structp png, TDecodeTarget* out, const int window[4],
                     end = (window[2] - firstX + stepX - 1) / stepX;
                 if (first < end && !out->pixels(out->owner, y, firstX + first * stepX, stepX,
                                                 end - first, row + (size_t)first * 4))
-                    png_error(png, "stopped");
+                    png_error(png, N_("stopped"));
             }
         }
     }
@@ -116,18 +161,18 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
     out->reason[0] = '\0';
     out->outOfMemory = 0;
     if (size < sizeof kSignature || memcmp(data, kSignature, sizeof kSignature) != 0) {
-        SetReason(out, "not a PNG file");
+        SetReason(out, N_("not a PNG file"));
         return 0;
     }
     if (!ChunksInsideFile(data, size)) {
-        SetReason(out, "file cut short");
+        SetReason(out, N_("file cut short"));
         return 0;
     }
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnPngError, OnPngWarning);
     if (png) info = png_create_info_struct(png);
     if (!png || !info) {
         png_destroy_read_struct(&png, NULL, NULL);
-        SetReason(out, "out of memory");
+        SetReason(out, N_("out of memory"));
         out->outOfMemory = 1;
         return 0;
     }
@@ -156,12 +201,12 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
         const int interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
         int window[4] = {0, 0, 0, 0};
         if (png_get_rowbytes(png, info) != (size_t)width * 4)
-            png_error(png, "unexpected row layout");
-        if (!out->begin(out->owner, width, height, window)) png_error(png, "stopped");
+            png_error(png, N_("unexpected row layout"));
+        if (!out->begin(out->owner, width, height, window)) png_error(png, N_("stopped"));
         row = (unsigned char*)malloc((size_t)width * 4);
         if (!row) {
             out->outOfMemory = 1;
-            png_error(png, "out of memory");
+            png_error(png, N_("out of memory"));
         }
         StreamRows(png, out, window, row, width, height, interlaced);
         png_read_end(png, NULL);

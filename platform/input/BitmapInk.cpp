@@ -47,7 +47,7 @@ TDibPixels ClassesOf(const std::string& path, const TLoadOptions& keep) {
     try {
         return DecodeBitmapClasses(file, keep, kWhiteRule);
     } catch (const std::bad_alloc&) {
-        ThrowInvalidGraphic(TMessage::BadBitmap, "out of memory");
+        ThrowInvalidGraphic(TMessage::BadBitmap, N_("out of memory"));
     }
 }
 

@@ -27,11 +27,11 @@ const TPictureReader& ReaderOf(const std::string& path) {
     const std::string_view extension = ExtractFileExt(path);
     if (extension.empty())
         throw EInvalidGraphic(TMessage::NoExtension, {std::string(ExtractFileName(path))},
-                              "no extension");
+                              N_("no extension"));
     const TPictureReader* reader = ReaderForExtension(extension, TReaderSet::All);
     if (!reader)
         throw EInvalidGraphic(TMessage::UnknownExtension, {std::string(extension)},
-                              "unregistered extension");
+                              N_("unregistered extension"));
     return *reader;
 }
 

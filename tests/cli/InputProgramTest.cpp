@@ -2,7 +2,11 @@
 // options, warnings, and messages in the locale's language.
 #include <gtest/gtest.h>
 
+#include <libintl.h>
 #include <locale.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -95,11 +99,31 @@ std::string Line(const std::string& subject, const std::string& message) {
     return "oled2coe: " + (subject.empty() ? "" : subject + ": ") + message + "\n";
 }
 
-// What the system says about an error number under a locale.
+// The reason the program gives for an error number under a locale: the common error numbers
+// are its own catalogue's translations of the C locale's words, any other is the system's text.
 std::string SystemReason(int error, const char* localeName) {
-    const locale_t locale = newlocale(LC_ALL_MASK, localeName, nullptr);
-    std::string reason = locale ? strerror_l(error, locale) : std::strerror(error);
-    if (locale) freelocale(locale);
+    static const int kOwnErrors[] = {ENOENT, EACCES, EPERM,     EISDIR, ENOTDIR, ENOSPC,
+                                     EDQUOT, EMFILE, ENFILE,    EROFS,  ELOOP,   ENAMETOOLONG,
+                                     EEXIST, EXDEV,  EIO,       EBUSY,  ETXTBSY, EINVAL,
+                                     ENOMEM, EFBIG,  EOPNOTSUPP};
+    const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t named = newlocale(LC_ALL_MASK, localeName, nullptr);
+    const locale_t locale = named ? named : duplocale(cLocale);
+    const bool own =
+        std::find(std::begin(kOwnErrors), std::end(kOwnErrors), error) != std::end(kOwnErrors);
+    std::string reason = own ? strerror_l(error, cLocale) : strerror_l(error, locale);
+    if (own) {
+        // The staged catalogue beside the program, read under the locale as the program reads it.
+        bindtextdomain(
+            "oled2coe",
+            (fs::path(ProgramPath()).parent_path() / "../share/locale").lexically_normal().c_str());
+        bind_textdomain_codeset("oled2coe", "UTF-8");
+        const locale_t previous = uselocale(locale);
+        reason = dgettext("oled2coe", reason.c_str());
+        uselocale(previous);
+    }
+    freelocale(locale);
+    freelocale(cLocale);
     return reason;
 }
 
@@ -340,11 +364,12 @@ TEST_F(Oled2CoeInput, MessagesFollowTheLocale) {
         {{text},
          1,
          Line(text, "the bitmap image is not valid (not a bitmap signature)"),
-         Line(text, std::string(kJaBadBitmap) + " (not a bitmap signature)")},
+         Line(text, std::string(kJaBadBitmap) + " (ビットマップのシグネチャではありません)")},
         {{"x.tiff"},
          1,
          Line("x.tiff", "pictures with the extension .tiff can't be read (unregistered extension)"),
-         Line("x.tiff", FormatMessage(kJaUnknownExtension, "tiff") + " (unregistered extension)")},
+         Line("x.tiff",
+              FormatMessage(kJaUnknownExtension, "tiff") + " (登録されていない拡張子です)")},
         {{"-o", folder, picture},
          1,
          Line(picture, "can't create the file " + folder + " (" + SystemReason(EISDIR, "C") + ")"),

@@ -24,8 +24,8 @@ struct TDibSize {
 std::optional<TDibSize> PeekDibSize(std::span<const std::uint8_t> dib) {
     if (dib.size() < kCoreHeaderSize) return std::nullopt;
     // The size checked above holds every read below.
-    TByteCursor in(dib,
-                   [] { ThrowInvalidGraphic(TMessage::BadMetafile, "bitmap header cut short"); });
+    TByteCursor in(
+        dib, [] { ThrowInvalidGraphic(TMessage::BadMetafile, N_("bitmap header cut short")); });
     const std::uint32_t headerSize = in.U32();
     if (headerSize == kCoreHeaderSize) {
         const std::uint16_t width = in.U16();
@@ -56,7 +56,8 @@ TArgbImage Crop(const TArgbImage& image, std::int64_t x, std::int64_t y, std::in
 }  // namespace
 
 void TImageBudget::Charge(std::uint64_t pixels) {
-    if (pixels > left_) ThrowInvalidGraphic(TMessage::BadMetafile, "images larger than the budget");
+    if (pixels > left_)
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("images larger than the budget"));
     left_ -= pixels;
 }
 

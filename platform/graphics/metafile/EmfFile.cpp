@@ -40,20 +40,20 @@ struct TEmfHeader {
 
 void CheckHeader(const TEmfHeader& h, std::size_t fileSize) {
     if (h.signature != kEmfSignature)
-        ThrowInvalidGraphic(TMessage::BadMetafile, "no EMF signature");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("no EMF signature"));
     if (h.size < kHeaderFixedSize || h.size % 4 != 0 || h.size > fileSize) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "header size out of range");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("header size out of range"));
     }
     // The description is part of the header record; pointing outside it is a broken header.
     if (h.descriptionChars != 0 && (h.descriptionOffset < kHeaderFixedSize ||
                                     h.descriptionOffset + 2 * h.descriptionChars > h.size)) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "description outside the header");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("description outside the header"));
     }
     if (h.frameRight <= h.frameLeft || h.frameBottom <= h.frameTop)
-        ThrowInvalidGraphic(TMessage::BadMetafile, "empty frame");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("empty frame"));
     if (h.deviceWidth <= 0 || h.deviceHeight <= 0 || h.millimetresWidth <= 0 ||
         h.millimetresHeight <= 0) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "reference device without size");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("reference device without size"));
     }
 }
 
@@ -127,7 +127,8 @@ void PlaceFrameOverDrawing(TEmfHeader& h) {
 
 int PictureSide(double hundredthsOfMm) {
     const double pixels = std::round(hundredthsOfMm * 96 / 2540);
-    if (pixels > kMaxPictureSide) ThrowInvalidGraphic(TMessage::BadMetafile, "picture too large");
+    if (pixels > kMaxPictureSide)
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("picture too large"));
     return std::max(1, static_cast<int>(pixels));
 }
 
@@ -152,7 +153,7 @@ TDeviceFrame DeviceFrameOf(const TEmfHeader& h, const TMetaDisplayList& list) {
 // drew.
 std::vector<TEmfRecord> SplitRecords(std::span<const std::uint8_t> bytes, std::uint64_t start) {
     TByteCursor in(bytes,
-                   [] { ThrowInvalidGraphic(TMessage::BadMetafile, "record past the end"); });
+                   [] { ThrowInvalidGraphic(TMessage::BadMetafile, N_("record past the end")); });
     in.Seek(start);
     std::vector<TEmfRecord> records;
     while (in.Remaining() >= kEmrRecordHeader) {
@@ -160,7 +161,7 @@ std::vector<TEmfRecord> SplitRecords(std::span<const std::uint8_t> bytes, std::u
         const std::uint32_t type = in.U32();
         const std::uint64_t size = in.U32();
         if (size < kEmrRecordHeader || size % 4 != 0) {
-            ThrowInvalidGraphic(TMessage::BadMetafile, "record size out of range");
+            ThrowInvalidGraphic(TMessage::BadMetafile, N_("record size out of range"));
         }
         in.Skip(size - kEmrRecordHeader);
         if (type == kEmrEof) break;
@@ -174,7 +175,7 @@ std::vector<TEmfRecord> SplitRecords(std::span<const std::uint8_t> bytes, std::u
 }  // namespace
 
 TMetaDisplayList ReadEmf(std::span<const std::uint8_t> bytes, std::size_t listBytes) {
-    TByteCursor in(bytes, [] { ThrowReadError("header cut short"); });
+    TByteCursor in(bytes, [] { ThrowReadError(N_("header cut short")); });
     TEmfHeader header = ReadHeader(in);
     PlaceFrameOverDrawing(header);
 

@@ -21,7 +21,7 @@ std::vector<double> Advances(const TEmfRecord& r, std::uint64_t offset, std::uin
     const std::uint64_t stride = withDy ? 8 : 4;
     if (offset < kEmrRecordHeader || offset + chars * stride > r.bytes.size()) return {};
     TByteCursor in(r.bytes,
-                   [] { ThrowInvalidGraphic(TMessage::BadMetafile, "advances cut short"); });
+                   [] { ThrowInvalidGraphic(TMessage::BadMetafile, N_("advances cut short")); });
     in.Seek(offset);
     std::vector<double> advances;
     advances.reserve(static_cast<std::size_t>(chars));

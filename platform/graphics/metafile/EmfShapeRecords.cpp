@@ -38,13 +38,13 @@ TPolyPoly ReadPolyPoly(const TEmfRecord& r) {
     const std::uint32_t polys = in.U32();
     const std::uint32_t total = in.U32();
     if (!in.CanRead(std::uint64_t{polys} * 4)) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "point counts past the end of the record");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("point counts past the end of the record"));
     }
     TPolyPoly out;
     out.sizes.resize(polys);
     std::uint64_t sum = 0;
     for (std::uint32_t& size : out.sizes) sum += size = in.U32();
-    if (sum != total) ThrowInvalidGraphic(TMessage::BadMetafile, "point counts don't add up");
+    if (sum != total) ThrowInvalidGraphic(TMessage::BadMetafile, N_("point counts don't add up"));
     out.points = ReadPoints(in, total, WidePoints(r.type));
     return out;
 }

@@ -10,7 +10,7 @@ namespace metafile {
 
 TByteCursor TEmfRecord::Fields() const {
     TByteCursor in(bytes, [] {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "record shorter than its fields");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("record shorter than its fields"));
     });
     in.Skip(kEmrRecordHeader);
     return in;
@@ -19,7 +19,7 @@ TByteCursor TEmfRecord::Fields() const {
 std::span<const std::uint8_t> TEmfRecord::Slice(std::uint64_t offset, std::uint64_t length) const {
     if (length == 0) return {};
     if (offset < kEmrRecordHeader || offset + length > bytes.size()) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "record part outside the record");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("record part outside the record"));
     }
     return bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
 }
@@ -152,7 +152,7 @@ TGdiObject StockObject(std::uint32_t index) {
 // Index 0 is the metafile itself; an index past the header's table is a broken file.
 std::uint32_t ObjectIndex(const TEmfPlayer& p, std::uint32_t index) {
     if (index == 0 || !p.objects.Holds(index)) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "object index out of range");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("object index out of range"));
     }
     return index;
 }

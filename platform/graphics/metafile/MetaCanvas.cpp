@@ -217,15 +217,15 @@ TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
     // Only the last item still grows; the ones before it are counted once, here.
     if (!out_.items.empty()) finishedPoints_ += out_.items.back().points.size();
     if (out_.items.size() >= kItemBudget) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "more items than the display list holds");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("more items than the display list holds"));
     }
     if (finishedPoints_ > kPointBudget) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "more points than the display list holds");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("more points than the display list holds"));
     }
     const std::uint64_t bytes = std::uint64_t{out_.items.size() + 1} * sizeof(TMetaItem) +
                                 std::uint64_t{finishedPoints_} * sizeof(TMetaPoint);
     if (bytes > listBytes_) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "more drawing than a conversion holds");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("more drawing than a conversion holds"));
     }
     TMetaItem& item = out_.items.emplace_back();
     item.shape = shape;

@@ -167,7 +167,7 @@ inline TDcPen PenOf(std::uint32_t style, double width, TColor colour, bool cosme
 // `count` points of two 16-bit or 32-bit coordinates each; the record must hold them all.
 inline std::vector<TMetaPoint> ReadPoints(TByteCursor& in, std::uint64_t count, bool wide) {
     if (!in.CanRead(count * (wide ? 8 : 4))) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "points past the end of the record");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("points past the end of the record"));
     }
     std::vector<TMetaPoint> points(static_cast<std::size_t>(count));
     for (TMetaPoint& p : points) {

@@ -207,13 +207,13 @@ private:
 
 [[noreturn]] void RefuseEnded(int status) {
     if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
-        Refuse("metafile drawing took too long");
-    Refuse("metafile drawing failed");
+        Refuse(N_("metafile drawing took too long"));
+    Refuse(N_("metafile drawing failed"));
 }
 
 void Draw(std::span<const std::uint8_t> bytes, TPlan& plan) {
     THelper helper;
-    if (!helper.Start()) Refuse("metafile drawing not built or not installed");
+    if (!helper.Start()) Refuse(N_("metafile drawing not built or not installed"));
     const auto deadline = std::chrono::steady_clock::now() + kHelperDeadline;
     OledRasterRequest& request = plan.request;
     request.magic = kRasterProtocolMagic;
@@ -224,11 +224,11 @@ void Draw(std::span<const std::uint8_t> bytes, TPlan& plan) {
                           ReceiveAll(helper.Socket(), &reply, sizeof reply, deadline);
     if (!answered || reply.magic != kRasterProtocolMagic) RefuseEnded(helper.Finish(true));
     if (reply.status == kRasterTooMuchWork)
-        Refuse("more drawing in view than a conversion may take");
-    if (reply.status == kRasterNoMemory) Refuse("out of memory");
+        Refuse(N_("more drawing in view than a conversion may take"));
+    if (reply.status == kRasterNoMemory) Refuse(N_("out of memory"));
     if (reply.status != kRasterDrawn || reply.width != request.width ||
         reply.height != request.height)
-        Refuse("metafile drawing failed");
+        Refuse(N_("metafile drawing failed"));
     TArgbImage& image = plan.raster.image;
     image.width = reply.width;
     image.height = reply.height;
@@ -244,7 +244,7 @@ std::pair<int, int> PictureSize(std::span<const std::uint8_t> bytes) {
         const TMetaDisplayList list = metafile::ReadMetafile(bytes, metafile::kConversionListBytes);
         return {list.width, list.height};
     } catch (const std::bad_alloc&) {
-        Refuse("out of memory");
+        Refuse(N_("out of memory"));
     }
 }
 
@@ -296,7 +296,7 @@ void StreamMetafile(std::span<const std::uint8_t> bytes, TImageSink& sink, int f
 }
 
 void StreamMetafile(TByteSource& source, TImageSink& sink, int fitWidth, int fitHeight) {
-    if (source.Size() > kPictureFileLimit) ThrowReadError("file too large");
+    if (source.Size() > kPictureFileLimit) ThrowReadError(N_("file too large"));
     StreamMetafile(source.View(0, static_cast<std::size_t>(source.Size())), sink, fitWidth,
                    fitHeight);
 }

@@ -20,12 +20,12 @@ int TMetafile::Height() const { return list_->height; }
 
 TMetaDisplayList metafile::ReadMetafile(std::span<const std::uint8_t> bytes, std::size_t listBytes,
                                         bool* enhanced) {
-    TByteCursor in(bytes, [] { ThrowReadError("header cut short"); });
+    TByteCursor in(bytes, [] { ThrowReadError(N_("header cut short")); });
     const std::uint32_t key = in.U32();
     if (enhanced) *enhanced = key == kEmrHeader;
     if (key == kPlaceableKey) return ReadPlaceableWmf(bytes, listBytes);
     if (key == kEmrHeader) return ReadEmf(bytes, listBytes);
-    ThrowInvalidGraphic(TMessage::BadMetafile, "not a placeable or enhanced metafile");
+    ThrowInvalidGraphic(TMessage::BadMetafile, N_("not a placeable or enhanced metafile"));
 }
 
 void TMetafile::LoadFromBytes(std::span<const std::uint8_t> bytes, const TLoadOptions&) {

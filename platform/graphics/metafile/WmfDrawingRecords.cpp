@@ -31,7 +31,7 @@ TBox ReadBox(TByteCursor& in) {
 
 std::int16_t ReadCount(TByteCursor& in) {
     const std::int16_t count = in.I16();
-    if (count < 0) ThrowInvalidGraphic(TMessage::BadMetafile, "negative count");
+    if (count < 0) ThrowInvalidGraphic(TMessage::BadMetafile, N_("negative count"));
     return count;
 }
 
@@ -55,7 +55,7 @@ void PolyPolygon(TWmfPlayer& p, const TWmfRecord& r) {
     TByteCursor in = r.Fields();
     const std::uint16_t polygons = in.U16();
     if (!in.CanRead(std::uint64_t{polygons} * 2)) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "point counts past the end of the record");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("point counts past the end of the record"));
     }
     std::vector<std::uint32_t> sizes(polygons);
     std::uint64_t total = 0;
@@ -110,7 +110,7 @@ void ExtTextOut(TWmfPlayer& p, const TWmfRecord& r) {
     const TMetaPoint at = ReadPoint(in);
     const std::int16_t length = in.I16();
     const std::uint16_t options = in.U16();
-    if (length < 0) ThrowInvalidGraphic(TMessage::BadMetafile, "negative count");
+    if (length < 0) ThrowInvalidGraphic(TMessage::BadMetafile, N_("negative count"));
     const auto count = static_cast<std::uint64_t>(length);
     if (HoldsTextRectangle(options, in.Remaining(), count)) in.Skip(8);
     const auto text = in.Bytes(count);

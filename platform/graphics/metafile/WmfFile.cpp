@@ -31,15 +31,17 @@ TPlaceable ReadPlaceableHeader(TByteCursor& in) {
     for (int i = 0; i < 10; ++i) sum ^= words[i];
     // words: key (2), handle, left, top, right, bottom, inch, reserved (2), checksum
     if ((words[0] | (std::uint32_t{words[1]} << 16)) != kPlaceableKey) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "no placeable key");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("no placeable key"));
     }
-    if (sum != words[10]) ThrowInvalidGraphic(TMessage::BadMetafile, "placeable checksum wrong");
+    if (sum != words[10])
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("placeable checksum wrong"));
     const TPlaceable header{
         static_cast<std::int16_t>(words[3]), static_cast<std::int16_t>(words[4]),
         static_cast<std::int16_t>(words[5]), static_cast<std::int16_t>(words[6]), words[7]};
-    if (header.unitsPerInch == 0) ThrowInvalidGraphic(TMessage::BadMetafile, "zero units per inch");
+    if (header.unitsPerInch == 0)
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("zero units per inch"));
     if (header.left == header.right || header.top == header.bottom) {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "empty box");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("empty box"));
     }
     return header;
 }
@@ -53,14 +55,17 @@ std::uint16_t ReadMetaHeader(TByteCursor& in) {
     const std::uint16_t objectCount = in.U16();
     in.U32();  // largest record
     in.U16();  // unused
-    if (type != 1 && type != 2) ThrowInvalidGraphic(TMessage::BadMetafile, "unknown metafile type");
-    if (headerWords != 9) ThrowInvalidGraphic(TMessage::BadMetafile, "header size out of range");
+    if (type != 1 && type != 2)
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("unknown metafile type"));
+    if (headerWords != 9)
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("header size out of range"));
     return objectCount;
 }
 
 int PictureSide(double extent, double unitsPerInch) {
     const double pixels = std::round(std::abs(extent) * 96 / unitsPerInch);
-    if (pixels > kMaxPictureSide) ThrowInvalidGraphic(TMessage::BadMetafile, "picture too large");
+    if (pixels > kMaxPictureSide)
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("picture too large"));
     return std::max(1, static_cast<int>(pixels));
 }
 
@@ -94,7 +99,7 @@ std::vector<TWmfRecord> SplitRecords(TByteCursor& in) {
     while (in.Remaining() >= kRecordHeader) {
         const std::uint64_t words = in.U32();
         const std::uint16_t function = in.U16();
-        if (words < 3) ThrowInvalidGraphic(TMessage::BadMetafile, "record size out of range");
+        if (words < 3) ThrowInvalidGraphic(TMessage::BadMetafile, N_("record size out of range"));
         const auto params = in.Bytes((words - 3) * 2);
         if (function == kMetaEof) break;
         if (WmfHandlerOf(function)) records.push_back({function, params});
@@ -105,10 +110,10 @@ std::vector<TWmfRecord> SplitRecords(TByteCursor& in) {
 }  // namespace
 
 TMetaDisplayList ReadPlaceableWmf(std::span<const std::uint8_t> bytes, std::size_t listBytes) {
-    TByteCursor in(bytes, [] { ThrowReadError("header cut short"); });
+    TByteCursor in(bytes, [] { ThrowReadError(N_("header cut short")); });
     const TPlaceable box = ReadPlaceableHeader(in);
     const std::uint16_t objectCount = ReadMetaHeader(in);
-    in.SetFailure([] { ThrowInvalidGraphic(TMessage::BadMetafile, "record past the end"); });
+    in.SetFailure([] { ThrowInvalidGraphic(TMessage::BadMetafile, N_("record past the end")); });
 
     TMetaDisplayList list;
     list.width = PictureSide(box.right - box.left, box.unitsPerInch);

@@ -10,7 +10,7 @@ namespace metafile {
 
 TByteCursor TWmfRecord::Fields() const {
     return TByteCursor(params, [] {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "record shorter than its fields");
+        ThrowInvalidGraphic(TMessage::BadMetafile, N_("record shorter than its fields"));
     });
 }
 

@@ -76,7 +76,7 @@ std::optional<TAnimation> AnimationOf(std::span<const std::uint8_t> bytes, bool 
         } else if (chunk.Is("acTL")) {
             animated = animated || !seenData;
         } else if (chunk.Is("fcTL")) {
-            if (chunk.length != 26) ThrowBadPng("bad frame control");
+            if (chunk.length != 26) ThrowBadPng(N_("bad frame control"));
             const std::uint8_t* d = chunk.Data();
             animation.frames.push_back({BigEndian32(d + 4),
                                         BigEndian32(d + 8),
@@ -91,8 +91,8 @@ std::optional<TAnimation> AnimationOf(std::span<const std::uint8_t> bytes, bool 
             if (withData && !animation.frames.empty())
                 animation.frames.back().data.push_back({chunk.Data(), chunk.length});
         } else if (chunk.Is("fdAT")) {
-            if (chunk.length < 4) ThrowBadPng("bad frame data");
-            if (!chunk.CrcHolds()) ThrowBadPng("bad frame data checksum");
+            if (chunk.length < 4) ThrowBadPng(N_("bad frame data"));
+            if (!chunk.CrcHolds()) ThrowBadPng(N_("bad frame data checksum"));
             if (withData && !animation.frames.empty())
                 animation.frames.back().data.push_back({chunk.Data() + 4, chunk.length - 4});
         } else if (!seenData) {
@@ -249,13 +249,13 @@ int ReadApngInto(std::span<const std::uint8_t> bytes, TImageSink& sink) {
     const std::uint32_t width = BigEndian32(animation->header.data()),
                         height = BigEndian32(animation->header.data() + 4);
     if (width == 0 || height == 0 || width > OLED_MAX_SIDE || height > OLED_MAX_SIDE)
-        ThrowBadPng("image too large");
+        ThrowBadPng(N_("image too large"));
     for (const TFrame& frame : animation->frames) {
-        if (frame.width == 0 || frame.height == 0) ThrowBadPng("empty frame");
+        if (frame.width == 0 || frame.height == 0) ThrowBadPng(N_("empty frame"));
         if (std::uint64_t{frame.left} + frame.width > width ||
             std::uint64_t{frame.top} + frame.height > height)
-            ThrowBadPng("frame outside the image");
-        if (frame.data.empty()) ThrowBadPng("frame without image data");
+            ThrowBadPng(N_("frame outside the image"));
+        if (frame.data.empty()) ThrowBadPng(N_("frame without image data"));
     }
     std::optional<TApngCanvas> canvas;
     for (const TFrame& frame : animation->frames) {

@@ -21,10 +21,31 @@ constexpr std::uint64_t kGifPixelsPerByte = 4096 * 8 / 12 + 1;
     ThrowInvalidGraphic(TMessage::BadGif, reason);
 }
 
-// giflib's text for an error code; it has none for some codes.
+// One of our own reasons for giflib's error code: its texts are English only.
 std::string_view ReasonOf(int error) {
-    const char* text = GifErrorString(error);
-    return text ? text : "damaged data";
+    switch (error) {
+        case D_GIF_ERR_OPEN_FAILED:
+        case D_GIF_ERR_READ_FAILED:
+        case D_GIF_ERR_EOF_TOO_SOON:
+            return N_("file cut short");
+        case D_GIF_ERR_NOT_GIF_FILE:
+            return N_("not a GIF file");
+        case D_GIF_ERR_NO_SCRN_DSCR:
+        case D_GIF_ERR_NO_IMAG_DSCR:
+            return N_("bad header");
+        case D_GIF_ERR_NO_COLOR_MAP:
+            return N_("no colour table");
+        case D_GIF_ERR_WRONG_RECORD:
+            return N_("unknown block");
+        case D_GIF_ERR_DATA_TOO_BIG:
+            return N_("more pixels than the image holds");
+        case D_GIF_ERR_NOT_ENOUGH_MEM:
+            return N_("out of memory");
+        case D_GIF_ERR_IMAGE_DEFECT:
+            return N_("bad compressed data");
+        default:
+            return N_("damaged data");
+    }
 }
 
 struct TGifSource {
@@ -89,13 +110,13 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 void CheckedPalette(TGifFile& file, const TFrameControl& control, std::size_t fileSize,
                     std::uint64_t maxPixels, std::uint32_t (&palette)[256]) {
     const GifImageDesc& desc = file.gif->Image;
-    if (desc.Width <= 0 || desc.Height <= 0) ThrowBadGif("empty image");
+    if (desc.Width <= 0 || desc.Height <= 0) ThrowBadGif(N_("empty image"));
     const auto width = static_cast<std::uint64_t>(desc.Width),
                height = static_cast<std::uint64_t>(desc.Height);
-    if (!Fits(width, height, fileSize)) ThrowBadGif("image too large");
+    if (!Fits(width, height, fileSize)) ThrowBadGif(N_("image too large"));
     if (width * height > maxPixels) ThrowAboveBudget(desc.Width, desc.Height, maxPixels);
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : file.gif->SColorMap;
-    if (!map) ThrowBadGif("no colour table");
+    if (!map) ThrowBadGif(N_("no colour table"));
     std::fill(std::begin(palette), std::end(palette), 0u);
     for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
         const GifColorType& c = map->Colors[i];
@@ -228,17 +249,17 @@ void SkipImage(TGifFile& file) {
 int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allFrames) {
     if (bytes.size() < 6 || (std::memcmp(bytes.data(), "GIF87a", 6) != 0 &&
                              std::memcmp(bytes.data(), "GIF89a", 6) != 0))
-        ThrowBadGif("not a GIF file");
+        ThrowBadGif(N_("not a GIF file"));
     TGifSource source{bytes};
     TGifFile file;
     int error = 0;
     file.gif = DGifOpen(&source, ReadFromMemory, &error);
     if (!file.gif) ThrowBadGif(ReasonOf(error));
     const int screenWidth = file.gif->SWidth, screenHeight = file.gif->SHeight;
-    if (screenWidth <= 0 || screenHeight <= 0) ThrowBadGif("empty logical screen");
+    if (screenWidth <= 0 || screenHeight <= 0) ThrowBadGif(N_("empty logical screen"));
     if (!Fits(static_cast<std::uint64_t>(screenWidth), static_cast<std::uint64_t>(screenHeight),
               bytes.size()))
-        ThrowBadGif("image too large");
+        ThrowBadGif(N_("image too large"));
 
     std::optional<TGifCanvas> canvas;
     int images = 0;
@@ -274,7 +295,7 @@ int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allF
             canvas->Show(sink);
         }
     }
-    if (images == 0) ThrowBadGif("no image");
+    if (images == 0) ThrowBadGif(N_("no image"));
     return images;
 }
 

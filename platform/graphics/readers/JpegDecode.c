@@ -22,11 +22,79 @@ typedef struct {
     TDecodeTarget* out;
 } TJpegErrors;
 
+/* One of our own reasons for libjpeg's message: its texts are English only and quote raw
+   numbers, so the user gets a short phrase the catalogue can translate. */
+static const char* ReasonOf(int code) {
+    switch (code) {
+        case JERR_INPUT_EMPTY:
+        case JERR_INPUT_EOF:
+        case JERR_FILE_READ:
+        case JERR_MISSING_DATA:
+        case JERR_TOO_LITTLE_DATA:
+        case JWRN_JPEG_EOF:
+            return N_("file cut short");
+        case JERR_OUT_OF_MEMORY:
+        case JERR_BAD_ALLOC_CHUNK:
+            return N_("out of memory");
+        case JERR_NO_SOI:
+            return N_("not a JPEG file");
+        case JERR_NO_IMAGE:
+            return N_("no image");
+        case JERR_EMPTY_IMAGE:
+            return N_("empty image");
+        case JERR_IMAGE_TOO_BIG:
+        case JERR_WIDTH_OVERFLOW:
+            return N_("image too large");
+        case JERR_BAD_COMPONENT_ID:
+        case JERR_BAD_LENGTH:
+        case JERR_BAD_PRECISION:
+        case JERR_BAD_SAMPLING:
+        case JERR_BAD_MCU_SIZE:
+        case JERR_COMPONENT_COUNT:
+        case JERR_SOF_DUPLICATE:
+        case JERR_SOF_NO_SOS:
+        case JERR_SOS_NO_SOF:
+        case JERR_SOI_DUPLICATE:
+        case JERR_EOI_EXPECTED:
+            return N_("bad header");
+        case JERR_SOF_UNSUPPORTED:
+        case JERR_ARITH_NOTIMPL:
+        case JERR_CONVERSION_NOTIMPL:
+        case JERR_CCIR601_NOTIMPL:
+        case JERR_BAD_J_COLORSPACE:
+        case JERR_NOTIMPL:
+        case JERR_NOT_COMPILED:
+            return N_("a kind of JPEG that can't be read");
+        case JERR_NO_HUFF_TABLE:
+        case JERR_NO_QUANT_TABLE:
+        case JERR_DHT_INDEX:
+        case JERR_DQT_INDEX:
+        case JERR_DAC_INDEX:
+        case JERR_DAC_VALUE:
+        case JERR_BAD_HUFF_TABLE:
+        case JERR_HUFF_CLEN_OVERFLOW:
+        case JERR_HUFF_MISSING_CODE:
+            return N_("bad tables");
+        case JERR_BAD_PROGRESSION:
+        case JERR_BAD_SCAN_SCRIPT:
+        case JWRN_NOT_SEQUENTIAL:
+        case JWRN_BOGUS_PROGRESSION:
+            return N_("bad progression");
+        case JERR_UNKNOWN_MARKER:
+            return N_("unknown marker");
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_MUST_RESYNC:
+        case JERR_BAD_DCT_COEF:
+            return N_("bad compressed data");
+        default:
+            return N_("damaged data");
+    }
+}
+
 static void OnJpegError(j_common_ptr info) {
     TJpegErrors* errors = (TJpegErrors*)info->err;
-    char text[JMSG_LENGTH_MAX];
-    (*info->err->format_message)(info, text);
-    snprintf(errors->out->reason, sizeof errors->out->reason, "%s", text);
+    snprintf(errors->out->reason, sizeof errors->out->reason, "%s", ReasonOf(info->err->msg_code));
     longjmp(errors->jump, 1);
 }
 
@@ -72,7 +140,7 @@ static void CmykToBgra(const JSAMPLE* cmyk, unsigned char* bgra, int inverted) {
 static void OnProgress(j_common_ptr info) {
     const j_decompress_ptr decompress = (j_decompress_ptr)info;
     if (decompress->progressive_mode && decompress->input_scan_number > OLED_JPEG_MAX_SCANS)
-        Fail((TJpegErrors*)info->err, "too many scans");
+        Fail((TJpegErrors*)info->err, N_("too many scans"));
 }
 
 /* Skips rows, still decoding them when the file's data holds them, so that a file cut short
@@ -82,12 +150,13 @@ static void SkipRows(j_decompress_ptr info, JDIMENSION count, JSAMPROW scratch) 
     if (info->output_scanline + count >= info->output_height) {
         const JDIMENSION before = info->output_height - 1 - info->output_scanline;
         if (before > 0 && jpeg_skip_scanlines(info, before) != before)
-            Fail((TJpegErrors*)info->err, "file cut short");
+            Fail((TJpegErrors*)info->err, N_("file cut short"));
         if (jpeg_read_scanlines(info, &scratch, 1) != 1)
-            Fail((TJpegErrors*)info->err, "file cut short");
+            Fail((TJpegErrors*)info->err, N_("file cut short"));
         return;
     }
-    if (jpeg_skip_scanlines(info, count) != count) Fail((TJpegErrors*)info->err, "file cut short");
+    if (jpeg_skip_scanlines(info, count) != count)
+        Fail((TJpegErrors*)info->err, N_("file cut short"));
 }
 
 /* An image of several scans keeps every coefficient (two bytes each) until its last scan: that
@@ -106,7 +175,7 @@ static void HeldWithinBudget(j_decompress_ptr info, TJpegErrors* errors) {
               ((uint64_t)info->image_width * info->image_height) / held;
     out->aboveBudget = 1;
     out->allowedPixels = allowed;
-    Fail(errors, "above the budget");
+    Fail(errors, N_("above the budget"));
 }
 
 int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
@@ -119,7 +188,7 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
     out->reason[0] = '\0';
     out->outOfMemory = 0;
     if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
-        snprintf(out->reason, sizeof out->reason, "not a JPEG file");
+        snprintf(out->reason, sizeof out->reason, "%s", N_("not a JPEG file"));
         return 0;
     }
     memset(&info, 0, sizeof info);
@@ -144,10 +213,10 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
     jpeg_read_header(&info, TRUE);
     {
         const uint64_t width = info.image_width, height = info.image_height;
-        if (width == 0 || height == 0) Fail(&errors, "empty image");
+        if (width == 0 || height == 0) Fail(&errors, N_("empty image"));
         if (width > OLED_MAX_SIDE || height > OLED_MAX_SIDE || width * height > OLED_MAX_PIXELS ||
             width * height > OLED_JPEG_PIXELS_PER_BYTE * (uint64_t)size + (1u << 20))
-            Fail(&errors, "image too large");
+            Fail(&errors, N_("image too large"));
     }
     {
         const int cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -156,7 +225,7 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
         JDIMENSION left, columns, y, x;
         info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
         if (!out->begin(out->owner, (int)info.image_width, (int)info.image_height, window))
-            Fail(&errors, "stopped");
+            Fail(&errors, N_("stopped"));
         HeldWithinBudget(&info, &errors);
         jpeg_start_decompress(&info);
         /* Only the window's columns are decoded: the crop widens them to whole blocks, and one
@@ -181,17 +250,17 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
         converted = (unsigned char*)malloc((size_t)info.output_width * 4);
         if (!row || !converted) {
             out->outOfMemory = 1;
-            Fail(&errors, "out of memory");
+            Fail(&errors, N_("out of memory"));
         }
         SkipRows(&info, (JDIMENSION)window[1], row);
         for (y = (JDIMENSION)window[1]; y < (JDIMENSION)window[3]; ++y) {
             JSAMPROW into = row;
-            if (jpeg_read_scanlines(&info, &into, 1) != 1) Fail(&errors, "file cut short");
+            if (jpeg_read_scanlines(&info, &into, 1) != 1) Fail(&errors, N_("file cut short"));
             if (cmyk)
                 for (x = 0; x < columns; ++x) CmykToBgra(row + 4 * x, converted + 4 * x, inverted);
             if (!out->pixels(out->owner, (int)y, (int)left, 1, (int)columns,
                              cmyk ? converted : row))
-                Fail(&errors, "stopped");
+                Fail(&errors, N_("stopped"));
         }
         SkipRows(&info, info.output_height - info.output_scanline, row);
         jpeg_finish_decompress(&info);

@@ -25,7 +25,7 @@ void LoadGraphicFromSource(TGraphic& graphic, TByteSource& source, const TLoadOp
     } catch (const std::bad_alloc&) {
         // Memory the picture's content asks for and can't be had: the content is beyond what
         // this machine can show, which the user hears as that kind's bad-picture message.
-        ThrowInvalidGraphic(BadContentMessageOf(graphic), "out of memory");
+        ThrowInvalidGraphic(BadContentMessageOf(graphic), N_("out of memory"));
     }
 }
 
@@ -35,7 +35,7 @@ std::unique_ptr<TGraphic> LoadGraphicFromFile(const std::string& path,
     const TPictureReader* reader = ReaderForExtension(extension, TReaderSet::Window);
     if (!reader) {
         throw EInvalidGraphic(TMessage::UnknownExtension, {std::string(extension)},
-                              "unregistered extension");
+                              N_("unregistered extension"));
     }
     std::unique_ptr<TGraphic> graphic = reader->newGraphic();
     TFileSource file(path);

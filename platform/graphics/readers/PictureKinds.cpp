@@ -86,7 +86,7 @@ std::vector<TArgbImage> ReadIcon(TByteSource& source, const TReadRequest& reques
 
 // The kinds read whole, from the file's bytes.
 std::span<const std::uint8_t> WholeFile(TByteSource& source) {
-    if (source.Size() > kPictureFileLimit) ThrowReadError("file too large");
+    if (source.Size() > kPictureFileLimit) ThrowReadError(N_("file too large"));
     return source.View(0, static_cast<std::size_t>(source.Size()));
 }
 
@@ -176,7 +176,7 @@ int StreamBitmap(TByteSource& source, const TReadRequest& request, TImageSink& s
         DecodeBitmapRows(source, request.keep, rows);
     } catch (const std::bad_alloc&) {
         // As the window tells it.
-        ThrowInvalidGraphic(TMessage::BadBitmap, "out of memory");
+        ThrowInvalidGraphic(TMessage::BadBitmap, N_("out of memory"));
     }
     sink.End();
     return 1;
