@@ -31,7 +31,8 @@ tools=$build/bench-cli-tools
 
 echo "== building oled2coe in $build"
 if [[ ! -f $build/CMakeCache.txt ]]; then
-    (cd "$root" && cmake --preset release -B "$build" -DOLED_BUILD_GUI=OFF -DOLED_BUILD_TESTS=OFF >/dev/null)
+    (cd "$root" && cmake --preset release -B "$build" -DOLED_BUILD_GUI=OFF -DOLED_BUILD_TESTS=OFF \
+        -DOLED_BUILD_BENCHMARKS=ON >/dev/null)
 fi
 cmake --build "$build" --target oled2coe bench_cli_batch_modes -j 4 >/dev/null
 cmake --install "$build" --prefix "$build/stage" --component cli >/dev/null
@@ -86,7 +87,9 @@ measure 7 1 0.5 "1000 pictures: oled2coe / minimal" -- "$converter" @batch.list 
 info 5 1 0 "  oled2coe -j 1 / minimal" -- "$converter" -j 1 @batch.list -- "$minimal" @batch.list
 info 5 1 0 "  oled2coe / minimal without folder flush" \
     -- "$converter" @batch.list -- "$minimal" --file-flush-only @batch.list
-measure 20 5 2 "oled2coe: 8000x6000 / 128x32 bitmap" -- "$converter" big.bmp -- "$converter" small.bmp
+# The big bitmap is cropped, and says so on every run.
+measure 20 5 2 "oled2coe: 8000x6000 / 128x32 bitmap" -- "$converter" big.bmp -- "$converter" small.bmp \
+    2>/dev/null
 
 if ((large)); then
     echo "== 100 000 pictures (about 1.2 GB) in $data/large"
