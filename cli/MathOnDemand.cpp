@@ -1,9 +1,9 @@
 // The maths functions the program's libraries call (PNG gamma tables, metafile geometry), taken
 // from the system's maths library when one of them is first called instead of at every start:
 // the loader's mapping and relocation of that library cost a conversion of a small bitmap, which
-// needs none of them, nearly a tenth of its time and nine system calls. They are the library's
-// own functions, so every result is the same to the bit. A maths function not listed here makes
-// the link take the library again at start-up (and the start-up test say so).
+// needs none of them, nine system calls, a tenth of its page faults and 20 000 instructions. They
+// are the library's own functions, so every result is the same to the bit. A maths function not
+// listed here makes the link take the library again at start-up (and the start-up test say so).
 #include <dlfcn.h>
 
 #include <cstdio>
