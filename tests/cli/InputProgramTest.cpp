@@ -334,8 +334,9 @@ TEST_F(Oled2CoeInput, MessagesFollowTheLocale) {
     } cases[] = {
         {{missing},
          1,
-         Line(missing, "can't open the file " + missing + " (the system refused to open it)"),
-         Line(missing, FormatMessage(kJaFileOpen, missing) + " (the system refused to open it)")},
+         Line(missing, "can't open the file " + missing + " (" + SystemReason(ENOENT, "C") + ")"),
+         Line(missing,
+              FormatMessage(kJaFileOpen, missing) + " (" + SystemReason(ENOENT, kJapanese) + ")")},
         {{text},
          1,
          Line(text, "the bitmap image is not valid (not a bitmap signature)"),
