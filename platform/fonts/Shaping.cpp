@@ -44,13 +44,9 @@ bool Bind(void* library, const char* name, TFunction& function) {
 const THarfBuzz& HarfBuzz() {
     static std::once_flag loaded;
     static THarfBuzz harfBuzz;
-    static std::string failure;
     std::call_once(loaded, [] {
         void* library = ::dlopen(kHarfBuzzLibrary, RTLD_LAZY | RTLD_LOCAL);
-        if (!library) {
-            failure = ::dlerror();
-            return;
-        }
+        if (!library) return;
         THarfBuzz bound;
         const bool all =
             Bind(library, "hb_blob_create_from_file", bound.blobCreateFromFile) &&
@@ -70,13 +66,10 @@ const THarfBuzz& HarfBuzz() {
             Bind(library, "hb_shape", bound.shape) &&
             Bind(library, "hb_unicode_funcs_get_default", bound.unicodeFuncs) &&
             Bind(library, "hb_unicode_general_category", bound.generalCategory);
-        if (all) {
-            harfBuzz = bound;
-        } else {
-            failure = "a function is missing";
-        }
+        if (all) harfBuzz = bound;
     });
-    if (!harfBuzz.shape) throw EFontError(TMessage::NoShaper, failure);
+    // The message names the library rather than quoting the loader's English words.
+    if (!harfBuzz.shape) throw EFontError(TMessage::NoShaper, kHarfBuzzLibrary);
     return harfBuzz;
 }
 

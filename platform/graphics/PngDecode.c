@@ -49,9 +49,9 @@ static const char* ReasonOf(const char* message) {
     static const char* const kChecksum[] = {"CRC", NULL};
     static const char* const kCutShort[] = {
         "Not enough image data", "Read Error", "EOF", "runcated", "end of file", NULL};
-    static const char* const kCompressed[] = {
-        "ompress", "zlib",   "window size", "header check", "distance", "stored block",
-        "code",    "filter", "inflate",     "Extra",        NULL};
+    static const char* const kCompressed[] = {"IDAT",         "ompress",  "zlib",  "window size",
+                                              "header check", "distance", "block", "code",
+                                              "filter",       "inflate",  "Extra", NULL};
     static const char* const kLarge[] = {"too large", "too long", "out of range",
                                          "limit",     "overflow", NULL};
     static const char* const kPalette[] = {"PLTE", "palette", NULL};
@@ -62,9 +62,9 @@ static const char* ReasonOf(const char* message) {
     if (Mentions(message, kMemory)) return N_("out of memory");
     if (Mentions(message, kChecksum)) return N_("bad checksum");
     if (Mentions(message, kCutShort)) return N_("file cut short");
+    if (Mentions(message, kPalette)) return N_("bad palette");
     if (Mentions(message, kCompressed)) return N_("bad compressed data");
     if (Mentions(message, kLarge)) return N_("too large");
-    if (Mentions(message, kPalette)) return N_("bad palette");
     if (Mentions(message, kHeader)) return N_("bad header");
     if (Mentions(message, kChunks)) return N_("missing or unknown chunk");
     return N_("damaged data");

@@ -47,7 +47,6 @@ static const char* ReasonOf(int code) {
             return N_("image too large");
         case JERR_BAD_COMPONENT_ID:
         case JERR_BAD_LENGTH:
-        case JERR_BAD_PRECISION:
         case JERR_BAD_SAMPLING:
         case JERR_BAD_MCU_SIZE:
         case JERR_COMPONENT_COUNT:
@@ -58,6 +57,7 @@ static const char* ReasonOf(int code) {
         case JERR_EOI_EXPECTED:
             return N_("bad header");
         case JERR_SOF_UNSUPPORTED:
+        case JERR_BAD_PRECISION:
         case JERR_ARITH_NOTIMPL:
         case JERR_CONVERSION_NOTIMPL:
         case JERR_CCIR601_NOTIMPL:
