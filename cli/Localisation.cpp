@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -94,6 +95,15 @@ void SetUpCharacterSet() {
     gPreviewCells = PreviewCellsIn(codeset);
 }
 
+// The reason in the locale's language. A system error our catalogue has no translation of for the
+// locale is in the system's own words there, as it was before the reason became our text.
+std::string ShownReason(const std::string& reason) {
+    const char* translated = Tr(reason.c_str());
+    if (std::strcmp(translated, reason.c_str()) != 0) return translated;
+    const int error = SystemErrorOf(reason);
+    return error ? std::strerror(error) : reason;
+}
+
 }  // namespace
 
 const TPreviewCells& PreviewCells() { return gPreviewCells; }
@@ -125,7 +135,7 @@ std::string ShownMessage(const std::exception& error) {
     if (!known) return error.what();
     const std::string pattern(EnglishText(known->Id()));
     std::string shown = FormatMessage(Tr(pattern.c_str()), known->Arguments());
-    if (!known->Reason().empty()) shown += std::string(" (") + Tr(known->Reason().c_str()) + ")";
+    if (!known->Reason().empty()) shown += " (" + ShownReason(known->Reason()) + ")";
     return shown;
 }
 

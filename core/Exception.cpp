@@ -3,53 +3,48 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// The C locale's words for the errors a file can meet, as the catalogue knows them.
+constexpr struct {
+    int error;
+    const char* text;
+} kSystemTexts[] = {
+    {ENOENT, N_("No such file or directory")},
+    {EACCES, N_("Permission denied")},
+    {EPERM, N_("Operation not permitted")},
+    {EISDIR, N_("Is a directory")},
+    {ENOTDIR, N_("Not a directory")},
+    {ENOSPC, N_("No space left on device")},
+    {EDQUOT, N_("Disk quota exceeded")},
+    {EMFILE, N_("Too many open files")},
+    {ENFILE, N_("Too many open files in system")},
+    {EROFS, N_("Read-only file system")},
+    {ELOOP, N_("Too many levels of symbolic links")},
+    {ENAMETOOLONG, N_("File name too long")},
+    {EEXIST, N_("File exists")},
+    {EXDEV, N_("Invalid cross-device link")},
+    {EIO, N_("Input/output error")},
+    {EBUSY, N_("Device or resource busy")},
+    {ETXTBSY, N_("Text file busy")},
+    {EINVAL, N_("Invalid argument")},
+    {ENOMEM, N_("Cannot allocate memory")},
+    {EFBIG, N_("File too large")},
+    {EOPNOTSUPP, N_("Operation not supported")},
+};
+
+}  // namespace
+
 std::string SystemErrorText(int error) {
-    switch (error) {
-        case ENOENT:
-            return N_("No such file or directory");
-        case EACCES:
-            return N_("Permission denied");
-        case EPERM:
-            return N_("Operation not permitted");
-        case EISDIR:
-            return N_("Is a directory");
-        case ENOTDIR:
-            return N_("Not a directory");
-        case ENOSPC:
-            return N_("No space left on device");
-        case EDQUOT:
-            return N_("Disk quota exceeded");
-        case EMFILE:
-            return N_("Too many open files");
-        case ENFILE:
-            return N_("Too many open files in system");
-        case EROFS:
-            return N_("Read-only file system");
-        case ELOOP:
-            return N_("Too many levels of symbolic links");
-        case ENAMETOOLONG:
-            return N_("File name too long");
-        case EEXIST:
-            return N_("File exists");
-        case EXDEV:
-            return N_("Invalid cross-device link");
-        case EIO:
-            return N_("Input/output error");
-        case EBUSY:
-            return N_("Device or resource busy");
-        case ETXTBSY:
-            return N_("Text file busy");
-        case EINVAL:
-            return N_("Invalid argument");
-        case ENOMEM:
-            return N_("Cannot allocate memory");
-        case EFBIG:
-            return N_("File too large");
-        case EOPNOTSUPP:
-            return N_("Operation not supported");
-        default:
-            return std::strerror(error);
-    }
+    for (const auto& known : kSystemTexts)
+        if (known.error == error) return known.text;
+    return std::strerror(error);
+}
+
+int SystemErrorOf(std::string_view reason) {
+    for (const auto& known : kSystemTexts)
+        if (reason == known.text) return known.error;
+    return 0;
 }
 
 void ThrowInvalidGraphic(TMessage id, std::string_view reason) {

@@ -102,6 +102,8 @@ private:
 // The reason for a system error number. The common ones are our own texts (the C locale's words,
 // which the command line's catalogue translates); any other is the system's own.
 std::string SystemErrorText(int error);
+// The error number whose text SystemErrorText gives as `reason`, or 0.
+int SystemErrorOf(std::string_view reason);
 
 // One raising helper a class; the helpers that take a path give it as the message's argument.
 [[noreturn]] void ThrowInvalidGraphic(TMessage id, std::string_view reason = {});

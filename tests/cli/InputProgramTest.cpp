@@ -100,7 +100,8 @@ std::string Line(const std::string& subject, const std::string& message) {
 }
 
 // The reason the program gives for an error number under a locale: the common error numbers
-// are its own catalogue's translations of the C locale's words, any other is the system's text.
+// are its own catalogue's translations of the C locale's words; any other, or one the catalogue
+// has no translation of for the locale, is the system's text there.
 std::string SystemReason(int error, const char* localeName) {
     static const int kOwnErrors[] = {ENOENT, EACCES, EPERM,     EISDIR, ENOTDIR, ENOSPC,
                                      EDQUOT, EMFILE, ENFILE,    EROFS,  ELOOP,   ENAMETOOLONG,
@@ -119,8 +120,9 @@ std::string SystemReason(int error, const char* localeName) {
             (fs::path(ProgramPath()).parent_path() / "../share/locale").lexically_normal().c_str());
         bind_textdomain_codeset("oled2coe", "UTF-8");
         const locale_t previous = uselocale(locale);
-        reason = dgettext("oled2coe", reason.c_str());
+        const std::string translated = dgettext("oled2coe", reason.c_str());
         uselocale(previous);
+        reason = translated != reason ? translated : strerror_l(error, locale);
     }
     freelocale(locale);
     freelocale(cLocale);
@@ -403,6 +405,24 @@ TEST_F(Oled2CoeInput, MessagesFollowTheLocale) {
     }
     EXPECT_TRUE(RunProgram({"--help"}, "C").out.starts_with("Usage: oled2coe"));
     EXPECT_TRUE(RunProgram({"--help"}, kJapanese).out.starts_with("使い方: oled2coe"));
+}
+
+TEST_F(Oled2CoeInput, ASystemReasonTheCatalogueLacksIsInTheSystemsWords) {
+    const std::string missing = dir_ / "missing.png";
+    const std::string picture =
+        Picture("black.bmp", BitmapFile(128, 32, [](int, int) { return clBlack; }));
+    const std::string folder = dir_ / "a-folder";
+    fs::create_directory(folder);
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        EXPECT_EQ(RunProgram({missing}, locale).err,
+                  Line(missing, "can't open the file " + missing + " (" +
+                                    SystemReason(ENOENT, locale) + ")"))
+            << locale;
+        EXPECT_EQ(RunProgram({"-o", folder, picture}, locale).err,
+                  Line(picture, "can't create the file " + folder + " (" +
+                                    SystemReason(EISDIR, locale) + ")"))
+            << locale;
+    }
 }
 
 TEST_F(Oled2CoeInput, BadOptionValuesAreUsageErrors) {
