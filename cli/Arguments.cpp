@@ -17,7 +17,13 @@ constexpr int kLargestSide = 1024;
 // read.
 struct TParse {
     TArguments arguments;
-    std::optional<TBitOrder> bitOrder;  // else the layout's own
+    // What the options gave, over the preset's (or the window's) packing once all are read.
+    std::optional<TPanelSize> size;
+    std::optional<int> turn;
+    bool mirror = false;
+    std::optional<TLayout> layout;
+    std::optional<TPixelFormat> pixel;
+    std::optional<TBitOrder> bitOrder;  // else the preset's, else the layout's own
     std::string_view modeOption;        // the option that chose the mode, if one did
     bool finished = false;              // --help or --version: the words after it don't count
 };
@@ -128,19 +134,34 @@ void ApplySize(TParse& parse, std::string_view argument) {
         RefuseArgument("size", argument,
                        N_("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024"));
     }
-    parse.arguments.packing.width = *width;
-    parse.arguments.packing.height = *height;
+    parse.size = TPanelSize{*width, *height};
 }
 
 void ApplyTurn(TParse& parse, std::string_view argument) {
-    if (argument != "0" && argument != "180") RefuseArgument("turn", argument, N_("0 or 180"));
-    parse.arguments.packing.turn = argument == "0" ? 0 : 180;
+    const auto turn = NumberIn(argument, 0, 270);
+    if (!turn || !IsTurn(*turn) || (argument.size() > 1 && argument.front() == '0'))
+        RefuseArgument("turn", argument, N_("0, 90, 180 or 270"));
+    parse.turn = *turn;
 }
 
 void ApplyLayout(TParse& parse, std::string_view argument) {
     if (argument != "pages" && argument != "rows")
         RefuseArgument("layout", argument, N_("pages or rows"));
-    parse.arguments.packing.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
+    parse.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
+}
+
+void ApplyPixel(TParse& parse, std::string_view argument) {
+    parse.pixel = PixelFormatNamed(argument);
+    if (!parse.pixel)
+        RefuseArgument("pixel", argument,
+                       N_("mono, grey2, grey4, grey8, rgb332, rgb565 or rgb888"));
+}
+
+void ApplyPreset(TParse& parse, std::string_view argument) {
+    if (argument == "list") return Finish(parse, TMode::Presets);
+    parse.arguments.preset = PresetNamed(argument);
+    if (!parse.arguments.preset)
+        RefuseArgument("preset", argument, N_("a name that --preset list shows"));
 }
 
 void ApplyBitOrder(TParse& parse, std::string_view argument) {
@@ -265,18 +286,33 @@ constexpr TOption kOptions[] = {
      N_("the panel: W from 1 to 1024, H a multiple of 8 up to\n"
         "1024 (default 128x32)"),
      ApplySize},
-    {"turn", 0, "0|180", THelpSection::Panel, N_("turn the picture before packing (default 180)"),
+    {"preset", 0, "NAME", THelpSection::Panel,
+     N_("a controller's or a drawing library's size, turn,\n"
+        "layout, bit order and format (--preset list shows\n"
+        "them); the options given beside it win, but for --size"),
+     ApplyPreset},
+    {"turn", 0, "0|90|180|270", THelpSection::Panel,
+     N_("turn the picture clockwise before packing (default\n"
+        "180); at 90 and 270 a picture H wide and W high\n"
+        "fills the panel"),
      ApplyTurn},
     {"mirror",
      0,
      {},
      THelpSection::Panel,
      N_("mirror it left to right after the turn"),
-     [](TParse& parse, std::string_view) { parse.arguments.packing.mirror = true; }},
+     [](TParse& parse, std::string_view) { parse.mirror = true; }},
     {"layout", 0, "pages|rows", THelpSection::Panel,
      N_("pages: bands of 8 rows, a byte a column (default);\n"
         "rows: row after row, 8 pixels a byte"),
      ApplyLayout},
+    {"pixel", 0, "FORMAT", THelpSection::Panel,
+     N_("mono (default), grey2, grey4, grey8, rgb332, rgb565\n"
+        "or rgb888: in rows, each row from a byte's start,\n"
+        "narrow pixels from the bit order's end of a byte\n"
+        "(grey4: two a byte, high nibble first), 16 and 24\n"
+        "bits high byte first"),
+     ApplyPixel},
     {"bit-order", 0, "lsb|msb", THelpSection::Panel,
      N_("the bit of a byte's first pixel: 0 (lsb, default\n"
         "for pages) or 7 (msb, default for rows)"),
@@ -368,6 +404,46 @@ void CheckShow(const TArguments& arguments) {
         Refuse(Tr("--preview-png takes one file to show"));
 }
 
+// The preset's packing (or the window's), and the options given over it.
+TPacking PackingGiven(const TParse& parse) {
+    const TPreset* preset = parse.arguments.preset;
+    TPacking packing = preset ? PackingOfPreset(*preset) : TPacking{};
+    const auto shown = [](TPanelSize size) {
+        return std::to_string(size.width) + "x" + std::to_string(size.height);
+    };
+    if (parse.size) {
+        if (preset && preset->size &&
+            (preset->size->width != parse.size->width ||
+             preset->size->height != parse.size->height))
+            Refuse(Said("--size %s conflicts with --preset %s, a %s panel", shown(*parse.size),
+                        preset->name, shown(*preset->size)));
+        packing.width = parse.size->width;
+        packing.height = parse.size->height;
+    }
+    if (parse.turn) packing.turn = *parse.turn;
+    packing.mirror = packing.mirror || parse.mirror;
+    if (parse.pixel) packing.pixel = *parse.pixel;
+    const bool grey = packing.pixel != TPixelFormat::Mono;
+    if (parse.layout) {
+        packing.layout = *parse.layout;
+    } else if (grey && !preset) {
+        packing.layout = TLayout::Rows;
+    }
+    if (grey && packing.layout == TLayout::Pages) {
+        if (parse.layout || !preset)
+            Refuse(Said("--pixel %s lies in rows; it can't go with --layout pages",
+                        PixelFormatName(packing.pixel)));
+        Refuse(Said("--pixel %s lies in rows; --preset %s packs pages",
+                    PixelFormatName(packing.pixel), preset->name));
+    }
+    if (parse.bitOrder) {
+        packing.bitOrder = *parse.bitOrder;
+    } else if (!preset || parse.layout) {
+        packing.bitOrder = DefaultBitOrder(packing.layout);
+    }
+    return packing;
+}
+
 struct TModeCheck {
     TMode mode;
     void (*check)(const TArguments& arguments);
@@ -430,8 +506,7 @@ public:
         }
         if (parse_.finished) return parse_.arguments;
         TArguments& arguments = parse_.arguments;
-        arguments.packing.bitOrder =
-            parse_.bitOrder.value_or(DefaultBitOrder(arguments.packing.layout));
+        arguments.packing = PackingGiven(parse_);
         for (const TModeCheck& mode : kModeChecks) {
             if (mode.mode == arguments.mode) mode.check(arguments);
         }
@@ -502,17 +577,51 @@ TArguments ParseArguments(std::span<const std::string_view> words) {
     return TParser(words).Parse();
 }
 
+namespace {
+
+// The preset's format, below --format and a path's extension.
+TFormat PresetFormat(const TArguments& arguments) {
+    if (!arguments.preset || arguments.preset->format.empty()) return TFormat::Coe;
+    return FormatNamed(arguments.preset->format).value_or(TFormat::Coe);
+}
+
+}  // namespace
+
 TFormat OutputFormat(const TArguments& arguments) {
     if (arguments.format) return *arguments.format;
     if (arguments.output && *arguments.output != kStandardStream)
-        return FormatOfPath(*arguments.output).value_or(TFormat::Coe);
-    return TFormat::Coe;
+        return FormatOfPath(*arguments.output).value_or(PresetFormat(arguments));
+    return PresetFormat(arguments);
 }
 
 TFormat ShownFormat(const TArguments& arguments, const std::string& path) {
     if (arguments.format) return *arguments.format;
-    if (path == kStandardStream) return TFormat::Coe;
-    return FormatOfPath(path).value_or(TFormat::Coe);
+    if (path == kStandardStream) return PresetFormat(arguments);
+    return FormatOfPath(path).value_or(PresetFormat(arguments));
+}
+
+std::string PresetTable() {
+    std::string text;
+    for (const TPreset& preset : Presets()) {
+        std::string line(preset.name);
+        line.append(line.size() < 16 ? 16 - line.size() : 1, ' ');
+        if (preset.size)
+            line += "--size " + std::to_string(preset.size->width) + "x" +
+                    std::to_string(preset.size->height) + " ";
+        line += "--turn " + std::to_string(preset.turn) + (preset.mirror ? " --mirror" : "") +
+                " --layout " + (preset.layout == TLayout::Pages ? "pages" : "rows") +
+                " --bit-order " + (preset.bitOrder == TBitOrder::Lsb ? "lsb" : "msb");
+        if (preset.pixel != TPixelFormat::Mono)
+            line += " --pixel " + std::string(PixelFormatName(preset.pixel));
+        if (!preset.format.empty()) line += " --format " + std::string(preset.format);
+        if (!preset.cStyle.empty()) line += " --c-style " + std::string(preset.cStyle);
+        if (preset.memoryWidth > 0)
+            line += "\n                " +
+                    Said("memory rows of %s columns, the panel from column %s",
+                         std::to_string(preset.memoryWidth), std::to_string(preset.columnOffset));
+        text += line + "\n                " + std::string(preset.setUp) + "\n";
+    }
+    return text;
 }
 
 std::vector<std::string_view> LongOptionNames() {

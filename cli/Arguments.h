@@ -9,6 +9,7 @@
 #include "cli/PreviewPng.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
+#include "core/Presets.h"
 #include "core/memory/MemoryFormat.h"
 #include "platform/input/Input.h"
 
@@ -19,7 +20,7 @@ inline constexpr std::string_view kStandardStream = "-";
 
 // What the command line asks for; each mode but --help's and --version's has its check of the whole
 // command line beside the option table.
-enum class TMode { Convert, Show, Help, Version };
+enum class TMode { Convert, Show, Help, Version, Presets };
 
 struct TArguments {
     TMode mode = TMode::Convert;
@@ -30,8 +31,10 @@ struct TArguments {
     TInkOptions ink;                    // --threshold, --background, --dither, --invert,
                                         // --offset, --fit, --quiet
 
-    // The panel and how its frames lie in memory (the bit order resolved from the layout).
+    // The panel and how its frames lie in memory (the bit order resolved from the layout), after
+    // the preset's defaults and the options over them.
     TPacking packing;
+    const TPreset* preset = nullptr;  // --preset
     std::optional<TFormat> format;    // --format; else by -o's extension, else COE
     std::optional<std::string> name;  // --name: the C header's; else from the file's name
     bool frames = false;              // every picture and frame into one memory
@@ -58,6 +61,9 @@ TArguments ParseArguments(std::span<const std::string_view> words);
 
 // The --help text, made from the option table in the locale's language.
 std::string UsageText();
+
+// The --preset list table: each preset as the options it stands for, and what it assumes.
+std::string PresetTable();
 
 // Every long option's name, in the table's order.
 std::vector<std::string_view> LongOptionNames();

@@ -107,8 +107,8 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     const auto warn = [&picture](const TWarning& warning) {
         Report(picture, WarningText(warning));
     };
-    for (const TInkGrid& grid : InkGridsOf(picture, TPanelSize{packing.width, packing.height},
-                                           arguments.ink, allFrames, warn)) {
+    for (const TInkGrid& grid :
+         InkGridsOf(picture, packing.PictureSize(), arguments.ink, allFrames, warn)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
         ++memory.frames;
@@ -255,6 +255,9 @@ int Run(const TArguments& arguments) {
             return kSuccess;
         case TMode::Version:
             Print(kVersionLine);
+            return kSuccess;
+        case TMode::Presets:
+            Print(PresetTable());
             return kSuccess;
         case TMode::Show:
             return ShowAll(arguments);

@@ -28,6 +28,8 @@ TPacking PackingOf(const Panel& panel) {
     packing.mirror = panel.mirror;
     packing.layout = panel.layout == Layout::Pages ? TLayout::Pages : TLayout::Rows;
     packing.bitOrder = panel.bitOrder == BitOrder::Lsb ? TBitOrder::Lsb : TBitOrder::Msb;
+    packing.memoryWidth = panel.memoryWidth;
+    packing.columnOffset = panel.columnOffset;
     return packing;
 }
 
@@ -90,7 +92,10 @@ auto Guarded(TCall call) -> decltype(call()) {
 
 void CheckPanel(const Panel& panel) {
     if (panel.width < 1 || panel.width > 1024 || panel.height < 8 || panel.height > 1024 ||
-        panel.height % 8 != 0 || (panel.turn != 0 && panel.turn != 180))
+        panel.height % 8 != 0 || !IsTurn(panel.turn) || panel.columnOffset < 0 ||
+        (panel.memoryWidth != 0 &&
+         (panel.memoryWidth > 1024 || panel.columnOffset + panel.width > panel.memoryWidth)) ||
+        (panel.memoryWidth == 0 && panel.columnOffset != 0))
         throw Error(0, "the panel is not one the library packs", "bad panel");
 }
 
@@ -113,7 +118,7 @@ std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel, co
         options.quiet = !warn;
         std::vector<InkGrid> grids;
         for (const TInkGrid& grid :
-             InkGridsOf(path, TPanelSize{panel.width, panel.height}, options, allFrames, passOn))
+             InkGridsOf(path, PackingOf(panel).PictureSize(), options, allFrames, passOn))
             grids.push_back(GridOf(grid));
         return grids;
     });
@@ -121,8 +126,9 @@ std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel, co
 
 std::vector<std::uint8_t> Pack(const InkGrid& grid, const Panel& panel) {
     CheckPanel(panel);
-    if (grid.width != panel.width || grid.height != panel.height)
-        throw Error(0, "the grid is not the panel's size", "size mismatch");
+    const TPanelSize size = PackingOf(panel).PictureSize();
+    if (grid.width != size.width || grid.height != size.height)
+        throw Error(0, "the grid is not the panel's size after its turn", "size mismatch");
     return Guarded([&] { return FrameBytesOf(GridOf(grid), PackingOf(panel)); });
 }
 
@@ -133,19 +139,7 @@ InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel) {
     return Guarded([&] {
         const TPacking packing = PackingOf(panel);
         const TInkGrid held = UnpackedPanel(frameBytes.first(panel.FrameBytes()), packing);
-        // The panel's grid turned back: a half turn is its own inverse, the mirror too.
-        TInkGrid picture(held.Width(), held.Height());
-        for (int y = 0; y < held.Height(); ++y)
-            for (int x = 0; x < held.Width(); ++x) {
-                int sx = packing.mirror ? held.Width() - 1 - x : x;
-                int sy = y;
-                if (packing.turn == 180) {
-                    sx = held.Width() - 1 - sx;
-                    sy = held.Height() - 1 - sy;
-                }
-                picture.Set(x, y, held.At(sx, sy));
-            }
-        return GridOf(picture);
+        return GridOf(PictureGrid(held, packing));
     });
 }
 

@@ -34,14 +34,18 @@ enum class BitOrder { Lsb, Msb };
 enum class Format { Coe, Mif, Mem, Hex, Bin, C };
 
 // A panel and how its frames are stored. The defaults are the window program's bytes: 128 x 32,
-// turned by 180 degrees, pages, the band's top row in bit 0.
+// turned by 180 degrees, pages, the band's top row in bit 0. At a quarter turn the picture (and
+// its grid) is `height` wide and `width` high. A controller with wider memory rows than its glass
+// (132 columns behind 128) keeps the panel at columnOffset of memoryWidth columns.
 struct Panel {
     int width = 128;
     int height = 32;  // a multiple of 8
-    int turn = 180;   // 0 or 180
+    int turn = 180;   // clockwise: 0, 90, 180 or 270
     bool mirror = false;
     Layout layout = Layout::Pages;
     BitOrder bitOrder = BitOrder::Lsb;
+    int memoryWidth = 0;  // 0: the panel's width
+    int columnOffset = 0;
 
     std::size_t FrameBytes() const;
 };
@@ -60,7 +64,7 @@ struct InkOptions {
     bool fit = false;  // the whole picture scaled into the panel instead
 };
 
-// The panel's ink as the picture shows it, before any turn: x left to right, y top to bottom.
+// The picture's ink before any turn: x left to right, y top to bottom.
 struct InkGrid {
     int width = 0;
     int height = 0;

@@ -357,7 +357,11 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
         {{"--size", "1025x8", a},
          "invalid argument '1025x8' for '--size': WxH with W from 1 to 1024 and H a multiple of "
          "8 from 8 to 1024"},
-        {{"--turn", "90", a}, "invalid argument '90' for '--turn': 0 or 180"},
+        {{"--turn", "45", a}, "invalid argument '45' for '--turn': 0, 90, 180 or 270"},
+        {{"--pixel", "rgb565", "--layout", "pages", a},
+         "--pixel rgb565 lies in rows; it can't go with --layout pages"},
+        {{"--preset", "ssd1306-128x64", "--size", "128x32", a},
+         "--size 128x32 conflicts with --preset ssd1306-128x64, a 128x64 panel"},
         {{"--layout", "columns", a}, "invalid argument 'columns' for '--layout': pages or rows"},
         {{"--bit-order", "big", a}, "invalid argument 'big' for '--bit-order': lsb or msb"},
         {{"--format", "elf", a},
@@ -380,7 +384,8 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
          "invalid argument 'int' for '--name': a C name: a letter, then letters, digits and "
          "single _ between them; not a keyword"},
         {{"--p", a},
-         "option '--p' is ambiguous; possibilities: '--preview' '--preview-png' '--panel-colour'"},
+         "option '--p' is ambiguous; possibilities: '--preview' '--preset' '--pixel' "
+         "'--preview-png' '--panel-colour'"},
     };
     for (const auto& c : cases) {
         const TRun run = RunProgram(c.arguments);

@@ -43,6 +43,16 @@ TEST(Library, WritesTheBytesOled2CoeWritesForTheSameSettings) {
          {128},
          {"--size", "96x16", "--layout", "rows", "--threshold", "128"},
          "c.h"},
+        {"a quarter turn: a 128 x 40 picture on a 40 x 128 panel",
+         {40, 128, 90},
+         {},
+         {"--size", "40x128", "--turn", "90"},
+         "e.coe"},
+        {"a controller's 132 columns behind a 128-column glass",
+         {128, 64, 0, false, oledcoe::Layout::Pages, oledcoe::BitOrder::Lsb, 132, 2},
+         {},
+         {"--preset", "sh1106"},
+         "f.bin"},
         {"fit with Floyd-Steinberg, MIF",
          {},
          {128, false, oledcoe::Dither::FloydSteinberg, false, 0, 0, true},
@@ -66,13 +76,15 @@ TEST(Library, WritesTheBytesOled2CoeWritesForTheSameSettings) {
 }
 
 TEST(Library, PackAndUnpackAreInversesForEveryOrientation) {
-    oledcoe::InkGrid grid{16, 8, std::vector<std::uint8_t>(16 * 8)};
-    for (int i = 0; i < 16 * 8; i += 3) grid.ink[static_cast<std::size_t>(i)] = 1;
-    for (int turn : {0, 180})
+    for (int turn : {0, 90, 180, 270})
         for (bool mirror : {false, true})
             for (auto layout : {oledcoe::Layout::Pages, oledcoe::Layout::Rows})
                 for (auto order : {oledcoe::BitOrder::Lsb, oledcoe::BitOrder::Msb}) {
                     const oledcoe::Panel panel{16, 8, turn, mirror, layout, order};
+                    const bool quarter = turn % 180 != 0;
+                    oledcoe::InkGrid grid{quarter ? 8 : 16, quarter ? 16 : 8,
+                                          std::vector<std::uint8_t>(16 * 8)};
+                    for (int i = 0; i < 16 * 8; i += 3) grid.ink[static_cast<std::size_t>(i)] = 1;
                     const auto bytes = oledcoe::Pack(grid, panel);
                     EXPECT_EQ(bytes.size(), panel.FrameBytes());
                     EXPECT_EQ(oledcoe::Unpack(bytes, panel).ink, grid.ink)
