@@ -70,13 +70,26 @@ TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& named
             arguments.packing.height, frames, LayoutInWords(arguments.packing)};
 }
 
+// A grey or colour frame as the previews draw it: lit where it is at least half bright.
+TInkGrid LitPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {
+    const TPixelGrid values = UnpackedPixels(bytes, packing);
+    TInkGrid panel(values.width, values.height);
+    for (int y = 0; y < values.height; ++y)
+        for (int x = 0; x < values.width; ++x)
+            panel.Set(x, y, Luminance(ColourOfValue(values.At(x, y), packing.pixel)) >= 127500);
+    return panel;
+}
+
 // The frames of a memory as the panel shows them.
 std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
                                     const TPacking& packing) {
     std::vector<TInkGrid> frames;
     const std::size_t size = packing.FrameBytes();
-    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
-        frames.push_back(UnpackedPanel(std::span(bytes).subspan(at, size), packing));
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+        const auto frame = std::span(bytes).subspan(at, size);
+        frames.push_back(packing.pixel == TPixelFormat::Mono ? UnpackedPanel(frame, packing)
+                                                             : LitPanel(frame, packing));
+    }
     return frames;
 }
 
@@ -107,6 +120,18 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     const auto warn = [&picture](const TWarning& warning) {
         Report(picture, WarningText(warning));
     };
+    if (packing.pixel != TPixelFormat::Mono) {
+        for (const TPanelPixels& pixels :
+             PanelPixelsOf(picture, packing.PictureSize(), arguments.ink, allFrames, warn)) {
+            const TPixelGrid grid =
+                PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
+                            arguments.ink.dither, arguments.ink.invert);
+            const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
+            memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
+            ++memory.frames;
+        }
+        return;
+    }
     for (const TInkGrid& grid :
          InkGridsOf(picture, packing.PictureSize(), arguments.ink, allFrames, warn)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);

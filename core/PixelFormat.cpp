@@ -1,5 +1,8 @@
 #include "core/PixelFormat.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 struct TFormatRow {
@@ -27,7 +30,109 @@ std::uint32_t Spread(std::uint32_t level, int bits) {
     return (level * 255 + top / 2) / top;
 }
 
+// The channels a format quantises: their bits, and where each sits in the packed value. Grey is one
+// channel of the brightness.
+struct TChannels {
+    int count;
+    std::array<int, 3> bits;
+    std::array<int, 3> shifts;
+};
+
+TChannels ChannelsOf(TPixelFormat format) {
+    switch (format) {
+        case TPixelFormat::Rgb332:
+            return {3, {3, 3, 2}, {5, 2, 0}};
+        case TPixelFormat::Rgb565:
+            return {3, {5, 6, 5}, {11, 5, 0}};
+        case TPixelFormat::Rgb888:
+            return {3, {8, 8, 8}, {16, 8, 0}};
+        default:
+            return {1, {BitsPerPixel(format), 0, 0}, {0, 0, 0}};
+    }
+}
+
+int Brightness(std::uint32_t rgb) {
+    return static_cast<int>((299 * Red(rgb) + 587 * Green(rgb) + 114 * Blue(rgb) + 500) / 1000);
+}
+
+// The 8 x 8 Bayer screen, 0 to 63.
+constexpr int kBayer[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// The nearest of a channel's levels to a value in 0..255 sixteenths-free: value * top / 255.
+std::uint32_t NearestLevel(int value, int bits) {
+    const int top = (1 << bits) - 1;
+    const int clamped = std::clamp(value, 0, 255);
+    return static_cast<std::uint32_t>((clamped * top + 127) / 255);
+}
+
+// One channel of the panel through error diffusion or the screen, into `values` at its shift.
+void DitheredChannel(int width, int height, std::vector<int> levels, int bits, int shift,
+                     TDither dither, std::vector<std::uint32_t>& values) {
+    const auto w = static_cast<std::size_t>(width);
+    const auto at = [w](int x, int y) {
+        return static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+    };
+    // Errors are kept in sixteenths (Floyd-Steinberg) or eighths (Atkinson) of a level step
+    // to stay in integers.
+    std::vector<int> error(levels.size(), 0);
+    const int step = 255 / ((1 << bits) - 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int value = levels[at(x, y)];
+            if (dither == TDither::Ordered) {
+                value += (2 * kBayer[y % 8][x % 8] + 1 - 64) * step / 128;
+            } else {
+                value += error[at(x, y)] / 16;
+            }
+            const std::uint32_t level = NearestLevel(value, bits);
+            values[at(x, y)] |= level << shift;
+            if (dither == TDither::Ordered) continue;
+            const int wrong = 16 * (value - static_cast<int>(Spread(level, bits)));
+            const auto spread = [&](int dx, int dy, int share, int of) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || nx >= width || ny >= height) return;
+                error[at(nx, ny)] += wrong * share / of;
+            };
+            if (dither == TDither::FloydSteinberg) {
+                spread(1, 0, 7, 16), spread(-1, 1, 3, 16), spread(0, 1, 5, 16), spread(1, 1, 1, 16);
+            } else {
+                for (const auto& [dx, dy] :
+                     {std::pair{1, 0}, {2, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 2}})
+                    spread(dx, dy, 1, 8);
+            }
+        }
+}
+
 }  // namespace
+
+TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb,
+                       TPixelFormat format, TDither dither, bool invert) {
+    TPixelGrid grid{width, height, std::vector<std::uint32_t>(rgb.size())};
+    const auto colourAt = [&](std::size_t i) { return invert ? ~rgb[i] & 0x00FFFFFF : rgb[i]; };
+    if (dither == TDither::None) {
+        for (std::size_t i = 0; i < rgb.size(); ++i)
+            grid.values[i] = PixelValueOf(colourAt(i), format);
+        return grid;
+    }
+    const TChannels channels = ChannelsOf(format);
+    for (int c = 0; c < channels.count; ++c) {
+        std::vector<int> levels(rgb.size());
+        for (std::size_t i = 0; i < rgb.size(); ++i) {
+            const std::uint32_t colour = colourAt(i);
+            levels[i] = channels.count == 1 ? Brightness(colour)
+                                            : static_cast<int>(colour >> (16 - 8 * c) & 0xFF);
+        }
+        DitheredChannel(width, height, std::move(levels),
+                        channels.bits[static_cast<std::size_t>(c)],
+                        channels.shifts[static_cast<std::size_t>(c)], dither, grid.values);
+    }
+    return grid;
+}
 
 std::string_view PixelFormatName(TPixelFormat format) { return RowOf(format).name; }
 

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
+
+#include "core/ink/InkOptions.h"
 
 // What one pixel of a panel holds: an ink bit, a grey level of 2, 4 or 8 bits, or a colour in
 // 3-3-2, 5-6-5 or 8-8-8 bits of red, green and blue.
@@ -35,3 +38,9 @@ struct TPixelGrid {
 std::uint32_t PixelValueOf(std::uint32_t rgb, TPixelFormat format);
 // The 0x00RRGGBB colour a value lights, each channel's levels spread over 0 to 255.
 std::uint32_t ColourOfValue(std::uint32_t value, TPixelFormat format);
+
+// A panel's colours (0x00RRGGBB, row after row) as the format's values: by the formulas above,
+// or with a dither spreading each channel's rounding error (or an 8 x 8 Bayer screen) over the
+// nearest levels of the format's depth. Inverted first when asked.
+TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb,
+                       TPixelFormat format, TDither dither, bool invert);

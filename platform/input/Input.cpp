@@ -135,3 +135,21 @@ std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize pane
     }
     return grids;
 }
+
+std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
+                                        const TInkOptions& options, bool allFrames,
+                                        const TWarn& warn) {
+    const std::uint32_t background = options.blackBackground ? 0 : kWhiteRgb;
+    const std::vector<TArgbImage> pictures = PicturesOf(picturePath, panel, options, allFrames);
+    std::vector<TPanelPixels> frames;
+    frames.reserve(pictures.size());
+    for (const TArgbImage& picture : pictures)
+        frames.push_back(
+            options.fit ? FittedInto(picture, panel, background)
+                        : RegionOf(picture, panel, options.offsetX, options.offsetY, background));
+    if (!pictures.empty() && !options.quiet && warn && !options.fit && options.offsetX == 0 &&
+        options.offsetY == 0 &&
+        (pictures.front().width > panel.width || pictures.front().height > panel.height))
+        warn({TWarningKind::Cropped, 0, panel});
+    return frames;
+}

@@ -6,6 +6,7 @@
 
 #include "core/InkGrid.h"
 #include "core/ink/InkOptions.h"
+#include "core/ink/InkRules.h"
 
 // What the user is owed a word about when a picture is converted: where the white rule is likely
 // not what was meant, and where the panel and the picture disagree in size. Each front end says it
@@ -32,3 +33,10 @@ using TWarn = std::function<void(const TWarning& warning)>;
 // family.
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn);
+
+// The panel-sized colours of a picture (composited onto the background, which also lies beyond
+// its edges), for grey and colour panels: one, or each frame when allFrames. The one warning is
+// for a picture the region crops.
+std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
+                                        const TInkOptions& options, bool allFrames,
+                                        const TWarn& warn);

@@ -2,6 +2,7 @@
 // presets, grey and colour pixels, and the combinations it refuses.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -117,6 +118,47 @@ TEST_F(PanelsProgram, PresetsSetTheirPanelAndFormat) {
             .exitCode,
         0);
     EXPECT_EQ(ReadText(dir_ / "a.coe"), ReadText(dir_ / "b.x"));
+}
+
+TEST_F(PanelsProgram, GreyAndColourPanelsGetTheFormulasValues) {
+    // A 6 x 8 picture of assorted colours, no turn, as raw bytes.
+    const auto colourAt = [](int x, int y) {
+        return static_cast<TColor>((x * 47 + y * 13) % 256 | ((x * 91 + y * 7) % 256) << 8 |
+                                   ((x * 29 + y * 101) % 256) << 16);
+    };
+    const std::string path = dir_ / "colours.bmp";
+    WriteBytes(path, TBitmapBuilder::Rgb24(6, 8, colourAt).File());
+    const auto rgbOf = [&](int x, int y) {  // TColor is 0x00BBGGRR
+        const TColor c = colourAt(x, y);
+        return std::array<unsigned, 3>{c & 0xFFu, c >> 8 & 0xFFu, c >> 16 & 0xFFu};
+    };
+    std::string rgb565, grey4;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const auto [r, g, b] = rgbOf(x, y);
+            const unsigned word = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+            rgb565 += static_cast<char>(word >> 8);
+            rgb565 += static_cast<char>(word & 0xFF);
+            const unsigned grey = (299 * r + 587 * g + 114 * b + 500) / 1000 >> 4;
+            if (x % 2 == 0) {
+                grey4 += static_cast<char>(grey << 4);
+            } else {
+                grey4.back() = static_cast<char>(grey4.back() | grey);
+            }
+        }
+    }
+    const struct {
+        const char* pixel;
+        std::string bytes;
+    } cases[] = {{"rgb565", rgb565}, {"grey4", grey4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixel);
+        const std::string out = dir_ / "out.bin";
+        const TProgramRun run =
+            RunProgram({"--pixel", c.pixel, "--size", "6x8", "--turn", "0", "-o", out, path});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadText(out), c.bytes);
+    }
 }
 
 TEST_F(PanelsProgram, BadCombinationsExitWithTwoAndWriteNothing) {

@@ -77,6 +77,40 @@ TEST(PixelFormat, TurnsAndMirrorsMoveValuesAsTheyMoveInk) {
     EXPECT_EQ(PixelFrameBytesOf(picture, packing), (std::vector<std::uint8_t>{1, 3, 5, 2, 4, 6}));
 }
 
+TEST(PixelFormat, DithersKeepAFieldsBrightnessWithTheTwoNearestLevels) {
+    // A flat field of grey 100 into 2 bits (levels 0, 85, 170, 255): the formula alone gives 1
+    // (85) everywhere; a dither mixes 85 and 170 so that the field averages 100.
+    constexpr int kSide = 32;
+    const std::vector<std::uint32_t> field(kSide * kSide, 0x646464);
+    EXPECT_EQ(PixelGridOf(kSide, kSide, field, TPixelFormat::Grey2, TDither::None, false).values,
+              std::vector<std::uint32_t>(kSide * kSide, 1));
+    for (const TDither dither : {TDither::FloydSteinberg, TDither::Atkinson, TDither::Ordered}) {
+        SCOPED_TRACE(static_cast<int>(dither));
+        const TPixelGrid grid =
+            PixelGridOf(kSide, kSide, field, TPixelFormat::Grey2, dither, false);
+        double sum = 0;
+        int upper = 0;
+        for (const std::uint32_t level : grid.values) {
+            ASSERT_TRUE(level == 1 || level == 2) << level;
+            sum += (ColourOfValue(level, TPixelFormat::Grey2) & 0xFF);
+            upper += level == 2;
+        }
+        EXPECT_GT(upper, 0);
+        // Atkinson passes on three quarters of the error by design, so its field comes out darker.
+        if (dither != TDither::Atkinson) {
+            EXPECT_NEAR(sum / grid.values.size(), 100.0, 3.0);
+        }
+    }
+    // A colour the format holds exactly has no error to spread; inverted, its complement.
+    const std::vector<std::uint32_t> red(64, 0xFF0000);
+    for (const TDither dither : {TDither::FloydSteinberg, TDither::Atkinson, TDither::Ordered}) {
+        EXPECT_EQ(PixelGridOf(8, 8, red, TPixelFormat::Rgb565, dither, false).values,
+                  std::vector<std::uint32_t>(64, 0xF800));
+        EXPECT_EQ(PixelGridOf(8, 8, red, TPixelFormat::Rgb565, dither, true).values,
+                  std::vector<std::uint32_t>(64, 0x07FF));
+    }
+}
+
 TEST(PixelFormat, NamesRoundTrip) {
     for (const auto* name : {"mono", "grey2", "grey4", "grey8", "rgb332", "rgb565", "rgb888"}) {
         const auto format = PixelFormatNamed(name);
