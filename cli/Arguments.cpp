@@ -203,6 +203,16 @@ void ApplyZoom(TParse& parse, std::string_view argument) {
     parse.arguments.zoom = *zoom;
 }
 
+void ApplyMaxPixels(TParse& parse, std::string_view argument) {
+    std::uint64_t value = 0;
+    const auto [end, fault] =
+        std::from_chars(argument.data(), argument.data() + argument.size(), value);
+    if (fault != std::errc{} || end != argument.data() + argument.size() || argument.empty() ||
+        value < 1 || value > kPicturePixelLimit)
+        RefuseArgument("max-pixels", argument, N_("a whole number from 1 to 268435456"));
+    parse.arguments.maxPixels = value;
+}
+
 void ApplyThreshold(TParse& parse, std::string_view argument) {
     const auto level = NumberIn(argument, 0, 255);
     if (!level) Refuse(Said("invalid threshold '%s': give a whole number from 0 to 255", argument));
@@ -370,6 +380,8 @@ constexpr TOption kOptions[] = {
      N_("scale the whole picture to fit, keeping its aspect\n"
         "ratio, centred on the background"),
      [](TParse& parse, std::string_view) { parse.arguments.ink.fit = true; }},
+    {"max-pixels", 0, "N", THelpSection::Ink,
+     N_("refuse pictures of more than N pixels (default 40000000)"), ApplyMaxPixels},
     {"quiet",
      0,
      {},

@@ -41,6 +41,7 @@ struct TArguments {
     std::optional<std::string> previewPng;
     TRgb panelColour;
     int zoom = kDefaultZoom;
+    std::uint64_t maxPixels = kDefaultMaxPixels;  // --max-pixels: larger pictures are refused
 };
 
 // The format the converted memory is written in, and the one a --show operand is read in.

@@ -122,7 +122,8 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     };
     if (packing.pixel != TPixelFormat::Mono) {
         for (const TPanelPixels& pixels :
-             PanelPixelsOf(picture, packing.PictureSize(), arguments.ink, allFrames, warn)) {
+             PanelPixelsOf(picture, packing.PictureSize(), arguments.ink, allFrames, warn,
+                           arguments.maxPixels)) {
             const TPixelGrid grid =
                 PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
                             arguments.ink.dither, arguments.ink.invert);
@@ -132,8 +133,8 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
         }
         return;
     }
-    for (const TInkGrid& grid :
-         InkGridsOf(picture, packing.PictureSize(), arguments.ink, allFrames, warn)) {
+    for (const TInkGrid& grid : InkGridsOf(picture, packing.PictureSize(), arguments.ink, allFrames,
+                                           warn, arguments.maxPixels)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
         ++memory.frames;

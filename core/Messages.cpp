@@ -31,6 +31,10 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::FileCreate, N_("can't create the file %s")},
     {TMessage::FileWrite, N_("can't write to the file %s")},
     {TMessage::MemoryFileTooLarge, N_("more than 512 MiB: too large for a memory file")},
+    // Bounded reading.
+    {TMessage::PictureTooLarge,
+     N_("the picture is %s x %s pixels, more than the %s allowed (--max-pixels N raises the "
+        "limit)")},
 };
 
 }  // namespace

@@ -30,6 +30,8 @@ enum class TMessage {
     // Memory files read back (a fault's line travels with ECoeFormatError).
     MemoryFileTooLarge,
     // -- the memory formats' text faults follow here --
+    // Bounded reading.
+    PictureTooLarge,  // %s, %s: the picture's width and height; %s: the budget in pixels
 };
 
 std::string_view EnglishText(TMessage id);

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "core/ink/InkRules.h"
+#include "core/ink/Fitter.h"
 
 namespace {
 
@@ -49,61 +49,6 @@ std::vector<TCover> Covers(int n, int m) {
     return covers;
 }
 
-// Area averaging: every source pixel adds its colour, weighted by the part of each target pixel
-// it covers, in units of 1/(n m) of a pixel so that the sums stay exact. Along a row the cells a
-// target covers wholly are summed plainly, which is most of the work when shrinking a lot.
-void AveragedInto(TPanelPixels& panel, const TArgbImage& picture, int width, int height, int left,
-                  int top, std::uint32_t background) {
-    const std::vector<TCover> columns = Covers(picture.width, width);
-    const auto m = static_cast<std::uint32_t>(width);
-    const std::size_t stride = static_cast<std::size_t>(width) * 3;
-    std::vector<std::uint32_t> rowSums(stride);
-    std::vector<std::uint64_t> sums(stride * static_cast<std::size_t>(height));
-    const auto add = [](std::uint32_t* into, std::uint32_t rgb, std::uint32_t weight) {
-        into[0] += ((rgb >> 16) & 0xFF) * weight;
-        into[1] += ((rgb >> 8) & 0xFF) * weight;
-        into[2] += (rgb & 0xFF) * weight;
-    };
-    const auto addRow = [&](int target, std::uint32_t weight) {
-        std::uint64_t* into = &sums[static_cast<std::size_t>(target) * stride];
-        for (std::size_t i = 0; i < stride; ++i) into[i] += std::uint64_t{rowSums[i]} * weight;
-    };
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint32_t* source = &picture.pixels[Index(0, y, picture.width)];
-        for (int x = 0; x < width; ++x) {
-            const TCover& cover = columns[static_cast<std::size_t>(x)];
-            std::uint32_t whole[3] = {0, 0, 0};
-            for (int i = cover.first; i < cover.end; ++i)
-                add(whole, Composited(source[i], background), 1);
-            std::uint32_t* into = &rowSums[static_cast<std::size_t>(x) * 3];
-            for (int c = 0; c < 3; ++c) into[c] = whole[c] * m;
-            if (cover.leftShare)
-                add(into, Composited(source[cover.left], background), cover.leftShare);
-            if (cover.rightShare)
-                add(into, Composited(source[cover.right], background), cover.rightShare);
-        }
-        // The row's share of the target rows it falls in.
-        const std::int64_t start = std::int64_t{y} * height;
-        const int target = static_cast<int>(start / picture.height);
-        const auto share = static_cast<std::uint32_t>(
-            std::min<std::int64_t>(start + height, (start / picture.height + 1) * picture.height) -
-            start);
-        addRow(target, share);
-        if (share < static_cast<std::uint32_t>(height))
-            addRow(target + 1, static_cast<std::uint32_t>(height) - share);
-    }
-    const std::uint64_t whole = std::uint64_t(picture.width) * std::uint64_t(picture.height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::uint64_t* sum =
-                &sums[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3];
-            std::uint32_t rgb = 0;
-            for (int c = 0; c < 3; ++c)
-                rgb |= static_cast<std::uint32_t>((sum[c] + whole / 2) / whole) << (16 - 8 * c);
-            panel.rgb[Index(left + x, top + y, panel.width)] = rgb;
-        }
-}
-
 }  // namespace
 
 TPanelPixels RegionOf(const TArgbImage& picture, TPanelSize panel, int left, int top,
@@ -124,28 +69,144 @@ TPanelPixels RegionOf(const TArgbImage& picture, TPanelSize panel, int left, int
     return region;
 }
 
-TPanelPixels FittedInto(const TArgbImage& picture, TPanelSize panel, std::uint32_t background) {
-    TPanelPixels fitted = Blank(panel, background);
-    const std::int64_t w = picture.width, h = picture.height;
-    if (w <= 0 || h <= 0) return fitted;
-    if (w <= panel.width && h <= panel.height) {
-        const int times = static_cast<int>(std::min(panel.width / w, panel.height / h));
-        const int width = static_cast<int>(w) * times, height = static_cast<int>(h) * times;
-        const int left = (panel.width - width) / 2, top = (panel.height - height) / 2;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                fitted.rgb[Index(left + x, top + y, panel.width)] = Composited(
-                    picture.pixels[Index(x / times, y / times, picture.width)], background);
-        return fitted;
+TPanelFitter::TPanelFitter(int width, int height, TPanelSize panel, std::uint32_t background)
+    : width_(width),
+      height_(height),
+      panel_(panel),
+      background_(background),
+      scaleUp_(width <= panel.width && height <= panel.height) {
+    if (width <= 0 || height <= 0) return;
+    const std::int64_t w = width, h = height;
+    if (scaleUp_) {
+        small_.assign(static_cast<std::size_t>(w * h), 0);
+        return;
     }
     // The side that limits the scale fills the panel; the other keeps the ratio.
-    int width = panel.width, height = panel.height;
+    fitWidth_ = panel.width, fitHeight_ = panel.height;
     if (std::int64_t{panel.width} * h <= std::int64_t{panel.height} * w) {
-        height = static_cast<int>(std::max<std::int64_t>(1, (h * panel.width + w / 2) / w));
+        fitHeight_ = static_cast<int>(std::max<std::int64_t>(1, (h * panel.width + w / 2) / w));
     } else {
-        width = static_cast<int>(std::max<std::int64_t>(1, (w * panel.height + h / 2) / h));
+        fitWidth_ = static_cast<int>(std::max<std::int64_t>(1, (w * panel.height + h / 2) / h));
     }
-    AveragedInto(fitted, picture, width, height, (panel.width - width) / 2,
-                 (panel.height - height) / 2, background);
+    left_ = (panel.width - fitWidth_) / 2, top_ = (panel.height - fitHeight_) / 2;
+    for (const TCover& cover : Covers(width, fitWidth_))
+        covers_.push_back(
+            {cover.first, cover.end, cover.left, cover.right, cover.leftShare, cover.rightShare});
+    columns_ = Places(width, fitWidth_);
+    const std::size_t stride = static_cast<std::size_t>(fitWidth_) * 3;
+    rowSums_.assign(stride, 0);
+    sums_.assign(stride * static_cast<std::size_t>(fitHeight_), 0);
+}
+
+std::vector<TPanelFitter::TPlace> TPanelFitter::Places(int n, int m) {
+    std::vector<TPlace> places(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t start = std::int64_t{i} * m;
+        places[static_cast<std::size_t>(i)] = {
+            static_cast<int>(start / n),
+            static_cast<std::uint32_t>(std::min<std::int64_t>(start + m, (start / n + 1) * n) -
+                                       start)};
+    }
+    return places;
+}
+
+void TPanelFitter::AddRow(int target, std::uint32_t weight) {
+    const std::size_t stride = rowSums_.size();
+    std::uint64_t* into = &sums_[static_cast<std::size_t>(target) * stride];
+    for (std::size_t i = 0; i < stride; ++i) into[i] += std::uint64_t{rowSums_[i]} * weight;
+}
+
+// Area averaging: every source pixel adds its colour, weighted by the part of each target pixel
+// it covers, in units of 1/(n m) of a pixel so that the sums stay exact. Along a whole row the
+// cells a target covers wholly are summed plainly, which is most of the work when shrinking a
+// lot; scattered pixels (an interlaced pass) add their share one by one.
+void TPanelFitter::Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) {
+    if (y < 0 || y >= height_ || count <= 0) return;
+    if (scaleUp_) {
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t x = std::int64_t{firstX} + std::int64_t{i} * stepX;
+            if (x >= 0 && x < width_) small_[Index(static_cast<int>(x), y, width_)] = argb[i];
+        }
+        return;
+    }
+    const auto m = static_cast<std::uint32_t>(fitWidth_);
+    const auto add = [](auto* into, std::uint32_t rgb, auto weight) {
+        into[0] += ((rgb >> 16) & 0xFF) * weight;
+        into[1] += ((rgb >> 8) & 0xFF) * weight;
+        into[2] += (rgb & 0xFF) * weight;
+    };
+    // The row's share of the target rows it falls in.
+    const std::int64_t start = std::int64_t{y} * fitHeight_;
+    const int target = static_cast<int>(start / height_);
+    const auto share = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(start + fitHeight_, (start / height_ + 1) * height_) - start);
+    const bool split = share < static_cast<std::uint32_t>(fitHeight_);
+    if (firstX == 0 && stepX == 1 && count == width_) {
+        for (int x = 0; x < fitWidth_; ++x) {
+            const TCoverCell& cover = covers_[static_cast<std::size_t>(x)];
+            std::uint32_t whole[3] = {0, 0, 0};
+            for (int i = cover.first; i < cover.end; ++i)
+                add(whole, Composited(argb[i], background_), 1u);
+            std::uint32_t* into = &rowSums_[static_cast<std::size_t>(x) * 3];
+            for (int c = 0; c < 3; ++c) into[c] = whole[c] * m;
+            if (cover.leftShare)
+                add(into, Composited(argb[cover.left], background_), cover.leftShare);
+            if (cover.rightShare)
+                add(into, Composited(argb[cover.right], background_), cover.rightShare);
+        }
+        AddRow(target, share);
+        if (split) AddRow(target + 1, static_cast<std::uint32_t>(fitHeight_) - share);
+        return;
+    }
+    const std::size_t stride = rowSums_.size();
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t x = std::int64_t{firstX} + std::int64_t{i} * stepX;
+        if (x < 0 || x >= width_) continue;
+        const std::uint32_t rgb = Composited(argb[i], background_);
+        const TPlace column = columns_[static_cast<std::size_t>(x)];
+        const auto cell = [&](int row, int col, std::uint64_t weight) {
+            add(&sums_[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(col) * 3],
+                rgb, weight);
+        };
+        const auto rows = [&](int col, std::uint64_t columnWeight) {
+            cell(target, col, columnWeight * share);
+            if (split) cell(target + 1, col, columnWeight * (fitHeight_ - share));
+        };
+        rows(column.target, column.share);
+        if (column.share < m) rows(column.target + 1, m - column.share);
+    }
+}
+
+TPanelPixels TPanelFitter::Result() const {
+    TPanelPixels fitted = Blank(panel_, background_);
+    if (width_ <= 0 || height_ <= 0) return fitted;
+    if (scaleUp_) {
+        const int times = std::min(panel_.width / width_, panel_.height / height_);
+        const int width = width_ * times, height = height_ * times;
+        const int left = (panel_.width - width) / 2, top = (panel_.height - height) / 2;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                fitted.rgb[Index(left + x, top + y, panel_.width)] =
+                    Composited(small_[Index(x / times, y / times, width_)], background_);
+        return fitted;
+    }
+    const std::size_t stride = rowSums_.size();
+    const std::uint64_t whole = std::uint64_t(width_) * std::uint64_t(height_);
+    for (int y = 0; y < fitHeight_; ++y)
+        for (int x = 0; x < fitWidth_; ++x) {
+            const std::uint64_t* sum =
+                &sums_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3];
+            std::uint32_t rgb = 0;
+            for (int c = 0; c < 3; ++c)
+                rgb |= static_cast<std::uint32_t>((sum[c] + whole / 2) / whole) << (16 - 8 * c);
+            fitted.rgb[Index(left_ + x, top_ + y, panel_.width)] = rgb;
+        }
     return fitted;
+}
+
+TPanelPixels FittedInto(const TArgbImage& picture, TPanelSize panel, std::uint32_t background) {
+    TPanelFitter fitter(picture.width, picture.height, panel, background);
+    for (int y = 0; y < picture.height; ++y)
+        fitter.Pixels(y, 0, 1, picture.width, &picture.pixels[Index(0, y, picture.width)]);
+    return fitter.Result();
 }

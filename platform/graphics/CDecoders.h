@@ -10,19 +10,21 @@
 extern "C" {
 #endif
 
-/* Where a decoder puts its pixels: the caller's store for width x height pixels of 32 bits, rows
-   top to bottom, each 0xAARRGGBB (straight alpha) in the machine's byte order, so B, G, R, A in
-   memory on the little-endian machines we build for; NULL when there is no room. */
-typedef unsigned char* (*TPixelStore)(void* owner, int width, int height);
-
+/* Where a decoder streams its pixels, row by row: no decoder holds a whole picture. Pixels are
+   32 bits, 0xAARRGGBB (straight alpha) in the machine's byte order, so B, G, R, A in memory on
+   the little-endian machines we build for. */
 typedef struct {
-    TPixelStore store;
+    /* The image's size, once the header has been checked: 0 stops the decode (the caller's side
+       knows why); else the part the caller reads, as left, top, right, bottom. */
+    int (*begin)(void* owner, int width, int height, int window[4]);
+    /* Row y's pixels at the columns firstX, firstX + stepX, ... (count of them); 0 stops. */
+    int (*pixels)(void* owner, int y, int firstX, int stepX, int count, const unsigned char* bgra);
     void* owner;
+    int outOfMemory;  /* on failure, 1 when memory ran out */
     char reason[200]; /* on failure, what was wrong */
 } TDecodeTarget;
 
-/* 1 on success, 0 on a bad or truncated file. The store is asked once, after the header has
-   been checked; what it gave may be partly written on failure. */
+/* 1 on success, 0 on a bad or truncated file or a stop. */
 int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* target);
 int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* target);
 

@@ -10,27 +10,61 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "the decoders write 0xAARRGGBB as B, G, R, A bytes");
 
-// Gives the decoder the image's own pixel memory, so that no copy follows the decode. No
-// exception may cross the C decoder: no room is a null store, which the decoder reports.
-unsigned char* StoreIn(void* owner, int width, int height) noexcept {
-    auto* image = static_cast<TArgbImage*>(owner);
+struct TSinkCall {
+    TImageSink& sink;
+    TSinkFault fault;
+};
+
+// No exception may cross the C decoder: one is kept, and the decoder told to stop.
+int Begin(void* owner, int width, int height, int window[4]) noexcept {
+    auto* call = static_cast<TSinkCall*>(owner);
     try {
-        image->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+        const TImageWindow part = call->sink.Open(width, height);
+        window[0] = part.left, window[1] = part.top, window[2] = part.right,
+        window[3] = part.bottom;
+        return 1;
+    } catch (...) {
+        call->fault.fault = std::current_exception();
+        return 0;
     }
-    image->width = width;
-    image->height = height;
-    return reinterpret_cast<unsigned char*>(image->pixels.data());
+}
+
+int Pixels(void* owner, int y, int firstX, int stepX, int count,
+           const unsigned char* bgra) noexcept {
+    auto* call = static_cast<TSinkCall*>(owner);
+    try {
+        call->sink.Pixels(y, firstX, stepX, count, reinterpret_cast<const std::uint32_t*>(bgra));
+        return 1;
+    } catch (...) {
+        call->fault.fault = std::current_exception();
+        return 0;
+    }
 }
 
 }  // namespace
 
+void DecodeInto(std::span<const std::uint8_t> bytes, TCDecoder decode, TImageSink& sink,
+                TMessage badMessage) {
+    TSinkCall call{sink, {}};
+    TDecodeTarget target{Begin, Pixels, &call, 0, {}};
+    const int decoded = decode(bytes.data(), bytes.size(), &target);
+    call.fault.RaiseIfAny();
+    if (!decoded) {
+        if (target.outOfMemory) throw EOutOfMemory();
+        ThrowInvalidGraphic(badMessage, target.reason);
+    }
+    sink.End();
+}
+
 TArgbImage DecodedImage(std::span<const std::uint8_t> bytes, TCDecoder decode,
                         TMessage badMessage) {
-    TArgbImage image;
-    TDecodeTarget target{StoreIn, &image, {}};
-    if (decode(bytes.data(), bytes.size(), &target) == 0)
-        ThrowInvalidGraphic(badMessage, target.reason);
-    return image;
+    TWholeImageSink sink;
+    try {
+        DecodeInto(bytes, decode, sink, badMessage);
+    } catch (const EOutOfMemory&) {
+        ThrowInvalidGraphic(badMessage, "out of memory");
+    } catch (const std::bad_alloc&) {
+        ThrowInvalidGraphic(badMessage, "out of memory");
+    }
+    return std::move(sink.image);
 }

@@ -7,12 +7,16 @@
 #define OLED_MAX_SIDE 32768
 #define OLED_MAX_PIXELS (1ULL << 28)
 #define OLED_LARGEST_PICTURE_FILE (1ULL << 30)
+/* The pixel budget of the command line unless raised: above what cameras take, below what a
+   reader streams in about a second. */
+#define OLED_DEFAULT_MAX_PIXELS 40000000ULL
 
 #ifdef __cplusplus
 #include <cstdint>
 inline constexpr int kPictureSideLimit = OLED_MAX_SIDE;
 inline constexpr std::uint64_t kPicturePixelLimit = OLED_MAX_PIXELS;
 inline constexpr std::uint64_t kPictureFileLimit = OLED_LARGEST_PICTURE_FILE;
+inline constexpr std::uint64_t kDefaultMaxPixels = OLED_DEFAULT_MAX_PIXELS;
 #endif
 
 #endif

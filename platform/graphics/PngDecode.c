@@ -28,6 +28,8 @@ static void SetReason(TDecodeTarget* out, const char* reason) {
 static void OnPngError(png_structp png, png_const_charp message) {
     TPngSource* source = (TPngSource*)png_get_error_ptr(png);
     SetReason(source->out, message);
+    if (strstr(message, "ut of memory") || strstr(message, "nsufficient memory"))
+        source->out->outOfMemory = 1;
     png_longjmp(png, 1);
 }
 
@@ -70,14 +72,49 @@ static const char* SizeFault(png_structp png, png_infop info, size_t fileSize) {
     return NULL;
 }
 
+/* The rows of the window, pass by pass for an interlaced image (libpng then hands each pass's
+   pixels as a row of its own); the others are decoded only to be checked. */
+static void StreamRows(png_structp png, TDecodeTarget* out, const int window[4], unsigned char* row,
+                       int width, int height, int interlaced) {
+    const int passes = interlaced ? 7 : 1;
+    int pass, i;
+    for (pass = 0; pass < passes; ++pass) {
+        const int firstX = interlaced ? (int)PNG_PASS_START_COL(pass) : 0;
+        const int stepX = interlaced ? 1 << PNG_PASS_COL_SHIFT(pass) : 1;
+        const int firstY = interlaced ? (int)PNG_PASS_START_ROW(pass) : 0;
+        const int stepY = interlaced ? 1 << PNG_PASS_ROW_SHIFT(pass) : 1;
+        const int columns = interlaced ? (int)PNG_PASS_COLS(width, pass) : width;
+        const int rows = interlaced ? (int)PNG_PASS_ROWS(height, pass) : height;
+        if (columns == 0 || rows == 0) continue;
+        for (i = 0; i < rows; ++i) {
+            const int y = firstY + i * stepY;
+            png_read_row(png, row, NULL);
+            if (y < window[1] || y >= window[3]) continue;
+            {
+                /* The pass's columns inside the window. */
+                int first = 0, end = columns;
+                if (window[0] > firstX) first = (window[0] - firstX + stepX - 1) / stepX;
+                if (window[2] <= firstX)
+                    end = 0;
+                else if ((window[2] - firstX + stepX - 1) / stepX < end)
+                    end = (window[2] - firstX + stepX - 1) / stepX;
+                if (first < end && !out->pixels(out->owner, y, firstX + first * stepX, stepX,
+                                                end - first, row + (size_t)first * 4))
+                    png_error(png, "stopped");
+            }
+        }
+    }
+}
+
 int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     TPngSource source = {data, size, 0, out};
     png_structp png = NULL;
     png_infop info = NULL;
-    png_bytep* volatile rows = NULL;
+    unsigned char* volatile row = NULL;
 
     out->reason[0] = '\0';
+    out->outOfMemory = 0;
     if (size < sizeof kSignature || memcmp(data, kSignature, sizeof kSignature) != 0) {
         SetReason(out, "not a PNG file");
         return 0;
@@ -91,11 +128,12 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
     if (!png || !info) {
         png_destroy_read_struct(&png, NULL, NULL);
         SetReason(out, "out of memory");
+        out->outOfMemory = 1;
         return 0;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, NULL);
-        free(rows);
+        free(row);
         return 0;
     }
     png_set_read_fn(png, &source, ReadFromMemory);
@@ -111,22 +149,24 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
     png_set_gray_to_rgb(png);
     png_set_bgr(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
     png_read_update_info(png, info);
     {
-        const size_t width = png_get_image_width(png, info);
-        const size_t height = png_get_image_height(png, info);
-        unsigned char* pixels;
-        size_t y;
-        if (png_get_rowbytes(png, info) != width * 4) png_error(png, "unexpected row layout");
-        pixels = out->store(out->owner, (int)width, (int)height);
-        rows = (png_bytep*)malloc(height * sizeof(png_bytep));
-        if (!pixels || !rows) png_error(png, "out of memory");
-        for (y = 0; y < height; ++y) rows[y] = pixels + y * width * 4;
-        png_read_image(png, rows);
+        const int width = (int)png_get_image_width(png, info);
+        const int height = (int)png_get_image_height(png, info);
+        const int interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+        int window[4] = {0, 0, 0, 0};
+        if (png_get_rowbytes(png, info) != (size_t)width * 4)
+            png_error(png, "unexpected row layout");
+        if (!out->begin(out->owner, width, height, window)) png_error(png, "stopped");
+        row = (unsigned char*)malloc((size_t)width * 4);
+        if (!row) {
+            out->outOfMemory = 1;
+            png_error(png, "out of memory");
+        }
+        StreamRows(png, out, window, row, width, height, interlaced);
         png_read_end(png, NULL);
     }
     png_destroy_read_struct(&png, &info, NULL);
-    free(rows);
+    free(row);
     return 1;
 }

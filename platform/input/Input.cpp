@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <optional>
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
+#include "core/ink/Fitter.h"
 #include "core/ink/InkRules.h"
 #include "platform/graphics/ByteSource.h"
+#include "platform/graphics/ImageSink.h"
 #include "platform/graphics/readers/PictureKinds.h"
 #include "platform/input/BitmapInk.h"
 
@@ -29,18 +33,6 @@ const TPictureReader& ReaderOf(const std::string& path) {
     return *reader;
 }
 
-// The pictures to convert. A bitmap is read as the window reads it, keeping only what the region
-// needs (and a pixel more each way, to tell a cropped picture from one that just fits).
-std::vector<TArgbImage> PicturesOf(const std::string& path, TPanelSize panel,
-                                   const TInkOptions& options, bool allFrames) {
-    const TPictureReader& reader = ReaderOf(path);
-    TReadRequest request;
-    request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
-    request.allFrames = allFrames;
-    TFileSource file(path);
-    return reader.read(file, request);
-}
-
 // What the warnings about the first picture rest on.
 struct TFirstPicture {
     int width = 0;
@@ -49,32 +41,6 @@ struct TFirstPicture {
     long transparent = 0;  // under the white rule: region pixels not quite opaque
     bool paddedWithInk = false;
 };
-
-TFirstPicture FirstPictureOf(const TArgbImage& picture, const TPanelPixels& region,
-                             const TInkGrid& grid, TPanelSize panel, const TInkOptions& options) {
-    TFirstPicture first{picture.width, picture.height};
-    if (options.fit) return first;
-    if (options.WhiteRule()) {
-        for (int y = 0; y < panel.height; ++y)
-            for (int x = 0; x < panel.width; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y * panel.width + x);
-                if (region.outside[at]) continue;
-                const std::uint32_t rgb = region.rgb[at];
-                first.grey += rgb != kWhiteRgb && rgb != 0;
-                const std::int64_t sx = std::int64_t{options.offsetX} + x,
-                                   sy = std::int64_t{options.offsetY} + y;
-                first.transparent +=
-                    picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)] < 0xFF000000u;
-            }
-    }
-    for (int y = 0; y < panel.height && !first.paddedWithInk; ++y)
-        for (int x = 0; x < panel.width; ++x)
-            if (region.outside[static_cast<std::size_t>(y * panel.width + x)] && grid.At(x, y)) {
-                first.paddedWithInk = true;
-                break;
-            }
-    return first;
-}
 
 // What the user is told about the first picture: where the white rule is likely not what was
 // meant, and where the panel and the picture disagree in size.
@@ -114,42 +80,165 @@ std::vector<TInkGrid> DirectInkGridsOf(const std::string& path, TPanelSize panel
     return grids;
 }
 
+// What a picture's images become: each frame, once all its pixels have come, its panel-sized
+// grid (the panel's region of it, or the whole of it fitted), so that no frame is kept whole.
+class TPanelSink : public TImageSink {
+public:
+    // keepPixels: each frame's colours, for a grey or colour panel, instead of its ink.
+    TPanelSink(TPanelSize panel, const TInkOptions& options, const TWarn& warn,
+               bool keepPixels = false)
+        : panel_(panel),
+          options_(options),
+          warn_(warn),
+          background_(options.blackBackground ? 0 : kWhiteRgb),
+          keepPixels_(keepPixels) {}
+
+    std::vector<TInkGrid> grids;
+    std::vector<TPanelPixels> colours;
+
+    void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
+        if (fitter_) {
+            fitter_->Pixels(y, firstX, stepX, count, argb);
+            return;
+        }
+        const std::int64_t row = std::int64_t{y} - options_.offsetY;
+        if (row < 0 || row >= panel_.height) return;
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t column =
+                std::int64_t{firstX} + std::int64_t{i} * stepX - options_.offsetX;
+            if (column < 0 || column >= panel_.width) continue;
+            const std::size_t at = static_cast<std::size_t>(row * panel_.width + column);
+            region_.rgb[at] = Composited(argb[i], background_);
+            if (grids.empty()) first_.transparent += argb[i] < 0xFF000000u;
+        }
+    }
+
+    void End() override {
+        if (keepPixels_) {
+            // No ink rule, so nothing of it to warn about: only the size.
+            colours.push_back(fitter_ ? fitter_->Result() : std::move(region_));
+            grids.emplace_back();
+            first_.transparent = 0;
+            return;
+        }
+        const TPanelPixels pixels = fitter_ ? fitter_->Result() : std::move(region_);
+        grids.push_back(InkGridOf(pixels, options_));
+        if (grids.size() == 1 && !options_.fit) CountGreyAndPadding(pixels, grids.front());
+    }
+
+    // Once the whole file has been read well: a bad file is told as bad, and nothing else.
+    void Warn() const {
+        if (!grids.empty() && !options_.quiet && warn_) WarnAbout(first_, panel_, options_, warn_);
+    }
+
+protected:
+    TImageWindow Begin(int width, int height) override {
+        if (grids.empty()) first_ = {width, height};
+        if (options_.fit) {
+            fitter_.emplace(width, height, panel_, background_);
+            return {0, 0, width, height};
+        }
+        // RegionOf's panel, filled in as the pixels come.
+        const std::size_t cells =
+            static_cast<std::size_t>(panel_.width) * static_cast<std::size_t>(panel_.height);
+        region_ = {panel_.width, panel_.height, std::vector<std::uint32_t>(cells, background_),
+                   std::vector<std::uint8_t>(cells, 0)};
+        for (int y = 0; y < panel_.height; ++y)
+            for (int x = 0; x < panel_.width; ++x) {
+                const std::int64_t sx = std::int64_t{options_.offsetX} + x,
+                                   sy = std::int64_t{options_.offsetY} + y;
+                if (sx < 0 || sy < 0 || sx >= width || sy >= height)
+                    region_.outside[static_cast<std::size_t>(y * panel_.width + x)] = 1;
+            }
+        const auto clamp = [](std::int64_t value, int high) {
+            return static_cast<int>(std::clamp<std::int64_t>(value, 0, high));
+        };
+        const TImageWindow window{clamp(options_.offsetX, width), clamp(options_.offsetY, height),
+                                  clamp(std::int64_t{options_.offsetX} + panel_.width, width),
+                                  clamp(std::int64_t{options_.offsetY} + panel_.height, height)};
+        return window.Empty() ? TImageWindow{} : window;
+    }
+
+private:
+    // Under the white rule: region pixels neither white nor black; and whether ink shows where
+    // the picture did not reach.
+    void CountGreyAndPadding(const TPanelPixels& pixels, const TInkGrid& grid) {
+        if (!options_.WhiteRule()) first_.transparent = 0;
+        for (int y = 0; y < panel_.height; ++y)
+            for (int x = 0; x < panel_.width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y * panel_.width + x);
+                if (pixels.outside[at]) {
+                    first_.paddedWithInk = first_.paddedWithInk || grid.At(x, y);
+                    continue;
+                }
+                if (options_.WhiteRule())
+                    first_.grey += pixels.rgb[at] != kWhiteRgb && pixels.rgb[at] != 0;
+            }
+    }
+
+    TPanelSize panel_;
+    TInkOptions options_;
+    const TWarn& warn_;
+    std::uint32_t background_;
+    bool keepPixels_;
+    std::optional<TPanelFitter> fitter_;
+    TPanelPixels region_;
+    TFirstPicture first_;
+};
+
+std::vector<TInkGrid> StreamedInkGridsOf(const std::string& path, TPanelSize panel,
+                                         const TInkOptions& options, bool allFrames,
+                                         const TWarn& warn, std::uint64_t maxPixels) {
+    const TPictureReader& reader = ReaderOf(path);
+    TReadRequest request;
+    // A bitmap read whole keeps only what the region needs (and a pixel more each way, to tell a
+    // cropped picture from one that just fits).
+    request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
+    request.allFrames = allFrames;
+    TPanelSink sink(panel, options, warn);
+    sink.maxPixels = maxPixels;
+    TFileSource file(path);
+    reader.stream(file, request, sink);
+    sink.Warn();
+    return std::move(sink.grids);
+}
+
 }  // namespace
 
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
-                                 const TInkOptions& options, bool allFrames, const TWarn& warn) {
-    if (DirectBitmap(picturePath, options))
-        return DirectInkGridsOf(picturePath, panel, options, warn);
-    const std::uint32_t background = options.blackBackground ? 0 : kWhiteRgb;
-    const std::vector<TArgbImage> pictures = PicturesOf(picturePath, panel, options, allFrames);
-    std::vector<TInkGrid> grids;
-    grids.reserve(pictures.size());
-    for (const TArgbImage& picture : pictures) {
-        const TPanelPixels pixels =
-            options.fit ? FittedInto(picture, panel, background)
-                        : RegionOf(picture, panel, options.offsetX, options.offsetY, background);
-        grids.push_back(InkGridOf(pixels, options));
-        if (grids.size() == 1 && !options.quiet && warn)
-            WarnAbout(FirstPictureOf(picture, pixels, grids.front(), panel, options), panel,
-                      options, warn);
+                                 const TInkOptions& options, bool allFrames, const TWarn& warn,
+                                 std::uint64_t maxPixels) {
+    // Memory that ran out is said as such, whichever reader found it, never as a bad file.
+    try {
+        if (DirectBitmap(picturePath, options))
+            return DirectInkGridsOf(picturePath, panel, options, warn);
+        return StreamedInkGridsOf(picturePath, panel, options, allFrames, warn, maxPixels);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    } catch (const EInvalidGraphic& failure) {
+        if (failure.Reason() == "out of memory") throw EOutOfMemory();
+        throw;
     }
-    return grids;
 }
 
 std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
-                                        const TWarn& warn) {
-    const std::uint32_t background = options.blackBackground ? 0 : kWhiteRgb;
-    const std::vector<TArgbImage> pictures = PicturesOf(picturePath, panel, options, allFrames);
-    std::vector<TPanelPixels> frames;
-    frames.reserve(pictures.size());
-    for (const TArgbImage& picture : pictures)
-        frames.push_back(
-            options.fit ? FittedInto(picture, panel, background)
-                        : RegionOf(picture, panel, options.offsetX, options.offsetY, background));
-    if (!pictures.empty() && !options.quiet && warn && !options.fit && options.offsetX == 0 &&
-        options.offsetY == 0 &&
-        (pictures.front().width > panel.width || pictures.front().height > panel.height))
-        warn({TWarningKind::Cropped, 0, panel});
-    return frames;
+                                        const TWarn& warn, std::uint64_t maxPixels) {
+    try {
+        const TPictureReader& reader = ReaderOf(picturePath);
+        TReadRequest request;
+        request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
+        request.allFrames = allFrames;
+        TPanelSink sink(panel, options, warn, true);
+        sink.maxPixels = maxPixels;
+        TFileSource file(picturePath);
+        reader.stream(file, request, sink);
+        sink.Warn();
+        return std::move(sink.colours);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    } catch (const EInvalidGraphic& failure) {
+        if (failure.Reason() == "out of memory") throw EOutOfMemory();
+        throw;
+    }
 }

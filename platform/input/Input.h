@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "core/InkGrid.h"
 #include "core/ink/InkOptions.h"
 #include "core/ink/InkRules.h"
+#include "platform/graphics/PictureLimits.h"
 
 // What the user is owed a word about when a picture is converted: where the white rule is likely
 // not what was meant, and where the panel and the picture disagree in size. Each front end says it
@@ -31,12 +33,17 @@ using TWarn = std::function<void(const TWarning& warning)>;
 // animation when allFrames. Bitmaps are read as the window reads them; PNG, JPEG, GIF, icons and
 // metafiles are composited onto the background first. Failures are exceptions of the Exception
 // family.
+// A picture above maxPixels is refused before it is decoded (a bitmap under the white rule and
+// not fitted is read as the window reads it, whatever its size); memory that runs out ends in
+// EOutOfMemory.
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
-                                 const TInkOptions& options, bool allFrames, const TWarn& warn);
+                                 const TInkOptions& options, bool allFrames, const TWarn& warn,
+                                 std::uint64_t maxPixels = kDefaultMaxPixels);
 
 // The panel-sized colours of a picture (composited onto the background, which also lies beyond
 // its edges), for grey and colour panels: one, or each frame when allFrames. The one warning is
 // for a picture the region crops.
 std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
-                                        const TWarn& warn);
+                                        const TWarn& warn,
+                                        std::uint64_t maxPixels = kDefaultMaxPixels);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/Exception.h"
@@ -83,20 +84,25 @@ std::vector<int> RowOrder(int height, bool interlaced) {
     return order;
 }
 
+// The part of the logical screen the sink reads, with the images drawn onto it one over the
+// other: a panel-sized window when a region is read, the whole screen only when all of it is.
 class TGifCanvas {
 public:
-    TGifCanvas(int width, int height)
-        : screen_{width, height,
-                  std::vector<std::uint32_t>(static_cast<std::size_t>(width) *
-                                             static_cast<std::size_t>(height))} {}
+    explicit TGifCanvas(const TImageWindow& window)
+        : window_(window),
+          width_(std::max(window.right - window.left, 0)),
+          pixels_(static_cast<std::size_t>(width_) *
+                  static_cast<std::size_t>(std::max(window.bottom - window.top, 0))) {}
 
     // Reads the image whose descriptor giflib has just read and draws it.
-    void Draw(TGifFile& file, const TFrameControl& control, std::size_t fileSize) {
+    void Draw(TGifFile& file, const TFrameControl& control, std::size_t fileSize,
+              std::uint64_t maxPixels) {
         const GifImageDesc& desc = file.gif->Image;
-        if (desc.Width <= 0 || desc.Height <= 0 ||
-            !Fits(static_cast<std::uint64_t>(desc.Width), static_cast<std::uint64_t>(desc.Height),
-                  fileSize))
-            ThrowBadGif("image too large");
+        if (desc.Width <= 0 || desc.Height <= 0) ThrowBadGif("empty image");
+        const auto width = static_cast<std::uint64_t>(desc.Width),
+                   height = static_cast<std::uint64_t>(desc.Height);
+        if (!Fits(width, height, fileSize)) ThrowBadGif("image too large");
+        if (width * height > maxPixels) ThrowAboveBudget(desc.Width, desc.Height, maxPixels);
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : file.gif->SColorMap;
         if (!map) ThrowBadGif("no colour table");
         // A palette of 256 entries padded with black, so that no index can fault.
@@ -108,18 +114,21 @@ public:
         }
         if (control.transparentIndex >= 0) palette[control.transparentIndex] = 0;
 
-        before_ = screen_.pixels;
-        left_ = desc.Left, top_ = desc.Top, width_ = desc.Width, height_ = desc.Height;
+        // Only a frame that is undone to what was before it needs a copy of that.
+        if (control.disposal == 3) before_ = pixels_;
+        left_ = desc.Left, top_ = desc.Top, frameWidth_ = desc.Width, frameHeight_ = desc.Height;
+        // The frame's columns inside the window.
+        const int first = std::clamp(window_.left - desc.Left, 0, desc.Width);
+        const int end = std::clamp(window_.right - desc.Left, first, desc.Width);
         std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
         for (const int y : RowOrder(desc.Height, desc.Interlace)) {
             if (DGifGetLine(file.gif, line.data(), desc.Width) != GIF_OK) file.Fail();
             const int screenY = desc.Top + y;
-            if (screenY < 0 || screenY >= screen_.height) continue;
-            for (int x = 0; x < desc.Width; ++x) {
-                const int screenX = desc.Left + x;
+            if (screenY < window_.top || screenY >= window_.bottom) continue;
+            std::uint32_t* row = Row(screenY) + (desc.Left + first - window_.left);
+            for (int x = first; x < end; ++x, ++row) {
                 const std::uint32_t colour = palette[line[static_cast<std::size_t>(x)]];
-                if (screenX < 0 || screenX >= screen_.width || colour == 0) continue;
-                screen_.pixels[Index(screenX, screenY)] = colour;
+                if (colour != 0) *row = colour;
             }
         }
         disposal_ = control.disposal;
@@ -128,26 +137,35 @@ public:
     // Undoes the last image as its disposal method asks, before the next is drawn.
     void Dispose() {
         if (disposal_ == 3) {
-            screen_.pixels = before_;
+            pixels_.swap(before_);
         } else if (disposal_ == 2) {
-            for (int y = std::max(top_, 0); y < std::min(top_ + height_, screen_.height); ++y)
-                for (int x = std::max(left_, 0); x < std::min(left_ + width_, screen_.width); ++x)
-                    screen_.pixels[Index(x, y)] = 0;
+            const int x0 = std::max(left_, window_.left),
+                      x1 = std::min(left_ + frameWidth_, window_.right);
+            for (int y = std::max(top_, window_.top);
+                 y < std::min(top_ + frameHeight_, window_.bottom) && x0 < x1; ++y)
+                std::fill(Row(y) + (x0 - window_.left), Row(y) + (x1 - window_.left), 0u);
         }
         disposal_ = 0;
     }
 
-    const TArgbImage& Screen() const { return screen_; }
-
-private:
-    std::size_t Index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_.width) +
-               static_cast<std::size_t>(x);
+    // The window as it shows now, into the sink.
+    void Show(TImageSink& sink) {
+        if (width_ > 0)
+            for (int y = window_.top; y < window_.bottom; ++y)
+                sink.Pixels(y, window_.left, 1, width_, Row(y));
+        sink.End();
     }
 
-    TArgbImage screen_;
-    std::vector<std::uint32_t> before_;
-    int left_ = 0, top_ = 0, width_ = 0, height_ = 0, disposal_ = 0;
+private:
+    std::uint32_t* Row(int y) {
+        return pixels_.data() +
+               static_cast<std::size_t>(y - window_.top) * static_cast<std::size_t>(width_);
+    }
+
+    TImageWindow window_;
+    int width_;
+    std::vector<std::uint32_t> pixels_, before_;
+    int left_ = 0, top_ = 0, frameWidth_ = 0, frameHeight_ = 0, disposal_ = 0;
 };
 
 // The rest of an image that is not shown is only checked to be there, not decoded.
@@ -162,7 +180,7 @@ void SkipImage(TGifFile& file) {
 
 }  // namespace
 
-std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFrames) {
+int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allFrames) {
     if (bytes.size() < 6 || (std::memcmp(bytes.data(), "GIF87a", 6) != 0 &&
                              std::memcmp(bytes.data(), "GIF89a", 6) != 0))
         ThrowBadGif("not a GIF file");
@@ -171,13 +189,14 @@ std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFra
     int error = 0;
     file.gif = DGifOpen(&source, ReadFromMemory, &error);
     if (!file.gif) ThrowBadGif(ReasonOf(error));
-    if (file.gif->SWidth <= 0 || file.gif->SHeight <= 0) ThrowBadGif("empty logical screen");
-    if (!Fits(static_cast<std::uint64_t>(file.gif->SWidth),
-              static_cast<std::uint64_t>(file.gif->SHeight), bytes.size()))
+    const int screenWidth = file.gif->SWidth, screenHeight = file.gif->SHeight;
+    if (screenWidth <= 0 || screenHeight <= 0) ThrowBadGif("empty logical screen");
+    if (!Fits(static_cast<std::uint64_t>(screenWidth), static_cast<std::uint64_t>(screenHeight),
+              bytes.size()))
         ThrowBadGif("image too large");
 
-    TGifCanvas canvas(file.gif->SWidth, file.gif->SHeight);
-    std::vector<TArgbImage> frames;
+    std::optional<TGifCanvas> canvas;
+    int images = 0;
     TFrameControl control;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -193,16 +212,29 @@ std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFra
             }
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(file.gif) != GIF_OK) file.Fail();
-            if (!frames.empty() && !allFrames) {
+            if (images++ > 0 && !allFrames) {
                 SkipImage(file);
                 continue;
             }
-            canvas.Dispose();
-            canvas.Draw(file, control, bytes.size());
+            const TImageWindow window = sink.Open(screenWidth, screenHeight);
+            if (!canvas) canvas.emplace(window);
+            canvas->Dispose();
+            canvas->Draw(file, control, bytes.size(), sink.maxPixels);
             control = {};
-            frames.push_back(canvas.Screen());
+            canvas->Show(sink);
         }
     }
-    if (frames.empty()) ThrowBadGif("no image");
-    return frames;
+    if (images == 0) ThrowBadGif("no image");
+    return images;
+}
+
+std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFrames) {
+    // Each frame as it comes, kept whole.
+    class TFrames : public TWholeImageSink {
+    public:
+        void End() override { frames.push_back(std::move(image)); }
+        std::vector<TArgbImage> frames;
+    } sink;
+    ReadGifInto(bytes, sink, allFrames);
+    return std::move(sink.frames);
 }

@@ -65,12 +65,40 @@ static void CmykToBgra(const JSAMPLE* cmyk, unsigned char* bgra, int inverted) {
     bgra[3] = 255;
 }
 
+/* A progressive image is refused past this many scans, before it costs more than a second: real
+   encoders write about ten; a file can repeat them by the thousand. */
+#define OLED_JPEG_MAX_SCANS 256
+
+static void OnProgress(j_common_ptr info) {
+    const j_decompress_ptr decompress = (j_decompress_ptr)info;
+    if (decompress->progressive_mode && decompress->input_scan_number > OLED_JPEG_MAX_SCANS)
+        Fail((TJpegErrors*)info->err, "too many scans");
+}
+
+/* Skips rows, still decoding them when the file's data holds them, so that a file cut short
+   inside them is refused; the last row is read, never skipped (a skip to the end reads nothing). */
+static void SkipRows(j_decompress_ptr info, JDIMENSION count, JSAMPROW scratch) {
+    if (count == 0) return;
+    if (info->output_scanline + count >= info->output_height) {
+        const JDIMENSION before = info->output_height - 1 - info->output_scanline;
+        if (before > 0 && jpeg_skip_scanlines(info, before) != before)
+            Fail((TJpegErrors*)info->err, "file cut short");
+        if (jpeg_read_scanlines(info, &scratch, 1) != 1)
+            Fail((TJpegErrors*)info->err, "file cut short");
+        return;
+    }
+    if (jpeg_skip_scanlines(info, count) != count) Fail((TJpegErrors*)info->err, "file cut short");
+}
+
 int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
     struct jpeg_decompress_struct info;
+    struct jpeg_progress_mgr progress;
     TJpegErrors errors;
     JSAMPLE* volatile row = NULL;
+    unsigned char* volatile converted = NULL;
 
     out->reason[0] = '\0';
+    out->outOfMemory = 0;
     if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
         snprintf(out->reason, sizeof out->reason, "not a JPEG file");
         return 0;
@@ -81,11 +109,16 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
     errors.base.emit_message = OnJpegMessage;
     errors.out = out;
     if (setjmp(errors.jump)) {
+        if (info.err->msg_code == JERR_OUT_OF_MEMORY) out->outOfMemory = 1;
         jpeg_destroy_decompress(&info);
         free(row);
+        free(converted);
         return 0;
     }
     jpeg_create_decompress(&info);
+    memset(&progress, 0, sizeof progress);
+    progress.progress_monitor = OnProgress;
+    info.progress = &progress;
     /* A progressive image keeps all its coefficients until the end; past this it is refused. */
     info.mem->max_memory_to_use = 1L << 30;
     jpeg_mem_src(&info, data, (unsigned long)size);
@@ -100,25 +133,51 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
     {
         const int cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
         const int inverted = cmyk && info.saw_Adobe_marker;
-        unsigned char* pixels;
-        size_t width, height, y, x;
+        int window[4] = {0, 0, 0, 0};
+        JDIMENSION left, columns, y, x;
         info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+        if (!out->begin(out->owner, (int)info.image_width, (int)info.image_height, window))
+            Fail(&errors, "stopped");
         jpeg_start_decompress(&info);
-        width = info.output_width;
-        height = info.output_height;
-        pixels = out->store(out->owner, (int)width, (int)height);
-        row = (JSAMPLE*)malloc(width * 4);
-        if (!pixels || !row) Fail(&errors, "out of memory");
-        for (y = 0; y < height; ++y) {
-            unsigned char* target = pixels + y * width * 4;
-            JSAMPROW into = cmyk ? row : target;
+        /* Only the window's columns are decoded: the crop widens them to whole blocks, and one
+           block column more on each side keeps the upsampling at the window's edges as a whole
+           decode does it (it reads the neighbouring samples). */
+        {
+            const int margin = info.max_h_samp_factor * DCTSIZE;
+            const int from = window[0] - margin > 0 ? window[0] - margin : 0;
+            int to = window[2] + margin;
+            if (to > (int)info.output_width) to = (int)info.output_width;
+            if (to <= from) to = from + 1;
+            left = (JDIMENSION)from;
+            columns = (JDIMENSION)(to - from);
+        }
+        if (columns < info.output_width) {
+            jpeg_crop_scanline(&info, &left, &columns);
+        } else {
+            left = 0;
+            columns = info.output_width;
+        }
+        row = (JSAMPLE*)malloc((size_t)info.output_width * 4);
+        converted = (unsigned char*)malloc((size_t)info.output_width * 4);
+        if (!row || !converted) {
+            out->outOfMemory = 1;
+            Fail(&errors, "out of memory");
+        }
+        SkipRows(&info, (JDIMENSION)window[1], row);
+        for (y = (JDIMENSION)window[1]; y < (JDIMENSION)window[3]; ++y) {
+            JSAMPROW into = row;
             if (jpeg_read_scanlines(&info, &into, 1) != 1) Fail(&errors, "file cut short");
             if (cmyk)
-                for (x = 0; x < width; ++x) CmykToBgra(row + 4 * x, target + 4 * x, inverted);
+                for (x = 0; x < columns; ++x) CmykToBgra(row + 4 * x, converted + 4 * x, inverted);
+            if (!out->pixels(out->owner, (int)y, (int)left, 1, (int)columns,
+                             cmyk ? converted : row))
+                Fail(&errors, "stopped");
         }
+        SkipRows(&info, info.output_height - info.output_scanline, row);
         jpeg_finish_decompress(&info);
     }
     jpeg_destroy_decompress(&info);
     free(row);
+    free(converted);
     return 1;
 }

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/Exception.h"
 #include "platform/graphics/ByteSource.h"
+#include "platform/graphics/DecodedImage.h"
+#include "platform/graphics/ImageSink.h"
 #include "platform/graphics/MetafileRaster.h"
 #include "platform/graphics/PictureLimits.h"
 #include "platform/graphics/readers/Picture.h"
@@ -95,6 +101,69 @@ std::vector<TArgbImage> ReadGifFile(TByteSource& source, const TReadRequest& req
     return ReadGif(WholeFile(source), request.allFrames);
 }
 
+// An image read whole, into the sink.
+void Show(const TArgbImage& image, TImageSink& sink) {
+    const TImageWindow window = sink.Open(image.width, image.height);
+    if (window.Empty()) {
+        sink.End();
+        return;
+    }
+    for (int y = window.top; y < window.bottom; ++y)
+        sink.Pixels(
+            y, window.left, 1, window.right - window.left,
+            &image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                          static_cast<std::size_t>(window.left)]);
+    sink.End();
+}
+
+template <std::vector<TArgbImage> (*Read)(TByteSource&, const TReadRequest&)>
+int StreamWhole(TByteSource& source, const TReadRequest& request, TImageSink& sink) {
+    const std::vector<TArgbImage> images = Read(source, request);
+    for (const TArgbImage& image : images) Show(image, sink);
+    return static_cast<int>(images.size());
+}
+
+// The size a bitmap's header declares, or nothing when it is too short to say: a bitmap read
+// whole is held whole, so its budget is checked before it is decoded (a side beyond every
+// reader's cap is left to the bitmap reader's own, truer reason).
+std::optional<std::pair<std::int64_t, std::int64_t>> DeclaredBitmapSize(TByteSource& source) {
+    if (source.Size() < 26) return std::nullopt;
+    const std::span<const std::uint8_t> head = source.View(0, 26);
+    const auto u16 = [&](std::size_t at) { return std::uint32_t{head[at]} | head[at + 1] << 8; };
+    const auto i32 = [&](std::size_t at) {
+        return static_cast<std::int32_t>(u16(at) | std::uint32_t{u16(at + 2)} << 16);
+    };
+    if (u16(14) == 12) return std::pair<std::int64_t, std::int64_t>{u16(18), u16(20)};
+    return std::pair<std::int64_t, std::int64_t>{std::abs(std::int64_t{i32(18)}),
+                                                 std::abs(std::int64_t{i32(22)})};
+}
+
+int StreamBitmap(TByteSource& source, const TReadRequest& request, TImageSink& sink) {
+    const TLoadOptions whole;
+    if (request.keep.keepWidth == whole.keepWidth && request.keep.keepHeight == whole.keepHeight)
+        if (const auto size = DeclaredBitmapSize(source);
+            size && size->first <= kPictureSideLimit && size->second <= kPictureSideLimit &&
+            std::uint64_t(size->first) * std::uint64_t(size->second) > sink.maxPixels)
+            ThrowAboveBudget(static_cast<int>(std::min<std::int64_t>(size->first, INT32_MAX)),
+                             static_cast<int>(std::min<std::int64_t>(size->second, INT32_MAX)),
+                             sink.maxPixels);
+    return StreamWhole<ReadBitmap>(source, request, sink);
+}
+
+int StreamPng(TByteSource& source, const TReadRequest&, TImageSink& sink) {
+    DecodeInto(WholeFile(source), DecodePng, sink, TMessage::BadPng);
+    return 1;
+}
+
+int StreamJpeg(TByteSource& source, const TReadRequest&, TImageSink& sink) {
+    ReadJpegInto(WholeFile(source), sink);
+    return 1;
+}
+
+int StreamGif(TByteSource& source, const TReadRequest& request, TImageSink& sink) {
+    return ReadGifInto(WholeFile(source), sink, request.allFrames);
+}
+
 constexpr std::string_view kBitmapExtensions[] = {"bmp"};
 constexpr std::string_view kIconExtensions[] = {"ico"};
 constexpr std::string_view kMetafileExtensions[] = {"emf", "wmf"};
@@ -104,15 +173,17 @@ constexpr std::string_view kGifExtensions[] = {"gif"};
 
 const TPictureReader kReaders[] = {
     {TPictureKind::Bitmap, kBitmapExtensions, BitmapSignature, TMessage::BadBitmap, New<TBitmap>,
-     ReadBitmap},
-    {TPictureKind::Icon, kIconExtensions, IconSignature, TMessage::BadIcon, New<TIcon>, ReadIcon},
+     ReadBitmap, StreamBitmap},
+    {TPictureKind::Icon, kIconExtensions, IconSignature, TMessage::BadIcon, New<TIcon>, ReadIcon,
+     StreamWhole<ReadIcon>},
     {TPictureKind::Metafile, kMetafileExtensions, MetafileSignature, TMessage::BadMetafile,
-     New<TMetafile>, ReadWhole<RasteriseMetafile>},
+     New<TMetafile>, ReadWhole<RasteriseMetafile>, StreamWhole<ReadWhole<RasteriseMetafile>>},
     {TPictureKind::Png, kPngExtensions, PngSignature, TMessage::BadPng, nullptr,
-     ReadWhole<ReadPngFile>},
+     ReadWhole<ReadPngFile>, StreamPng},
     {TPictureKind::Jpeg, kJpegExtensions, JpegSignature, TMessage::BadJpeg, nullptr,
-     ReadWhole<ReadJpeg>},
-    {TPictureKind::Gif, kGifExtensions, GifSignature, TMessage::BadGif, nullptr, ReadGifFile},
+     ReadWhole<ReadJpeg>, StreamJpeg},
+    {TPictureKind::Gif, kGifExtensions, GifSignature, TMessage::BadGif, nullptr, ReadGifFile,
+     StreamGif},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/graphics/Graphics.h"
 
 class TByteSource;
+class TImageSink;
 
 // Every picture kind the programs read, behind one table: the only place that binds an extension
 // or a signature to a reader.
@@ -31,6 +32,11 @@ struct TPictureReader {
     std::unique_ptr<TGraphic> (*newGraphic)();
     // The picture's images as they show, straight alpha. Failures are the Exception family's.
     std::vector<TArgbImage> (*read)(TByteSource& source, const TReadRequest& request);
+    // The same streamed into the sink, one image a frame (its Open, pixels, End), decoding no
+    // more than the part the sink's Open asks for where the kind allows it, and refusing a
+    // picture above the sink's pixel budget before decoding it. Returns the number of images
+    // the file holds (frames not asked for are counted, not shown).
+    int (*stream)(TByteSource& source, const TReadRequest& request, TImageSink& sink);
 
     bool WindowKind() const { return newGraphic != nullptr; }
 };

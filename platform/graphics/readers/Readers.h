@@ -13,8 +13,13 @@
 // its kind, is damaged or ends early.
 
 TArgbImage ReadJpeg(std::span<const std::uint8_t> bytes);
+// The same, streamed into the sink: only the window's columns are decoded, and its rows.
+void ReadJpegInto(std::span<const std::uint8_t> bytes, TImageSink& sink);
 
 // The first frame, or every frame when allFrames, each as the animation shows it at that point:
 // the frames drawn one over the other on the logical screen by their disposal methods, on a
 // transparent ground. The whole file is checked either way.
 std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFrames);
+// The same into the sink, one image a frame (Open, pixels, End), keeping only the screen's part
+// the sink reads; returns the number of images in the file.
+int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allFrames);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ink/InkRules.h"
+
+// FittedInto's panel, from a picture whose pixels come row by row, in any order (the passes of
+// an interlaced picture too): only panel-sized sums are kept, never the picture, and the bytes
+// are FittedInto's exactly (the weighted sums are exact integers, whatever their order).
+class TPanelFitter {
+public:
+    TPanelFitter(int width, int height, TPanelSize panel, std::uint32_t background);
+
+    // Row y's pixels at the columns firstX, firstX + stepX, ... (count of them), each once.
+    void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb);
+    TPanelPixels Result() const;
+
+private:
+    // Where a source column or row falls: its target, the share of it there (out of the
+    // target count), the rest going to the next target.
+    struct TPlace {
+        int target = 0;
+        std::uint32_t share = 0;
+    };
+    static std::vector<TPlace> Places(int n, int m);
+    void AddRow(int target, std::uint32_t weight);
+
+    int width_, height_;  // the picture's
+    TPanelSize panel_;
+    std::uint32_t background_;
+    bool scaleUp_;
+    int fitWidth_ = 0, fitHeight_ = 0, left_ = 0, top_ = 0;
+    std::vector<std::uint32_t> small_;  // scaling up: the picture itself, no larger than the panel
+    struct TCoverCell {
+        int first = 0, end = 0, left = 0, right = 0;
+        std::uint32_t leftShare = 0, rightShare = 0;
+    };
+    std::vector<TCoverCell> covers_;
+    std::vector<TPlace> columns_;
+    std::vector<std::uint32_t> rowSums_;
+    std::vector<std::uint64_t> sums_;
+};

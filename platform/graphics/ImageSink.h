@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <limits>
+
+#include "core/ink/ArgbImage.h"
+
+// The part of an image a sink reads: columns [left, right), rows [top, bottom).
+struct TImageWindow {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return left >= right || top >= bottom; }
+};
+
+// Where a reader streams an image's pixels, so that no reader holds a whole picture: the sink
+// keeps what its caller needs (a panel-sized region, a fitted panel) and nothing more.
+class TImageSink {
+public:
+    virtual ~TImageSink() = default;
+
+    // The most pixels an image may have; a larger one is refused before any pixel is decoded.
+    std::uint64_t maxPixels = std::numeric_limits<std::uint64_t>::max();
+
+    // Checks an image of width x height (one frame of an animation) against the budget and
+    // begins it; returns the part the sink reads. Readers call this, never Begin.
+    TImageWindow Open(int width, int height);
+
+    // Pixels of row y at the columns firstX, firstX + stepX, ... (count of them), 0xAARRGGBB
+    // straight alpha. Rows come in any order, each pixel once; those outside the window may be
+    // left out.
+    virtual void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) = 0;
+    // The image is complete: every pixel of it has come.
+    virtual void End() {}
+
+protected:
+    virtual TImageWindow Begin(int width, int height) = 0;
+};
+
+// Refuses an image of width x height above the budget of maxPixels, with a message that names
+// the option that raises it.
+[[noreturn]] void ThrowAboveBudget(int width, int height, std::uint64_t maxPixels);
+
+// Collects the whole image (icons' PNG entries, tests, the fuzz targets).
+class TWholeImageSink : public TImageSink {
+public:
+    void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override;
+    TArgbImage image;
+
+protected:
+    TImageWindow Begin(int width, int height) override;
+};
+
+// Carries an exception of a sink across a C decoder, which must never see one: the C side sees
+// a failure, and the C++ side raises the exception again once the decoder has returned.
+struct TSinkFault {
+    std::exception_ptr fault;
+    void RaiseIfAny() const {
+        if (fault) std::rethrow_exception(fault);
+    }
+};

@@ -1,0 +1,170 @@
+// The readers stream rows into a sink that asks for a part of the picture: what comes out for
+// that part is what the whole read holds there, whatever the part, and a fitted panel made from
+// rows in any order is FittedInto's.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Exception.h"
+#include "core/ink/Fitter.h"
+#include "platform/graphics/ByteSource.h"
+#include "platform/graphics/ImageSink.h"
+#include "platform/graphics/readers/PictureKinds.h"
+#include "platform/graphics/readers/Readers.h"
+#include "tests/cli/PillowPictures.h"
+#include "tests/fixtures/TestSupport.h"
+
+namespace {
+
+// Records what comes for the window it asks for; anything outside it is a fault of the reader.
+class TWindowSink : public TImageSink {
+public:
+    explicit TWindowSink(TImageWindow wanted) : wanted_(wanted) {}
+
+    void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
+        ASSERT_GE(y, window.top);
+        ASSERT_LT(y, window.bottom);
+        for (int i = 0; i < count; ++i) {
+            const int x = firstX + i * stepX;
+            if (x < window.left || x >= window.right) continue;
+            std::uint32_t& cell = got[Cell(x, y)];
+            EXPECT_EQ(cell, kUnset) << "pixel " << x << "," << y << " came twice";
+            cell = argb[i];
+        }
+    }
+    void End() override { ++frames; }
+
+    static constexpr std::uint32_t kUnset = 0x12345678;
+    TImageWindow window;
+    int width = 0, frames = 0;
+    std::vector<std::uint32_t> got;
+    std::size_t Cell(int x, int y) const {
+        return static_cast<std::size_t>(y - window.top) *
+                   static_cast<std::size_t>(window.right - window.left) +
+               static_cast<std::size_t>(x - window.left);
+    }
+
+protected:
+    TImageWindow Begin(int imageWidth, int imageHeight) override {
+        width = imageWidth;
+        window = {std::min(wanted_.left, imageWidth), std::min(wanted_.top, imageHeight),
+                  std::min(wanted_.right, imageWidth), std::min(wanted_.bottom, imageHeight)};
+        got.assign(static_cast<std::size_t>(window.right - window.left) *
+                       static_cast<std::size_t>(window.bottom - window.top),
+                   kUnset);
+        return window;
+    }
+
+private:
+    TImageWindow wanted_;
+};
+
+TEST(StreamedReaders, EveryWindowHoldsWhatTheWholeReadHoldsThere) {
+    const TImageWindow windows[] = {
+        {0, 0, 1 << 20, 1 << 20}, {16, 8, 144, 40}, {33, 5, 41, 6},
+        {7, 21, 300, 29},         {0, 29, 1, 30},
+    };
+    int checked = 0;
+    for (const std::string& name : PillowPictureNames()) {
+        const std::string path = PillowPicturesFolder() + "/" + name;
+        const std::string extension = name.substr(name.rfind('.') + 1);
+        const TPictureReader* reader = ReaderForExtension(extension, TReaderSet::All);
+        if (!reader || reader->WindowKind()) continue;
+        TFileSource whole(path);
+        const std::vector<TArgbImage> images = reader->read(whole, {});
+        for (const TImageWindow& wanted : windows) {
+            TWindowSink sink(wanted);
+            TFileSource file(path);
+            reader->stream(file, {}, sink);
+            ASSERT_EQ(sink.frames, 1) << name;
+            const TArgbImage& image = images.front();
+            for (int y = sink.window.top; y < sink.window.bottom; ++y)
+                for (int x = sink.window.left; x < sink.window.right; ++x)
+                    ASSERT_EQ(sink.got[sink.Cell(x, y)],
+                              image.pixels[static_cast<std::size_t>(y * image.width + x)])
+                        << name << " at " << x << "," << y << " in the window from " << wanted.left
+                        << "," << wanted.top;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+}
+
+TEST(StreamedReaders, APictureAboveTheBudgetIsRefusedWithTheOptionThatRaisesIt) {
+    const std::string path = PillowPicturesFolder() + "/rgb8.png";  // 100 x 30
+    for (const std::uint64_t budget : {2999ull, 3000ull}) {
+        TWindowSink sink({0, 0, 128, 32});
+        sink.maxPixels = budget;
+        TFileSource file(path);
+        const TPictureReader* reader = ReaderForExtension("png", TReaderSet::All);
+        if (budget < 3000) {
+            try {
+                reader->stream(file, {}, sink);
+                FAIL() << "a picture above the budget was read";
+            } catch (const EInvalidGraphic& refusal) {
+                EXPECT_EQ(refusal.Id(), TMessage::PictureTooLarge);
+                EXPECT_NE(std::string(refusal.what()).find("--max-pixels"), std::string::npos);
+                EXPECT_EQ(sink.frames, 0);
+            }
+        } else {
+            reader->stream(file, {}, sink);
+            EXPECT_EQ(sink.frames, 1);
+        }
+    }
+}
+
+// A picture larger than the panel, fed to the fitter as the passes of an interlaced file come
+// (scattered columns, rows out of order) and as whole rows.
+TEST(StreamedReaders, APanelFittedFromScatteredRowsIsFittedIntosExactly) {
+    for (const auto& [width, height] :
+         {std::pair{300, 70}, std::pair{129, 500}, std::pair{997, 33}}) {
+        TArgbImage picture{width, height, {}};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.pixels.push_back(static_cast<std::uint32_t>(
+                    ((x * 7 + y * 13) % 256) << 24 | (x * 5 % 256) << 16 | (y * 3 % 256) << 8 |
+                    ((x ^ y) & 0xFF)));
+        const TPanelPixels expected = FittedInto(picture, {}, 0x00FFFFFF);
+        TPanelFitter fitter(width, height, {}, 0x00FFFFFF);
+        constexpr int kStart[] = {0, 4, 0, 2, 0, 1, 0}, kStep[] = {8, 8, 4, 4, 2, 2, 1};
+        constexpr int kRowStart[] = {0, 0, 4, 0, 2, 0, 1}, kRowStep[] = {8, 8, 8, 4, 4, 2, 2};
+        std::vector<std::uint32_t> pass;
+        for (int p = 0; p < 7; ++p)
+            for (int y = kRowStart[p]; y < height; y += kRowStep[p]) {
+                pass.clear();
+                for (int x = kStart[p]; x < width; x += kStep[p])
+                    pass.push_back(picture.pixels[static_cast<std::size_t>(y * width + x)]);
+                fitter.Pixels(y, kStart[p], kStep[p], static_cast<int>(pass.size()), pass.data());
+            }
+        const TPanelPixels got = fitter.Result();
+        EXPECT_EQ(got.rgb, expected.rgb) << width << "x" << height;
+        EXPECT_EQ(got.outside, expected.outside);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A GIF of a 4 x 1 screen whose one image has the given size (1 x 1 pixel data follows).
+std::vector<std::uint8_t> GifWithImage(std::uint8_t width, std::uint8_t height) {
+    return {'G', 'I',  'F', '8', '9', 'a', 4,     0, 1,      0, 0x80, 0, 0, 0,    0,    0, 255, 255,
+            255, 0x2C, 0,   0,   0,   0,   width, 0, height, 0, 0,    2, 2, 0x4C, 0x01, 0, 0x3B};
+}
+
+TEST(StreamedReaders, AGifImageOfNoSizeIsToldAsEmptyNotAsTooLarge) {
+    const struct { std::uint8_t width, height; } sizes[] = {{0, 1}, {1, 0}, {0, 0}};
+    for (const auto& size : sizes) {
+        try {
+            ReadGif(GifWithImage(size.width, size.height), false);
+            FAIL() << "an image of no size was read";
+        } catch (const EInvalidGraphic& refusal) {
+            EXPECT_EQ(refusal.Id(), TMessage::BadGif);
+            EXPECT_EQ(refusal.Reason(), "empty image");
+        }
+    }
+    EXPECT_EQ(ReadGif(GifWithImage(1, 1), false).front().pixels.size(), 4u);
+}
+
+}  // namespace
