@@ -1,10 +1,12 @@
 #include "cli/Arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 
 #include "cli/Batch.h"
 #include "cli/Localisation.h"
+#include "core/PathRule.h"
 
 namespace {
 
@@ -116,6 +118,12 @@ void Finish(TParse& parse, TMode mode) {
 void ApplyOutput(TParse& parse, std::string_view argument) {
     if (parse.arguments.output) Refuse(Tr("-o given more than once"));
     parse.arguments.output = argument;
+}
+
+void ApplyOutputDir(TParse& parse, std::string_view argument) {
+    if (argument.empty() || argument == kStandardStream)
+        RefuseArgument("output-dir", argument, N_("the name of a folder"));
+    parse.arguments.outputDir = argument;
 }
 
 void ApplyJobs(TParse& parse, std::string_view argument) {
@@ -261,6 +269,10 @@ constexpr TOption kOptions[] = {
      N_("write the memory file to FILE instead (one PICTURE only,\n"
         "unless --frames); with FILE -, write to standard output"),
      ApplyOutput},
+    {"output-dir", 0, "DIR", THelpSection::General,
+     N_("write each memory file into the folder DIR, named as\n"
+        "it would be beside its picture"),
+     ApplyOutputDir},
     {"preview",
      0,
      {},
@@ -404,6 +416,24 @@ void CheckConvert(const TArguments& arguments) {
         Refuse(Tr("--preview-png takes one picture, or several with --frames"));
     if (arguments.output == kStandardStream && arguments.preview)
         Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
+    if (arguments.outputDir && (arguments.output || arguments.frames))
+        Refuse(Tr("--output-dir is for one file a picture; -o and --frames name one file"));
+    const auto piped = std::count(arguments.operands.begin(), arguments.operands.end(),
+                                  std::string(kStandardStream));
+    if (piped > 1) Refuse(Tr("standard input holds one picture; - is given more than once"));
+    if (piped == 1 && !arguments.output)
+        Refuse(Tr("a picture from standard input needs -o (-o - for standard output)"));
+    if (arguments.outputDir) {
+        std::vector<std::string_view> names;
+        for (const std::string& picture : arguments.operands) {
+            const std::string_view file = ExtractFileName(picture);
+            const std::string_view stem = file.substr(0, file.rfind('.'));
+            for (const std::string_view seen : names)
+                if (seen == stem)
+                    Refuse(Said("--output-dir would write two memories named %s", stem));
+            names.push_back(stem);
+        }
+    }
 }
 
 void CheckShow(const TArguments& arguments) {
@@ -470,9 +500,18 @@ constexpr TModeCheck kModeChecks[] = {
 // ---- The words.
 
 // The option a long name stands for: itself, or the one option whose name it begins.
+// Options that kept their abbreviations when a longer name was made of theirs: "--out" is still
+// --output beside --output-dir, as scripts spell it.
+constexpr std::string_view kAbbreviationsKept[] = {"output"};
+
 const TOption& FindLongOption(std::string_view name) {
     for (const TOption& candidate : kOptions) {
         if (candidate.longName == name) return candidate;
+    }
+    for (const std::string_view kept : kAbbreviationsKept) {
+        if (name.empty() || !kept.starts_with(name)) continue;
+        for (const TOption& candidate : kOptions)
+            if (candidate.longName == kept) return candidate;
     }
     const TOption* found = nullptr;
     int matches = 0;

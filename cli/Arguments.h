@@ -26,10 +26,11 @@ struct TArguments {
     TMode mode = TMode::Convert;
     bool preview = false;
     std::optional<std::string> output;
-    std::optional<unsigned> jobs;       // -j: workers for a batch; none given: DefaultWorkers()
-    std::vector<std::string> operands;  // pictures, or memory files for --show
-    TInkOptions ink;                    // --threshold, --background, --dither, --invert,
-                                        // --offset, --fit, --quiet
+    std::optional<std::string> outputDir;  // --output-dir: each memory there, named as beside
+    std::optional<unsigned> jobs;          // -j: workers for a batch; none given: DefaultWorkers()
+    std::vector<std::string> operands;     // pictures, or memory files for --show
+    TInkOptions ink;                       // --threshold, --background, --dither, --invert,
+                                           // --offset, --fit, --quiet
 
     // The panel and how its frames lie in memory (the bit order resolved from the layout), after
     // the preset's defaults and the options over them.

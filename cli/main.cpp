@@ -21,6 +21,7 @@
 #include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
+#include "platform/graphics/readers/PictureKinds.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -114,16 +115,54 @@ void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& argu
 
 // ---- Converting.
 
+// What is said of a picture: its path, or standard input's name.
+std::string ShownPicture(const std::string& picture) {
+    return picture == kStandardStream ? std::string(Tr("standard input")) : picture;
+}
+
+// A picture piped in: its kind from its first bytes.
+struct TPipedPicture {
+    std::string bytes;
+    TPictureBytes picture;
+};
+
+TPipedPicture PipedPicture() {
+    TPipedPicture piped{ReadMemoryFile(std::string(kStandardStream)), {}};
+    const std::span<const std::uint8_t> bytes(
+        reinterpret_cast<const std::uint8_t*>(piped.bytes.data()), piped.bytes.size());
+    const TPictureReader* reader =
+        ReaderForSignature(bytes.first(std::min(bytes.size(), kSignatureLength)));
+    if (!reader) throw EReadError(Tr("not a picture of a kind oled2coe reads"));
+    piped.picture = {bytes, reader->kind};
+    return piped;
+}
+
+template <typename TSource>
+std::vector<TPanelPixels> ColoursOf(const TSource& picture, const TArguments& arguments,
+                                    bool allFrames, const TWarn& warn) {
+    return PanelPixelsOf(picture, arguments.packing.PictureSize(), arguments.ink, allFrames, warn,
+                         arguments.maxPixels);
+}
+
+template <typename TSource>
+std::vector<TInkGrid> InkOf(const TSource& picture, const TArguments& arguments, bool allFrames,
+                            const TWarn& warn) {
+    return InkGridsOf(picture, arguments.packing.PictureSize(), arguments.ink, allFrames, warn,
+                      arguments.maxPixels);
+}
+
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
                  TMemory& memory) {
     const TPacking& packing = arguments.packing;
     const auto warn = [&picture](const TWarning& warning) {
-        Report(picture, WarningText(warning));
+        Report(ShownPicture(picture), WarningText(warning));
     };
+    const bool piped = picture == kStandardStream;
+    const TPipedPicture fromPipe = piped ? PipedPicture() : TPipedPicture{};
     if (packing.pixel != TPixelFormat::Mono) {
         for (const TPanelPixels& pixels :
-             PanelPixelsOf(picture, packing.PictureSize(), arguments.ink, allFrames, warn,
-                           arguments.maxPixels)) {
+             piped ? ColoursOf(fromPipe.picture, arguments, allFrames, warn)
+                   : ColoursOf(picture, arguments, allFrames, warn)) {
             const TPixelGrid grid =
                 PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
                             arguments.ink.dither, arguments.ink.invert);
@@ -133,8 +172,8 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
         }
         return;
     }
-    for (const TInkGrid& grid : InkGridsOf(picture, packing.PictureSize(), arguments.ink, allFrames,
-                                           warn, arguments.maxPixels)) {
+    for (const TInkGrid& grid : piped ? InkOf(fromPipe.picture, arguments, allFrames, warn)
+                                      : InkOf(picture, arguments, allFrames, warn)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
         ++memory.frames;
@@ -153,13 +192,23 @@ void CheckOutputIsAFile(const std::string& path) {
     }
 }
 
+// --output-dir: the name the memory would have beside the picture, in the folder.
+std::string OutputInFolder(const std::string& picture, const TArguments& arguments) {
+    const std::string beside = OutputPathOf(picture, std::nullopt, OutputFormat(arguments));
+    std::string folder = *arguments.outputDir;
+    if (!folder.ends_with('/')) folder += '/';
+    return OutputPathOf(picture, folder + std::string(ExtractFileName(beside)));
+}
+
 // Where a memory goes: standard output, or a file whose path is printed; then its previews.
 // `picture` names it and is the one file the output must not be.
 void Deliver(const TMemory& memory, const std::string& picture, const TArguments& arguments) {
     const TFormat format = OutputFormat(arguments);
     const bool toStandardOutput = arguments.output == kStandardStream;
-    const std::string outputPath =
-        toStandardOutput ? picture : OutputPathOf(picture, arguments.output, format);
+    const std::string outputPath = toStandardOutput ? picture
+                                   : arguments.outputDir
+                                       ? OutputInFolder(picture, arguments)
+                                       : OutputPathOf(picture, arguments.output, format);
     const std::string text =
         MemoryText(format, memory.bytes, MemoryShapeOf(arguments, outputPath, memory.frames));
     if (toStandardOutput) {
@@ -183,7 +232,7 @@ bool ConvertOne(const std::string& picture, const TArguments& arguments) {
         Deliver(memory, picture, arguments);
         return true;
     } catch (const std::exception& error) {
-        ReportFailure(picture, error);
+        ReportFailure(ShownPicture(picture), error);
         return false;
     }
 }
@@ -208,7 +257,7 @@ int ConvertIntoFrames(const TArguments& arguments) {
             CheckPreviewPath(picture, arguments);
             AddFramesOf(picture, arguments, true, memory);
         } catch (const std::exception& error) {
-            ReportFailure(picture, error);
+            ReportFailure(ShownPicture(picture), error);
             allRead = false;
         }
     }

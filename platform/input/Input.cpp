@@ -186,21 +186,46 @@ private:
     TFirstPicture first_;
 };
 
+// Streams a picture into the sink: a bitmap read whole keeps only what the region needs (and a
+// pixel more each way, to tell a cropped picture from one that just fits).
+void StreamInto(const TPictureReader& reader, TByteSource& source, TPanelSize panel,
+                const TInkOptions& options, bool allFrames, std::uint64_t maxPixels,
+                TPanelSink& sink) {
+    TReadRequest request;
+    request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
+    request.allFrames = allFrames;
+    sink.maxPixels = maxPixels;
+    reader.stream(source, request, sink);
+    sink.Warn();
+}
+
 std::vector<TInkGrid> StreamedInkGridsOf(const std::string& path, TPanelSize panel,
                                          const TInkOptions& options, bool allFrames,
                                          const TWarn& warn, std::uint64_t maxPixels) {
     const TPictureReader& reader = ReaderOf(path);
-    TReadRequest request;
-    // A bitmap read whole keeps only what the region needs (and a pixel more each way, to tell a
-    // cropped picture from one that just fits).
-    request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
-    request.allFrames = allFrames;
     TPanelSink sink(panel, options, warn);
-    sink.maxPixels = maxPixels;
     TFileSource file(path);
-    reader.stream(file, request, sink);
-    sink.Warn();
+    StreamInto(reader, file, panel, options, allFrames, maxPixels, sink);
     return std::move(sink.grids);
+}
+
+const TPictureReader& ReaderOfKind(TPictureKind kind) {
+    for (const TPictureReader& reader : PictureReaders())
+        if (reader.kind == kind) return reader;
+    throw EInvalidGraphic(TMessage::UnknownExtension, {std::string()}, "no reader of the kind");
+}
+
+// Memory that ran out is said as such, whichever reader found it, never as a bad file.
+template <typename TCall>
+auto OutOfMemoryTold(TCall call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    } catch (const EInvalidGraphic& failure) {
+        if (failure.Reason() == "out of memory") throw EOutOfMemory();
+        throw;
+    }
 }
 
 }  // namespace
@@ -224,21 +249,33 @@ std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize pane
 std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn, std::uint64_t maxPixels) {
-    try {
+    return OutOfMemoryTold([&] {
         const TPictureReader& reader = ReaderOf(picturePath);
-        TReadRequest request;
-        request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
-        request.allFrames = allFrames;
         TPanelSink sink(panel, options, warn, true);
-        sink.maxPixels = maxPixels;
         TFileSource file(picturePath);
-        reader.stream(file, request, sink);
-        sink.Warn();
+        StreamInto(reader, file, panel, options, allFrames, maxPixels, sink);
         return std::move(sink.colours);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    } catch (const EInvalidGraphic& failure) {
-        if (failure.Reason() == "out of memory") throw EOutOfMemory();
-        throw;
-    }
+    });
+}
+
+std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
+                                 const TInkOptions& options, bool allFrames, const TWarn& warn,
+                                 std::uint64_t maxPixels) {
+    return OutOfMemoryTold([&] {
+        TPanelSink sink(panel, options, warn);
+        TMemorySource source(picture.bytes);
+        StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels, sink);
+        return std::move(sink.grids);
+    });
+}
+
+std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
+                                        const TInkOptions& options, bool allFrames,
+                                        const TWarn& warn, std::uint64_t maxPixels) {
+    return OutOfMemoryTold([&] {
+        TPanelSink sink(panel, options, warn, true);
+        TMemorySource source(picture.bytes);
+        StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels, sink);
+        return std::move(sink.colours);
+    });
 }

@@ -15,6 +15,7 @@ std::string Summary(const TArguments& a) {
     std::string s = kModes[static_cast<int>(a.mode)];
     for (const std::string& operand : a.operands) s += " [" + operand + "]";
     if (a.output) s += " o=" + *a.output;
+    if (a.outputDir) s += " dir=" + *a.outputDir;
     if (a.jobs) s += " j=" + std::to_string(*a.jobs);
     if (a.preview) s += " preview";
     if (a.frames) s += " frames";
@@ -66,6 +67,7 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
         {{"--output=x.coe", "a.bmp"}, "convert [a.bmp] o=x.coe lsb"},
         {{"--output=", "a.bmp"}, "convert [a.bmp] o= lsb"},
         {{"--out", "x.coe", "a.bmp"}, "convert [a.bmp] o=x.coe lsb"},
+        {{"--output-", "d", "a.bmp"}, "convert [a.bmp] dir=d lsb"},
         {{"-j3", "a", "-j", "4", "b"}, "convert [a] [b] j=4 lsb"},
         {{"--jobs=16", "a"}, "convert [a] j=16 lsb"},
         // "-" is an operand, "--" ends the options, an option's argument may start with "-".
@@ -171,6 +173,13 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--pixel", "rgb444", "a"},
          "invalid argument 'rgb444' for '--pixel': mono, grey2, grey4, grey8, rgb332, rgb565 "
          "or rgb888"},
+        {{"--output-dir", "d", "-o", "x", "a"},
+         "--output-dir is for one file a picture; -o and --frames name one file"},
+        {{"--output-dir", "d", "x/a.png", "a.bmp"},
+         "--output-dir would write two memories named a"},
+        {{"-", "--frames", "-o", "x", "-"},
+         "standard input holds one picture; - is given more than once"},
+        {{"-"}, "a picture from standard input needs -o (-o - for standard output)"},
         {{"--pixel", "rgb565", "--layout", "pages", "a"},
          "--pixel rgb565 lies in rows; it can't go with --layout pages"},
         {{"--preset", "sh1106", "--pixel", "grey4", "a"},

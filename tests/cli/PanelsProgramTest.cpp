@@ -161,6 +161,33 @@ TEST_F(PanelsProgram, GreyAndColourPanelsGetTheFormulasValues) {
     }
 }
 
+TEST_F(PanelsProgram, ABatchIntoAFolderAndAPictureFromAPipe) {
+    const std::string first = Picture("first.bmp", 128, 32, Drawing(128, 32));
+    fs::create_directories(dir_ / "more");
+    const std::string second = Picture("more/second.bmp", 40, 16, Drawing(40, 16));
+    fs::create_directories(dir_ / "out");
+    const TProgramRun batch =
+        RunProgram({"--output-dir", dir_ / "out", "--format", "mif", "--quiet", first, second});
+    EXPECT_EQ(batch.exitCode, 0) << batch.err;
+    EXPECT_EQ(batch.out, dir_ / "out/first.mif" + "\n" + dir_ / "out/second.mif" + "\n");
+    ASSERT_EQ(RunProgram({"--format", "mif", "--quiet", first, second}).exitCode, 0);
+    EXPECT_EQ(ReadText(dir_ / "out/first.mif"), ReadText(dir_ / "first.mif"));
+    EXPECT_EQ(ReadText(dir_ / "out/second.mif"), ReadText(dir_ / "more/second.mif"));
+
+    // The same picture piped in: its kind from its signature, its bytes the same.
+    TRunOptions piped;
+    piped.input = ReadText(second);
+    const TProgramRun fromPipe = RunProgram({"--quiet", "-o", "-", "-"}, piped);
+    EXPECT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
+    EXPECT_EQ(fromPipe.out, RunProgram({"--quiet", "-o", "-", second}).out);
+    piped.input = "not a picture at all";
+    const TProgramRun notAPicture = RunProgram({"-o", dir_ / "x.coe", "-"}, piped);
+    EXPECT_EQ(notAPicture.exitCode, 1);
+    EXPECT_EQ(notAPicture.err,
+              "oled2coe: standard input: not a picture of a kind oled2coe reads\n");
+    EXPECT_FALSE(fs::exists(dir_ / "x.coe"));
+}
+
 TEST_F(PanelsProgram, BadCombinationsExitWithTwoAndWriteNothing) {
     const std::string picture = Picture("logo.bmp", 128, 32, Drawing(128, 32));
     const struct {
