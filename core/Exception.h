@@ -87,7 +87,6 @@ class ECoeFormatError : public Exception {
 public:
     ECoeFormatError(int line, TMessage id, std::vector<std::string> arguments = {})
         : Exception(id, std::move(arguments)), line_(line) {}
-    ECoeFormatError(int line, const std::string& text) : Exception(text), line_(line) {}
     int Line() const { return line_; }
 
 private:

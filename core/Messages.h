@@ -30,6 +30,74 @@ enum class TMessage {
     // Memory files read back (a fault's line travels with ECoeFormatError).
     MemoryFileTooLarge,
     // -- the memory formats' text faults follow here --
+    // Any of the text formats.
+    CommentNotClosed,  // %s: the quoted closing mark
+    ValueNotNumber,    // %s: the quoted value
+    ValueTooLarge,     // %s: the quoted value
+    AddressNotNumber,  // %s: the quoted address
+    AddressTooLarge,   // %s: the quoted address
+    MoreValuesThanRead,
+    ExpectedKeyword,  // %s: the quoted rest of the line
+    // COE.
+    CoeExpectedEquals,  // %s: the quoted keyword
+    CoeRadixTwice,
+    CoeVectorBeforeRadix,
+    CoeTextAfterVector,  // %s: the quoted rest of the line
+    CoeUnknownKeyword,   // %s: the quoted keyword
+    CoeNoRadix,
+    CoeNoVector,
+    CoeRadixWithoutValue,
+    CoeUnknownRadix,    // %s: the quoted radix
+    CoeRadixNotEnded,   // %s: the quoted rest of the line
+    CoeVectorNotEnded,  // %s: the number of values read
+    CoeNoValues,
+    CoeEmptyValue,          // %s: the value's number
+    CoeEmptyBetweenCommas,  // %s: the value's number
+    CoeEmptyBeforeEnd,      // %s: the value's number
+    CoeOneTooMany,          // %s, %s: the value's number and the quoted value
+    CoeTooFewValues,        // %s: the number of values read
+    CoeNotHex,              // %s, %s: the value's number and the quoted value
+    CoeNotDecimal,          // %s, %s: the value's number and the quoted value
+    CoeNotBinary,           // %s, %s: the value's number and the quoted value
+    CoeHexTooWide,          // %s, %s: the value's number and the quoted value
+    CoeDecimalTooWide,      // %s, %s: the value's number and the quoted value
+    CoeBinaryTooWide,       // %s, %s: the value's number and the quoted value
+    // MIF.
+    MifUnknownRadix,    // %s: the quoted radix
+    MifExpected,        // %s, %s: the quoted mark wanted and the quoted rest of the line
+    MifTextAfterEnd,    // %s: the quoted rest of the line
+    MifWidth,           // %s: the quoted width
+    MifDepthNotNumber,  // %s: the quoted depth
+    MifDepthTooLarge,   // %s: the quoted depth
+    MifUnknownKeyword,  // %s: the quoted keyword
+    MifNoDepth,
+    MifNoBegin,
+    MifRangeWithoutDots,
+    MifBackwardRange,
+    MifEntryNotEnded,
+    MifEntryWithoutValue,
+    MifEntryBeyondDepth,  // %s: the depth
+    // $readmemh text.
+    MemUnexpected,  // %s: the quoted rest of the line
+    MemNoValues,
+    // Intel HEX.
+    HexRecordDigits,   // %s: the number of digits
+    HexByteNotNumber,  // %s: the quoted digits
+    HexRecordLength,   // %s, %s: the length the record gives and its data bytes
+    HexChecksum,
+    HexNoEndRecord,
+    HexNotRecord,  // %s: the quoted line
+    HexBeyondMemory,
+    HexNoData,
+    HexTextAfterEnd,  // %s: the quoted rest of the line
+    HexAddressRecord,
+    HexUnknownRecord,  // %s: the record type
+    // C header.
+    CNoInitialiser,
+    CNotClosed,
+    CExpectedValue,      // %s: the quoted rest of the line
+    CExpectedSeparator,  // %s: the quoted rest of the line
+    CNoValues,
     // Bounded reading.
     PictureTooLarge,  // %s, %s: the picture's width and height; %s: the budget in pixels
 };

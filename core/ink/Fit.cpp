@@ -1,20 +1,11 @@
+#include "core/ink/Fit.h"
+
 #include <algorithm>
 
+#include "core/ink/Compositing.h"
 #include "core/ink/Fitter.h"
 
 namespace {
-
-std::size_t Index(int x, int y, int width) {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-           static_cast<std::size_t>(x);
-}
-
-TPanelPixels Blank(TPanelSize panel, std::uint32_t background) {
-    const std::size_t count =
-        static_cast<std::size_t>(panel.width) * static_cast<std::size_t>(panel.height);
-    return {panel.width, panel.height, std::vector<std::uint32_t>(count, background),
-            std::vector<std::uint8_t>(count, 0)};
-}
 
 // What one target cell is made of: the source cells it covers wholly, [first, end), and the parts
 // of the cells at either side that it covers partly (a share out of m; 0 when none).
@@ -50,24 +41,6 @@ std::vector<TCover> Covers(int n, int m) {
 }
 
 }  // namespace
-
-TPanelPixels RegionOf(const TArgbImage& picture, TPanelSize panel, int left, int top,
-                      std::uint32_t background) {
-    TPanelPixels region = Blank(panel, background);
-    for (int y = 0; y < panel.height; ++y)
-        for (int x = 0; x < panel.width; ++x) {
-            const std::int64_t sx = std::int64_t{left} + x, sy = std::int64_t{top} + y;
-            const std::size_t at = Index(x, y, panel.width);
-            if (sx < 0 || sy < 0 || sx >= picture.width || sy >= picture.height) {
-                region.outside[at] = 1;
-                continue;
-            }
-            region.rgb[at] = Composited(
-                picture.pixels[Index(static_cast<int>(sx), static_cast<int>(sy), picture.width)],
-                background);
-        }
-    return region;
-}
 
 TPanelFitter::TPanelFitter(int width, int height, TPanelSize panel, std::uint32_t background)
     : width_(width),
@@ -125,7 +98,7 @@ void TPanelFitter::Pixels(int y, int firstX, int stepX, int count, const std::ui
     if (scaleUp_) {
         for (int i = 0; i < count; ++i) {
             const std::int64_t x = std::int64_t{firstX} + std::int64_t{i} * stepX;
-            if (x >= 0 && x < width_) small_[Index(static_cast<int>(x), y, width_)] = argb[i];
+            if (x >= 0 && x < width_) small_[PixelIndex(static_cast<int>(x), y, width_)] = argb[i];
         }
         return;
     }
@@ -178,7 +151,7 @@ void TPanelFitter::Pixels(int y, int firstX, int stepX, int count, const std::ui
 }
 
 TPanelPixels TPanelFitter::Result() const {
-    TPanelPixels fitted = Blank(panel_, background_);
+    TPanelPixels fitted = PlainPanel(panel_, background_);
     if (width_ <= 0 || height_ <= 0) return fitted;
     if (scaleUp_) {
         const int times = std::min(panel_.width / width_, panel_.height / height_);
@@ -186,8 +159,8 @@ TPanelPixels TPanelFitter::Result() const {
         const int left = (panel_.width - width) / 2, top = (panel_.height - height) / 2;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                fitted.rgb[Index(left + x, top + y, panel_.width)] =
-                    Composited(small_[Index(x / times, y / times, width_)], background_);
+                fitted.rgb[PixelIndex(left + x, top + y, panel_.width)] =
+                    Composited(small_[PixelIndex(x / times, y / times, width_)], background_);
         return fitted;
     }
     const std::size_t stride = rowSums_.size();
@@ -199,7 +172,7 @@ TPanelPixels TPanelFitter::Result() const {
             std::uint32_t rgb = 0;
             for (int c = 0; c < 3; ++c)
                 rgb |= static_cast<std::uint32_t>((sum[c] + whole / 2) / whole) << (16 - 8 * c);
-            fitted.rgb[Index(left_ + x, top_ + y, panel_.width)] = rgb;
+            fitted.rgb[PixelIndex(left_ + x, top_ + y, panel_.width)] = rgb;
         }
     return fitted;
 }
@@ -207,6 +180,6 @@ TPanelPixels TPanelFitter::Result() const {
 TPanelPixels FittedInto(const TArgbImage& picture, TPanelSize panel, std::uint32_t background) {
     TPanelFitter fitter(picture.width, picture.height, panel, background);
     for (int y = 0; y < picture.height; ++y)
-        fitter.Pixels(y, 0, 1, picture.width, &picture.pixels[Index(0, y, picture.width)]);
+        fitter.Pixels(y, 0, 1, picture.width, &picture.pixels[PixelIndex(0, y, picture.width)]);
     return fitter.Result();
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ink/InkRules.h"
+#include "core/ink/Fit.h"
 
 // FittedInto's panel, from a picture whose pixels come row by row, in any order (the passes of
 // an interlaced picture too): only panel-sized sums are kept, never the picture, and the bytes

@@ -21,12 +21,11 @@ void SkipSpace(TTextCursor& cursor) {
 }
 
 std::uint8_t ValueOf(std::string_view word, const TTextCursor& cursor) {
-    const std::string what = std::string("value");
     if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
-        return static_cast<std::uint8_t>(NumberOf(word.substr(2), 16, 0xFF, what, cursor));
+        return static_cast<std::uint8_t>(NumberOf(word.substr(2), 16, 0xFF, kValueFaults, cursor));
     if (word.size() > 1 && word[0] == '0')
-        return static_cast<std::uint8_t>(NumberOf(word.substr(1), 8, 0xFF, what, cursor));
-    return static_cast<std::uint8_t>(NumberOf(word, 10, 0xFF, what, cursor));
+        return static_cast<std::uint8_t>(NumberOf(word.substr(1), 8, 0xFF, kValueFaults, cursor));
+    return static_cast<std::uint8_t>(NumberOf(word, 10, 0xFF, kValueFaults, cursor));
 }
 
 }  // namespace
@@ -58,7 +57,7 @@ std::vector<std::uint8_t> CHeaderBytes(std::string_view text) {
     TTextCursor cursor(text);
     for (;;) {
         SkipSpace(cursor);
-        if (cursor.AtEnd()) cursor.Fail(std::string("no array initialiser '= {'"));
+        if (cursor.AtEnd()) cursor.Fail(TMessage::CNoInitialiser);
         if (cursor.Take('=')) {
             SkipSpace(cursor);
             if (cursor.Take('{')) break;
@@ -70,19 +69,16 @@ std::vector<std::uint8_t> CHeaderBytes(std::string_view text) {
     for (;;) {
         SkipSpace(cursor);
         if (cursor.Take('}')) break;
-        if (cursor.AtEnd()) cursor.Fail(std::string("the array has no closing '}'"));
+        if (cursor.AtEnd()) cursor.Fail(TMessage::CNotClosed);
         const std::string_view word = cursor.Word();
-        if (word.empty())
-            cursor.Fail(std::string("expected a value, found") + std::string(" ") + cursor.Shown());
-        if (bytes.size() == kLargestMemory)
-            cursor.Fail(std::string("more values than oled2coe reads"));
+        if (word.empty()) cursor.Fail(TMessage::CExpectedValue, {cursor.Shown()});
+        if (bytes.size() == kLargestMemory) cursor.Fail(TMessage::MoreValuesThanRead);
         bytes.push_back(ValueOf(word, cursor));
         SkipSpace(cursor);
-        if (cursor.AtEnd()) cursor.Fail(std::string("the array has no closing '}'"));
+        if (cursor.AtEnd()) cursor.Fail(TMessage::CNotClosed);
         if (!cursor.Take(',') && cursor.Peek() != '}')
-            cursor.Fail(std::string("expected ',' or '}', found") + std::string(" ") +
-                        cursor.Shown());
+            cursor.Fail(TMessage::CExpectedSeparator, {cursor.Shown()});
     }
-    if (bytes.empty()) cursor.Fail(std::string("the array has no values"));
+    if (bytes.empty()) cursor.Fail(TMessage::CNoValues);
     return bytes;
 }

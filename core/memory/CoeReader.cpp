@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "core/memory/TextCursor.h"
+
 namespace {
 
 constexpr std::string_view kRadixKeyword = "memory_initialization_radix";
@@ -13,24 +15,6 @@ constexpr std::size_t kDisplayValues = std::tuple_size_v<TBandBytes>;
 // The memory is 8 bits wide.
 constexpr unsigned kLargestValue = 0xFF;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
-}
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// The digit's value in `radix`, or -1.
-int DigitOf(char c, int radix) {
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    return digit < radix ? digit : -1;
-}
-
-std::string_view RadixName(int radix) {
-    return radix == 16 ? "hex" : radix == 10 ? "decimal" : "binary";
-}
-
 bool SameKeyword(std::string_view word, std::string_view keyword) {
     if (word.size() != keyword.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
@@ -39,193 +23,125 @@ bool SameKeyword(std::string_view word, std::string_view keyword) {
     return true;
 }
 
-// A word of the file for a message: cut short, so that a file without any separators can't make
-// a message of megabytes.
-std::string Quoted(std::string_view word) {
-    constexpr std::size_t kShown = 40;
-    return "'" + std::string(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
+// What a value that is no number of the radix, or wider than the memory, is called.
+TNumberFaults FaultsOf(int radix) {
+    if (radix == 16) return {TMessage::CoeNotHex, TMessage::CoeHexTooWide};
+    if (radix == 10) return {TMessage::CoeNotDecimal, TMessage::CoeDecimalTooWide};
+    return {TMessage::CoeNotBinary, TMessage::CoeBinaryTooWide};
 }
 
-// Walks the text and counts lines as it goes; every LF, CR LF or lone CR ends one.
-class TCoeScanner {
+class TCoeReader {
 public:
     // With a depth, exactly that many values are wanted (the display's 512); without, any number.
-    TCoeScanner(std::string_view text, std::optional<std::size_t> depth)
-        : text_(text), depth_(depth) {
-        if (text_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+    TCoeReader(std::string_view text, std::optional<std::size_t> depth)
+        : cursor_(text), depth_(depth) {
+        cursor_.Take(kByteOrderMark);
     }
 
     std::vector<std::uint8_t> Read() {
         bool radixSeen = false;
         while (SkipBlanksAndCommentLines()) {
-            const std::string_view keyword = Word();
-            if (keyword.empty()) Fail("expected a keyword, found " + Quoted(RestOfLine()));
-            SkipBlanks();
-            if (!Take('=')) Fail("expected '=' after " + Quoted(keyword));
+            const std::string_view keyword = cursor_.Word();
+            if (keyword.empty()) cursor_.Fail(TMessage::ExpectedKeyword, {cursor_.Shown()});
+            cursor_.SkipBlanks();
+            if (!cursor_.Take('=')) cursor_.Fail(TMessage::CoeExpectedEquals, {Quoted(keyword)});
             if (SameKeyword(keyword, kRadixKeyword)) {
-                if (radixSeen) Fail("memory_initialization_radix given twice");
+                if (radixSeen) cursor_.Fail(TMessage::CoeRadixTwice);
                 ReadRadix();
                 radixSeen = true;
             } else if (SameKeyword(keyword, kVectorKeyword)) {
-                if (!radixSeen)
-                    Fail("memory_initialization_vector comes before memory_initialization_radix");
+                if (!radixSeen) cursor_.Fail(TMessage::CoeVectorBeforeRadix);
                 std::vector<std::uint8_t> bytes = ReadValues();
-                SkipCommentToLineEnd();
+                cursor_.SkipLine();
                 if (SkipBlanksAndCommentLines())
-                    Fail("text after the end of the vector: " + Quoted(RestOfLine()));
+                    cursor_.Fail(TMessage::CoeTextAfterVector, {cursor_.Shown()});
                 return bytes;
             } else {
-                Fail("unknown keyword " + Quoted(keyword) +
-                     " (a memory image has memory_initialization_radix and "
-                     "memory_initialization_vector)");
+                cursor_.Fail(TMessage::CoeUnknownKeyword, {Quoted(keyword)});
             }
-            SkipCommentToLineEnd();
+            cursor_.SkipLine();
         }
-        Fail(radixSeen ? "no memory_initialization_vector" : "no memory_initialization_radix");
+        cursor_.Fail(radixSeen ? TMessage::CoeNoVector : TMessage::CoeNoRadix);
     }
 
 private:
     void ReadRadix() {
-        SkipBlanks();
-        const std::string_view radix = Token();
-        if (radix.empty()) Fail("memory_initialization_radix has no value");
+        cursor_.SkipBlanks();
+        const std::string_view radix = cursor_.Token(",;");
+        if (radix.empty()) cursor_.Fail(TMessage::CoeRadixWithoutValue);
         if (radix == "2" || radix == "10" || radix == "16") {
             radix_ = std::stoi(std::string(radix));
         } else {
-            Fail("radix " + Quoted(radix) + ": a memory image is in radix 2, 10 or 16");
+            cursor_.Fail(TMessage::CoeUnknownRadix, {Quoted(radix)});
         }
-        SkipBlanks();
-        if (!Take(';')) Fail("expected ';' after the radix, found " + Quoted(RestOfLine()));
+        cursor_.SkipBlanks();
+        if (!cursor_.Take(';')) cursor_.Fail(TMessage::CoeRadixNotEnded, {cursor_.Shown()});
     }
 
     std::vector<std::uint8_t> ReadValues() {
         std::vector<std::uint8_t> bytes;
         std::size_t count = 0;
-        SkipBlanks();
+        cursor_.SkipBlanks();
         for (;;) {
-            if (AtEnd())
-                Fail("the vector has no closing ';' after " + std::to_string(count) + " values");
-            const std::string_view value = Token();
-            if (value.empty())
-                Fail(Peek() == ';' ? "the vector has no values"
-                                   : "empty value " + Ordinal(count + 1));
+            if (cursor_.AtEnd()) cursor_.Fail(TMessage::CoeVectorNotEnded, {std::to_string(count)});
+            const std::string_view value = cursor_.Token(",;");
+            if (value.empty()) {
+                if (cursor_.Peek() == ';') cursor_.Fail(TMessage::CoeNoValues);
+                cursor_.Fail(TMessage::CoeEmptyValue, {std::to_string(count + 1)});
+            }
             if (count == depth_)
-                Fail("value " + Ordinal(count + 1) + " " + Quoted(value) +
-                     " is one too many: the display holds 512 values");
+                cursor_.Fail(TMessage::CoeOneTooMany, {std::to_string(count + 1), Quoted(value)});
             bytes.push_back(ValueOf(value, count + 1));
             ++count;
-            SkipBlanks();
-            if (Take(',')) {
-                SkipBlanks();
-                if (Peek() == ',')
-                    Fail("empty value " + Ordinal(count + 1) + " between two commas");
-                if (Peek() == ';') {
-                    Fail("empty value " + Ordinal(count + 1) +
-                         " between ',' and ';' (a ';' ends the vector, so no comment can stand "
-                         "among the values)");
-                }
+            cursor_.SkipBlanks();
+            if (cursor_.Take(',')) {
+                cursor_.SkipBlanks();
+                if (cursor_.Peek() == ',')
+                    cursor_.Fail(TMessage::CoeEmptyBetweenCommas, {std::to_string(count + 1)});
+                if (cursor_.Peek() == ';')
+                    cursor_.Fail(TMessage::CoeEmptyBeforeEnd, {std::to_string(count + 1)});
             }
-            if (Take(';')) break;
+            if (cursor_.Take(';')) break;
         }
-        if (depth_ && count < *depth_) {
-            Fail("the vector ends after " + std::to_string(count) +
-                 " values; the display needs 512");
-        }
+        if (depth_ && count < *depth_)
+            cursor_.Fail(TMessage::CoeTooFewValues, {std::to_string(count)});
         return bytes;
     }
 
-    std::uint8_t ValueOf(std::string_view value, std::size_t number) {
-        const std::string shown = "value " + Ordinal(number) + " " + Quoted(value);
-        for (const char c : value) {
-            if (DigitOf(c, radix_) < 0)
-                Fail(shown + " is not a " + std::string(RadixName(radix_)) + " number");
-        }
-        unsigned byte = 0;
-        for (const char c : value) {
-            byte = byte * static_cast<unsigned>(radix_) + static_cast<unsigned>(DigitOf(c, radix_));
-            if (byte > kLargestValue) Fail(shown + TooWide());
-        }
+    // Every character a digit of the radix (no '_'), then no wider than the memory.
+    std::uint8_t ValueOf(std::string_view value, std::size_t number) const {
+        const TNumberFaults faults = FaultsOf(radix_);
+        if (!AllDigits(value, radix_))
+            cursor_.Fail(faults.notNumber, {std::to_string(number), Quoted(value)});
+        std::uint64_t byte = 0;
+        if (ReadNumber(value, radix_, kLargestValue, byte) != TNumberRead::Number)
+            cursor_.Fail(faults.tooLarge, {std::to_string(number), Quoted(value)});
         return static_cast<std::uint8_t>(byte);
     }
-
-    std::string TooWide() const {
-        const std::string wider = ", wider than the memory's 8 bits";
-        if (radix_ == 16) return " has more than two hex digits" + wider;
-        if (radix_ == 2) return " has more than eight binary digits" + wider;
-        return " is more than 255" + wider;
-    }
-
-    static std::string Ordinal(std::size_t number) { return "#" + std::to_string(number); }
 
     // Skips blanks and whole comment lines; false at the end of the text.
     bool SkipBlanksAndCommentLines() {
         for (;;) {
-            SkipBlanks();
-            if (Peek() != ';') return !AtEnd();
-            SkipCommentToLineEnd();
+            cursor_.SkipBlanks();
+            if (cursor_.Peek() != ';') return !cursor_.AtEnd();
+            cursor_.SkipLine();
         }
     }
 
-    void SkipCommentToLineEnd() {
-        while (!AtEnd() && text_[at_] != '\n' && text_[at_] != '\r') ++at_;
-    }
-
-    void SkipBlanks() {
-        while (!AtEnd() && IsBlank(text_[at_])) Advance();
-    }
-
-    // A keyword.
-    std::string_view Word() {
-        const std::size_t start = at_;
-        while (!AtEnd() && IsWordChar(text_[at_])) ++at_;
-        return text_.substr(start, at_ - start);
-    }
-
-    // A value: everything up to the next blank, comma or semicolon.
-    std::string_view Token() {
-        const std::size_t start = at_;
-        while (!AtEnd() && !IsBlank(text_[at_]) && text_[at_] != ',' && text_[at_] != ';') ++at_;
-        return text_.substr(start, at_ - start);
-    }
-
-    std::string_view RestOfLine() const {
-        const std::string_view rest = text_.substr(at_);
-        return rest.substr(0, rest.find_first_of("\r\n"));
-    }
-    bool AtEnd() const { return at_ >= text_.size(); }
-    char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
-
-    bool Take(char c) {
-        if (Peek() != c) return false;
-        ++at_;
-        return true;
-    }
-
-    void Advance() {
-        const char c = text_[at_++];
-        if (c == '\n' || (c == '\r' && Peek() != '\n')) ++line_;
-    }
-
-    [[noreturn]] void Fail(const std::string& message) const {
-        throw ECoeFormatError(line_, message);
-    }
-
-    std::string_view text_;
+    TTextCursor cursor_;
     std::optional<std::size_t> depth_;
     int radix_ = 16;
-    std::size_t at_ = 0;
-    int line_ = 1;
 };
 
 }  // namespace
 
 TBandBytes ReadCoeText(std::string_view text) {
-    const std::vector<std::uint8_t> values = TCoeScanner(text, kDisplayValues).Read();
+    const std::vector<std::uint8_t> values = TCoeReader(text, kDisplayValues).Read();
     TBandBytes bytes{};
     std::copy(values.begin(), values.end(), bytes.begin());
     return bytes;
 }
 
 std::vector<std::uint8_t> ReadCoeValues(std::string_view text) {
-    return TCoeScanner(text, std::nullopt).Read();
+    return TCoeReader(text, std::nullopt).Read();
 }

@@ -1,5 +1,7 @@
 #include "core/memory/CoeWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -9,9 +11,20 @@
 
 namespace {
 
-constexpr std::string_view kRadixLine = "memory_initialization_radix=16;\r\n";
-constexpr std::string_view kVectorLine = "memory_initialization_vector=\r\n";
-constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr std::string_view kHeader =
+    "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n";
+constexpr std::size_t kValuesALine = 8;
+
+using THexPairs = std::array<std::array<char, 2>, 256>;
+
+// Each byte value as two lowercase hex digits.
+constexpr THexPairs kHexPairs = [] {
+    constexpr char kDigits[] = "0123456789abcdef";
+    THexPairs pairs{};
+    for (std::size_t value = 0; value < pairs.size(); ++value)
+        pairs[value] = {kDigits[value >> 4], kDigits[value & 0x0F]};
+    return pairs;
+}();
 
 // The system's reason goes along for the command line's report.
 [[noreturn]] void FailCreate(const std::string& path, int error) {
@@ -28,19 +41,35 @@ std::string TCoeWriter::OutputPathFor(std::string_view sourcePath, const TPathRu
     return ChangeFileExt(sourcePath, ".coe", rule);
 }
 
-std::string TCoeWriter::Text(const TBandBytes& bytes) {
-    std::string text;
-    text.reserve(kFileSize);
-    text += kRadixLine;
-    text += kVectorLine;
-    for (std::size_t n = 0; n < bytes.size(); ++n) {
-        text += kHexDigits[bytes[n] >> 4];
-        text += kHexDigits[bytes[n] & 0x0F];
-        text += n + 1 == bytes.size() ? ';' : ',';
-        if (n % 8 == 7) text += "\r\n";
+// The text is sized first and filled in place: the window writes it on every conversion and the
+// command line for every picture of a batch.
+std::string CoeText(std::span<const std::uint8_t> bytes) {
+    const std::size_t lines = (bytes.size() + kValuesALine - 1) / kValuesALine;
+    std::string text(kHeader.size() + bytes.size() * 3 + lines * 2, '\0');
+    char* at = std::copy(kHeader.begin(), kHeader.end(), text.data());
+    // Whole lines, then what is left; the last separator becomes ';' below.
+    std::size_t n = 0;
+    for (; n + kValuesALine <= bytes.size(); n += kValuesALine) {
+        for (std::size_t k = 0; k < kValuesALine; ++k) {
+            std::memcpy(at + 3 * k, kHexPairs[bytes[n + k]].data(), 2);
+            at[3 * k + 2] = ',';
+        }
+        std::memcpy(at + 3 * kValuesALine, "\r\n", 2);
+        at += 3 * kValuesALine + 2;
+    }
+    for (; n < bytes.size(); ++n) {
+        std::memcpy(at, kHexPairs[bytes[n]].data(), 2);
+        at[2] = ',';
+        at += 3;
+    }
+    if (!bytes.empty()) {
+        if (bytes.size() % kValuesALine != 0) std::memcpy(at, "\r\n", 2);
+        text[text.size() - 3] = ';';
     }
     return text;
 }
+
+std::string TCoeWriter::Text(const TBandBytes& bytes) { return CoeText(bytes); }
 
 void ReplaceFile(const std::string& outputPath, std::string_view contents) {
     errno = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -7,8 +9,12 @@
 #include "core/MonoFrame.h"
 #include "core/PathRule.h"
 
-// The COE memory-initialisation file of a frame's band bytes: a radix line, a vector line, then
-// 64 lines of eight two-digit hex values, CR LF line ends, 1728 bytes in all.
+// The COE text of a memory of any depth: a radix line, a vector line, then eight two-digit hex
+// values a line, CR LF line ends, ';' after the last value.
+std::string CoeText(std::span<const std::uint8_t> bytes);
+
+// The COE memory-initialisation file of a frame's band bytes: CoeText of its 512 values, 64 lines
+// of eight, 1728 bytes in all.
 class TCoeWriter {
 public:
     static constexpr std::size_t kFileSize = 1728;

@@ -1,9 +1,9 @@
 #pragma once
 
 // Each format's writer and reader, behind MemoryText and MemoryBytes.
+#include "core/memory/CoeWriter.h"
 #include "core/memory/MemoryFormat.h"
 
-std::string CoeText(std::span<const std::uint8_t> bytes);
 std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 std::string IntelHexText(std::span<const std::uint8_t> bytes);

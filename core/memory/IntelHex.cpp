@@ -35,20 +35,20 @@ void AppendRecord(std::string& text, std::uint16_t address, TRecordType type,
 // One record's bytes from its hex digits, its checksum checked.
 std::vector<std::uint8_t> RecordBytes(std::string_view digits, const TTextCursor& cursor) {
     if (digits.size() % 2 != 0 || digits.size() < 10)
-        cursor.Fail(std::string("a record of") + std::string(" ") + std::to_string(digits.size()) +
-                    " " + std::string("hex digits; a record has an even number, at least 10"));
+        cursor.Fail(TMessage::HexRecordDigits, {std::to_string(digits.size())});
     std::vector<std::uint8_t> bytes;
     unsigned sum = 0;
+    // Two hex digits are never more than 0xFF: a byte is only ever no number.
+    constexpr TNumberFaults kByteFaults = {TMessage::HexByteNotNumber, TMessage::HexByteNotNumber};
     for (std::size_t i = 0; i < digits.size(); i += 2) {
         bytes.push_back(static_cast<std::uint8_t>(
-            NumberOf(digits.substr(i, 2), 16, 0xFF, std::string("byte"), cursor)));
+            NumberOf(digits.substr(i, 2), 16, 0xFF, kByteFaults, cursor)));
         sum += bytes.back();
     }
     if (bytes[0] + 5u != bytes.size())
-        cursor.Fail(std::string("the record's length") + std::string(" ") +
-                    std::to_string(bytes[0]) + " " + std::string("doesn't match its") + " " +
-                    std::to_string(bytes.size() - 5) + " " + std::string("data bytes"));
-    if ((sum & 0xFFu) != 0) cursor.Fail(std::string("the record's checksum is wrong"));
+        cursor.Fail(TMessage::HexRecordLength,
+                    {std::to_string(bytes[0]), std::to_string(bytes.size() - 5)});
+    if ((sum & 0xFFu) != 0) cursor.Fail(TMessage::HexChecksum);
     return bytes;
 }
 
@@ -78,42 +78,35 @@ std::vector<std::uint8_t> IntelHexBytes(std::string_view text) {
     std::uint64_t base = 0;
     for (;;) {
         cursor.SkipBlanks();
-        if (cursor.AtEnd()) cursor.Fail(std::string("no end-of-file record"));
-        if (!cursor.Take(':'))
-            cursor.Fail(std::string("a line that is no record:") + std::string(" ") +
-                        cursor.Shown());
+        if (cursor.AtEnd()) cursor.Fail(TMessage::HexNoEndRecord);
+        if (!cursor.Take(':')) cursor.Fail(TMessage::HexNotRecord, {cursor.Shown()});
         const std::vector<std::uint8_t> record = RecordBytes(cursor.Word(), cursor);
         const unsigned address = record[1] * 256u + record[2];
         const std::span<const std::uint8_t> data(record.data() + 4, record[0]);
         switch (record[3]) {
             case kData: {
                 const std::uint64_t first = base + address;
-                if (first + data.size() > kLargestMemory)
-                    cursor.Fail(std::string("data beyond what oled2coe reads"));
+                if (first + data.size() > kLargestMemory) cursor.Fail(TMessage::HexBeyondMemory);
                 if (first + data.size() > bytes.size()) bytes.resize(first + data.size());
                 std::copy(data.begin(), data.end(),
                           bytes.begin() + static_cast<std::ptrdiff_t>(first));
                 break;
             }
             case kEndOfFile:
-                if (bytes.empty()) cursor.Fail(std::string("no data records"));
+                if (bytes.empty()) cursor.Fail(TMessage::HexNoData);
                 cursor.SkipBlanks();
-                if (!cursor.AtEnd())
-                    cursor.Fail(std::string("text after the end-of-file record:") +
-                                std::string(" ") + cursor.Shown());
+                if (!cursor.AtEnd()) cursor.Fail(TMessage::HexTextAfterEnd, {cursor.Shown()});
                 return bytes;
             case kSegmentAddress:
             case kLinearAddress:
-                if (data.size() != 2)
-                    cursor.Fail(std::string("an address record without two bytes"));
+                if (data.size() != 2) cursor.Fail(TMessage::HexAddressRecord);
                 base = (data[0] * 256u + data[1]) * (record[3] == kLinearAddress ? 0x10000u : 16u);
                 break;
             case kStartSegment:
             case kStartLinear:
                 break;
             default:
-                cursor.Fail(std::string("unknown record type") + std::string(" ") +
-                            std::to_string(record[3]));
+                cursor.Fail(TMessage::HexUnknownRecord, {std::to_string(record[3])});
         }
     }
 }

@@ -18,8 +18,7 @@ int RadixNamed(std::string_view name, const TTextCursor& cursor) {
     if (upper == "DEC" || upper == "UNS") return 10;
     if (upper == "OCT") return 8;
     if (upper == "BIN") return 2;
-    cursor.Fail(std::string("unknown radix") + std::string(" ") + Quoted(name) +
-                " (HEX, DEC, UNS, OCT or BIN)");
+    cursor.Fail(TMessage::MifUnknownRadix, {Quoted(name)});
 }
 
 // Comments run from "--" to the line's end, or between two '%'.
@@ -45,8 +44,7 @@ std::string_view Token(TTextCursor& cursor) {
 void Expect(TTextCursor& cursor, char c) {
     SkipSpace(cursor);
     if (!cursor.Take(c))
-        cursor.Fail(std::string("expected") + std::string(" '") + c + "', " + std::string("found") +
-                    " " + cursor.Shown());
+        cursor.Fail(TMessage::MifExpected, {Quoted(std::string(1, c)), cursor.Shown()});
 }
 
 class TMifReader {
@@ -57,8 +55,7 @@ public:
         ReadHeader();
         ReadContent();
         SkipSpace(cursor_);
-        if (!cursor_.AtEnd())
-            cursor_.Fail(std::string("text after END:") + std::string(" ") + cursor_.Shown());
+        if (!cursor_.AtEnd()) cursor_.Fail(TMessage::MifTextAfterEnd, {cursor_.Shown()});
         return bytes_;
     }
 
@@ -68,30 +65,27 @@ private:
         for (;;) {
             const std::string keyword = Upper(Token(cursor_));
             if (keyword == "CONTENT") break;
-            if (keyword.empty())
-                cursor_.Fail(std::string("expected a keyword, found") + std::string(" ") +
-                             cursor_.Shown());
+            if (keyword.empty()) cursor_.Fail(TMessage::ExpectedKeyword, {cursor_.Shown()});
             Expect(cursor_, '=');
             const std::string_view value = Token(cursor_);
             if (keyword == "WIDTH") {
-                if (value != "8")
-                    cursor_.Fail("WIDTH " + Quoted(value) + ": " +
-                                 std::string("the panel's memory is 8 bits wide"));
+                if (value != "8") cursor_.Fail(TMessage::MifWidth, {Quoted(value)});
             } else if (keyword == "DEPTH") {
-                depth = NumberOf(value, 10, kLargestMemory, "DEPTH", cursor_);
+                constexpr TNumberFaults kDepthFaults = {TMessage::MifDepthNotNumber,
+                                                        TMessage::MifDepthTooLarge};
+                depth = NumberOf(value, 10, kLargestMemory, kDepthFaults, cursor_);
             } else if (keyword == "ADDRESS_RADIX") {
                 addressRadix_ = RadixNamed(value, cursor_);
             } else if (keyword == "DATA_RADIX") {
                 dataRadix_ = RadixNamed(value, cursor_);
             } else {
-                cursor_.Fail(std::string("unknown keyword") + std::string(" ") + Quoted(keyword));
+                cursor_.Fail(TMessage::MifUnknownKeyword, {Quoted(keyword)});
             }
             Expect(cursor_, ';');
         }
-        if (!depth || *depth == 0) cursor_.Fail(std::string("no DEPTH before CONTENT"));
+        if (!depth || *depth == 0) cursor_.Fail(TMessage::MifNoDepth);
         bytes_.resize(*depth);
-        if (Upper(Token(cursor_)) != "BEGIN")
-            cursor_.Fail(std::string("expected BEGIN after CONTENT"));
+        if (Upper(Token(cursor_)) != "BEGIN") cursor_.Fail(TMessage::MifNoBegin);
     }
 
     // Entries "address : value value ... ;" or "[first..last] : value ... ;" up to "END;".
@@ -103,11 +97,10 @@ private:
             if (cursor_.Take('[')) {
                 first = Address(Token(cursor_));
                 SkipSpace(cursor_);
-                if (!cursor_.Take(".."))
-                    cursor_.Fail(std::string("expected '..' in an address range"));
+                if (!cursor_.Take("..")) cursor_.Fail(TMessage::MifRangeWithoutDots);
                 last = Address(Token(cursor_));
                 Expect(cursor_, ']');
-                if (last < first) cursor_.Fail(std::string("an address range that runs backwards"));
+                if (last < first) cursor_.Fail(TMessage::MifBackwardRange);
                 range = true;
             } else {
                 const std::string_view word = Token(cursor_);
@@ -124,21 +117,20 @@ private:
     void ReadValues(std::size_t first, std::size_t last, bool range) {
         std::vector<std::uint8_t> values;
         for (SkipSpace(cursor_); !cursor_.Take(';'); SkipSpace(cursor_)) {
-            if (cursor_.AtEnd()) cursor_.Fail(std::string("an entry without its ';'"));
+            if (cursor_.AtEnd()) cursor_.Fail(TMessage::MifEntryNotEnded);
             values.push_back(static_cast<std::uint8_t>(
-                NumberOf(Token(cursor_), dataRadix_, 0xFF, std::string("value"), cursor_)));
+                NumberOf(Token(cursor_), dataRadix_, 0xFF, kValueFaults, cursor_)));
         }
-        if (values.empty()) cursor_.Fail(std::string("an entry without a value"));
+        if (values.empty()) cursor_.Fail(TMessage::MifEntryWithoutValue);
         if (!range) last = first + values.size() - 1;
         if (last >= bytes_.size())
-            cursor_.Fail(std::string("an entry beyond DEPTH") + std::string(" ") +
-                         std::to_string(bytes_.size()));
+            cursor_.Fail(TMessage::MifEntryBeyondDepth, {std::to_string(bytes_.size())});
         for (std::size_t address = first; address <= last; ++address)
             bytes_[address] = values[(address - first) % values.size()];
     }
 
     std::size_t Address(std::string_view word) {
-        return NumberOf(word, addressRadix_, kLargestMemory, std::string("address"), cursor_);
+        return NumberOf(word, addressRadix_, kLargestMemory, kAddressFaults, cursor_);
     }
 
     TTextCursor cursor_;

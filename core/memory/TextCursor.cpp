@@ -1,6 +1,7 @@
 #include "core/memory/TextCursor.h"
 
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -40,10 +41,7 @@ void TTextCursor::SkipLine() {
 void TTextCursor::SkipPast(std::string_view close) {
     const int opened = line_;
     while (!AtEnd() && !LooksAt(close)) Advance();
-    if (!Take(close)) {
-        throw ECoeFormatError(
-            opened, std::string(std::string("a comment is never closed by")) + " " + Quoted(close));
-    }
+    if (!Take(close)) throw ECoeFormatError(opened, TMessage::CommentNotClosed, {Quoted(close)});
 }
 
 std::string_view TTextCursor::Word() {
@@ -53,12 +51,21 @@ std::string_view TTextCursor::Word() {
     return text_.substr(start, at_ - start);
 }
 
+std::string_view TTextCursor::Token(std::string_view stops) {
+    const std::size_t start = at_;
+    while (!AtEnd() && !IsBlank(text_[at_]) && stops.find(text_[at_]) == std::string_view::npos)
+        ++at_;
+    return text_.substr(start, at_ - start);
+}
+
 std::string TTextCursor::Shown() const {
     const std::string_view rest = text_.substr(at_);
     return Quoted(rest.substr(0, rest.find_first_of("\r\n")));
 }
 
-void TTextCursor::Fail(const std::string& message) const { throw ECoeFormatError(line_, message); }
+void TTextCursor::Fail(TMessage id, std::vector<std::string> arguments) const {
+    throw ECoeFormatError(line_, id, std::move(arguments));
+}
 
 void TTextCursor::Advance() {
     const char c = text_[at_++];
@@ -70,18 +77,37 @@ std::string Quoted(std::string_view word) {
     return "'" + std::string(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
 }
 
-std::uint64_t NumberOf(std::string_view word, int radix, std::uint64_t largest,
-                       const std::string& what, const TTextCursor& cursor) {
-    const std::string shown = what + " " + Quoted(word);
-    if (word.empty() || word.front() == '_')
-        cursor.Fail(shown + " " + std::string("is not a number"));
-    std::uint64_t value = 0;
+bool AllDigits(std::string_view word, int radix) {
+    if (word.empty()) return false;
+    for (const char c : word)
+        if (DigitOf(c) >= radix) return false;
+    return true;
+}
+
+TNumberRead ReadNumber(std::string_view word, int radix, std::uint64_t largest,
+                       std::uint64_t& value) {
+    value = 0;
+    if (word.empty() || word.front() == '_') return TNumberRead::NotNumber;
     for (const char c : word) {
         if (c == '_') continue;
         const int digit = DigitOf(c);
-        if (digit >= radix) cursor.Fail(shown + " " + std::string("is not a number"));
+        if (digit >= radix) return TNumberRead::NotNumber;
         value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
-        if (value > largest) cursor.Fail(shown + " " + std::string("is too large"));
+        if (value > largest) return TNumberRead::TooLarge;
+    }
+    return TNumberRead::Number;
+}
+
+std::uint64_t NumberOf(std::string_view word, int radix, std::uint64_t largest,
+                       TNumberFaults faults, const TTextCursor& cursor) {
+    std::uint64_t value = 0;
+    switch (ReadNumber(word, radix, largest, value)) {
+        case TNumberRead::Number:
+            return value;
+        case TNumberRead::NotNumber:
+            cursor.Fail(faults.notNumber, {Quoted(word)});
+        case TNumberRead::TooLarge:
+            cursor.Fail(faults.tooLarge, {Quoted(word)});
     }
     return value;
 }

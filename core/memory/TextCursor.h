@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Exception.h"
 
-// A bounded walk through a memory file's text that counts lines (LF, CR LF or a lone CR end one)
-// so that every fault names its line.
+// The one scanner of every memory file's text (COE, MIF, $readmemh, Intel HEX, C): a bounded walk
+// that counts lines (LF, CR LF or a lone CR end one) so that every fault names its line.
 class TTextCursor {
 public:
     explicit TTextCursor(std::string_view text) : text_(text) {}
@@ -25,10 +26,12 @@ public:
     void SkipPast(std::string_view close);
     // Letters, digits and '_'.
     std::string_view Word();
-    // The rest of the line, cut short, for a message.
+    // Everything up to the next blank or one of `stops`.
+    std::string_view Token(std::string_view stops);
+    // The rest of the line, quoted and cut short, for a message.
     std::string Shown() const;
 
-    [[noreturn]] void Fail(const std::string& message) const;
+    [[noreturn]] void Fail(TMessage id, std::vector<std::string> arguments = {}) const;
 
 private:
     void Advance();
@@ -38,13 +41,33 @@ private:
     int line_ = 1;
 };
 
-// A word of a file for a message: in quotes, cut short.
+// A word of a file for a message: in quotes, cut short, so that a file without any separators
+// can't make a message of megabytes.
 std::string Quoted(std::string_view word);
 
-// A number of the given radix (2, 8, 10 or 16, '_' allowed between digits) that fits in
-// `largest`; `what` names it in the message when it isn't one.
+// True when every character of `word` (not empty) is a digit of the radix (2, 8, 10 or 16; hex
+// digits in either case).
+bool AllDigits(std::string_view word, int radix);
+
+// What a number that is no number, or too large, is called in a message: each takes the word,
+// quoted.
+struct TNumberFaults {
+    TMessage notNumber;
+    TMessage tooLarge;
+};
+inline constexpr TNumberFaults kValueFaults = {TMessage::ValueNotNumber, TMessage::ValueTooLarge};
+inline constexpr TNumberFaults kAddressFaults = {TMessage::AddressNotNumber,
+                                                 TMessage::AddressTooLarge};
+
+// A number of the radix ('_' allowed between digits, not first) read digit by digit into `value`:
+// the first fault met is the one told.
+enum class TNumberRead { Number, NotNumber, TooLarge };
+TNumberRead ReadNumber(std::string_view word, int radix, std::uint64_t largest,
+                       std::uint64_t& value);
+
+// ReadNumber's number, or its fault raised with the word quoted.
 std::uint64_t NumberOf(std::string_view word, int radix, std::uint64_t largest,
-                       const std::string& what, const TTextCursor& cursor);
+                       TNumberFaults faults, const TTextCursor& cursor);
 
 // Two lowercase hex digits.
 void AppendHexByte(std::string& text, std::uint8_t value);

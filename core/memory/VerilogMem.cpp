@@ -26,19 +26,16 @@ std::vector<std::uint8_t> VerilogMemBytes(std::string_view text) {
         } else if (cursor.Take("/*")) {
             cursor.SkipPast("*/");
         } else if (cursor.Take('@')) {
-            address =
-                NumberOf(cursor.Word(), 16, kLargestMemory - 1, std::string("address"), cursor);
+            address = NumberOf(cursor.Word(), 16, kLargestMemory - 1, kAddressFaults, cursor);
         } else {
             const std::string_view word = cursor.Word();
-            if (word.empty())
-                cursor.Fail(std::string("unexpected") + std::string(" ") + cursor.Shown());
-            const auto value = NumberOf(word, 16, 0xFF, std::string("value"), cursor);
-            if (address >= kLargestMemory)
-                cursor.Fail(std::string("more values than oled2coe reads"));
+            if (word.empty()) cursor.Fail(TMessage::MemUnexpected, {cursor.Shown()});
+            const auto value = NumberOf(word, 16, 0xFF, kValueFaults, cursor);
+            if (address >= kLargestMemory) cursor.Fail(TMessage::MoreValuesThanRead);
             if (address >= bytes.size()) bytes.resize(address + 1);
             bytes[address++] = static_cast<std::uint8_t>(value);
         }
     }
-    if (bytes.empty()) cursor.Fail(std::string("no values"));
+    if (bytes.empty()) cursor.Fail(TMessage::MemNoValues);
     return bytes;
 }

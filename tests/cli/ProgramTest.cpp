@@ -594,6 +594,38 @@ TEST_F(Oled2Coe, ShowRefusesWhatIsNotWholeFrames) {
     }
 }
 
+// A memory file's faults in the locale's language, each a whole sentence with its values.
+TEST_F(Oled2Coe, ShowTellsMemoryFileFaultsInJapanese) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string japanese;
+    } cases[] = {
+        {"bad.coe", "memory_initialization_radix=16;\nmemory_initialization_vector=00,0g;\n",
+         ":2: 2 番目の値 '0g' は 16 進数ではありません"},
+        {"short.coe", "memory_initialization_radix=16;\nmemory_initialization_vector=00,01\n",
+         ":3: ベクタが値 2 個の後で ';' により閉じられていません"},
+        {"wide.mif", "WIDTH=16;\nDEPTH=512;\n",
+         ":1: WIDTH '16' は使えません: パネルのメモリは 8 ビット幅です"},
+        {"deep.mif", "WIDTH=8;\nDEPTH=2;\nCONTENT BEGIN\n0 : 1 2 3;\nEND;\n",
+         ":4: 項目が DEPTH 2 を超えています"},
+        {"sum.hex", ":03000000000fa54a\n:00000001ff\n", ":1: レコードのチェックサムが誤っています"},
+        {"length.hex", ":04000000000fa547\n:00000001ff\n",
+         ":1: レコードの長さ 4 がデータバイト数 3 と一致しません"},
+        {"open.h", "char a[] = { 1, 2\n", ":2: 配列を閉じる '}' がありません"},
+        {"octal.h", "char a[] = { 0400 };\n", ":1: 値 '400' は大きすぎます"},
+        {"at.mem", "@1g 00\n", ":1: アドレス '1g' は数ではありません"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir_ / c.name;
+        WriteText(path, c.text);
+        const TRun run = RunProgram({"--show", path}, "ja_JP.UTF-8");
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_EQ(run.err, "oled2coe: " + path + c.japanese + "\n") << c.name;
+    }
+}
+
 struct TPng {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;

@@ -66,6 +66,22 @@ TEST(CoeText, GoldenFrames) {
         EXPECT_EQ(TCoeWriter::Text(Converted(c.source)), c.expected) << c.name;
 }
 
+TEST(CoeText, AnyDepthInTheSameLayout) {
+    const std::vector<std::uint8_t> nine = {0x00, 0x01, 0x10, 0x7f, 0x80, 0xa5, 0xfe, 0xff, 0x3c};
+    const struct {
+        std::size_t count;
+        std::string values;
+    } cases[] = {
+        {0, ""},
+        {1, "00;\r\n"},
+        {7, "00,01,10,7f,80,a5,fe;\r\n"},
+        {8, "00,01,10,7f,80,a5,fe,ff;\r\n"},
+        {9, "00,01,10,7f,80,a5,fe,ff,\r\n3c;\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CoeText(std::span(nine).first(c.count)), kHeader + c.values) << c.count;
+}
+
 // --- Writing: a complete file or the old one untouched. ---
 
 TBandBytes SomeBytes() {

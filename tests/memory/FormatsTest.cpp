@@ -158,27 +158,59 @@ TEST(MemoryFormats, ReadersNameTheLineOfAFault) {
         TFormat format;
         std::string text;
         int line;
+        TMessage id;
         std::string message;
     } cases[] = {
-        {TFormat::Mif, "WIDTH=16;\nDEPTH=4;\nCONTENT BEGIN\n0:1;\nEND;\n", 1, "WIDTH '16'"},
-        {TFormat::Mif, "WIDTH=8;\nCONTENT BEGIN\n0:1;\nEND;\n", 2, "no DEPTH before CONTENT"},
+        {TFormat::Mif, "WIDTH=16;\nDEPTH=4;\nCONTENT BEGIN\n0:1;\nEND;\n", 1, TMessage::MifWidth,
+         "WIDTH '16': the panel's memory is 8 bits wide"},
+        {TFormat::Mif, "WIDTH=8;\nCONTENT BEGIN\n0:1;\nEND;\n", 2, TMessage::MifNoDepth,
+         "no DEPTH before CONTENT"},
         {TFormat::Mif, "WIDTH=8;\nDEPTH=2;\nCONTENT BEGIN\n0 : 1 2 3;\nEND;\n", 4,
-         "an entry beyond DEPTH 2"},
+         TMessage::MifEntryBeyondDepth, "an entry beyond DEPTH 2"},
         {TFormat::Mif, "WIDTH=8;\nDEPTH=2;\nCONTENT BEGIN\n0 : 100;\nEND;\n", 4,
+         TMessage::ValueTooLarge, "value '100' is too large"},
+        {TFormat::Mif, "DEPTH=2;\n% open\ncomment\n", 2, TMessage::CommentNotClosed,
+         "a comment is never closed by '%'"},
+        {TFormat::Mif, "WIDTH=8;\nDEPTH=2;\nCONTENT BEGIN\n0 = 1;\nEND;\n", 4,
+         TMessage::MifExpected, "expected ':', found '= 1;'"},
+        {TFormat::Mif, "DEPTH=2;\nADDRESS_RADIX=HEXA;\n", 2, TMessage::MifUnknownRadix,
+         "unknown radix 'HEXA' (HEX, DEC, UNS, OCT or BIN)"},
+        {TFormat::Mem, "00\n01\nzz\n", 3, TMessage::ValueNotNumber, "value 'zz' is not a number"},
+        {TFormat::Mem, "// nothing\n", 2, TMessage::MemNoValues, "no values"},
+        {TFormat::Mem, "00 1ff\n", 1, TMessage::ValueTooLarge, "value '1ff' is too large"},
+        // An address of several digits is read whole: a bad digit or one too many shows.
+        {TFormat::Mem, "00\n@1g 01\n", 2, TMessage::AddressNotNumber,
+         "address '1g' is not a number"},
+        {TFormat::Mem, "@3ffffff 01\n@4000000 01\n", 2, TMessage::AddressTooLarge,
+         "address '4000000' is too large"},
+        {TFormat::Mem, "00 -1\n", 1, TMessage::MemUnexpected, "unexpected '-1'"},
+        {TFormat::Hex, ":03000000000fa54a\n:00000001ff\n", 1, TMessage::HexChecksum,
+         "the record's checksum is wrong"},
+        {TFormat::Hex, ":03000000000fa549\n", 2, TMessage::HexNoEndRecord, "no end-of-file record"},
+        {TFormat::Hex, ":03000000000fa549\nhello\n", 2, TMessage::HexNotRecord,
+         "a line that is no record: 'hello'"},
+        {TFormat::Hex, ":04000000000fa547\n:00000001ff\n", 1, TMessage::HexRecordLength,
+         "the record's length 4 doesn't match its 3 data bytes"},
+        {TFormat::Hex, ":0300000000f\n", 1, TMessage::HexRecordDigits,
+         "a record of 11 hex digits; a record has an even number, at least 10"},
+        {TFormat::Hex, ":0100000200fd\n:00000001ff\n", 1, TMessage::HexAddressRecord,
+         "an address record without two bytes"},
+        {TFormat::Hex, ":00000006fa\n", 1, TMessage::HexUnknownRecord, "unknown record type 6"},
+        {TFormat::C, "int x;\n", 2, TMessage::CNoInitialiser, "no array initialiser '= {'"},
+        {TFormat::C, "char a[] = {\n 1, 2,\n 0x100 };\n", 3, TMessage::ValueTooLarge,
          "value '100' is too large"},
-        {TFormat::Mif, "DEPTH=2;\n% open\ncomment\n", 2, "a comment is never closed"},
-        {TFormat::Mem, "00\n01\nzz\n", 3, "value 'zz' is not a number"},
-        {TFormat::Mem, "// nothing\n", 2, "no values"},
-        {TFormat::Mem, "00 1ff\n", 1, "value '1ff' is too large"},
-        {TFormat::Hex, ":03000000000fa54a\n:00000001ff\n", 1, "the record's checksum is wrong"},
-        {TFormat::Hex, ":03000000000fa549\n", 2, "no end-of-file record"},
-        {TFormat::Hex, ":03000000000fa549\nhello\n", 2, "a line that is no record"},
-        {TFormat::Hex, ":04000000000fa547\n:00000001ff\n", 1, "the record's length 4"},
-        {TFormat::C, "int x;\n", 2, "no array initialiser"},
-        {TFormat::C, "char a[] = {\n 1, 2,\n 0x100 };\n", 3, "value '100' is too large"},
-        {TFormat::C, "char a[] = { 1, 2\n", 2, "the array has no closing '}'"},
+        {TFormat::C, "char a[] = { 1, 2\n", 2, TMessage::CNotClosed,
+         "the array has no closing '}'"},
+        {TFormat::C, "char a[] = { 1 2 };\n", 1, TMessage::CExpectedSeparator,
+         "expected ',' or '}', found '2 };'"},
+        // A leading 0 makes a C literal octal: 8 is no octal digit, 0400 is 256.
+        {TFormat::C, "char a[] = { 07, 08 };\n", 1, TMessage::ValueNotNumber,
+         "value '8' is not a number"},
+        {TFormat::C, "char a[] = { 0377,\n0400 };\n", 2, TMessage::ValueTooLarge,
+         "value '400' is too large"},
         {TFormat::Coe, "memory_initialization_radix=16;\nmemory_initialization_vector=1ff;", 2,
-         "more than two hex digits"},
+         TMessage::CoeHexTooWide,
+         "value #1 '1ff' has more than two hex digits, wider than the memory's 8 bits"},
     };
     for (const auto& c : cases) {
         try {
@@ -186,8 +218,8 @@ TEST(MemoryFormats, ReadersNameTheLineOfAFault) {
             ADD_FAILURE() << Name(c.format) << " accepted " << c.text;
         } catch (const ECoeFormatError& error) {
             EXPECT_EQ(error.Line(), c.line) << c.text;
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
-                << c.text << ": " << error.what();
+            EXPECT_EQ(error.Id(), c.id) << c.text << ": " << error.what();
+            EXPECT_EQ(error.what(), c.message) << c.text;
         }
     }
 }
@@ -212,6 +244,38 @@ TEST(MemoryFormats, ReadsWhatOtherToolsWrite) {
     for (const auto& c : cases) {
         try {
             EXPECT_EQ(MemoryBytes(c.format, c.text), bytes) << c.text;
+        } catch (const ECoeFormatError& error) {
+            ADD_FAILURE() << c.text << ": line " << error.Line() << ": " << error.what();
+        }
+    }
+}
+
+// Where the values go: addresses of several digits, HEX segment and linear records, C octal.
+TEST(MemoryFormats, ReadsAddressesAndLiterals) {
+    const auto at = [](std::size_t size, std::vector<std::pair<std::size_t, std::uint8_t>> values) {
+        std::vector<std::uint8_t> bytes(size);
+        for (const auto& [address, value] : values) bytes[address] = value;
+        return bytes;
+    };
+    const struct {
+        TFormat format;
+        std::string text;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {TFormat::Mem, "@1f 01 02\n@3 ff\n", at(33, {{31, 1}, {32, 2}, {3, 0xff}})},
+        {TFormat::Mem, "@0_10 aa\n", at(17, {{16, 0xaa}})},
+        // A segment record's base is 16 times its value; a linear record's 65536 times.
+        {TFormat::Hex, ":020000020001fb\n:02000200aabb97\n:00000001ff\n",
+         at(20, {{18, 0xaa}, {19, 0xbb}})},
+        {TFormat::Hex, ":020000041000ea\n:020000020000fc\n:01000000aa55\n:00000001ff\n",
+         at(1, {{0, 0xaa}})},
+        {TFormat::Hex, ":020000040001f9\n:01000100aa54\n:00000001ff\n",
+         at(0x10002, {{0x10001, 0xaa}})},
+        {TFormat::C, "unsigned char a[] = {017, 0377, 00, 0, 010};", {15, 255, 0, 0, 8}},
+    };
+    for (const auto& c : cases) {
+        try {
+            EXPECT_EQ(MemoryBytes(c.format, c.text), c.bytes) << c.text;
         } catch (const ECoeFormatError& error) {
             ADD_FAILURE() << c.text << ": line " << error.Line() << ": " << error.what();
         }
