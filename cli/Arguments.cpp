@@ -26,6 +26,7 @@ struct TParse {
     std::optional<TLayout> layout;
     std::optional<TPixelFormat> pixel;
     std::optional<TBitOrder> bitOrder;  // else the preset's, else the layout's own
+    std::optional<TCStyle> cStyle;      // else the preset's
     std::string_view modeOption;        // the option that chose the mode, if one did
     bool finished = false;              // --help or --version: the words after it don't count
 };
@@ -193,6 +194,23 @@ void ApplyName(TParse& parse, std::string_view argument) {
     parse.arguments.name = argument;
 }
 
+void ApplyCStyle(TParse& parse, std::string_view argument) {
+    parse.cStyle = CStyleNamed(argument);
+    if (!parse.cStyle) RefuseArgument("c-style", argument, N_("plain, arduino or lvgl"));
+}
+
+void ApplyCType(TParse& parse, std::string_view argument) {
+    if (argument != "uint8_t" && argument != "unsigned char" && argument != "char")
+        RefuseArgument("c-type", argument, N_("uint8_t, 'unsigned char' or char"));
+    parse.arguments.c.type = argument;
+}
+
+void ApplyBytesPerLine(TParse& parse, std::string_view argument) {
+    const auto count = NumberIn(argument, 1, 1024);
+    if (!count) RefuseArgument("bytes-per-line", argument, N_("a whole number from 1 to 1024"));
+    parse.arguments.c.valuesALine = *count;
+}
+
 void ApplyPreviewPng(TParse& parse, std::string_view argument) {
     if (argument.empty() || argument == kStandardStream)
         RefuseArgument("preview-png", argument, N_("the name of a PNG file"));
@@ -348,6 +366,23 @@ constexpr TOption kOptions[] = {
      N_("the C header's array and the start of its macros'\n"
         "names (default: from the file's name)"),
      ApplyName},
+    {"c-style", 0, "STYLE", THelpSection::Panel,
+     N_("the C header's: plain (default: static const arrays),\n"
+        "arduino (const uint8_t in PROGMEM where there is one)\n"
+        "or lvgl (an LVGL 1-bit image descriptor)"),
+     ApplyCStyle},
+    {"c-type", 0, "TYPE", THelpSection::Panel,
+     N_("the C array's type: uint8_t, 'unsigned char' (default)\n"
+        "or char (16-bit pixels are uint16_t)"),
+     ApplyCType},
+    {"progmem",
+     0,
+     {},
+     THelpSection::Panel,
+     N_("put the C array in PROGMEM (AVR, ESP), as arduino does"),
+     [](TParse& parse, std::string_view) { parse.arguments.c.progmem = true; }},
+    {"bytes-per-line", 0, "N", THelpSection::Panel, N_("the C array's values a line (default 16)"),
+     ApplyBytesPerLine},
     {"frames",
      0,
      {},
@@ -486,6 +521,20 @@ TPacking PackingGiven(const TParse& parse) {
     return packing;
 }
 
+TCStyle CStyleGiven(const TParse& parse) {
+    const TPreset* preset = parse.arguments.preset;
+    const TCStyle style = parse.cStyle.value_or(
+        preset && !preset->cStyle.empty() ? CStyleNamed(preset->cStyle).value_or(TCStyle::Plain)
+                                          : TCStyle::Plain);
+    const TPixelFormat pixel = parse.arguments.packing.pixel;
+    if (style == TCStyle::Lvgl && pixel != TPixelFormat::Mono)
+        Refuse(Said("--c-style lvgl writes 1-bit images, not --pixel %s", PixelFormatName(pixel)));
+    if (!parse.arguments.c.type.empty() && BitsPerPixel(pixel) == 16)
+        Refuse(Said("--c-type is for arrays of bytes; --pixel %s makes one of uint16_t",
+                    PixelFormatName(pixel)));
+    return style;
+}
+
 struct TModeCheck {
     TMode mode;
     void (*check)(const TArguments& arguments);
@@ -558,6 +607,7 @@ public:
         if (parse_.finished) return parse_.arguments;
         TArguments& arguments = parse_.arguments;
         arguments.packing = PackingGiven(parse_);
+        arguments.c.style = CStyleGiven(parse_);
         for (const TModeCheck& mode : kModeChecks) {
             if (mode.mode == arguments.mode) mode.check(arguments);
         }

@@ -38,7 +38,8 @@ struct TArguments {
     const TPreset* preset = nullptr;  // --preset
     std::optional<TFormat> format;    // --format; else by -o's extension, else COE
     std::optional<std::string> name;  // --name: the C header's; else from the file's name
-    bool frames = false;              // every picture and frame into one memory
+    TCHeaderOptions c;    // --c-style (else the preset's), --c-type, --progmem, --bytes-per-line
+    bool frames = false;  // every picture and frame into one memory
     std::optional<std::string> previewPng;
     TRgb panelColour;
     int zoom = kDefaultZoom;

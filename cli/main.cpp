@@ -67,8 +67,11 @@ TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& named
                            std::size_t frames) {
     const std::string_view file = ExtractFileName(namedAfter);
     const std::string stem(file.substr(0, file.rfind('.')));
-    return {arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
-            arguments.packing.height, frames, LayoutInWords(arguments.packing)};
+    TMemoryShape shape{arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
+                       arguments.packing.height, frames, LayoutInWords(arguments.packing)};
+    shape.wordBits = WordBits(arguments.packing.pixel);
+    shape.c = arguments.c;
+    return shape;
 }
 
 // A grey or colour frame as the previews draw it: lit where it is at least half bright.

@@ -115,7 +115,7 @@ constexpr TPreset kPresets[] = {
      0,
      0,
      "c",
-     "progmem",
+     "arduino",
      "Adafruit GFX: display.drawBitmap(x, y, NAME, NAME_WIDTH, NAME_HEIGHT, WHITE)"},
     {"lvgl",
      {},

@@ -3,7 +3,8 @@
 # interleaved rounds and printed as the min / median / max of the per-round ratio:
 #   a 320x240 RGB565 frame   against the same picture as a 128x32 mono frame plus the write of the
 #   a 256x64 grey4 frame     extra bytes its memory file holds                               <= 1.2
-# for the COE text and raw bytes. Exits 1 when a median ratio is over its bound. Needs Debian's
+# for the COE text and raw bytes. The write is what the program does with its files (written,
+# flushed to the disk) for the larger file over the smaller. Exits 1 when a median ratio is over its bound. Needs Debian's
 # python3-pil.
 #
 #   bench/panels/run.sh [BUILD_DIR] [ROUNDS]   (default build/bench: a release build without GUI
@@ -44,16 +45,16 @@ status=0
 for format in coe bin; do
     for panel in "--pixel rgb565 --size 320x240" "--pixel grey4 --size 256x64"; do
         # shellcheck disable=SC2086
-        "$converter" $panel --quiet --format "$format" -o "big.$format" photo.png
-        "$converter" --quiet --format "$format" -o "small.$format" photo.png
-        extra=$(($(stat -c %s "big.$format") - $(stat -c %s "small.$format")))
-        echo "== $panel, $format: $extra bytes more than the 128x32 mono file"
+        "$converter" $panel --quiet --format "$format" -o "big.$format" photo.png >/dev/null
+        "$converter" --quiet --format "$format" -o "small.$format" photo.png >/dev/null
+        larger=$(stat -c %s "big.$format") smaller=$(stat -c %s "small.$format")
+        echo "== $panel, $format: $((larger - smaller)) bytes more than the 128x32 mono file"
         for ((round = 0; round < rounds; round++)); do
             # shellcheck disable=SC2086
             read -r a b < <("$data/spawn_timer" 1 20 "$converter" $panel --quiet --format "$format" \
                 -o "big.$format" photo.png -- "$converter" --quiet --format "$format" \
                 -o "small.$format" photo.png)
-            write=$("$data/write_timer" "$extra" 20 extra.out)
+            write=$("$data/write_timer" "$larger" "$smaller" 20 extra.out)
             echo "$a $b $write"
         done | "$python" -c '
 import statistics, sys

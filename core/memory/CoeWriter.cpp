@@ -8,6 +8,7 @@
 #include "core/AtomicFile.h"
 #include "core/Exception.h"
 #include "core/ReplaceFile.h"
+#include "core/memory/Formats.h"
 
 namespace {
 
@@ -70,6 +71,19 @@ std::string CoeText(std::span<const std::uint8_t> bytes) {
 }
 
 std::string TCoeWriter::Text(const TBandBytes& bytes) { return CoeText(bytes); }
+
+// Words of a wider memory as CoeText writes bytes: eight a line, ';' after the last.
+std::string CoeWordText(std::span<const std::uint32_t> words, int wordBits) {
+    std::string text(kHeader);
+    text.reserve(text.size() + words.size() * static_cast<std::size_t>(wordBits / 4 + 1) +
+                 words.size() / kValuesALine * 2 + 2);
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        AppendHexWord(text, words[n], wordBits);
+        text += n + 1 == words.size() ? ';' : ',';
+        if (n % kValuesALine == kValuesALine - 1 || n + 1 == words.size()) text += "\r\n";
+    }
+    return text;
+}
 
 void ReplaceFile(const std::string& outputPath, std::string_view contents) {
     errno = 0;

@@ -4,6 +4,11 @@
 #include "core/memory/CoeWriter.h"
 #include "core/memory/MemoryFormat.h"
 
+// A memory of 16- or 24-bit words as the bytes hold them, high byte first; and a word's hex digits.
+std::vector<std::uint32_t> WordsOf(std::span<const std::uint8_t> bytes, int wordBits);
+void AppendHexWord(std::string& text, std::uint32_t word, int wordBits);
+
+std::string CoeWordText(std::span<const std::uint32_t> words, int wordBits);
 std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 std::string IntelHexText(std::span<const std::uint8_t> bytes);

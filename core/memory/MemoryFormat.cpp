@@ -6,6 +6,7 @@
 #include "core/PathRule.h"
 #include "core/memory/CoeReader.h"
 #include "core/memory/Formats.h"
+#include "core/memory/TextCursor.h"
 
 namespace {
 
@@ -104,11 +105,35 @@ std::string IdentifierOf(std::string_view name) {
     return identifier;
 }
 
+std::optional<TCStyle> CStyleNamed(std::string_view name) {
+    if (name == "plain") return TCStyle::Plain;
+    if (name == "arduino") return TCStyle::Arduino;
+    if (name == "lvgl") return TCStyle::Lvgl;
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> WordsOf(std::span<const std::uint8_t> bytes, int wordBits) {
+    const std::size_t wordBytes = static_cast<std::size_t>(wordBits / 8);
+    std::vector<std::uint32_t> words(bytes.size() / wordBytes);
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        std::uint32_t word = 0;
+        for (std::size_t k = 0; k < wordBytes; ++k) word = word << 8 | bytes[n * wordBytes + k];
+        words[n] = word;
+    }
+    return words;
+}
+
+void AppendHexWord(std::string& text, std::uint32_t word, int wordBits) {
+    for (int shift = wordBits - 8; shift >= 0; shift -= 8)
+        AppendHexByte(text, static_cast<std::uint8_t>(word >> shift));
+}
+
 std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
                        const TMemoryShape& shape) {
     switch (format) {
         case TFormat::Coe:
-            return CoeText(bytes);
+            return shape.wordBits > 8 ? CoeWordText(WordsOf(bytes, shape.wordBits), shape.wordBits)
+                                      : CoeText(bytes);
         case TFormat::Mif:
             return MifText(bytes, shape);
         case TFormat::Mem:

@@ -20,6 +20,22 @@ std::optional<TFormat> FormatNamed(std::string_view name);
 std::optional<TFormat> FormatOfPath(std::string_view path);
 std::string_view ExtensionOf(TFormat format);
 
+// How a C header is written for the code it is pasted into. plain: a static const array and
+// macros; arduino: <stdint.h>, a const uint8_t array in PROGMEM where the toolchain has it (AVR,
+// ESP), else in plain memory; lvgl: an LVGL 1-bit image descriptor over the bytes with a two-colour
+// palette (index 0 white, 1 black, for blank and ink) before them.
+enum class TCStyle { Plain, Arduino, Lvgl };
+
+struct TCHeaderOptions {
+    TCStyle style = TCStyle::Plain;
+    std::string type;      // the array's element type; empty: the style's (unsigned char, uint8_t)
+    bool progmem = false;  // PROGMEM on any style's array
+    int valuesALine = 16;
+};
+
+// The --c-style word of a style, and the style of a word.
+std::optional<TCStyle> CStyleNamed(std::string_view name);
+
 // What the memory holds, for the formats that say so in a comment or in names.
 struct TMemoryShape {
     std::string name;  // a C identifier: the C header's array and macro prefix
@@ -27,6 +43,10 @@ struct TMemoryShape {
     int height = 32;
     std::size_t frames = 1;
     std::string layout;  // one line in words: how the pixels lie in the bytes
+    // 16 or 24: the COE, MIF and $readmemh values are words of that many bits from as many bytes,
+    // high byte first, and a C array of 16-bit words is of uint16_t. Intel HEX and bin are bytes.
+    int wordBits = 8;
+    TCHeaderOptions c{};
 };
 
 // A name the C header may give its array and macros (NAME_WIDTH ...) in C and C++ alike: a letter,

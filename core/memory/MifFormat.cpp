@@ -145,12 +145,32 @@ int AddressDigits(std::size_t depth) {
     return digits < 4 ? 4 : digits;
 }
 
+// The header and content of a memory of wider words, the values in upper-case hex as for bytes.
+std::string MifWordsText(std::span<const std::uint32_t> words, int wordBits) {
+    std::string text = "WIDTH=" + std::to_string(wordBits) +
+                       ";\nDEPTH=" + std::to_string(words.size()) +
+                       ";\n\nADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\n\nCONTENT BEGIN\n";
+    const int digits = AddressDigits(words.size());
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        text += '\t';
+        for (int digit = digits - 1; digit >= 0; --digit) text += kDigits[(n >> (4 * digit)) & 0xF];
+        text += " : ";
+        for (int shift = wordBits - 4; shift >= 0; shift -= 4)
+            text += kDigits[(words[n] >> shift) & 0xF];
+        text += ";\n";
+    }
+    return text + "END;\n";
+}
+
 }  // namespace
 
 std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape) {
     std::string text = "-- " + shape.name + ": " + std::to_string(shape.width) + "x" +
                        std::to_string(shape.height) + ", " + std::to_string(shape.frames) +
                        (shape.frames == 1 ? " frame; " : " frames; ") + shape.layout + "\n";
+    if (shape.wordBits > 8)
+        return text + MifWordsText(WordsOf(bytes, shape.wordBits), shape.wordBits);
     text += "WIDTH=8;\nDEPTH=" + std::to_string(bytes.size()) +
             ";\n\nADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\n\nCONTENT BEGIN\n";
     const int digits = AddressDigits(bytes.size());

@@ -3,8 +3,17 @@
 
 // One value a line and nothing else, which every $readmemh reads: it starts at the memory's first
 // word.
-std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape&) {
+std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape) {
     std::string text;
+    if (shape.wordBits > 8) {
+        const std::vector<std::uint32_t> words = WordsOf(bytes, shape.wordBits);
+        text.reserve(words.size() * static_cast<std::size_t>(shape.wordBits / 4 + 1));
+        for (const std::uint32_t word : words) {
+            AppendHexWord(text, word, shape.wordBits);
+            text += '\n';
+        }
+        return text;
+    }
     text.reserve(bytes.size() * 3);
     for (const std::uint8_t byte : bytes) {
         AppendHexByte(text, byte);

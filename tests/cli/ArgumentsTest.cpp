@@ -140,7 +140,7 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
         {{"--=x", "a"}, "unrecognized option '--'"},
         {{"--p", "a"},
-         "option '--p' is ambiguous; possibilities: '--preview' '--preset' '--pixel' "
+         "option '--p' is ambiguous; possibilities: '--preview' '--preset' '--pixel' '--progmem' "
          "'--preview-png' '--panel-colour'"},
         {{"-x", "a"}, "invalid option -- 'x'"},
         {{"-O", "a"}, "invalid option -- 'O'"},
@@ -180,6 +180,14 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"-", "--frames", "-o", "x", "-"},
          "standard input holds one picture; - is given more than once"},
         {{"-"}, "a picture from standard input needs -o (-o - for standard output)"},
+        {{"--c-type", "int", "a"},
+         "invalid argument 'int' for '--c-type': uint8_t, 'unsigned char' or char"},
+        {{"--c-style", "lvgl", "--pixel", "grey4", "a"},
+         "--c-style lvgl writes 1-bit images, not --pixel grey4"},
+        {{"--c-type", "char", "--pixel", "rgb565", "a"},
+         "--c-type is for arrays of bytes; --pixel rgb565 makes one of uint16_t"},
+        {{"--bytes-per-line", "0", "a"},
+         "invalid argument '0' for '--bytes-per-line': a whole number from 1 to 1024"},
         {{"--pixel", "rgb565", "--layout", "pages", "a"},
          "--pixel rgb565 lies in rows; it can't go with --layout pages"},
         {{"--preset", "sh1106", "--pixel", "grey4", "a"},
