@@ -182,7 +182,7 @@ void ApplyBitOrder(TParse& parse, std::string_view argument) {
 void ApplyFormat(TParse& parse, std::string_view argument) {
     parse.arguments.format = FormatNamed(argument);
     if (!parse.arguments.format)
-        RefuseArgument("format", argument, N_("coe, mif, mem, hex, bin or c"));
+        RefuseArgument("format", argument, N_("coe, mif, mem, hex, bin, c or xbm"));
 }
 
 void ApplyName(TParse& parse, std::string_view argument) {
@@ -358,9 +358,10 @@ constexpr TOption kOptions[] = {
         "for pages) or 7 (msb, default for rows)"),
      ApplyBitOrder},
     {"format", 0, "FORMAT", THelpSection::Panel,
-     N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin or c\n"
-        "(a C header); default from the extension of -o\n"
-        "(.coe .mif .mem .hex .bin .h), else coe"),
+     N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin, c\n"
+        "(a C header) or xbm (rows, lsb); default from the\n"
+        "extension of -o (.coe .mif .mem .hex .bin .h .xbm),\n"
+        "else the preset's, else coe"),
      ApplyFormat},
     {"name", 0, "NAME", THelpSection::Panel,
      N_("the C header's array and the start of its macros'\n"
@@ -451,6 +452,13 @@ void CheckConvert(const TArguments& arguments) {
         Refuse(Tr("--preview-png takes one picture, or several with --frames"));
     if (arguments.output == kStandardStream && arguments.preview)
         Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
+    const TPacking& packing = arguments.packing;
+    if (OutputFormat(arguments) == TFormat::Xbm &&
+        (packing.layout != TLayout::Rows || packing.bitOrder != TBitOrder::Lsb ||
+         packing.pixel != TPixelFormat::Mono || packing.MemoryWidth() != packing.width))
+        Refuse(
+            Tr("an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
+               "--bit-order lsb, or --preset xbm"));
     if (arguments.outputDir && (arguments.output || arguments.frames))
         Refuse(Tr("--output-dir is for one file a picture; -o and --frames name one file"));
     const auto piped = std::count(arguments.operands.begin(), arguments.operands.end(),

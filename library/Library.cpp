@@ -48,8 +48,8 @@ TInkOptions InkOptionsOf(const InkOptions& ink) {
 }
 
 TFormat FormatOf(Format format) {
-    static constexpr TFormat kFormats[] = {TFormat::Coe, TFormat::Mif, TFormat::Mem,
-                                           TFormat::Hex, TFormat::Bin, TFormat::C};
+    static constexpr TFormat kFormats[] = {TFormat::Coe, TFormat::Mif, TFormat::Mem, TFormat::Hex,
+                                           TFormat::Bin, TFormat::C,   TFormat::Xbm};
     return kFormats[static_cast<int>(format)];
 }
 
@@ -146,8 +146,8 @@ InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel) {
 std::optional<Format> FormatOfPath(std::string_view path) {
     const auto format = ::FormatOfPath(path);
     if (!format) return std::nullopt;
-    static constexpr Format kFormats[] = {Format::Coe, Format::Mif, Format::Mem,
-                                          Format::Hex, Format::Bin, Format::C};
+    static constexpr Format kFormats[] = {Format::Coe, Format::Mif, Format::Mem, Format::Hex,
+                                          Format::Bin, Format::C,   Format::Xbm};
     return kFormats[static_cast<int>(*format)];
 }
 

@@ -114,6 +114,24 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
     return text;
 }
 
+std::string XbmText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape) {
+    const std::string& name = shape.name;
+    std::string text = "#define " + name + "_width " + std::to_string(shape.width) + "\n#define " +
+                       name + "_height " +
+                       std::to_string(static_cast<std::size_t>(shape.height) * shape.frames) +
+                       "\nstatic unsigned char " + name + "_bits[] = {\n";
+    text.reserve(text.size() + bytes.size() * 6 + 8);
+    constexpr std::size_t kValuesALine = 12;
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        text += n % kValuesALine == 0 ? "   0x" : " 0x";
+        AppendHexByte(text, bytes[n]);
+        text += n + 1 < bytes.size() ? "," : " };";
+        if (n % kValuesALine == kValuesALine - 1 || n + 1 == bytes.size()) text += '\n';
+    }
+    if (bytes.empty()) text += "};\n";
+    return text;
+}
+
 // The values between the first "= {" and its "}", as a header of ours or a hand-made one holds.
 std::vector<std::uint8_t> CHeaderBytes(std::string_view text) {
     TTextCursor cursor(text);

@@ -13,6 +13,8 @@ std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& sha
 std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 std::string IntelHexText(std::span<const std::uint8_t> bytes);
 std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
+// The frames one above the other: NAME_width and NAME_height, NAME_bits.
+std::string XbmText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 
 std::vector<std::uint8_t> MifBytes(std::string_view text);
 std::vector<std::uint8_t> VerilogMemBytes(std::string_view text);

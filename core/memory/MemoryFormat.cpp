@@ -19,6 +19,7 @@ struct TFormatName {
 constexpr TFormatName kFormats[] = {
     {TFormat::Coe, "coe", ".coe"}, {TFormat::Mif, "mif", ".mif"}, {TFormat::Mem, "mem", ".mem"},
     {TFormat::Hex, "hex", ".hex"}, {TFormat::Bin, "bin", ".bin"}, {TFormat::C, "c", ".h"},
+    {TFormat::Xbm, "xbm", ".xbm"},
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -144,6 +145,8 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
             return {bytes.begin(), bytes.end()};
         case TFormat::C:
             return CHeaderText(bytes, shape);
+        case TFormat::Xbm:
+            return XbmText(bytes, shape);
     }
     return {};
 }
@@ -161,6 +164,8 @@ std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text) {
         case TFormat::Bin:
             return {text.begin(), text.end()};
         case TFormat::C:
+            return CHeaderBytes(text);
+        case TFormat::Xbm:
             return CHeaderBytes(text);
     }
     return {};

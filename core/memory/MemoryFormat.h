@@ -9,8 +9,9 @@
 #include <vector>
 
 // The memory-initialisation formats of the FPGA flows: the block-memory COE text, the MIF of the
-// other large vendor's tools, $readmemh text, Intel HEX, raw bytes and a C header.
-enum class TFormat { Coe, Mif, Mem, Hex, Bin, C };
+// other large vendor's tools, $readmemh text, Intel HEX, raw bytes, a C header, and the XBM
+// bitmap (rows, the leftmost pixel in bit 0) that drawing libraries and image tools read.
+enum class TFormat { Coe, Mif, Mem, Hex, Bin, C, Xbm };
 
 // The most values a memory file may hold: what a reader allocates is never more.
 inline constexpr std::size_t kLargestMemory = std::size_t{64} << 20;

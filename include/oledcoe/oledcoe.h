@@ -30,8 +30,9 @@ namespace oledcoe {
 enum class Layout { Pages, Rows };
 // Which bit of a byte holds its first pixel: the band's top row or the leftmost pixel.
 enum class BitOrder { Lsb, Msb };
-// The memory-initialisation formats: COE, MIF, $readmemh text, Intel HEX, raw bytes, C header.
-enum class Format { Coe, Mif, Mem, Hex, Bin, C };
+// The memory-initialisation formats: COE, MIF, $readmemh text, Intel HEX, raw bytes, C header,
+// and XBM (rows, the leftmost pixel in bit 0, as the panel's frames are packed for it).
+enum class Format { Coe, Mif, Mem, Hex, Bin, C, Xbm };
 
 // A panel and how its frames are stored. The defaults are the window program's bytes: 128 x 32,
 // turned by 180 degrees, pages, the band's top row in bit 0. At a quarter turn the picture (and
@@ -110,7 +111,7 @@ std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel,
 std::vector<std::uint8_t> Pack(const InkGrid& grid, const Panel& panel);
 InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel);
 
-// The format of a path's extension (.coe .mif .mem .hex .bin .h).
+// The format of a path's extension (.coe .mif .mem .hex .bin .h .xbm).
 std::optional<Format> FormatOfPath(std::string_view path);
 
 // A memory file's exact text, and writing it whole. `name` names the C header's array.
