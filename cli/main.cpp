@@ -61,6 +61,7 @@ void ReportFailure(const std::string& subject, const std::exception& error) {
 struct TMemory {
     std::vector<std::uint8_t> bytes;
     std::size_t frames = 0;
+    std::vector<int> delays;  // each frame's time in milliseconds, as its picture gives it
 };
 
 TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& namedAfter,
@@ -171,6 +172,7 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
                             arguments.ink.dither, arguments.ink.invert);
             const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
             memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
+            memory.delays.push_back(0);
             ++memory.frames;
         }
         return;
@@ -179,6 +181,7 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
                                       : InkOf(picture, arguments, allFrames, warn)) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
+        memory.delays.push_back(grid.delay * 10);
         ++memory.frames;
     }
 }
@@ -212,8 +215,12 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
                                    : arguments.outputDir
                                        ? OutputInFolder(picture, arguments)
                                        : OutputPathOf(picture, arguments.output, format);
-    const std::string text =
-        MemoryText(format, memory.bytes, MemoryShapeOf(arguments, outputPath, memory.frames));
+    TMemoryShape shape = MemoryShapeOf(arguments, outputPath, memory.frames);
+    // An animation's frame times, where its pictures give any.
+    if (memory.frames > 1 &&
+        std::any_of(memory.delays.begin(), memory.delays.end(), [](int ms) { return ms > 0; }))
+        shape.delays = memory.delays;
+    const std::string text = MemoryText(format, memory.bytes, shape);
     if (toStandardOutput) {
         Print(text);
     } else {

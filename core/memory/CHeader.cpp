@@ -102,6 +102,13 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
     AppendValues(text, values, shape.wordBits == 16 ? 16 : 8, type == "char",
                  static_cast<std::size_t>(std::max(c.valuesALine, 1)));
     text += "};\n";
+    if (!shape.delays.empty()) {
+        text += "\n/* Each frame's time, in milliseconds. */\nstatic const unsigned short " + name +
+                "_delays[" + std::to_string(shape.delays.size()) + "] = {";
+        for (std::size_t n = 0; n < shape.delays.size(); ++n)
+            text += (n ? ", " : "") + std::to_string(shape.delays[n]);
+        text += "};\n";
+    }
     if (lvgl) {
         text += "\nconst lv_img_dsc_t " + name +
                 " = {\n    .header.cf = LV_IMG_CF_INDEXED_1BIT,\n" +

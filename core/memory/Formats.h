@@ -8,6 +8,14 @@
 std::vector<std::uint32_t> WordsOf(std::span<const std::uint8_t> bytes, int wordBits);
 void AppendHexWord(std::string& text, std::uint32_t word, int wordBits);
 
+// An animation's frame times: "frame N: D ms", and each as a line after `start` (CR LF).
+std::string DelayWords(std::size_t frame, int delay);
+std::string DelayComments(const TMemoryShape& shape, std::string_view start);
+// Before value n of `count`: the comment of the frame it starts, after `start` and before a line
+// end, if the shape has frame times and n starts a frame.
+void AppendFrameDelay(std::string& text, const TMemoryShape& shape, std::size_t n,
+                      std::size_t count, std::string_view start);
+
 std::string CoeWordText(std::span<const std::uint32_t> words, int wordBits);
 std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);

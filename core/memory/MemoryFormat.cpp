@@ -113,6 +113,25 @@ std::optional<TCStyle> CStyleNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::string DelayComments(const TMemoryShape& shape, std::string_view start) {
+    std::string text;
+    for (std::size_t n = 0; n < shape.delays.size(); ++n)
+        text += std::string(start) + DelayWords(n, shape.delays[n]) + "\r\n";
+    return text;
+}
+
+void AppendFrameDelay(std::string& text, const TMemoryShape& shape, std::size_t n,
+                      std::size_t count, std::string_view start) {
+    if (shape.delays.empty()) return;
+    const std::size_t perFrame = std::max<std::size_t>(count / shape.delays.size(), 1);
+    if (n % perFrame != 0 || n / perFrame >= shape.delays.size()) return;
+    text.append(start).append(DelayWords(n / perFrame, shape.delays[n / perFrame])).append("\n");
+}
+
+std::string DelayWords(std::size_t frame, int delay) {
+    return "frame " + std::to_string(frame) + ": " + std::to_string(delay) + " ms";
+}
+
 std::vector<std::uint32_t> WordsOf(std::span<const std::uint8_t> bytes, int wordBits) {
     const std::size_t wordBytes = static_cast<std::size_t>(wordBits / 8);
     std::vector<std::uint32_t> words(bytes.size() / wordBytes);
@@ -133,8 +152,9 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
                        const TMemoryShape& shape) {
     switch (format) {
         case TFormat::Coe:
-            return shape.wordBits > 8 ? CoeWordText(WordsOf(bytes, shape.wordBits), shape.wordBits)
-                                      : CoeText(bytes);
+            return DelayComments(shape, "; ") +
+                   (shape.wordBits > 8 ? CoeWordText(WordsOf(bytes, shape.wordBits), shape.wordBits)
+                                       : CoeText(bytes));
         case TFormat::Mif:
             return MifText(bytes, shape);
         case TFormat::Mem:

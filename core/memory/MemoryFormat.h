@@ -48,6 +48,9 @@ struct TMemoryShape {
     // high byte first, and a C array of 16-bit words is of uint16_t. Intel HEX and bin are bytes.
     int wordBits = 8;
     TCHeaderOptions c{};
+    // Each frame's time in an animation, in milliseconds: a comment before each frame (COE ahead
+    // of its values, MIF, $readmemh) and a C array NAME_delays. Empty: no table.
+    std::vector<int> delays{};
 };
 
 // A name the C header may give its array and macros (NAME_WIDTH ...) in C and C++ alike: a letter,

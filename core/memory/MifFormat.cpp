@@ -146,13 +146,15 @@ int AddressDigits(std::size_t depth) {
 }
 
 // The header and content of a memory of wider words, the values in upper-case hex as for bytes.
-std::string MifWordsText(std::span<const std::uint32_t> words, int wordBits) {
+std::string MifWordsText(std::span<const std::uint32_t> words, int wordBits,
+                         const TMemoryShape& shape) {
     std::string text = "WIDTH=" + std::to_string(wordBits) +
                        ";\nDEPTH=" + std::to_string(words.size()) +
                        ";\n\nADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\n\nCONTENT BEGIN\n";
     const int digits = AddressDigits(words.size());
     constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t n = 0; n < words.size(); ++n) {
+        AppendFrameDelay(text, shape, n, words.size(), "-- ");
         text += '\t';
         for (int digit = digits - 1; digit >= 0; --digit) text += kDigits[(n >> (4 * digit)) & 0xF];
         text += " : ";
@@ -170,13 +172,14 @@ std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& sha
                        std::to_string(shape.height) + ", " + std::to_string(shape.frames) +
                        (shape.frames == 1 ? " frame; " : " frames; ") + shape.layout + "\n";
     if (shape.wordBits > 8)
-        return text + MifWordsText(WordsOf(bytes, shape.wordBits), shape.wordBits);
+        return text + MifWordsText(WordsOf(bytes, shape.wordBits), shape.wordBits, shape);
     text += "WIDTH=8;\nDEPTH=" + std::to_string(bytes.size()) +
             ";\n\nADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\n\nCONTENT BEGIN\n";
     const int digits = AddressDigits(bytes.size());
     text.reserve(text.size() + bytes.size() * (static_cast<std::size_t>(digits) + 8) + 6);
     constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t n = 0; n < bytes.size(); ++n) {
+        AppendFrameDelay(text, shape, n, bytes.size(), "-- ");
         text += '\t';
         for (int digit = digits - 1; digit >= 0; --digit) text += kDigits[(n >> (4 * digit)) & 0xF];
         text += " : ";

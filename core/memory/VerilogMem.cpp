@@ -8,15 +8,17 @@ std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemorySha
     if (shape.wordBits > 8) {
         const std::vector<std::uint32_t> words = WordsOf(bytes, shape.wordBits);
         text.reserve(words.size() * static_cast<std::size_t>(shape.wordBits / 4 + 1));
-        for (const std::uint32_t word : words) {
-            AppendHexWord(text, word, shape.wordBits);
+        for (std::size_t n = 0; n < words.size(); ++n) {
+            AppendFrameDelay(text, shape, n, words.size(), "// ");
+            AppendHexWord(text, words[n], shape.wordBits);
             text += '\n';
         }
         return text;
     }
     text.reserve(bytes.size() * 3);
-    for (const std::uint8_t byte : bytes) {
-        AppendHexByte(text, byte);
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        AppendFrameDelay(text, shape, n, bytes.size(), "// ");
+        AppendHexByte(text, bytes[n]);
         text += '\n';
     }
     return text;

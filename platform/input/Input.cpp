@@ -123,6 +123,7 @@ public:
         }
         const TPanelPixels pixels = fitter_ ? fitter_->Result() : std::move(region_);
         grids.push_back(InkGridOf(pixels, options_));
+        grids.back().delay = delay;
         if (grids.size() == 1 && !options_.fit) CountGreyAndPadding(pixels, grids.front());
     }
 
