@@ -391,6 +391,14 @@ constexpr TOption kOptions[] = {
      N_("every PICTURE (every frame of an animation) into one\n"
         "memory, one frame after another; needs -o"),
      [](TParse& parse, std::string_view) { parse.arguments.frames = true; }},
+    {"delays",
+     0,
+     {},
+     THelpSection::Panel,
+     N_("with --frames: each frame's time from the animation,\n"
+        "a comment per frame (COE, MIF, mem) and a C array\n"
+        "NAME_delays in milliseconds"),
+     [](TParse& parse, std::string_view) { parse.arguments.delays = true; }},
     {"preview-png", 0, "FILE", THelpSection::Panel,
      N_("also write a PNG picture of the frames as the panel\n"
         "lights them"),
@@ -442,6 +450,8 @@ constexpr TOption kOptions[] = {
 
 void CheckConvert(const TArguments& arguments) {
     if (arguments.operands.empty()) Refuse(Tr("missing picture operand"));
+    if (arguments.delays && !arguments.frames)
+        Refuse(Tr("--delays goes with --frames: one frame has no time"));
     if (arguments.frames && !arguments.output)
         Refuse(Tr("--frames needs -o: all pictures go into one memory file"));
     if (arguments.output && arguments.operands.size() > 1 && !arguments.frames)

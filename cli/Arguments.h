@@ -40,6 +40,7 @@ struct TArguments {
     std::optional<std::string> name;  // --name: the C header's; else from the file's name
     TCHeaderOptions c;    // --c-style (else the preset's), --c-type, --progmem, --bytes-per-line
     bool frames = false;  // every picture and frame into one memory
+    bool delays = false;  // with frames: the animation's frame times too
     std::optional<std::string> previewPng;
     TRgb panelColour;
     int zoom = kDefaultZoom;

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,12 +11,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "core/AtomicFile.h"
+#include "core/FileReplacement.h"
 
 namespace {
 
@@ -22,6 +27,9 @@ constexpr unsigned kMostWorkers = 1024;
 constexpr unsigned kMostDefaultWorkers = 8;
 // Jobs whose records wait in a worker for one shared flush of the folders they wrote into.
 constexpr std::size_t kHeldJobs = 32;
+// Descriptors a job needs besides the held files and their folders: the standard streams, the
+// pipe, a picture, a catalogue.
+constexpr rlim_t kOtherDescriptors = 12;
 
 // A worker's record of one job on its pipe: entries of a kind byte, a 32-bit length and the
 // text, then an end byte.
@@ -48,51 +56,89 @@ void WriteErr(std::string_view line) {
 }
 
 // Runs the job with what it emits recorded; an exception leaves no record.
-void Record(std::size_t index, const std::function<bool(std::size_t)>& job, std::string& into) {
+bool Record(std::size_t index, const TBatchJob& job, TReplacementSession& session,
+            std::string& into) {
     std::string record;
     gRecord = &record;
+    bool succeeded = false;
     try {
-        record += job(index) ? kSucceeded : kFailed;
+        succeeded = job(index, session);
     } catch (...) {
         gRecord = nullptr;
         throw;
     }
     gRecord = nullptr;
+    record += succeeded ? kSucceeded : kFailed;
     into += record;
+    return succeeded;
+}
+
+// Held files and their folders, each a descriptor, within the limit on open files.
+std::size_t MostHeldFiles() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kHeldJobs;
+    if (limit.rlim_cur <= kOtherDescriptors + 2) return 0;
+    return std::min<rlim_t>(kHeldJobs, (limit.rlim_cur - kOtherDescriptors) / 2);
 }
 
 // Worker `first` of `step`: jobs first, first + step, ... Never returns. Records are passed on
-// only after the folders their files went into are flushed, so no path is printed before its
-// file is safe on the disk; should that flush fail, those jobs run again, each with its own
-// flush, and report what they find. A job that throws or crashes ends the worker with the
-// records before it passed on; the batch runs that job again itself and meets the same end.
+// only once the files of their jobs are settled (flushed, renamed in, their folders flushed), so
+// no path is printed before its file is safe on the disk. Where a worker can't give the result
+// one worker would, it ends with the records before that job passed on, and the batch does the
+// rest itself.
 [[noreturn]] void RunWorker(std::size_t first, std::size_t step, std::size_t count, int pipe,
-                            const std::function<bool(std::size_t)>& job) {
-    std::vector<std::size_t> held;
+                            const TBatchJob& job) {
+    TReplacementSession session(TReplacementSession::TFlushes::Held);
+    const std::size_t mostHeld = MostHeldFiles();
     std::string records;
+    std::size_t heldJobs = 0;
+    // The group's files settled and its records passed on; false when they could not be settled.
     const auto passOn = [&] {
-        if (!FlushHeldFolders()) {
-            HoldFolderFlushes(false);
-            records.clear();
-            for (const std::size_t index : held) Record(index, job, records);
-            HoldFolderFlushes(true);
-        }
-        if (!WriteAll(pipe, records)) _exit(1);
+        const bool settled = session.Settle().Done();
+        if (settled && !WriteAll(pipe, records)) _exit(1);
         records.clear();
-        held.clear();
+        heldJobs = 0;
+        return settled;
     };
-    HoldFolderFlushes(true);
+    // A job run with nothing held, settled at once: what one worker would make of it, unless it
+    // fell short of what other workers may hold.
+    const auto alone = [&](std::size_t index) {
+        std::string record;
+        const std::size_t shortBefore = session.ShortFaults();
+        const bool succeeded = Record(index, job, session, record);
+        if (!session.Settle().Done() || (!succeeded && session.ShortFaults() != shortBefore))
+            _exit(1);
+        if (!WriteAll(pipe, record)) _exit(1);
+    };
     for (std::size_t index = first; index < count; index += step) {
+        std::string record;
+        const std::size_t shortBefore = session.ShortFaults();
+        bool succeeded = false;
         try {
-            Record(index, job, records);
+            succeeded = Record(index, job, session, record);
         } catch (...) {
             passOn();
             _exit(1);
         }
-        held.push_back(index);
-        if (held.size() == kHeldJobs) passOn();
+        if (!succeeded) {
+            const bool mayBeHolding = heldJobs > 0 || session.ShortFaults() != shortBefore;
+            if (!passOn()) _exit(1);
+            if (!mayBeHolding) {
+                if (!WriteAll(pipe, record)) _exit(1);
+                continue;
+            }
+            try {
+                alone(index);
+            } catch (...) {
+                _exit(1);
+            }
+            continue;
+        }
+        records += record;
+        ++heldJobs;
+        if ((heldJobs == kHeldJobs || session.Held() >= mostHeld) && !passOn()) _exit(1);
     }
-    passOn();
+    if (!passOn()) _exit(1);
     _exit(0);
 }
 
@@ -129,7 +175,7 @@ private:
 class TWorkers {
 public:
     // Starts `wanted` workers, or none if the system refuses any of them.
-    TWorkers(std::size_t wanted, std::size_t count, const std::function<bool(std::size_t)>& job) {
+    TWorkers(std::size_t wanted, std::size_t count, const TBatchJob& job) {
         // What was printed before must not be printed again from a worker's copy of the buffers.
         std::fflush(stdout);
         std::fflush(stderr);
@@ -152,7 +198,7 @@ public:
                 RunWorker(k, wanted, count, ends[1], job);
             }
             close(ends[1]);
-            workers_.push_back({pid, ends[0], TPipeReader(ends[0]), true});
+            workers_.push_back({pid, ends[0], TPipeReader(ends[0])});
         }
         // The jobs are dealt out by the number of workers asked for.
         if (workers_.size() < wanted) Stop();
@@ -163,15 +209,10 @@ public:
 
     bool Started() const { return !workers_.empty(); }
 
-    // Passes job `index`'s record on to the streams and tells how it ended; runs the job here
-    // instead when its worker has ended before it.
-    bool Pass(std::size_t index, const std::function<bool(std::size_t)>& job) {
-        TWorker& worker = workers_[index % workers_.size()];
-        if (worker.alive) {
-            if (const std::optional<bool> succeeded = Replay(worker.reader)) return *succeeded;
-            worker.alive = false;
-        }
-        return job(index);
+    // Passes job `index`'s record on to the streams and tells how it ended; nothing when its
+    // worker ended before it.
+    std::optional<bool> Pass(std::size_t index) {
+        return Replay(workers_[index % workers_.size()].reader);
     }
 
     // Waits for every worker to end.
@@ -200,7 +241,6 @@ private:
         pid_t pid;
         int pipe;
         TPipeReader reader;
-        bool alive;
     };
 
     // One record passed on; nothing when the worker ended before it.
@@ -221,9 +261,11 @@ private:
     std::vector<TWorker> workers_;
 };
 
-bool RunInTurn(std::size_t count, const std::function<bool(std::size_t)>& job) {
+// Jobs from `first` on, each in turn, in this process.
+bool RunInTurn(std::size_t first, std::size_t count, const TBatchJob& job) {
+    TReplacementSession session;
     bool allSucceeded = true;
-    for (std::size_t index = 0; index < count; ++index) allSucceeded &= job(index);
+    for (std::size_t index = first; index < count; ++index) allSucceeded &= job(index, session);
     return allSucceeded;
 }
 
@@ -239,19 +281,60 @@ void EmitErr(std::string_view line) {
     WriteErr(line);
 }
 
-bool RunInOrder(std::size_t count, std::optional<unsigned> workerCount,
-                const std::function<bool(std::size_t)>& job) {
+bool RunInOrder(std::size_t count, std::optional<unsigned> workerCount, const TBatchJob& job) {
     // Asking the system for its processors costs a one-picture run more than the answer is worth.
-    if (count <= 1) return RunInTurn(count, job);
+    if (count <= 1) return RunInTurn(0, count, job);
     const std::size_t wanted =
         std::min<std::size_t>(workerCount ? *workerCount : DefaultWorkers(), count);
-    if (wanted <= 1) return RunInTurn(count, job);
+    if (wanted <= 1) return RunInTurn(0, count, job);
     TWorkers workers(wanted, count, job);
-    if (!workers.Started()) return RunInTurn(count, job);
+    if (!workers.Started()) return RunInTurn(0, count, job);
     bool allSucceeded = true;
-    for (std::size_t index = 0; index < count; ++index) allSucceeded &= workers.Pass(index, job);
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::optional<bool> succeeded = workers.Pass(index);
+        if (!succeeded) {
+            // What the workers hold goes with them; the first write into each folder clears what
+            // they leave there.
+            workers.Stop();
+            return RunInTurn(index, count, job) && allSucceeded;
+        }
+        allSucceeded &= *succeeded;
+    }
     workers.Finish();
     return allSucceeded;
+}
+
+std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::string>& paths) {
+    // A file is its folder (by device and number, so that every spelling and link of the folder
+    // meets) and its name; the folders of a batch are few, and each is asked once.
+    using TFileKey = std::tuple<dev_t, ino_t, std::string>;
+    std::map<std::string, std::optional<std::pair<dev_t, ino_t>>> folders;
+    std::map<TFileKey, std::size_t> first;
+    std::vector<std::optional<std::size_t>> earlier(paths.size());
+    for (std::size_t i = 0; i < paths.size() && paths.size() > 1; ++i) {
+        if (paths[i].empty()) continue;
+        std::string path = paths[i];
+        // A file that is a link is written through: it is the file it names.
+        struct stat status {};
+        if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            if (char* resolved = realpath(path.c_str(), nullptr)) {
+                path = resolved;
+                std::free(resolved);
+            }
+        }
+        const auto slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        auto [at, added] = folders.try_emplace(folder);
+        if (added && stat(folder.c_str(), &status) == 0)
+            at->second = std::pair(status.st_dev, status.st_ino);
+        // A folder that can't be asked has only its spelling.
+        const TFileKey key = at->second ? TFileKey{at->second->first, at->second->second, name}
+                                        : TFileKey{0, 0, path};
+        const auto [claim, claimed] = first.try_emplace(key, i);
+        if (!claimed) earlier[i] = claim->second;
+    }
+    return earlier;
 }
 
 unsigned DefaultWorkers() {

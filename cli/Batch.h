@@ -3,12 +3,18 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+class TReplacementSession;
 
 // Running a batch of per-picture jobs on several workers, with what they print in job order.
 //
 // The workers are processes, not threads: a flush waits on the disk, not on the processor, and a
 // picture load may hold process-wide state (a bus-error guard) that admits one load at a time.
+// One process that holds its flushes for 32 pictures at a time took about twice as long as eight
+// workers for 1000 and for 20 000 pictures.
 
 // What a job prints: text for standard output, and whole lines for standard error (standard output
 // is flushed first, so on a terminal the lines come in the order things happened). Outside a
@@ -16,15 +22,22 @@
 void EmitOut(std::string_view text);
 void EmitErr(std::string_view line);
 
+// A job: the picture's index, and the session its files are written through.
+using TBatchJob = std::function<bool(std::size_t, TReplacementSession&)>;
+
 // Runs job(0) ... job(count - 1) on `workers` workers (DefaultWorkers() when not given; one:
-// each in turn, in this process); all
-// they emit reaches the streams in job order, byte for byte as with one worker. True when every
-// job returned true. A job that throws or crashes in a worker is run again here, after the
-// output of the jobs before it, and ends the batch as it would with one worker. In a worker,
-// folder flushes are shared by several jobs (HoldFolderFlushes): a job's output is passed on
-// only once its files are flushed.
-bool RunInOrder(std::size_t count, std::optional<unsigned> workers,
-                const std::function<bool(std::size_t)>& job);
+// each in turn, in this process), and ends as one worker would: the same files written, the same
+// text on the streams byte for byte, in job order, the same result (true when every job returned
+// true). A worker holds its files' flushes for several jobs and passes their output on only once
+// they are on the disk. A job that failed while files were held, or for want of space or
+// descriptors, is run again with nothing held; whatever still goes wrong (a held group that can't
+// be settled, a job short of what other workers may hold, a job that throws or crashes) ends the
+// workers, and the batch goes on from that job in this process, one job at a time.
+bool RunInOrder(std::size_t count, std::optional<unsigned> workers, const TBatchJob& job);
+
+// For each of a batch's outputs, the first one before it that names the same file, if any; an
+// empty path names none.
+std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::string>& paths);
 
 // The workers of a batch when -j is not given: one per processor, at most 8.
 unsigned DefaultWorkers();

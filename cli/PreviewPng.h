@@ -7,13 +7,7 @@
 #include <vector>
 
 #include "core/InkGrid.h"
-
-struct TRgb {
-    std::uint8_t red = 0xFF, green = 0xFF, blue = 0xFF;
-};
-
-// A --panel-colour word: white, blue, yellow or #rrggbb.
-std::optional<TRgb> PanelColourNamed(std::string_view name);
+#include "core/PanelPicture.h"
 
 inline constexpr int kDefaultZoom = 4;
 inline constexpr int kLargestZoom = 64;

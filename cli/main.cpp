@@ -16,6 +16,8 @@
 #include "cli/MemoryFiles.h"
 #include "cli/Preview.h"
 #include "cli/PreviewPng.h"
+#include "core/FileReplacement.h"
+#include "core/Messages.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
 #include "core/ReplaceFile.h"
@@ -113,8 +115,10 @@ void CheckPreviewPath(const std::string& source, const TArguments& arguments) {
         OutputPathOf(*arguments.output, arguments.previewPng);
 }
 
-void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& arguments) {
-    ReplaceFile(*arguments.previewPng, PreviewPng(frames, arguments.panelColour, arguments.zoom));
+void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& arguments,
+                     TReplacementSession& session) {
+    ReplaceFile(session, *arguments.previewPng,
+                PreviewPng(frames, arguments.panelColour, arguments.zoom));
 }
 
 // ---- Converting.
@@ -208,7 +212,8 @@ std::string OutputInFolder(const std::string& picture, const TArguments& argumen
 
 // Where a memory goes: standard output, or a file whose path is printed; then its previews.
 // `picture` names it and is the one file the output must not be.
-void Deliver(const TMemory& memory, const std::string& picture, const TArguments& arguments) {
+void Deliver(const TMemory& memory, const std::string& picture, const TArguments& arguments,
+             TReplacementSession& session) {
     const TFormat format = OutputFormat(arguments);
     const bool toStandardOutput = arguments.output == kStandardStream;
     const std::string outputPath = toStandardOutput ? picture
@@ -217,7 +222,7 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
                                        : OutputPathOf(picture, arguments.output, format);
     TMemoryShape shape = MemoryShapeOf(arguments, outputPath, memory.frames);
     // An animation's frame times, where its pictures give any.
-    if (memory.frames > 1 &&
+    if (arguments.delays &&
         std::any_of(memory.delays.begin(), memory.delays.end(), [](int ms) { return ms > 0; }))
         shape.delays = memory.delays;
     const std::string text = MemoryText(format, memory.bytes, shape);
@@ -225,21 +230,30 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
         Print(text);
     } else {
         CheckOutputIsAFile(outputPath);
-        ReplaceFile(outputPath, text);
+        ReplaceFile(session, outputPath, text);
         Print(outputPath + "\n");
     }
     if (!arguments.preview && !arguments.previewPng) return;
     const std::vector<TInkGrid> frames = PanelFramesOf(memory.bytes, arguments.packing);
     if (arguments.preview) PrintFrames(frames);
-    if (arguments.previewPng) WritePreviewPng(frames, arguments);
+    if (arguments.previewPng) WritePreviewPng(frames, arguments, session);
 }
 
-bool ConvertOne(const std::string& picture, const TArguments& arguments) {
+// A picture whose output file an earlier one of the batch has (`sameOutputAs`) is read, so that
+// its own faults come first, and refused.
+bool ConvertOne(const std::string& picture, const TArguments& arguments,
+                TReplacementSession& session, const std::string* sameOutputAs = nullptr,
+                const std::string& output = {}) {
     try {
         CheckPreviewPath(picture, arguments);
         TMemory memory;
         AddFramesOf(picture, arguments, false, memory);
-        Deliver(memory, picture, arguments);
+        if (sameOutputAs) {
+            const std::string names[] = {output, *sameOutputAs};
+            Report(picture, FormatMessage(Tr("not converted: %s is also the output of %s"), names));
+            return false;
+        }
+        Deliver(memory, picture, arguments, session);
         return true;
     } catch (const std::exception& error) {
         ReportFailure(ShownPicture(picture), error);
@@ -247,12 +261,32 @@ bool ConvertOne(const std::string& picture, const TArguments& arguments) {
     }
 }
 
-// Every operand is tried, whatever became of the ones before it.
+// The file each picture is converted into; none for standard output or a path refused (its
+// conversion says why).
+std::vector<std::string> OutputFiles(const TArguments& arguments) {
+    std::vector<std::string> files(arguments.operands.size());
+    if (arguments.output == kStandardStream) return files;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            files[i] =
+                OutputPathOf(arguments.operands[i], arguments.output, OutputFormat(arguments));
+        } catch (const std::exception&) {
+        }
+    }
+    return files;
+}
+
+// Every operand is tried, whatever became of the ones before it. Of two pictures with one output
+// file, the second is refused: which one the file would hold depends on timing.
 int ConvertAll(const TArguments& arguments) {
     const auto& pictures = arguments.operands;
-    const bool allConverted = RunInOrder(pictures.size(), arguments.jobs, [&](std::size_t i) {
-        return ConvertOne(pictures[i], arguments);
-    });
+    const std::vector<std::string> files = OutputFiles(arguments);
+    const std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(files);
+    const auto convert = [&](std::size_t i, TReplacementSession& session) {
+        if (!earlier[i]) return ConvertOne(pictures[i], arguments, session);
+        return ConvertOne(pictures[i], arguments, session, &pictures[*earlier[i]], files[i]);
+    };
+    const bool allConverted = RunInOrder(pictures.size(), arguments.jobs, convert);
     return allConverted ? kSuccess : kFailure;
 }
 
@@ -273,7 +307,8 @@ int ConvertIntoFrames(const TArguments& arguments) {
     }
     if (!allRead) return kFailure;
     try {
-        Deliver(memory, arguments.operands.front(), arguments);
+        TReplacementSession session;
+        Deliver(memory, arguments.operands.front(), arguments, session);
         return kSuccess;
     } catch (const std::exception& error) {
         ReportFailure(*arguments.output, error);
@@ -318,7 +353,10 @@ bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInO
         const std::vector<TInkGrid> frames = FramesOfFile(path, arguments);
         if (namedInOutput) Print(shownName + ":\n");
         PrintFrames(frames);
-        if (arguments.previewPng) WritePreviewPng(frames, arguments);
+        if (arguments.previewPng) {
+            TReplacementSession session;
+            WritePreviewPng(frames, arguments, session);
+        }
         return true;
     } catch (const std::exception& error) {
         ReportFailure(shownName, error);

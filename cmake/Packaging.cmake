@@ -19,16 +19,25 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${OLED_PACKAGE_CONTACT})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pictures to COE files for a 128x32 monochrome OLED")
-# Lines of at most 80 characters, as Debian's control files want them.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pictures to memory files for monochrome OLED panels")
+# Lines of at most 80 characters, as Debian's control files want them; a line of a single " ."
+# separates paragraphs.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-    "For people who drive a 128 x 32 monochrome OLED from an FPGA. The window"
-    "program oledcoe loads a Windows bitmap, icon or metafile, takes its top-left"
-    "128 x 32 pixels, counts every pixel that is not pure white as ink, turns the"
-    "frame by 180 degrees and writes it as a COE memory-initialisation file beside"
-    "the picture; its interface is in Japanese."
-    "The command-line converter oled2coe does the same in build scripts and reads"
-    "COE files back.")
+    "For people who drive a monochrome OLED panel from an FPGA or a"
+    "microcontroller: pictures become the memory-initialisation files that FPGA"
+    "tools, simulators and C programs load."
+    "."
+    "The window program oledcoe (in Japanese) opens a Windows bitmap, icon or"
+    "metafile, shows its top-left 128 x 32 pixels and writes them as a COE file"
+    "beside the picture."
+    "."
+    "The command-line converter oled2coe does the same in build scripts and also"
+    "takes PNG, JPEG and GIF pictures (with a threshold, dithering or fitting), any"
+    "panel up to 1024 x 1024 pixels turned, mirrored, in pages or rows, and writes"
+    "six memory formats: COE, MIF, $readmemh, Intel HEX, raw binary and C header."
+    "It reads memory files back and previews what the panel lights."
+    "."
+    "The studio oledcoe-studio is a live editor window for the same conversions.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,6 +1,6 @@
 # Run by CPack on its staging copy of the installed files, before it builds the package: Debian
-# wants manual pages compressed and programs without the compiler's notes, and the package says
-# why it keeps the lintian warnings it keeps.
+# wants manual pages compressed and programs and modules without the compiler's notes, and the
+# package says why it keeps the lintian warnings it keeps.
 file(GLOB_RECURSE staged_pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/*.[1-9]")
 foreach(page IN LISTS staged_pages)
     execute_process(COMMAND ${CPACK_OLED_GZIP} -9nf ${page} COMMAND_ERROR_IS_FATAL ANY)
@@ -11,7 +11,8 @@ foreach(share IN LISTS staged_share)
     file(MAKE_DIRECTORY ${share}/lintian/overrides)
     file(COPY_FILE ${CPACK_OLED_LINTIAN_OVERRIDES} ${share}/lintian/overrides/${CPACK_PACKAGE_NAME})
 endforeach()
-file(GLOB staged_programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*")
+file(GLOB staged_programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*"
+    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/lib/*/modules/*.so")
 foreach(program IN LISTS staged_programs)
     execute_process(COMMAND ${CPACK_OLED_STRIP} --remove-section=.comment --remove-section=.note
         ${program} COMMAND_ERROR_IS_FATAL ANY)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 TX11::TX11(const std::string& display)
     : connection_(xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr)) {}
@@ -100,6 +101,33 @@ std::vector<std::uint32_t> TX11::Pixels(xcb_window_t window, xcb_rectangle_t are
 }
 
 bool TX11::HasWindowManager() { return !Property(Root(), "_NET_SUPPORTING_WM_CHECK").empty(); }
+
+bool TX11::AwaitWindowManager(std::chrono::milliseconds limit) {
+    using namespace std::chrono_literals;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!HasWindowManager()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    const xcb_window_t probe = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, Root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    bool framed = false;
+    for (int round = 0; !framed && std::chrono::steady_clock::now() < end; ++round) {
+        if (round % 20 == 0) {  // every 200 ms: a request the manager dropped is asked again
+            xcb_unmap_window(connection_, probe);
+            xcb_map_window(connection_, probe);
+            xcb_flush(connection_);
+        }
+        std::this_thread::sleep_for(10ms);
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, probe), nullptr);
+        framed = tree && tree->parent != Root();
+        free(tree);
+    }
+    xcb_destroy_window(connection_, probe);
+    xcb_flush(connection_);
+    return framed;
+}
 
 void TX11::RequestClose(xcb_window_t window) {
     xcb_client_message_event_t message{};

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,12 @@ public:
 
     // A window manager that frames windows says so on the root window.
     bool HasWindowManager();
+    // Waits until the window manager frames the windows mapped from now on, for `limit` at most.
+    // A manager says so on the root window before its event loop runs, and one that has just
+    // started (openbox does) drops the map requests that arrive in between: a window mapped then
+    // stays unmapped for good. So a probe window is mapped, and mapped again while it is not
+    // framed, until the manager frames it.
+    bool AwaitWindowManager(std::chrono::milliseconds limit);
 
     // What the close button of a window manager sends.
     void RequestClose(xcb_window_t window);

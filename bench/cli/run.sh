@@ -8,15 +8,21 @@
 #   1000 pictures in one call (default -j)      oled2coe / minimal              <= 0.5
 #   8000x6000 bitmap against a 128x32 one       big / small                     <= 2
 #   with --large: 100 000 pictures in one call  oled2coe / minimal              <= 0.5
+#   with --modes instead of all that, 1000 and 20 000 pictures converted in one process with the
+#   flushes held for 32 pictures at a time / on eight worker processes (info)
 # Lines marked "info" have no bound. Exits 1 when a median is over its bound. Not a test: run it
 # by hand on an otherwise quiet machine.
 #
-#   bench/cli/run.sh [--large] [BUILD_DIR]     (default build/bench: release, no GUI or tests)
+#   bench/cli/run.sh [--large|--modes] [BUILD_DIR]   (default build/bench: release, no GUI or tests)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 large=0
+modes=0
 if [[ ${1:-} == --large ]]; then
     large=1
+    shift
+elif [[ ${1:-} == --modes ]]; then
+    modes=1
     shift
 fi
 build=$(realpath -m "${1:-$root/build/bench}")
@@ -27,7 +33,7 @@ echo "== building oled2coe in $build"
 if [[ ! -f $build/CMakeCache.txt ]]; then
     (cd "$root" && cmake --preset release -B "$build" -DOLED_BUILD_GUI=OFF -DOLED_BUILD_TESTS=OFF >/dev/null)
 fi
-cmake --build "$build" --target oled2coe -j 4 >/dev/null
+cmake --build "$build" --target oled2coe bench_cli_batch_modes -j 4 >/dev/null
 cmake --install "$build" --prefix "$build/stage" --component cli >/dev/null
 converter=$build/stage/bin/oled2coe
 mkdir -p "$tools"
@@ -37,6 +43,24 @@ done
 cc -O2 -shared -fPIC -o "$tools/nofsync.so" "$root/bench/cli/nofsync.c"
 minimal=$tools/minimal
 compare=$tools/compare
+
+modesOf=$build/bench/cli/bench_cli_batch_modes
+if ((modes)); then
+    printf '%-44s %9s %9s   %-21s\n' "" "first ms" "second ms" "min / median / max"
+    for count in 1000 20000; do
+        rm -rf "$data/modes" && mkdir -p "$data/modes" && "$tools/make_pictures" "$data/modes" $count
+        (
+            cd "$data/modes" && rm -f big.bmp small.bmp
+            printf '%s\n' p*.bmp >batch.list
+            ulimit -s 65536
+            "$compare" 1 1 1000 warm-up -- "$modesOf" workers @batch.list -- "$modesOf" one-process @batch.list >/dev/null
+            "$compare" $((count > 1000 ? 5 : 11)) 1 0 "$count pictures: one process / workers" \
+                -- "$modesOf" one-process @batch.list -- "$modesOf" workers @batch.list | sed 's/ OVER$/ info/; s/ ok$/ info/' || true
+        )
+    done
+    rm -rf "$data/modes"
+    exit 0
+fi
 
 echo "== writing the pictures into $data (on the disk of the build folder, as in real use)"
 rm -rf "$data" && mkdir -p "$data"

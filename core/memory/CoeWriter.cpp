@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 
-#include "core/AtomicFile.h"
-#include "core/Exception.h"
 #include "core/ReplaceFile.h"
 #include "core/memory/Formats.h"
 
@@ -26,15 +23,6 @@ constexpr THexPairs kHexPairs = [] {
         pairs[value] = {kDigits[value >> 4], kDigits[value & 0x0F]};
     return pairs;
 }();
-
-// The system's reason goes along for the command line's report.
-[[noreturn]] void FailCreate(const std::string& path, int error) {
-    ThrowFCreateError(path, error ? std::strerror(error) : "");
-}
-
-[[noreturn]] void FailWrite(const std::string& path, int error) {
-    ThrowWriteError(path, error ? std::strerror(error) : "");
-}
 
 }  // namespace
 
@@ -83,20 +71,6 @@ std::string CoeWordText(std::span<const std::uint32_t> words, int wordBits) {
         if (n % kValuesALine == kValuesALine - 1 || n + 1 == words.size()) text += "\r\n";
     }
     return text;
-}
-
-void ReplaceFile(const std::string& outputPath, std::string_view contents) {
-    errno = 0;
-    const TReplaceOutcome outcome = ReplaceWhole(outputPath, contents);
-    const int error = errno;
-    switch (outcome) {
-        case TReplaceOutcome::Done:
-            return;
-        case TReplaceOutcome::CannotCreate:
-            FailCreate(outputPath, error);
-        case TReplaceOutcome::CannotWrite:
-            FailWrite(outputPath, error ? error : EIO);
-    }
 }
 
 void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {

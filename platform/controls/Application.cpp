@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
@@ -32,8 +33,10 @@ constexpr const char* kLayoutFontStandIn = "IPAPGothic";
 // The icon the program's resources carry under this name becomes the application icon.
 constexpr const char* kMainIconResource = ":/MAINICON.ico";
 
-// Qt's own texts (the file dialog, the buttons of a message box) in the window's language.
+// Qt's own texts (the file dialog, the buttons of a message box) in the window's language, and
+// what it writes by locale (the sizes, types and dates of the dialog's files) the same.
 constexpr const char* kQtTranslations = "qt_ja";
+const QLocale kWindowLocale(QLocale::Japanese, QLocale::Japan);
 
 constexpr const char* kNoDisplayMessage = "cannot start: no display to show the window on";
 
@@ -103,6 +106,7 @@ void TApplication::Initialize() {
 }
 
 void TApplication::TakeTranslations() {
+    QLocale::setDefault(kWindowLocale);
     auto* translator = new QTranslator(qt_.get());
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(kQtTranslations, folder)) {

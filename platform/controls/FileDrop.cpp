@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include <QByteArrayList>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -37,4 +38,14 @@ std::optional<std::string> DroppedFile(const QMimeData& data) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return std::nullopt;
     return path;
+}
+
+bool AcceptAsCopy(QDropEvent& event) {
+    if (!(event.possibleActions() & Qt::CopyAction)) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
 }

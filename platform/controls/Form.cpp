@@ -54,10 +54,7 @@ QMargins TForm::FrameMargins() const {
 // client area is fitted again, but a size the user chose is never undone.
 void TForm::ApplyBounds() {
     appliedMargins_ = FrameMargins();
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.push_back(screen->availableGeometry());
-    move(PlacedOnScreen(bounds_, screens).topLeft());
+    move(PlacedOnScreen(*this, bounds_));
     resize(FittedClientSize());
 }
 
@@ -89,11 +86,11 @@ bool TForm::TakesDrop(const QMimeData* dragged) const {
 }
 
 void TForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+    if (TakesDrop(event->mimeData())) AcceptAsCopy(*event);
 }
 
 void TForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+    if (TakesDrop(event->mimeData())) AcceptAsCopy(*event);
 }
 
 // The load waits until the drop has ended: a message box inside the drop would hold the program
@@ -105,7 +102,7 @@ void TForm::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    if (!AcceptAsCopy(*event)) return;
     PostHandler(this, [this, file = *path] {
         if (OnDropFile) OnDropFile(this, file);
     });

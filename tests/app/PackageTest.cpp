@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +63,23 @@ std::pair<int, int> PngSize(const fs::path& file) {
     return {at(16), at(20)};
 }
 
+// The tags the README's Debian package section says lintian still reports for information: the
+// `quoted` words of its sentence that starts "Its remaining informational tags".
+std::set<std::string> ReadmeLintianTags() {
+    const std::string readme = ReadText(fs::path(OLED_SOURCE_DIR) / "README.md");
+    const std::size_t from = readme.find("Its remaining informational tags");
+    std::set<std::string> tags;
+    if (from == std::string::npos) return tags;
+    const std::string sentence = readme.substr(from, readme.find(". ", from) - from);
+    for (std::size_t at = 0; (at = sentence.find('`', at)) != std::string::npos;) {
+        const std::size_t end = sentence.find('`', at + 1);
+        if (end == std::string::npos) break;
+        tags.insert(sentence.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    return tags;
+}
+
 // The build installed into a scratch prefix with --strip, once for the whole test program.
 const fs::path& InstalledPrefix() {
     static TTempDir prefix;
@@ -96,23 +115,113 @@ TEST(Install, PutsStrippedProgramsIconsEntryDescriptionAndManualPagesInPlace) {
     if (Installed("man")) {
         const TRun page = Shell("man --warnings -l " + Quoted(prefix / "share/man/man1/oledcoe.1"));
         EXPECT_EQ(page.status, 0);
-        EXPECT_NE(page.output.find("oledcoe [FILE]"), std::string::npos) << page.output;
+        EXPECT_NE(page.output.find("oledcoe [OPTION]... [FILE]"), std::string::npos) << page.output;
     }
 }
 
-TEST(Install, TheDesktopEntryAndTheAppStreamDescriptionPassTheirValidators) {
+// Every file of the folder with the given extension.
+std::vector<fs::path> FilesIn(const fs::path& folder, const std::string& extension) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.path().string().ends_with(extension)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The texts of every <tag ...>text</tag> in `xml`.
+std::vector<std::string> ElementTexts(const std::string& xml, const std::string& tag) {
+    std::vector<std::string> texts;
+    for (std::size_t at = 0; (at = xml.find("<" + tag, at)) != std::string::npos;) {
+        const std::size_t open = xml.find('>', at);
+        const std::size_t close = xml.find("</" + tag + ">", open);
+        if (open == std::string::npos || close == std::string::npos) break;
+        texts.push_back(xml.substr(open + 1, close - open - 1));
+        at = close;
+    }
+    return texts;
+}
+
+std::string AttributeOf(const std::string& element, const std::string& name) {
+    const std::size_t at = element.find(" " + name + "=\"");
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + name.size() + 3;
+    return element.substr(from, element.find('"', from) - from);
+}
+
+// Every desktop entry and AppStream description installed (the window's, and those of any other
+// program of the package): not a warning, not even a hint, an English name, generic name and
+// comment each with its Japanese translation.
+TEST(Install, EveryDesktopEntryAndAppStreamDescriptionPassesItsValidator) {
     const fs::path& prefix = InstalledPrefix();
     if (!Installed("desktop-file-validate") || !Installed("appstreamcli"))
         GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) or appstreamcli (appstream) "
                         "not installed";
-    // Not a warning, not even a hint.
-    const TRun entry =
-        Shell("desktop-file-validate " + Quoted(prefix / "share/applications/oledcoe.desktop"));
-    EXPECT_EQ(entry.status, 0);
-    EXPECT_EQ(entry.output, "");
-    const TRun metainfo = Shell("appstreamcli validate --no-net " +
-                                Quoted(prefix / "share/metainfo/org.oledcoe.oledcoe.metainfo.xml"));
-    EXPECT_EQ(metainfo.status, 0) << metainfo.output;
+    const std::vector<fs::path> entries = FilesIn(prefix / "share/applications", ".desktop");
+    ASSERT_FALSE(entries.empty());
+    for (const fs::path& entry : entries) {
+        SCOPED_TRACE(entry.filename().string());
+        const TRun validated = Shell("desktop-file-validate " + Quoted(entry));
+        EXPECT_EQ(validated.status, 0);
+        EXPECT_EQ(validated.output, "");
+        const std::string text = ReadText(entry);
+        for (const char* key : {"Name", "GenericName", "Comment"}) {
+            const std::vector<std::string> english =
+                LinesStartingWith(text, key + std::string("="));
+            ASSERT_EQ(english.size(), 1u) << key;
+            EXPECT_TRUE(std::all_of(english[0].begin(), english[0].end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            })) << english[0];
+            EXPECT_EQ(LinesStartingWith(text, key + std::string("[ja]=")).size(), 1u) << key;
+        }
+    }
+    const std::vector<fs::path> descriptions = FilesIn(prefix / "share/metainfo", ".xml");
+    ASSERT_FALSE(descriptions.empty());
+    for (const fs::path& description : descriptions) {
+        SCOPED_TRACE(description.filename().string());
+        const TRun validated =
+            Shell("appstreamcli validate --pedantic --no-net " + Quoted(description));
+        EXPECT_EQ(validated.status, 0) << validated.output;
+        for (const char* level : {"E:", "W:", "I:"})
+            EXPECT_EQ(LinesStartingWith(validated.output, level), std::vector<std::string>{})
+                << validated.output;
+        const std::string xml = ReadText(description);
+        for (const char* translated :
+             {"<name xml:lang=\"ja\">", "<summary xml:lang=\"ja\">", "<p xml:lang=\"ja\">"})
+            EXPECT_NE(xml.find(translated), std::string::npos) << translated;
+    }
+}
+
+// A software centre finds each installed program by its description, and shows its screenshots:
+// every image named is one of the tree's, of the size the description states.
+TEST(Install, TheDescriptionsProvideEveryProgramAndShowScreenshotsOfTheTree) {
+    const fs::path& prefix = InstalledPrefix();
+    std::vector<std::string> programs, provided;
+    for (const fs::directory_entry& entry : fs::directory_iterator(prefix / "bin"))
+        programs.push_back(entry.path().filename().string());
+    std::size_t screenshots = 0;
+    for (const fs::path& description : FilesIn(prefix / "share/metainfo", ".xml")) {
+        const std::string xml = ReadText(description);
+        for (const std::string& binary : ElementTexts(xml, "binary")) provided.push_back(binary);
+        for (std::size_t at = 0; (at = xml.find("<image", at)) != std::string::npos; ++at) {
+            const std::string element = xml.substr(at, xml.find("</image>", at) - at);
+            const std::string url = element.substr(element.find('>') + 1);
+            const std::string name = url.substr(url.rfind('/') + 1);
+            std::vector<fs::path> found;
+            for (const fs::directory_entry& room : fs::directory_iterator(OLED_SOURCE_DIR))
+                if (fs::exists(room.path() / "screenshots" / name))
+                    found.push_back(room.path() / "screenshots" / name);
+            ASSERT_EQ(found.size(), 1u) << url << " is not one of the tree's screenshots";
+            EXPECT_EQ(PngSize(found[0]), std::make_pair(std::stoi(AttributeOf(element, "width")),
+                                                        std::stoi(AttributeOf(element, "height"))))
+                << found[0];
+            ++screenshots;
+        }
+    }
+    std::sort(programs.begin(), programs.end());
+    std::sort(provided.begin(), provided.end());
+    EXPECT_EQ(provided, programs);
+    EXPECT_GT(screenshots, 0u);
 }
 
 // cpack -G DEB as the README says, then what lintian says of it, and both programs run from the
@@ -138,11 +247,20 @@ TEST(Package, TheDebianPackageHasNoLintianErrorAndItsProgramsRunUnpacked) {
         EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
 
     if (Installed("lintian")) {
-        const TRun lintian = Shell("lintian --info " + Quoted(deb));
+        const TRun lintian = Shell("lintian --display-info " + Quoted(deb));
         EXPECT_EQ(LinesStartingWith(lintian.output, "E:"), std::vector<std::string>{})
             << lintian.output;
         EXPECT_EQ(LinesStartingWith(lintian.output, "W:"), std::vector<std::string>{})
             << lintian.output;
+        // The README names the informational tags that remain, and only those.
+        std::set<std::string> reported;
+        for (const std::string& line : LinesStartingWith(lintian.output, "I:")) {
+            std::istringstream words(line);
+            std::string level, package, tag;
+            words >> level >> package >> tag;
+            reported.insert(tag);
+        }
+        EXPECT_EQ(reported, ReadmeLintianTags()) << lintian.output;
     }
 
     const fs::path root = out.Path() / "root";

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -32,9 +33,11 @@ struct TChild {
     int stderrFd = -1;
 };
 
-// Starts `argv` with the environment less the named variables plus `extra`.
+// Starts `argv` with the environment less the named variables plus `extra`, in the folder `cwd`
+// when one is given.
 TChild Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& drop,
-             const std::vector<std::string>& extra, bool captureStderr = false) {
+             const std::vector<std::string>& extra, bool captureStderr = false,
+             const std::filesystem::path& cwd = {}) {
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -56,6 +59,7 @@ TChild Spawn(const std::vector<std::string>& argv, const std::vector<std::string
         if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     }
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     TChild child;
     if (posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
         child.pid = -1;
@@ -84,6 +88,49 @@ std::string ReadAll(int fd) {
     for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
     close(fd);
     return text;
+}
+
+// A program run to its end without a display, from the folder `cwd`: its exit status and what it
+// wrote on each stream.
+struct TFinished {
+    std::optional<int> status;
+    std::string out, err;
+};
+
+TFinished RunToEnd(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=") &&
+            !text.starts_with("QT_QPA_PLATFORM="))
+            env.push_back(text);
+    }
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char*> envp;
+    for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    int outFds[2], errFds[2];
+    if (pipe2(outFds, O_CLOEXEC) != 0) return {};
+    if (pipe2(errFds, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = -1;
+    const bool started =
+        posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(outFds[1]);
+    close(errFds[1]);
+    TFinished finished;
+    finished.out = ReadAll(outFds[0]);  // small enough for the pipe: no need to read both at once
+    finished.err = ReadAll(errFds[0]);
+    if (started) finished.status = WaitFor(pid, 10000ms);
+    return finished;
 }
 
 // An X server of its own on a free display, stopped at the end of the scope.
@@ -123,13 +170,15 @@ private:
 class TRunningProgram {
 public:
     TRunningProgram(TX11& x11, const std::string& display, const std::vector<std::string>& args,
-                    std::vector<std::string> environment = {})
+                    std::vector<std::string> environment = {},
+                    const std::filesystem::path& cwd = {}, const char* program = OLED_PROGRAM)
         : x11_(x11) {
-        std::vector<std::string> argv = {OLED_PROGRAM};
+        std::vector<std::string> argv = {program};
         argv.insert(argv.end(), args.begin(), args.end());
         environment.push_back("QT_QPA_PLATFORM=xcb");
         environment.push_back("DISPLAY=" + display);
-        program_ = Spawn(argv, {"QT_QPA_PLATFORM", "DISPLAY", "QT_SCALE_FACTOR"}, environment);
+        program_ =
+            Spawn(argv, {"QT_QPA_PLATFORM", "DISPLAY", "QT_SCALE_FACTOR"}, environment, false, cwd);
         for (int attempt = 0; program_.pid > 0 && attempt < 500 && !window_; ++attempt) {
             window_ = x11_.WindowOf(program_.pid);
             if (!window_) std::this_thread::sleep_for(20ms);
@@ -144,6 +193,7 @@ public:
         }
     }
     const std::optional<xcb_window_t>& Window() const { return window_; }
+    pid_t Pid() const { return program_.pid; }
 
     std::string Title() {
         const std::vector<std::uint8_t> title = x11_.Property(*window_, "_NET_WM_NAME");
@@ -176,8 +226,11 @@ TEST(Startup, TheWindowOpensWithItsTitlePlaceAndIconAndClosingEndsWithZero) {
             manager = Spawn({"/usr/bin/openbox"}, {"DISPLAY"}, {"DISPLAY=" + server.Display()});
         TX11 x11(server.Display());
         ASSERT_TRUE(x11.Connected());
-        for (int attempt = 0; framed && attempt < 250 && !x11.HasWindowManager(); ++attempt)
-            std::this_thread::sleep_for(20ms);
+        // Started only once the manager frames windows: one that has just started may drop the
+        // program's map request, and the window would never show.
+        if (framed) {
+            ASSERT_TRUE(x11.AwaitWindowManager(10000ms)) << "the window manager frames no window";
+        }
         ASSERT_EQ(x11.HasWindowManager(), framed);
 
         const TChild program = Spawn({OLED_PROGRAM}, {"QT_QPA_PLATFORM", "DISPLAY"},
@@ -228,8 +281,9 @@ TEST(Startup, TheWindowOpensWithItsTitlePlaceAndIconAndClosingEndsWithZero) {
 
 // The screen of 1280 x 800 is 640 x 400 at a scale factor of 2 and 853 x 533 at 1.5, where the
 // window would hang off the right or bottom edge: it opens moved the least that puts it wholly on
-// the screen. A picture pixel covers whole screen pixels: 1 x 1 at 1.5 (the part shown stays the
-// picture's top-left 128 x 32), 2 x 2 at 2.
+// the screen. At 3 the screen is 426.7 x 266.7 window pixels, which Qt rounds up: the window
+// still ends on the screen's last whole pixel. A picture pixel covers whole screen pixels: 1 x 1
+// at 1.5 (the part shown stays the picture's top-left 128 x 32), n x n at n.
 TEST(Startup, AtAnyScaleFactorTheWindowLiesOnTheScreenAndPicturePixelsAreSquares) {
     TXvfb server("1280x800x24");
     if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
@@ -243,9 +297,9 @@ TEST(Startup, AtAnyScaleFactorTheWindowLiesOnTheScreenAndPicturePixelsAreSquares
         xcb_rectangle_t bounds;  // in screen pixels
         int screenPixels;        // on a side, for one picture pixel
     } cases[] = {
-        {"1", {662, 336, 274, 196}, 1},
-        {"1.5", {869, 504, 411, 294}, 1},
-        {"2", {732, 408, 548, 392}, 2},
+        {"1", {662, 336, 274, 196}, 1}, {"1.5", {869, 504, 411, 294}, 1},
+        {"2", {732, 408, 548, 392}, 2}, {"3", {456, 210, 822, 588}, 3},
+        {"4", {184, 16, 1096, 784}, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + c.scale);
@@ -264,6 +318,8 @@ TEST(Startup, AtAnyScaleFactorTheWindowLiesOnTheScreenAndPicturePixelsAreSquares
         EXPECT_NEAR(bounds.height, c.bounds.height, 1);
         EXPECT_LE(bounds.x + bounds.width, 1280);
         EXPECT_LE(bounds.y + bounds.height, 800);
+        EXPECT_GE(bounds.x, 0);
+        EXPECT_GE(bounds.y, 0);
 
         // BitmapImage's place in the client area, scaled.
         const double scale = std::stod(c.scale);
@@ -291,6 +347,95 @@ TEST(Startup, AtAnyScaleFactorTheWindowLiesOnTheScreenAndPicturePixelsAreSquares
     }
 }
 
+// The process's window with the title, inside a frame or not.
+std::optional<xcb_window_t> WindowTitled(TX11& x11, const std::string& display, pid_t pid,
+                                         const std::string& title) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    std::vector<xcb_window_t> windows = {
+        xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root};
+    std::optional<xcb_window_t> found;
+    for (int depth = 0; depth < 2 && !found; ++depth) {
+        std::vector<xcb_window_t> children;
+        for (const xcb_window_t parent : windows) {
+            auto* tree =
+                xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+            for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i)
+                children.push_back(xcb_query_tree_children(tree)[i]);
+            free(tree);
+        }
+        for (const xcb_window_t child : children) {
+            const std::vector<std::uint8_t> name = x11.Property(child, "_NET_WM_NAME");
+            const std::vector<std::uint8_t> owner = x11.Property(child, "_NET_WM_PID");
+            std::uint32_t ownerPid = 0;
+            if (owner.size() == 4) std::memcpy(&ownerPid, owner.data(), 4);
+            if (std::string(name.begin(), name.end()) == title &&
+                ownerPid == static_cast<std::uint32_t>(pid))
+                found = child;
+        }
+        windows = children;
+    }
+    xcb_disconnect(connection);
+    return found;
+}
+
+// Under a window manager on a screen of 1280 x 800, at scale factors that make it small, the
+// window's frame lies wholly on the screen, and so does the open dialog (Qt's own would be taller
+// than the screen at 2): sized and moved onto it. At 4 the screen is 320 window pixels wide, less
+// than the least the dialog can be: it keeps its left edge and title bar on the screen.
+TEST(Startup, UnderAWindowManagerTheWindowAndItsDialogLieOnTheScreenAtAnyScaleFactor) {
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "no openbox";
+    TXvfb server("1280x800x24");
+    if (server.Display().empty()) GTEST_SKIP() << "no Xvfb to start";
+    const TChild manager =
+        Spawn({"/usr/bin/openbox"}, {"DISPLAY"}, {"DISPLAY=" + server.Display()});
+    TX11 x11(server.Display());
+    ASSERT_TRUE(x11.Connected());
+    ASSERT_TRUE(x11.AwaitWindowManager(10000ms)) << "the window manager frames no window";
+    TTempDir dir;
+    WriteBytes(dir / "logo.bmp", BitmapFile(128, 32, [](int, int) { return clBlack; }));
+    const auto onScreen = [](xcb_rectangle_t bounds, bool wholeWidth) {
+        return bounds.width > 0 && bounds.x >= 0 && bounds.y >= 0 &&
+               (!wholeWidth || bounds.x + bounds.width <= 1280) && bounds.y + bounds.height <= 800;
+    };
+    const auto text = [](xcb_rectangle_t r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) +
+               "x" + std::to_string(r.height);
+    };
+    const auto framedOnScreen = [&](TRunningProgram& program, xcb_window_t window, bool whole) {
+        xcb_rectangle_t bounds{};
+        const bool placed = program.Await([&] {
+            bounds = x11.OuterBounds(window);
+            return !x11.Property(window, "_NET_FRAME_EXTENTS").empty() && onScreen(bounds, whole);
+        });
+        EXPECT_TRUE(placed) << text(bounds);
+        return bounds;
+    };
+    for (const char* scale : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
+        const std::string factor = std::string("QT_SCALE_FACTOR=") + scale;
+        {
+            TRunningProgram program(x11, server.Display(), {}, {factor});
+            ASSERT_TRUE(program.Window()) << "no window appeared";
+            framedOnScreen(program, *program.Window(), true);
+        }
+        // The dialog as the load button opens it, over a form of the window's bounds.
+        TRunningProgram probe(x11, server.Display(), {dir / "logo.bmp"}, {factor}, {},
+                              OLED_DIALOG_PROBE);
+        std::optional<xcb_window_t> dialog;
+        ASSERT_TRUE(probe.Await([&] {
+            dialog = WindowTitled(x11, server.Display(), probe.Pid(), "開く");
+            return dialog.has_value();
+        })) << "no dialog appeared";
+        const xcb_rectangle_t bounds = framedOnScreen(probe, *dialog, std::string(scale) != "4");
+        if (std::string(scale) == "2") {
+            EXPECT_GE(bounds.height, 800 - 4) << "as tall as the screen lets it be";
+        }
+        x11.RequestClose(*dialog);
+    }
+    kill(manager.pid, SIGTERM);
+    WaitFor(manager.pid, 5000ms);
+}
+
 // oledcoe FILE opens the file once the window shows, as the dialog would; more than one is a
 // usage error.
 TEST(Startup, AFileNamedOnTheCommandLineIsOpenedAtStart) {
@@ -307,6 +452,13 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpenedAtStart) {
         EXPECT_TRUE(program.Await([&] { return program.Title() == "logo.bmp"; }))
             << program.Title();
     }
+    {
+        // After -- an argument that looks like an option is a file.
+        WriteBytes(dir / "-x.bmp", BitmapFile(128, 32, [](int, int) { return clBlack; }));
+        TRunningProgram program(x11, server.Display(), {"--", "-x.bmp"}, {}, dir.Path());
+        ASSERT_TRUE(program.Window());
+        EXPECT_TRUE(program.Await([&] { return program.Title() == "-x.bmp"; })) << program.Title();
+    }
 
     const TChild twice =
         Spawn({OLED_PROGRAM, dir / "a.bmp", dir / "b.bmp"}, {"QT_QPA_PLATFORM", "DISPLAY"},
@@ -317,6 +469,46 @@ TEST(Startup, AFileNamedOnTheCommandLineIsOpenedAtStart) {
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 2);
     EXPECT_NE(said.find("usage: oledcoe [FILE]"), std::string::npos) << said;
+}
+
+// The options are answered before any display is needed; the window opens only without them.
+TEST(Startup, HelpVersionAndUnknownOptionsAnswerWithoutOpeningTheWindow) {
+    TTempDir dir;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // what standard output starts with
+        const char* err;  // what standard error holds
+    } cases[] = {
+        {{"--help"}, 0, "Usage: oledcoe [OPTION]... [FILE]\n", ""},
+        {{"logo.bmp", "--help"}, 0, "Usage: oledcoe [OPTION]... [FILE]\n", ""},
+        {{"--version"}, 0, "oledcoe (oledcoe) ", ""},
+        {{"-x"}, 2, "", "oledcoe: unrecognised option '-x'\nTry 'oledcoe --help'.\n"},
+        {{"--helpme"}, 2, "", "oledcoe: unrecognised option '--helpme'\n"},
+        {{"-"}, 2, "", "oledcoe: unrecognised option '-'\n"},
+        {{"--", "--help"}, 1, "", "oledcoe: cannot start: no display to show the window on"},
+        {{"a.bmp", "b.bmp"}, 2, "", "usage: oledcoe [FILE]\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {OLED_PROGRAM};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const TFinished run = RunToEnd(argv, dir.Path());
+        ASSERT_TRUE(run.status && WIFEXITED(*run.status));
+        EXPECT_EQ(WEXITSTATUS(*run.status), c.status);
+        EXPECT_TRUE(run.out.starts_with(c.out)) << run.out;
+        if (*c.out == 0) {
+            EXPECT_EQ(run.out, "");
+        }
+        if (*c.err == 0) {
+            EXPECT_EQ(run.err, "");
+        }
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    const TFinished version = RunToEnd({OLED_PROGRAM, "--version"}, dir.Path());
+    EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << "one line";
+    // Nothing is written where it starts: no COE file, no settings.
+    EXPECT_EQ(EntriesOf(dir.Path()), std::vector<std::string>{});
 }
 
 // Without a display the program says why on standard error and ends with 1, not with a crash.

@@ -189,6 +189,7 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"-o", "x.xbm", "a"},
          "an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
          "--bit-order lsb, or --preset xbm"},
+        {{"--delays", "a"}, "--delays goes with --frames: one frame has no time"},
         {{"--c-type", "int", "a"},
          "invalid argument 'int' for '--c-type': uint8_t, 'unsigned char' or char"},
         {{"--c-style", "lvgl", "--pixel", "grey4", "a"},

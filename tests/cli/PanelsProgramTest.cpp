@@ -192,8 +192,8 @@ TEST_F(PanelsProgram, ABatchIntoAFolderAndAPictureFromAPipe) {
 TEST_F(PanelsProgram, AnAnimationsFrameTimesGoWithItsFrames) {
     // Pillow's animation: each frame shown for 100 ms.
     const std::string animation = PillowPicturesFolder() + "/anim.gif";
-    const TProgramRun c = RunProgram(
-        {"--frames", "--quiet", "--format", "c", "--name", "anim", "-o", "-", animation});
+    const TProgramRun c = RunProgram({"--frames", "--delays", "--quiet", "--format", "c", "--name",
+                                      "anim", "-o", "-", animation});
     ASSERT_EQ(c.exitCode, 0) << c.err;
     const std::size_t at = c.out.find("#define anim_FRAMES ");
     ASSERT_NE(at, std::string::npos);
@@ -205,18 +205,19 @@ TEST_F(PanelsProgram, AnAnimationsFrameTimesGoWithItsFrames) {
     EXPECT_NE(c.out.find(table + "};\n"), std::string::npos) << c.out;
 
     const TProgramRun mif =
-        RunProgram({"--frames", "--quiet", "--format", "mif", "-o", "-", animation});
+        RunProgram({"--frames", "--delays", "--quiet", "--format", "mif", "-o", "-", animation});
     ASSERT_EQ(mif.exitCode, 0);
     EXPECT_NE(mif.out.find("CONTENT BEGIN\n-- frame 0: 100 ms\n\t0000 : "), std::string::npos);
     EXPECT_NE(mif.out.find("-- frame " + std::to_string(frames - 1) + ": 100 ms\n"),
               std::string::npos);
     // The COE file says them ahead of its values, and reads back as it did.
     const std::string coe = dir_ / "anim.coe";
-    ASSERT_EQ(RunProgram({"--frames", "--quiet", "-o", coe, animation}).exitCode, 0);
+    ASSERT_EQ(RunProgram({"--frames", "--delays", "--quiet", "-o", coe, animation}).exitCode, 0);
     EXPECT_TRUE(ReadText(coe).starts_with("; frame 0: 100 ms\r\n; frame 1: 100 ms\r\n"));
     EXPECT_EQ(RunProgram({"--show", coe}).exitCode, 0);
-    // One picture has no table.
-    EXPECT_EQ(RunProgram({"--quiet", "--format", "c", "-o", "-", animation}).out.find("_delays"),
+    // Without --delays, the frames as they were.
+    EXPECT_EQ(RunProgram({"--frames", "--quiet", "--format", "c", "-o", "-", animation})
+                  .out.find("_delays"),
               std::string::npos);
 }
 

@@ -198,6 +198,27 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         EXPECT_EQ(ReadText(fs::path(dir_ / b.name).replace_extension(".coe")), "old") << b.name;
 }
 
+TEST_F(Oled2Coe, OfTwoPicturesWithOneOutputFileTheSecondIsRefused) {
+    const auto pointAt = [](int at) {
+        return BitmapFile(128, 32,
+                          [at](int x, int y) { return x == at && y == 0 ? clBlack : clWhite; });
+    };
+    const std::string first = Picture("logo.bmp", pointAt(0));
+    fs::create_directory(dir_ / "sub");
+    const std::string second = dir_ / "sub/../logo.bmp";
+    const std::string other = Picture("other.bmp", pointAt(1));
+    for (const char* jobs : {"-j1", "-j2", "-j8"}) {
+        SCOPED_TRACE(jobs);
+        fs::remove(dir_ / "logo.coe");
+        const TRun run = RunProgram({jobs, first, second, other});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, dir_ / "logo.coe" + "\n" + dir_ / "other.coe" + "\n");
+        EXPECT_EQ(run.err, "oled2coe: " + second + ": not converted: " + dir_ / "sub/../logo.coe" +
+                               " is also the output of " + first + "\n");
+        EXPECT_EQ(ValueOf(ReadText(dir_ / "logo.coe"), 511), "80");
+    }
+}
+
 TEST_F(Oled2Coe, WritesTheCoeTextToStandardOutput) {
     const TRun run = RunProgram({"-o", "-", Picture("known.bmp", KnownPicture())});
     EXPECT_EQ(run.exitCode, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include "core/Exception.h"
 #include "platform/controls/Button.h"
@@ -26,6 +27,14 @@ TEST(Application, QtsOwnTextsAreJapanese) {
     TestApplication();
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "キャンセル");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open").toStdString(), "開く");
+}
+
+// What Qt writes by locale (sizes, dates) follows the window's language too, whatever locale the
+// program was started under.
+TEST(Application, TheDefaultLocaleIsTheWindowsJapanese) {
+    TestApplication();
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+    EXPECT_EQ(QLocale().formattedDataSize(484).toStdString(), "484 バイト");
 }
 
 TEST(ExceptionDisplay, AnAbortShowsNothingButAtStartUpItIsShown) {

@@ -1,9 +1,11 @@
-// Replaces one file, for tests that watch the system calls of a replacement from outside:
+// Replaces one file, for tests that watch or stop a replacement from outside:
 //   replace_once PATH unnamed|named|held
+// named: as on a file system without unnamed files. held: the flushes left to a settlement.
 #include <cstdio>
 #include <string>
 
-#include "core/AtomicFile.h"
+#include "core/FileReplacement.h"
+#include "tests/core/SystemFaults.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -11,8 +13,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string road = argv[2];
-    AtomicFileTesting::SetUnnamedTemporaries(road != "named");
-    HoldFolderFlushes(road == "held");
-    const bool replaced = ReplaceWhole(argv[1], std::string(1728, 'n')) == TReplaceOutcome::Done;
-    return replaced && FlushHeldFolders() ? 0 : 1;
+    if (road == "named" && !SystemFaults::NoUnnamedFiles()) return 3;
+    TReplacementSession session(road == "held" ? TReplacementSession::TFlushes::Held
+                                               : TReplacementSession::TFlushes::Each);
+    const bool replaced = session.Replace(argv[1], std::string(1728, 'n')).Done();
+    return replaced && session.Settle().Done() ? 0 : 1;
 }

@@ -1,0 +1,112 @@
+// The panel's frames as a picture of how they light: shared by the command line's preview PNG and
+// the studio's preview, so the two never differ by a pixel.
+#include "core/PanelPicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr TRgb kBlack = {0, 0, 0};
+constexpr TRgb kParting = {0x50, 0x50, 0x50};
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<TRgb> PanelColourNamed(std::string_view name) {
+    if (name == "white") return TRgb{0xFF, 0xFF, 0xFF};
+    if (name == "blue") return TRgb{0x3C, 0xA0, 0xFF};
+    if (name == "yellow") return TRgb{0xFF, 0xD8, 0x00};
+    if (name.size() != 7 || name[0] != '#') return std::nullopt;
+    int channel[3];
+    for (int i = 0; i < 3; ++i) {
+        const int high = HexValue(name[1 + 2 * i]), low = HexValue(name[2 + 2 * i]);
+        if (high < 0 || low < 0) return std::nullopt;
+        channel[i] = high * 16 + low;
+    }
+    return TRgb{static_cast<std::uint8_t>(channel[0]), static_cast<std::uint8_t>(channel[1]),
+                static_cast<std::uint8_t>(channel[2])};
+}
+
+TPanelSheet PanelSheetOf(const std::vector<TInkGrid>& frames, const TPanelLook& look) {
+    TPanelSheet sheet;
+    const auto count = static_cast<int>(frames.size());
+    sheet.columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    sheet.rows = (count + sheet.columns - 1) / sheet.columns;
+    sheet.zoom = look.zoom;
+    sheet.gap = look.gap;
+    sheet.pitch = look.zoom + look.gap;
+    sheet.frameWidth = frames.front().Width() * sheet.pitch + look.gap;
+    sheet.frameHeight = frames.front().Height() * sheet.pitch + look.gap;
+    sheet.width = static_cast<std::uint64_t>(sheet.columns) *
+                      static_cast<std::uint64_t>(sheet.frameWidth + 1) -
+                  1;
+    sheet.height =
+        static_cast<std::uint64_t>(sheet.rows) * static_cast<std::uint64_t>(sheet.frameHeight + 1) -
+        1;
+    return sheet;
+}
+
+void PanelPictureRow(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit,
+                     std::uint64_t y, std::span<std::uint8_t> row) {
+    std::uint8_t* out = row.data();
+    const auto put = [&out](TRgb colour, int count) {
+        for (; count > 0; --count) {
+            *out++ = colour.red;
+            *out++ = colour.green;
+            *out++ = colour.blue;
+        }
+    };
+    const std::uint64_t band = static_cast<std::uint64_t>(sheet.frameHeight) + 1;
+    const std::uint64_t sheetRow = y / band;
+    const int inY = static_cast<int>(y % band);
+    for (int column = 0; column < sheet.columns; ++column) {
+        if (column > 0) put(kParting, 1);
+        const std::uint64_t index = sheetRow * static_cast<std::uint64_t>(sheet.columns) +
+                                    static_cast<std::uint64_t>(column);
+        // The parting line under a row of frames, and the cells no frame fills.
+        if (inY == sheet.frameHeight || index >= frames.size()) {
+            put(kParting, sheet.frameWidth);
+            continue;
+        }
+        if (inY % sheet.pitch < sheet.gap) {
+            put(kBlack, sheet.frameWidth);
+            continue;
+        }
+        const TInkGrid& frame = frames[static_cast<std::size_t>(index)];
+        const std::uint8_t* ink = frame.Row(inY / sheet.pitch);
+        for (int x = 0; x < frame.Width(); ++x) {
+            put(kBlack, sheet.gap);
+            put(ink[x] ? lit : kBlack, sheet.zoom);
+        }
+        put(kBlack, sheet.gap);
+    }
+}
+
+std::uint64_t PanelRowKey(const TPanelSheet& sheet, std::uint64_t y) {
+    const std::uint64_t band = static_cast<std::uint64_t>(sheet.frameHeight) + 1;
+    const std::uint64_t inY = y % band;
+    if (inY == static_cast<std::uint64_t>(sheet.frameHeight)) return ~std::uint64_t{0};
+    if (inY % static_cast<std::uint64_t>(sheet.pitch) < static_cast<std::uint64_t>(sheet.gap))
+        return ~std::uint64_t{1};
+    return y / band * band + inY / static_cast<std::uint64_t>(sheet.pitch);
+}
+
+void PanelPicture(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit,
+                  std::span<std::uint8_t> pixels, std::size_t stride) {
+    const std::size_t rowBytes = static_cast<std::size_t>(sheet.width) * 3;
+    for (std::uint64_t y = 0; y < sheet.height; ++y) {
+        const std::span<std::uint8_t> row = pixels.subspan(static_cast<std::size_t>(y) * stride);
+        if (y > 0 && PanelRowKey(sheet, y) == PanelRowKey(sheet, y - 1))
+            std::memcpy(row.data(), row.data() - stride, rowBytes);
+        else
+            PanelPictureRow(frames, sheet, lit, y, row);
+    }
+}

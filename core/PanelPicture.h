@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/InkGrid.h"
+
+struct TRgb {
+    std::uint8_t red = 0xFF, green = 0xFF, blue = 0xFF;
+    friend bool operator==(const TRgb&, const TRgb&) = default;
+};
+
+// A panel colour word: white, blue, yellow or #rrggbb.
+std::optional<TRgb> PanelColourNamed(std::string_view name);
+
+// How the panel's frames are drawn: lit pixels in the panel's colour on black, each pixel a
+// zoom x zoom square with a dark gap of `gap` pixels around it; several frames in a grid, row by
+// row, parted by a grey line.
+struct TPanelLook {
+    TRgb lit;
+    int zoom = 4;
+    int gap = 1;
+};
+
+// Where the frames go and how large the picture is.
+struct TPanelSheet {
+    int columns = 1, rows = 1;
+    int zoom = 4, gap = 1;
+    int pitch = 5;                        // a pixel and its gap
+    int frameWidth = 0, frameHeight = 0;  // with the gap on their far edges
+    std::uint64_t width = 0, height = 0;
+};
+
+// The sheet of `frames` (all of one size; at least one) at the look's zoom and gap.
+TPanelSheet PanelSheetOf(const std::vector<TInkGrid>& frames, const TPanelLook& look);
+
+// Sheet row y as RGB triples (3 x width bytes).
+void PanelPictureRow(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit,
+                     std::uint64_t y, std::span<std::uint8_t> row);
+
+// Which sheet rows are alike: equal keys for rows of the same pixels (the zoom rows of a pixel
+// square, every gap row, every parting line), so each is made once.
+std::uint64_t PanelRowKey(const TPanelSheet& sheet, std::uint64_t y);
+
+// The whole sheet as RGB triples, row after row with `stride` bytes a row (at least 3 x width).
+void PanelPicture(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit,
+                  std::span<std::uint8_t> pixels, std::size_t stride);

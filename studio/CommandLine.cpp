@@ -1,0 +1,83 @@
+#include "studio/CommandLine.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kProgram = "oled2coe";
+
+std::string DitherWord(TDither dither) {
+    switch (dither) {
+        case TDither::FloydSteinberg:
+            return "floyd-steinberg";
+        case TDither::Atkinson:
+            return "atkinson";
+        case TDither::Ordered:
+            return "ordered";
+        case TDither::None:
+            break;
+    }
+    return {};
+}
+
+// The panel's options, shared by converting and showing.
+void AddPanelOptions(std::string& line, const TStudioSettings& settings) {
+    const TPacking& packing = settings.packing;
+    const TPacking defaults;
+    if (packing.width != defaults.width || packing.height != defaults.height)
+        line += " --size " + std::to_string(packing.width) + "x" + std::to_string(packing.height);
+    if (packing.turn != defaults.turn) line += " --turn " + std::to_string(packing.turn);
+    if (packing.mirror) line += " --mirror";
+    if (packing.layout == TLayout::Rows) line += " --layout rows";
+    if (packing.bitOrder != DefaultBitOrder(packing.layout))
+        line += packing.bitOrder == TBitOrder::Lsb ? " --bit-order lsb" : " --bit-order msb";
+}
+
+}  // namespace
+
+std::string ShellWord(const std::string& word) {
+    constexpr std::string_view kPlain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=./,:@%";
+    const bool plain =
+        !word.empty() && word.find_first_not_of(kPlain) == std::string::npos && word.front() != '-';
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string CommandLineOf(const TStudioSettings& settings, const std::vector<std::string>& pictures,
+                          const std::string& output) {
+    std::string line(kProgram);
+    AddPanelOptions(line, settings);
+    if (FormatOfFile(output) != settings.format)
+        line += " --format " + NameOfFormat(settings.format);
+    const TInkOptions& ink = settings.ink;
+    if (ink.threshold) line += " --threshold " + std::to_string(*ink.threshold);
+    if (ink.blackBackground) line += " --background black";
+    if (ink.dither != TDither::None) line += " --dither " + DitherWord(ink.dither);
+    if (ink.invert) line += " --invert";
+    if (ink.fit) {
+        line += " --fit";
+    } else if (ink.offsetX != 0 || ink.offsetY != 0) {
+        line += " --offset " + std::to_string(ink.offsetX) + "," + std::to_string(ink.offsetY);
+    }
+    if (settings.allFrames) line += " --frames";
+    line += " -o " + ShellWord(output);
+    // A path that starts like an option is still an operand after "--".
+    bool optionLike = false;
+    for (const std::string& picture : pictures) optionLike |= picture.starts_with("-");
+    if (optionLike) line += " --";
+    for (const std::string& picture : pictures) line += " " + ShellWord(picture);
+    return line;
+}
+
+std::string ShowCommandLineOf(const TStudioSettings& settings, const std::string& memoryFile,
+                              TFormat format) {
+    std::string line(kProgram);
+    line += " --show";
+    AddPanelOptions(line, settings);
+    if (FormatOfFile(memoryFile) != format) line += " --format " + NameOfFormat(format);
+    line += " " + (memoryFile.starts_with("-") ? "-- " : std::string()) + ShellWord(memoryFile);
+    return line;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+// The studio's one door into the conversion library: every call the studio makes into the
+// readers, the ink rules, the packings and the memory formats goes through here, so the window
+// code never depends on where those live.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/InkGrid.h"
+#include "core/Packing.h"
+#include "core/PanelPicture.h"
+#include "core/ink/InkOptions.h"
+#include "core/ink/InkRules.h"
+#include "core/memory/MemoryFormat.h"
+#include "platform/graphics/Graphics.h"
+
+// Everything a conversion depends on, as oled2coe's options hold it.
+struct TStudioSettings {
+    TPacking packing;
+    TInkOptions ink;
+    TFormat format = TFormat::Coe;
+    bool allFrames = false;  // every frame of every picture into one memory (--frames)
+
+    friend bool operator==(const TStudioSettings&, const TStudioSettings&) = default;
+};
+
+// One frame of an opened picture: the decoded pixels stay in memory, so a change of a control
+// only recomputes the panel's region.
+struct TSourceFrame {
+    std::string path;     // the picture file it came from
+    int indexInFile = 0;  // 0 for the first (and for a still picture the only) frame
+    std::shared_ptr<const TArgbImage> image;
+};
+
+// Every frame of a picture file, each as it shows (an animation's frames drawn one over the
+// other). Failures are exceptions of the Exception family; nothing is kept of a failed file.
+std::vector<TSourceFrame> DecodePicture(const std::string& path);
+
+// What oled2coe warns about a picture under the settings.
+struct TInkWarning {
+    enum class TKind { Grey, Transparent, Cropped, Padded };
+    TKind kind = TKind::Grey;
+    long count = 0;          // grey or transparent pixels
+    bool ontoBlack = false;  // transparency composited onto black
+    int panelWidth = 0, panelHeight = 0;
+
+    friend bool operator==(const TInkWarning&, const TInkWarning&) = default;
+};
+
+// A frame converted: the ink as the picture shows it, the grid as the memory holds it (the
+// panel's scan order) and its bytes.
+struct TConvertedFrame {
+    TInkGrid picture;
+    TInkGrid panel;
+    std::vector<std::uint8_t> bytes;
+    std::vector<TInkWarning> warnings;
+};
+
+// Converts frames, keeping the panel-sized pixels of the last region it composited, so that a
+// change of the ink rule alone (threshold, dither, invert) does not composite or fit again.
+class TConverter {
+public:
+    TConvertedFrame Convert(const TSourceFrame& frame, const TStudioSettings& settings);
+
+private:
+    struct TRegionKey {
+        const TArgbImage* image = nullptr;
+        int width = 0, height = 0, left = 0, top = 0;
+        bool fit = false, black = false;
+        friend bool operator==(const TRegionKey&, const TRegionKey&) = default;
+    };
+    TRegionKey key_;
+    std::shared_ptr<const TArgbImage> keptImage_;  // keeps key_.image from being reused
+    TPanelPixels pixels_;
+};
+
+// The bytes of `frames` panel grids under the packing, and the frames a memory's bytes hold.
+std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
+                                    const TPacking& packing);
+
+// Where a panel pixel (scan order) lies in the memory of one frame.
+struct TBitPlace {
+    std::size_t address = 0;
+    int bit = 0;
+};
+TBitPlace BitPlaceOf(const TPacking& packing, int x, int y);
+
+// The grid as a module shows it with another init sequence: how the panel's scan directions
+// differ from the upright A1 C8 (segment remap flips columns, COM scan flips rows).
+TInkGrid ShownByModule(const TInkGrid& panel, bool flipColumns, bool flipRows);
+
+// A memory file's text, as oled2coe -o `outputPath` writes it.
+std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
+                           const TStudioSettings& settings, const std::string& outputPath);
+// The C header text of the memory, for the clipboard.
+std::string CArrayText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
+                       const TStudioSettings& settings, const std::string& name);
+
+// Replaces the file whole, or leaves it as it was and throws.
+void SaveWhole(const std::string& path, const std::string& contents);
+
+// The format a path's extension names.
+std::optional<TFormat> FormatOfFile(const std::string& path);
+std::string ExtensionOfFormat(TFormat format);
+std::string NameOfFormat(TFormat format);
+
+// The values a memory file holds, in address order (its format by extension, else `fallback`).
+std::vector<std::uint8_t> ReadMemory(const std::string& path, TFormat fallback);
+
+// Whether the path names a memory file rather than a picture.
+bool IsMemoryFile(const std::string& path);
+
+// A failure as the user is shown it: in English, or (japanese) in the window's Japanese where the
+// window has a text for it, with the line of a memory file's fault and the reason in brackets.
+std::string MessageOf(const std::exception& error, bool japanese);

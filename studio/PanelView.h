@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include <QImage>
+#include <QWidget>
+
+#include "core/InkGrid.h"
+#include "core/PanelPicture.h"
+
+// The panel as it lights, drawn by the same picture code as oled2coe's --preview-png: one device
+// pixel a picture pixel at a scale factor of 1. Hovering a pixel tells which one it is.
+class TPanelView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPanelView(QWidget* parent = nullptr);
+
+    void Show(const TInkGrid& frame, const TPanelLook& look);
+    const QImage& Picture() const { return picture_; }
+    QSize sizeHint() const override;
+
+signals:
+    // The panel pixel under the pointer; (-1, -1) when it left the panel.
+    void Hovered(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    TInkGrid frame_;
+    TPanelLook look_;
+    QImage picture_;
+    int hoveredX_ = -1, hoveredY_ = -1;
+};

@@ -1,0 +1,49 @@
+#include "studio/StudioApplication.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <tuple>
+
+std::vector<QTranslator*> TakeStudioTranslations(QApplication& application,
+                                                 const QString& studioFolder) {
+    std::vector<QTranslator*> installed;
+    const QLocale locale;
+    if (locale.language() != QLocale::Japanese) return installed;
+    // Qt's own dialogs and buttons, as the window takes them; without the package they stay
+    // English and the studio still works.
+    auto* qt = new QTranslator(&application);
+    auto* own = new QTranslator(&application);
+    for (const auto& [translator, name, folder] :
+         {std::tuple{qt, "qt", QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
+          std::tuple{own, "studio", studioFolder}}) {
+        if (translator->load(locale, name, "_", folder)) {
+            QCoreApplication::installTranslator(translator);
+            installed.push_back(translator);
+        } else {
+            delete translator;
+        }
+    }
+    return installed;
+}
+
+QString StudioCatalogueFolder() {
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString installed = QDir(programFolder).filePath("../share/oledcoe-studio");
+    if (QFileInfo::exists(installed + "/studio_ja.qm")) return QDir::cleanPath(installed);
+    return programFolder;
+}
+
+QIcon StudioIcon() {
+    QIcon icon;
+    const QDir icons(QCoreApplication::applicationDirPath() + "/../share/icons/hicolor");
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString file = icons.filePath(QStringLiteral("%1x%1/apps/oledcoe.png").arg(size));
+        if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}

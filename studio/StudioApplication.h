@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+class QApplication;
+class QIcon;
+class QTranslator;
+
+// The studio's language: Qt's own texts and the studio's in Japanese under a Japanese locale,
+// English otherwise. `studioFolder` holds the studio's compiled catalogue (studio_ja.qm). Gives the
+// translators it installed.
+std::vector<QTranslator*> TakeStudioTranslations(QApplication& application,
+                                                 const QString& studioFolder);
+
+// Where the studio's catalogue lies beside the running program: ../share/oledcoe-studio, or the
+// build folder of the program.
+QString StudioCatalogueFolder();
+
+// The program's icon from the files the package installs beside it (the icon theme's hicolor
+// sizes), read only when a size is drawn: looking the name up in the desktop's icon theme would
+// parse every theme's index first, a tenth of the start-up. Null when none is installed.
+QIcon StudioIcon();

@@ -1,0 +1,1061 @@
+#include "studio/StudioWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+#include "studio/ByteModel.h"
+#include "studio/CommandLine.h"
+#include "studio/PanelView.h"
+#include "studio/SourceView.h"
+
+namespace {
+
+struct TPreset {
+    int width, height;
+};
+constexpr TPreset kPresets[] = {{128, 32}, {128, 64}, {96, 16}, {64, 48}, {132, 64}};
+constexpr int kCustomPreset = 5;
+
+// The README's init sequences, each with the turn and mirror that suit it.
+struct TInit {
+    const char* name;
+    int turn;
+    bool mirror;
+    bool flipColumns, flipRows;  // how the module shows memory, against A1 C8
+};
+constexpr TInit kInits[] = {
+    {"A1 C8", 0, false, false, false},
+    {"A0 C0", 180, false, true, true},
+    {"A0 C8", 0, true, true, false},
+    {"A1 C0", 180, true, false, true},
+};
+
+constexpr TRgb kColours[] = {{0xFF, 0xFF, 0xFF}, {0x3C, 0xA0, 0xFF}, {0xFF, 0xD8, 0x00}};
+constexpr int kMaxRecent = 8;
+
+bool InJapanese() { return QLocale().language() == QLocale::Japanese; }
+
+std::string Local(const QString& path) { return path.toStdString(); }
+
+// The decoded picture shown without a copy: 0xAARRGGBB words are Qt's ARGB32 pixels. The image
+// keeps the picture alive for as long as it (or a copy of it) lives.
+QImage ImageOf(const std::shared_ptr<const TArgbImage>& image) {
+    auto* kept = new std::shared_ptr<const TArgbImage>(image);
+    return QImage(
+        reinterpret_cast<const uchar*>(image->pixels.data()), image->width, image->height,
+        static_cast<qsizetype>(image->width) * 4, QImage::Format_ARGB32,
+        [](void* held) { delete static_cast<std::shared_ptr<const TArgbImage>*>(held); }, kept);
+}
+
+QImage ImageOfGrid(const TInkGrid& grid, TRgb lit) {
+    QImage image(grid.Width(), grid.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < grid.Height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < grid.Width(); ++x)
+            line[x] = grid.At(x, y) ? qRgb(lit.red, lit.green, lit.blue) : qRgb(0, 0, 0);
+    }
+    return image;
+}
+
+// A form row whose label's mnemonic moves the focus to `buddy`, the first control of `field`.
+void AddRow(QFormLayout* form, const QString& label, QWidget* buddy, QLayout* field) {
+    auto* caption = new QLabel(label);
+    caption->setBuddy(buddy);
+    form->addRow(caption, field);
+}
+
+QComboBox* Choices(const QString& accessibleName, const QStringList& items) {
+    auto* box = new QComboBox;
+    box->addItems(items);
+    // Long choices show whole in the open list; the closed box keeps the column narrow.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+QSpinBox* Number(const QString& accessibleName, int low, int high, int value) {
+    auto* box = new QSpinBox;
+    box->setRange(low, high);
+    box->setValue(value);
+    box->setAccessibleName(accessibleName);
+    box->setKeyboardTracking(true);
+    return box;
+}
+
+}  // namespace
+
+TStudioWindow::TStudioWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("studio");
+    setAcceptDrops(true);
+    recompute_ = new QTimer(this);
+    recompute_->setSingleShot(true);
+    recompute_->setInterval(0);
+    connect(recompute_, &QTimer::timeout, this, &TStudioWindow::Recompute);
+    stripTimer_ = new QTimer(this);
+    stripTimer_->setSingleShot(true);
+    stripTimer_->setInterval(0);
+    connect(stripTimer_, &QTimer::timeout, this, &TStudioWindow::UpdateStrip);
+    showError = [this](const QString& message) {
+        QMessageBox::critical(this, tr("OLED Studio"), message);
+    };
+    askSavePath = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(
+            this, tr("Save memory file"), suggested,
+            tr("Memory files (*.coe *.mif *.mem *.hex *.bin *.h);;All files (*)"));
+    };
+    BuildControls();
+    BuildMenus();
+    LoadSettings();
+    Connect();
+    ReadControls();
+    UpdateTitle();
+    Recompute();
+}
+
+TStudioWindow::~TStudioWindow() = default;
+
+// ---- Building.
+
+void TStudioWindow::BuildControls() {
+    auto* controls = new QWidget;
+    auto* column = new QVBoxLayout(controls);
+    column->addWidget(BuildPanelGroup());
+    column->addWidget(BuildInkGroup());
+    column->addWidget(BuildPlacementGroup());
+    column->addWidget(BuildPreviewGroup());
+    column->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(controls);
+    scroll->setWidgetResizable(true);
+    // Wide enough for every control at first; narrower on a small screen, with a scroll bar.
+    const int controlsWidth = controls->sizeHint().width() + 24;
+    scroll->setMinimumWidth(std::min(controlsWidth, 280));
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(scroll);
+    splitter->addWidget(BuildViews());
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    splitter->setSizes({controlsWidth, 1280 - controlsWidth});
+    setCentralWidget(splitter);
+    statusBar()->setSizeGripEnabled(true);
+    // The first size shows the panel at zoom 4 beside every control, within the screen's room.
+    QSize size(1280, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(32, 48));
+    resize(size);
+}
+
+QWidget* TStudioWindow::BuildPanelGroup() {
+    auto* group = new QGroupBox(tr("Panel and memory"));
+    auto* form = new QFormLayout(group);
+    QStringList presets;
+    for (const TPreset& preset : kPresets)
+        presets << QStringLiteral("%1 × %2").arg(preset.width).arg(preset.height);
+    presets << tr("Custom");
+    sizePreset_ = Choices(tr("Panel size"), presets);
+    sizePreset_->setObjectName("sizePreset");
+    panelWidth_ = Number(tr("Panel width"), 1, 1024, 128);
+    panelWidth_->setObjectName("panelWidth");
+    panelHeight_ = Number(tr("Panel height"), 8, 1024, 32);
+    panelHeight_->setSingleStep(8);
+    panelHeight_->setObjectName("panelHeight");
+    auto* size = new QHBoxLayout;
+    size->addWidget(panelWidth_);
+    size->addWidget(new QLabel(QStringLiteral("×")));
+    size->addWidget(panelHeight_);
+    form->addRow(tr("&Size:"), sizePreset_);
+    AddRow(form, tr("Cus&tom:"), panelWidth_, size);
+
+    QStringList inits;
+    inits << tr("A1 C8 (most example inits)") << tr("A0 C0 (reset state)") << tr("A0 C8")
+          << tr("A1 C0");
+    init_ = Choices(tr("Controller init sequence"), inits);
+    init_->setObjectName("init");
+    init_->setToolTip(
+        tr("Segment remap and COM scan direction of the controller's init; sets "
+           "the turn and mirror that show the picture upright"));
+    form->addRow(tr("&Init:"), init_);
+    turn_ = Choices(tr("Turn"), {tr("0°"), tr("180°")});
+    turn_->setObjectName("turn");
+    mirror_ = new QCheckBox(tr("&Mirror"));
+    mirror_->setObjectName("mirror");
+    mirror_->setAccessibleName(tr("Mirror left to right"));
+    auto* orientation = new QHBoxLayout;
+    orientation->addWidget(turn_);
+    orientation->addWidget(mirror_);
+    AddRow(form, tr("T&urn:"), turn_, orientation);
+
+    layout_ = Choices(tr("Memory layout"), {tr("Pages (8-row bands)"), tr("Rows")});
+    layout_->setObjectName("layout");
+    form->addRow(tr("&Layout:"), layout_);
+    bitOrder_ = Choices(tr("Bit order"),
+                        {tr("First pixel in bit 0 (LSB)"), tr("First pixel in bit 7 (MSB)")});
+    bitOrder_->setObjectName("bitOrder");
+    form->addRow(tr("&Bit order:"), bitOrder_);
+    format_ =
+        Choices(tr("Memory format"), {tr("COE"), tr("MIF"), tr("$readmemh (.mem)"), tr("Intel HEX"),
+                                      tr("Raw bytes (.bin)"), tr("C header")});
+    format_->setObjectName("format");
+    form->addRow(tr("Form&at:"), format_);
+    return group;
+}
+
+QWidget* TStudioWindow::BuildInkGroup() {
+    auto* group = new QGroupBox(tr("Ink"));
+    auto* form = new QFormLayout(group);
+    rule_ = Choices(tr("Ink rule"),
+                    {tr("Window's rule (only pure white is blank)"), tr("Brightness threshold")});
+    rule_->setObjectName("rule");
+    form->addRow(tr("&Rule:"), rule_);
+    thresholdSlider_ = new QSlider(Qt::Horizontal);
+    thresholdSlider_->setRange(0, 255);
+    thresholdSlider_->setValue(128);
+    thresholdSlider_->setPageStep(16);
+    thresholdSlider_->setObjectName("thresholdSlider");
+    thresholdSlider_->setAccessibleName(tr("Threshold slider"));
+    threshold_ = Number(tr("Threshold"), 0, 255, 128);
+    threshold_->setObjectName("threshold");
+    auto* level = new QHBoxLayout;
+    level->addWidget(thresholdSlider_, 1);
+    level->addWidget(threshold_);
+    AddRow(form, tr("T&hreshold:"), thresholdSlider_, level);
+    dither_ = Choices(tr("Dither"), {tr("None"), tr("Floyd–Steinberg"), tr("Atkinson"),
+                                     tr("Ordered (8×8 Bayer)")});
+    dither_->setObjectName("dither");
+    form->addRow(tr("&Dither:"), dither_);
+    background_ = Choices(tr("Background"), {tr("White"), tr("Black")});
+    background_->setObjectName("background");
+    background_->setToolTip(
+        tr("What transparency, and beyond the edges under a threshold or "
+           "dither, is composited onto"));
+    form->addRow(tr("Bac&kground:"), background_);
+    invert_ = new QCheckBox(tr("I&nvert ink and blank"));
+    invert_->setObjectName("invert");
+    invert_->setAccessibleName(tr("Invert"));
+    form->addRow(QString(), invert_);
+    return group;
+}
+
+QWidget* TStudioWindow::BuildPlacementGroup() {
+    auto* group = new QGroupBox(tr("Placement and frames"));
+    auto* form = new QFormLayout(group);
+    constexpr int kFarthest = 1 << 20;
+    offsetX_ = Number(tr("Offset X"), -kFarthest, kFarthest, 0);
+    offsetX_->setObjectName("offsetX");
+    offsetY_ = Number(tr("Offset Y"), -kFarthest, kFarthest, 0);
+    offsetY_->setObjectName("offsetY");
+    auto* offset = new QHBoxLayout;
+    offset->addWidget(offsetX_);
+    offset->addWidget(new QLabel(QStringLiteral(",")));
+    offset->addWidget(offsetY_);
+    AddRow(form, tr("&Offset:"), offsetX_, offset);
+    fit_ = new QCheckBox(tr("Fit the whole &picture into the panel"));
+    fit_->setObjectName("fit");
+    fit_->setAccessibleName(tr("Fit"));
+    form->addRow(QString(), fit_);
+    allFrames_ = new QCheckBox(tr("&Join all frames into one memory"));
+    allFrames_->setObjectName("allFrames");
+    allFrames_->setAccessibleName(tr("All frames into one memory"));
+    form->addRow(QString(), allFrames_);
+    return group;
+}
+
+QWidget* TStudioWindow::BuildPreviewGroup() {
+    auto* group = new QGroupBox(tr("Preview"));
+    auto* form = new QFormLayout(group);
+    colour_ = Choices(tr("Panel colour"), {tr("White"), tr("Blue"), tr("Yellow"), tr("Other…")});
+    colour_->setObjectName("colour");
+    form->addRow(tr("&Colour:"), colour_);
+    zoom_ = Number(tr("Zoom"), 1, 64, 4);
+    zoom_->setObjectName("zoom");
+    gap_ = Number(tr("Pixel gap"), 0, 4, 1);
+    gap_->setObjectName("gap");
+    auto* look = new QHBoxLayout;
+    look->addWidget(zoom_);
+    look->addWidget(new QLabel(tr("gap")));
+    look->addWidget(gap_);
+    AddRow(form, tr("&Zoom:"), zoom_, look);
+    module_ = Choices(tr("Show the memory as"),
+                      {tr("Scan order (as --preview-png)"), tr("Module with A1 C8"),
+                       tr("Module with A0 C0"), tr("Module with A0 C8"), tr("Module with A1 C0")});
+    module_->setObjectName("module");
+    module_->setToolTip(tr("What a module driven with this init sequence shows of the memory"));
+    form->addRow(tr("Vie&w as:"), module_);
+    return group;
+}
+
+QWidget* TStudioWindow::BuildViews() {
+    panelView_ = new TPanelView;
+    panelView_->setObjectName("panelView");
+    panelView_->setAccessibleName(tr("Panel preview"));
+    auto* panelScroll = new QScrollArea;
+    panelScroll->setWidget(panelView_);
+    panelScroll->setAlignment(Qt::AlignCenter);
+    panelScroll->setObjectName("panelScroll");
+    QPalette dark = panelScroll->palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    panelScroll->setPalette(dark);
+    panelScroll->setBackgroundRole(QPalette::Window);
+    panelScroll->setMinimumHeight(200);
+    panelScroll->setWidgetResizable(false);
+
+    warningsLabel_ = new QLabel;
+    warningsLabel_->setObjectName("warnings");
+    warningsLabel_->setAccessibleName(tr("Warnings"));
+    warningsLabel_->setWordWrap(true);
+    warningsLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    warningsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    warningsLabel_->setMinimumWidth(160);
+    warningsLabel_->setMaximumWidth(240);
+    hoverLabel_ = new QLabel;
+    hoverLabel_->setObjectName("hover");
+    hoverLabel_->setAccessibleName(tr("Hovered pixel"));
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(tr("Warnings"))));
+    side->addWidget(warningsLabel_, 1);
+    side->addWidget(hoverLabel_);
+    auto* top = new QWidget;
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(0, 0, 0, 0);
+    topRow->addWidget(panelScroll, 1);
+    topRow->addLayout(side);
+
+    sourceView_ = new TSourceView;
+    sourceView_->setObjectName("sourceView");
+    sourceView_->setAccessibleName(tr("Source picture; drag or use the arrow keys to move it"));
+
+    frameStrip_ = new QListWidget;
+    frameStrip_->setObjectName("frames");
+    frameStrip_->setAccessibleName(tr("Frames"));
+    frameStrip_->setViewMode(QListView::IconMode);
+    frameStrip_->setFlow(QListView::LeftToRight);
+    frameStrip_->setWrapping(false);
+    frameStrip_->setMovement(QListView::Static);
+    frameStrip_->setIconSize(QSize(128, 32));
+    frameStrip_->setFixedHeight(84);
+    frameStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    frameStrip_->setVisible(false);  // until there are frames to choose from
+    // The panel's frames on the panel's own dark ground, as in the preview.
+    QPalette stripPalette = frameStrip_->palette();
+    stripPalette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    stripPalette.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    frameStrip_->setPalette(stripPalette);
+    frameStrip_->setSpacing(4);
+
+    byteModel_ = new TByteModel(this);
+    byteView_ = new QTableView;
+    byteView_->setObjectName("bytes");
+    byteView_->setAccessibleName(tr("Memory bytes by address"));
+    byteView_->setModel(byteModel_);
+    byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
+    byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    byteView_->horizontalHeader()->setDefaultSectionSize(24);
+    byteView_->verticalHeader()->setDefaultSectionSize(20);
+    byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    byteView_->setShowGrid(false);
+    byteView_->setMinimumWidth(220);
+
+    auto* lower = new QSplitter(Qt::Horizontal);
+    auto* left = new QWidget;
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->addWidget(sourceView_, 1);
+    leftColumn->addWidget(frameStrip_);
+    lower->addWidget(left);
+    lower->addWidget(byteView_);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 0);
+    lower->setSizes({400, 16 * 24 + 100});
+
+    commandLine_ = new QLineEdit;
+    commandLine_->setObjectName("commandLine");
+    commandLine_->setReadOnly(true);
+
+    commandLine_->setAccessibleName(tr("Equivalent oled2coe command line"));
+    commandLine_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* copy = new QPushButton(tr("Cop&y command"));
+    copy->setObjectName("copyCommand");
+    copy->setAccessibleName(tr("Copy the command line"));
+    connect(copy, &QPushButton::clicked, this, &TStudioWindow::CopyCommandLine);
+    auto* save = new QPushButton(tr("Save"));
+    save->setObjectName("save");
+    save->setAccessibleName(tr("Save"));
+    connect(save, &QPushButton::clicked, this, &TStudioWindow::Save);
+    auto* commandRow = new QHBoxLayout;
+    commandRow->addWidget(new QLabel(tr("Command:")));
+    commandRow->addWidget(commandLine_, 1);
+    commandRow->addWidget(copy);
+    commandRow->addWidget(save);
+
+    auto* views = new QSplitter(Qt::Vertical);
+    views->addWidget(top);
+    views->addWidget(lower);
+    views->setStretchFactor(1, 1);
+    auto* whole = new QWidget;
+    auto* wholeColumn = new QVBoxLayout(whole);
+    wholeColumn->addWidget(views, 1);
+    wholeColumn->addLayout(commandRow);
+    return whole;
+}
+
+void TStudioWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* open = file->addAction(tr("&Open…"), this, &TStudioWindow::Open);
+    open->setShortcut(QKeySequence::Open);
+    recentMenu_ = file->addMenu(tr("Open &Recent"));
+    file->addSeparator();
+    QAction* save = file->addAction(tr("&Save"), this, &TStudioWindow::Save);
+    save->setShortcut(QKeySequence::Save);
+    QAction* saveAs = file->addAction(tr("Save &As…"), this, &TStudioWindow::SaveAs);
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* copyC = edit->addAction(tr("Copy as &C Array"), this, &TStudioWindow::CopyCArray);
+    copyC->setShortcut(QKeySequence::Copy);
+    QAction* copyCommand =
+        edit->addAction(tr("Copy &Command Line"), this, &TStudioWindow::CopyCommandLine);
+    copyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [this] { zoom_->stepUp(); });
+    zoomIn->setShortcut(QKeySequence::ZoomIn);
+    QAction* zoomOut = view->addAction(tr("Zoom &Out"), this, [this] { zoom_->stepDown(); });
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    QAction* source =
+        view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
+    source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    UpdateRecentMenu();
+}
+
+void TStudioWindow::Connect() {
+    const auto changed = [this] { ControlsChanged(); };
+    for (QComboBox* box : {layout_, bitOrder_, format_, rule_, background_, dither_, module_})
+        connect(box, &QComboBox::currentIndexChanged, this, changed);
+    for (QSpinBox* box : {panelWidth_, panelHeight_, offsetX_, offsetY_, zoom_, gap_})
+        connect(box, &QSpinBox::valueChanged, this, changed);
+    for (QCheckBox* box : {invert_, fit_, allFrames_})
+        connect(box, &QCheckBox::toggled, this, changed);
+    connect(sizePreset_, &QComboBox::currentIndexChanged, this, [this] {
+        ShowSizeOfPreset();
+        ControlsChanged();
+    });
+    connect(init_, &QComboBox::currentIndexChanged, this, [this] {
+        ShowTurnOfInit();
+        ControlsChanged();
+    });
+    connect(turn_, &QComboBox::currentIndexChanged, this, [this] {
+        ShowInitOfTurn();
+        ControlsChanged();
+    });
+    connect(mirror_, &QCheckBox::toggled, this, [this] {
+        ShowInitOfTurn();
+        ControlsChanged();
+    });
+    connect(layout_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // Each layout's own bit order, as oled2coe takes it when --bit-order is not given.
+        if (!updatingControls_) bitOrder_->setCurrentIndex(index == 0 ? 0 : 1);
+    });
+    connect(thresholdSlider_, &QSlider::valueChanged, threshold_, &QSpinBox::setValue);
+    connect(threshold_, &QSpinBox::valueChanged, thresholdSlider_, &QSlider::setValue);
+    connect(threshold_, &QSpinBox::valueChanged, this, [this] {
+        // Moving the level means judging by it.
+        if (!updatingControls_ && rule_->currentIndex() == 0 && dither_->currentIndex() == 0)
+            rule_->setCurrentIndex(1);
+        ControlsChanged();
+    });
+    connect(colour_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index == 3 && !updatingControls_) {
+            const QColor chosen = QColorDialog::getColor(colour_->itemData(3).value<QColor>(), this,
+                                                         tr("Panel colour"));
+            if (chosen.isValid()) colour_->setItemData(3, chosen);
+        }
+        ControlsChanged();
+    });
+    connect(sourceView_, &TSourceView::Moved, this, &TStudioWindow::Nudge);
+    connect(panelView_, &TPanelView::Hovered, this, &TStudioWindow::ShowHovered);
+    connect(frameStrip_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row == current_ || row >= static_cast<int>(frames_.size())) return;
+        current_ = row;
+        ControlsChanged();
+    });
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TStudioWindow::UpdateRecentMenu);
+}
+
+// ---- Reacting.
+
+void TStudioWindow::ControlsChanged() {
+    if (updatingControls_) return;
+    recompute_->start();
+}
+
+void TStudioWindow::ShowSizeOfPreset() {
+    const int preset = sizePreset_->currentIndex();
+    const bool custom = preset == kCustomPreset;
+    panelWidth_->setEnabled(custom);
+    panelHeight_->setEnabled(custom);
+    if (custom) return;
+    updatingControls_ = true;
+    panelWidth_->setValue(kPresets[preset].width);
+    panelHeight_->setValue(kPresets[preset].height);
+    updatingControls_ = false;
+}
+
+void TStudioWindow::ShowTurnOfInit() {
+    if (updatingControls_) return;
+    const TInit& init = kInits[init_->currentIndex()];
+    updatingControls_ = true;
+    turn_->setCurrentIndex(init.turn == 0 ? 0 : 1);
+    mirror_->setChecked(init.mirror);
+    updatingControls_ = false;
+}
+
+void TStudioWindow::ShowInitOfTurn() {
+    if (updatingControls_) return;
+    const int turn = turn_->currentIndex() == 0 ? 0 : 180;
+    for (int i = 0; i < 4; ++i)
+        if (kInits[i].turn == turn && kInits[i].mirror == mirror_->isChecked()) {
+            updatingControls_ = true;
+            init_->setCurrentIndex(i);
+            updatingControls_ = false;
+        }
+}
+
+void TStudioWindow::ReadControls() {
+    TStudioSettings s;
+    s.packing.width = panelWidth_->value();
+    s.packing.height = panelHeight_->value() / 8 * 8;
+    s.packing.turn = turn_->currentIndex() == 0 ? 0 : 180;
+    s.packing.mirror = mirror_->isChecked();
+    s.packing.layout = layout_->currentIndex() == 0 ? TLayout::Pages : TLayout::Rows;
+    s.packing.bitOrder = bitOrder_->currentIndex() == 0 ? TBitOrder::Lsb : TBitOrder::Msb;
+    s.format = static_cast<TFormat>(format_->currentIndex());
+    const bool threshold = rule_->currentIndex() == 1;
+    if (threshold) s.ink.threshold = threshold_->value();
+    s.ink.blackBackground = background_->currentIndex() == 1;
+    s.ink.dither = static_cast<TDither>(dither_->currentIndex());
+    s.ink.invert = invert_->isChecked();
+    s.ink.fit = fit_->isChecked();
+    if (!s.ink.fit) {
+        s.ink.offsetX = offsetX_->value();
+        s.ink.offsetY = offsetY_->value();
+    }
+    s.allFrames = allFrames_->isChecked();
+    settings_ = s;
+    offsetX_->setEnabled(!s.ink.fit && !memory_);
+    offsetY_->setEnabled(!s.ink.fit && !memory_);
+    for (QWidget* ink : std::initializer_list<QWidget*>{rule_, dither_, background_, invert_, fit_})
+        ink->setEnabled(!memory_);
+    thresholdSlider_->setEnabled(!memory_);
+    threshold_->setEnabled(!memory_);
+}
+
+TPanelLook TStudioWindow::Look() const {
+    TPanelLook look;
+    const int colour = colour_->currentIndex();
+    if (colour < 3) {
+        look.lit = kColours[colour];
+    } else {
+        const QColor chosen = colour_->itemData(3).value<QColor>();
+        look.lit =
+            TRgb{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+                 static_cast<std::uint8_t>(chosen.blue())};
+    }
+    look.zoom = zoom_->value();
+    look.gap = gap_->value();
+    return look;
+}
+
+TInkGrid TStudioWindow::ShownGrid(const TInkGrid& panel) const {
+    const int module = module_->currentIndex();
+    if (module == 0) return panel;
+    const TInit& init = kInits[module - 1];
+    return ShownByModule(panel, init.flipColumns, init.flipRows);
+}
+
+QString TStudioWindow::WarningText(const TInkWarning& warning) const {
+    const int count = static_cast<int>(warning.count);
+    switch (warning.kind) {
+        case TInkWarning::TKind::Grey:
+            return tr("%n grey pixel(s) count as ink; a threshold of 128 judges by brightness",
+                      nullptr, count);
+        case TInkWarning::TKind::Transparent:
+            return warning.ontoBlack
+                       ? tr("%n transparent pixel(s) composited onto black", nullptr, count)
+                       : tr("%n transparent pixel(s) composited onto white", nullptr, count);
+        case TInkWarning::TKind::Cropped:
+            return tr("The picture is larger than the %1×%2 panel and is cropped; Fit scales it "
+                      "to fit")
+                .arg(warning.panelWidth)
+                .arg(warning.panelHeight);
+        case TInkWarning::TKind::Padded:
+            return tr("The picture does not fill the %1×%2 panel and is padded with ink; Fit "
+                      "scales it to fit")
+                .arg(warning.panelWidth)
+                .arg(warning.panelHeight);
+    }
+    return {};
+}
+
+// A memory file's frame under the panel chosen; the whole memory stays as it was read.
+void TStudioWindow::ShowMemoryFrame() {
+    const std::vector<TInkGrid> frames = PanelFramesOf(*memory_, settings_.packing);
+    const std::size_t frameBytes = settings_.packing.FrameBytes();
+    if (frames.empty() || memory_->size() % frameBytes != 0)
+        warnings_ << tr("The memory holds %1 bytes, not whole frames of %2 bytes for this panel "
+                        "and layout")
+                         .arg(memory_->size())
+                         .arg(frameBytes);
+    current_ = std::clamp(current_, 0, std::max(0, static_cast<int>(frames.size()) - 1));
+    shownPanel_ = frames.empty() ? TInkGrid(settings_.packing.width, settings_.packing.height)
+                                 : frames[static_cast<std::size_t>(current_)];
+    const std::size_t begin = std::min(memory_->size(), current_ * frameBytes);
+    const std::size_t end = std::min(memory_->size(), begin + frameBytes);
+    byteModel_->SetBytes({memory_->begin() + static_cast<std::ptrdiff_t>(begin),
+                          memory_->begin() + static_cast<std::ptrdiff_t>(end)});
+}
+
+// A picture's frame converted under the settings: only its panel region is made anew.
+void TStudioWindow::ShowPictureFrame() {
+    current_ = std::clamp(current_, 0, static_cast<int>(frames_.size()) - 1);
+    const TSourceFrame& frame = frames_[static_cast<std::size_t>(current_)];
+    shown_ = converter_.Convert(frame, settings_);
+    shownPanel_ = shown_.panel;
+    byteModel_->SetBytes(shown_.bytes);
+    for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
+    const TInkOptions& ink = settings_.ink;
+    sourceView_->SetRegion(ink.fit ? QRect(0, 0, frame.image->width, frame.image->height)
+                                   : QRect(ink.offsetX, ink.offsetY, settings_.packing.width,
+                                           settings_.packing.height));
+}
+
+void TStudioWindow::ShowWarnings() {
+    if (warnings_.isEmpty()) {
+        warningsLabel_->setText(frames_.empty() && !memory_ ? QString() : tr("None"));
+        return;
+    }
+    QString text;
+    for (const QString& warning : warnings_)
+        text +=
+            QStringLiteral("<p style='margin-bottom:6px'>⚠ %1</p>").arg(warning.toHtmlEscaped());
+    warningsLabel_->setText(text);
+}
+
+void TStudioWindow::Recompute() {
+    recompute_->stop();
+    ++recomputations_;
+    ReadControls();
+    warnings_.clear();
+    if (memory_) {
+        ShowMemoryFrame();
+    } else if (!frames_.empty()) {
+        ShowPictureFrame();
+    } else {
+        shownPanel_ = TInkGrid(settings_.packing.width, settings_.packing.height);
+        byteModel_->SetBytes({});
+    }
+    commandLine_->setText(CommandLine());
+    commandLine_->setPlaceholderText(
+        frames_.empty() && !memory_
+            ? tr("Open a picture to see the oled2coe command line of these settings")
+            : tr("oled2coe writes a later frame of a GIF only with all its frames: join them "
+                 "into one memory for a command line"));
+    panelView_->Show(ShownGrid(shownPanel_), Look());
+    ShowWarnings();
+    stripTimer_->start();
+}
+
+void TStudioWindow::Refresh() {
+    if (recompute_->isActive()) Recompute();
+    if (stripTimer_->isActive()) UpdateStrip();
+}
+
+void TStudioWindow::UpdateStrip() {
+    stripTimer_->stop();
+    const TPanelLook look = Look();
+    std::vector<TInkGrid> grids;
+    if (memory_) {
+        for (const TInkGrid& panel : PanelFramesOf(*memory_, settings_.packing))
+            grids.push_back(ShownGrid(panel));
+    } else if (frames_.size() > 1) {
+        TConverter converter;
+        for (const TSourceFrame& frame : frames_)
+            grids.push_back(ShownGrid(converter.Convert(frame, settings_).panel));
+    }
+    if (frameStrip_->isVisibleTo(this) != (grids.size() > 1))
+        frameStrip_->setVisible(grids.size() > 1);
+    const QSignalBlocker block(frameStrip_);
+    if (frameStrip_->count() != static_cast<int>(grids.size())) {
+        frameStrip_->clear();
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            frameStrip_->addItem(new QListWidgetItem(QString::number(i + 1)));
+    }
+    for (std::size_t i = 0; i < grids.size(); ++i) {
+        QListWidgetItem* item = frameStrip_->item(static_cast<int>(i));
+        item->setIcon(QIcon(QPixmap::fromImage(ImageOfGrid(grids[i], look.lit))));
+        item->setToolTip(frames_.empty()
+                             ? tr("Frame %1").arg(i + 1)
+                             : QFileInfo(QString::fromStdString(frames_[i].path)).fileName());
+    }
+    frameStrip_->setCurrentRow(current_);
+}
+
+void TStudioWindow::ShowHovered(int x, int y) {
+    if (x < 0 || shownPanel_.Width() == 0) {
+        hoverLabel_->clear();
+        byteModel_->Mark(-1);
+        return;
+    }
+    // The view may show the memory as a module flips it: back to the scan order first.
+    const int module = module_->currentIndex();
+    if (module > 0) {
+        const TInit& init = kInits[module - 1];
+        if (init.flipColumns) x = shownPanel_.Width() - 1 - x;
+        if (init.flipRows) y = shownPanel_.Height() - 1 - y;
+    }
+    const TBitPlace place = BitPlaceOf(settings_.packing, x, y);
+    const std::size_t frameBytes = settings_.packing.FrameBytes();
+    const std::size_t address = static_cast<std::size_t>(current_) * frameBytes + place.address;
+    const auto& bytes = byteModel_->Bytes();
+    const int value = place.address < bytes.size() ? bytes[place.address] : 0;
+    hoverLabel_->setText(tr("Pixel (%1, %2): address 0x%3, byte 0x%4, bit %5")
+                             .arg(x)
+                             .arg(y)
+                             .arg(address, 4, 16, QLatin1Char('0'))
+                             .arg(value, 2, 16, QLatin1Char('0'))
+                             .arg(place.bit));
+    byteModel_->Mark(static_cast<long long>(place.address));
+    byteView_->scrollTo(byteModel_->IndexOf(static_cast<long long>(place.address)));
+}
+
+void TStudioWindow::Nudge(int dx, int dy) {
+    if (frames_.empty() || fit_->isChecked()) return;
+    // The picture moves under the frame, so the region moves the other way.
+    offsetX_->setValue(offsetX_->value() - dx);
+    offsetY_->setValue(offsetY_->value() - dy);
+}
+
+// ---- Files.
+
+void TStudioWindow::Fail(const std::exception& error) {
+    const QString message = QString::fromStdString(MessageOf(error, InJapanese()));
+    statusBar()->showMessage(message, 10000);
+    if (showError) showError(message);
+}
+
+bool TStudioWindow::OpenFiles(const QStringList& paths) {
+    if (paths.isEmpty()) return false;
+    try {
+        if (paths.size() == 1 && IsMemoryFile(Local(paths.front()))) {
+            std::vector<std::uint8_t> bytes =
+                ReadMemory(Local(paths.front()), static_cast<TFormat>(format_->currentIndex()));
+            memory_ = std::move(bytes);
+            memoryPath_ = paths.front();
+            memoryFormat_ = FormatOfFile(Local(paths.front()))
+                                .value_or(static_cast<TFormat>(format_->currentIndex()));
+            frames_.clear();
+            sourceView_->SetPicture({});
+            if (const auto format = FormatOfFile(Local(paths.front()))) {
+                updatingControls_ = true;
+                format_->setCurrentIndex(static_cast<int>(*format));
+                updatingControls_ = false;
+            }
+        } else {
+            std::vector<TSourceFrame> frames;
+            for (const QString& path : paths) {
+                std::vector<TSourceFrame> more = DecodePicture(Local(path));
+                std::move(more.begin(), more.end(), std::back_inserter(frames));
+            }
+            frames_ = std::move(frames);
+            memory_.reset();
+            memoryPath_.clear();
+            sourceView_->SetPicture(ImageOf(frames_.front().image));
+            if (frames_.size() > 1) {
+                const QSignalBlocker block(allFrames_);
+                allFrames_->setChecked(true);
+            }
+        }
+    } catch (const std::exception& error) {
+        Fail(error);
+        return false;
+    }
+    current_ = 0;
+    savedPath_.clear();
+    frameStrip_->clear();
+    lastFolder_ = QFileInfo(paths.front()).absolutePath();
+    Remember(paths);
+    UpdateTitle();
+    statusBar()->showMessage(tr("Opened %1").arg(QFileInfo(paths.front()).fileName()), 4000);
+    Recompute();
+    return true;
+}
+
+void TStudioWindow::Open() {
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, tr("Open pictures or a memory file"), lastFolder_,
+        tr("Pictures and memory files (*.bmp *.ico *.emf *.wmf *.png *.jpg *.jpeg *.gif *.coe "
+           "*.mif *.mem *.hex *.bin *.h);;All files (*)"));
+    if (!paths.isEmpty()) OpenFiles(paths);
+}
+
+std::vector<std::uint8_t> TStudioWindow::ExportBytes() {
+    Refresh();
+    if (memory_) return *memory_;
+    if (frames_.empty()) return {};
+    if (!settings_.allFrames) return shown_.bytes;
+    std::vector<std::uint8_t> bytes;
+    TConverter converter;
+    for (const TSourceFrame& frame : frames_) {
+        const std::vector<std::uint8_t> more = converter.Convert(frame, settings_).bytes;
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+    return bytes;
+}
+
+bool TStudioWindow::SaveTo(const QString& path) {
+    if (frames_.empty() && !memory_) return false;
+    Refresh();
+    TStudioSettings settings = settings_;
+    if (const auto format = FormatOfFile(Local(path))) {
+        settings.format = *format;
+        if (static_cast<int>(*format) != format_->currentIndex()) {
+            format_->setCurrentIndex(static_cast<int>(*format));
+            Refresh();
+        }
+    }
+    try {
+        const std::vector<std::uint8_t> bytes = ExportBytes();
+        const std::size_t frameBytes = settings.packing.FrameBytes();
+        const std::size_t frames =
+            frameBytes ? std::max<std::size_t>(1, bytes.size() / frameBytes) : 1;
+        SaveWhole(Local(path), MemoryFileText(bytes, frames, settings, Local(path)));
+    } catch (const std::exception& error) {
+        Fail(error);
+        return false;
+    }
+    savedPath_ = path;
+    lastFolder_ = QFileInfo(path).absolutePath();
+    commandLine_->setText(CommandLine());
+    UpdateTitle();
+    statusBar()->showMessage(tr("Saved %1").arg(path), 4000);
+    return true;
+}
+
+void TStudioWindow::Save() {
+    if (savedPath_.isEmpty()) return SaveAs();
+    SaveTo(savedPath_);
+}
+
+void TStudioWindow::SaveAs() {
+    if (frames_.empty() && !memory_) return;
+    const QString path = askSavePath ? askSavePath(SuggestedOutput()) : QString();
+    if (!path.isEmpty()) SaveTo(path);
+}
+
+QString TStudioWindow::SuggestedOutput() const {
+    if (!savedPath_.isEmpty()) return savedPath_;
+    const QString source = memory_           ? memoryPath_
+                           : frames_.empty() ? QString()
+                                             : QString::fromStdString(frames_.front().path);
+    if (source.isEmpty()) return lastFolder_;
+    const QFileInfo info(source);
+    return info.absolutePath() + "/" + info.completeBaseName() +
+           QString::fromStdString(ExtensionOfFormat(settings_.format));
+}
+
+std::vector<std::string> TStudioWindow::PicturePaths() const {
+    std::vector<std::string> paths;
+    if (settings_.allFrames) {
+        for (const TSourceFrame& frame : frames_)
+            if (frame.indexInFile == 0) paths.push_back(frame.path);
+    } else if (!frames_.empty()) {
+        paths.push_back(frames_[static_cast<std::size_t>(current_)].path);
+    }
+    return paths;
+}
+
+QString TStudioWindow::CommandLine() const {
+    if (memory_)
+        return QString::fromStdString(
+            ShowCommandLineOf(settings_, Local(memoryPath_), memoryFormat_));
+    if (frames_.empty()) return {};
+    // oled2coe converts a GIF's later frames only together with the others.
+    if (!settings_.allFrames && frames_[static_cast<std::size_t>(current_)].indexInFile > 0)
+        return {};
+    return QString::fromStdString(
+        CommandLineOf(settings_, PicturePaths(), Local(SuggestedOutput())));
+}
+
+QString TStudioWindow::CArray() {
+    const std::vector<std::uint8_t> bytes = ExportBytes();
+    if (bytes.empty()) return {};
+    const std::size_t frameBytes = settings_.packing.FrameBytes();
+    const QString output = SuggestedOutput();
+    return QString::fromStdString(
+        CArrayText(bytes, std::max<std::size_t>(1, bytes.size() / frameBytes), settings_,
+                   Local(QFileInfo(output).completeBaseName())));
+}
+
+QStringList TStudioWindow::Warnings() const { return warnings_; }
+
+void TStudioWindow::CopyCArray() {
+    const QString text = CArray();
+    if (text.isEmpty()) return;
+    QApplication::clipboard()->setText(text);
+    statusBar()->showMessage(tr("Copied the memory as a C array"), 4000);
+}
+
+void TStudioWindow::CopyCommandLine() {
+    Refresh();
+    const QString text = CommandLine();
+    if (text.isEmpty()) return;
+    QApplication::clipboard()->setText(text);
+    statusBar()->showMessage(tr("Copied the command line"), 4000);
+}
+
+void TStudioWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TStudioWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    // After the drop is done, so that a message box doesn't hold the file manager's drag.
+    QTimer::singleShot(0, this, [this, paths] { OpenFiles(paths); });
+}
+
+void TStudioWindow::closeEvent(QCloseEvent* event) {
+    StoreSettings();
+    QSettings().setValue("window/geometry", saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+void TStudioWindow::Remember(const QStringList& paths) {
+    for (const QString& path : paths) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        recent_.removeAll(absolute);
+        recent_.prepend(absolute);
+    }
+    while (recent_.size() > kMaxRecent) recent_.removeLast();
+}
+
+void TStudioWindow::UpdateRecentMenu() {
+    recentMenu_->clear();
+    for (const QString& path : recent_)
+        recentMenu_
+            ->addAction(QFileInfo(path).fileName(), this, [this, path] { OpenFiles({path}); })
+            ->setToolTip(path);
+    recentMenu_->setEnabled(!recent_.isEmpty());
+}
+
+void TStudioWindow::UpdateTitle() {
+    QString shown = memory_           ? memoryPath_
+                    : frames_.empty() ? QString()
+                                      : QString::fromStdString(frames_.front().path);
+    setWindowTitle(shown.isEmpty() ? tr("OLED Studio")
+                                   : tr("%1 — OLED Studio").arg(QFileInfo(shown).fileName()));
+}
+
+// ---- Settings between runs.
+
+void TStudioWindow::LoadSettings() {
+    QSettings stored;
+    updatingControls_ = true;
+    sizePreset_->setCurrentIndex(stored.value("panel/preset", 0).toInt());
+    panelWidth_->setValue(stored.value("panel/width", 128).toInt());
+    panelHeight_->setValue(stored.value("panel/height", 32).toInt());
+    turn_->setCurrentIndex(stored.value("panel/turn", 1).toInt());
+    mirror_->setChecked(stored.value("panel/mirror", false).toBool());
+    layout_->setCurrentIndex(stored.value("memory/layout", 0).toInt());
+    bitOrder_->setCurrentIndex(stored.value("memory/bitOrder", 0).toInt());
+    format_->setCurrentIndex(stored.value("memory/format", 0).toInt());
+    rule_->setCurrentIndex(stored.value("ink/rule", 0).toInt());
+    threshold_->setValue(stored.value("ink/threshold", 128).toInt());
+    thresholdSlider_->setValue(threshold_->value());
+    background_->setCurrentIndex(stored.value("ink/background", 0).toInt());
+    invert_->setChecked(stored.value("ink/invert", false).toBool());
+    dither_->setCurrentIndex(stored.value("ink/dither", 0).toInt());
+    fit_->setChecked(stored.value("placement/fit", false).toBool());
+    colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
+    colour_->setCurrentIndex(stored.value("preview/colour", 0).toInt());
+    zoom_->setValue(stored.value("preview/zoom", 4).toInt());
+    gap_->setValue(stored.value("preview/gap", 1).toInt());
+    module_->setCurrentIndex(stored.value("preview/module", 0).toInt());
+    lastFolder_ = stored.value("files/lastFolder").toString();
+    recent_ = stored.value("files/recent").toStringList();
+    updatingControls_ = false;
+    ShowInitOfTurn();
+    const bool custom = sizePreset_->currentIndex() == kCustomPreset;
+    panelWidth_->setEnabled(custom);
+    panelHeight_->setEnabled(custom);
+    if (!custom) ShowSizeOfPreset();
+    restoreGeometry(stored.value("window/geometry").toByteArray());
+}
+
+void TStudioWindow::StoreSettings() const {
+    QSettings stored;
+    stored.setValue("panel/preset", sizePreset_->currentIndex());
+    stored.setValue("panel/width", panelWidth_->value());
+    stored.setValue("panel/height", panelHeight_->value());
+    stored.setValue("panel/turn", turn_->currentIndex());
+    stored.setValue("panel/mirror", mirror_->isChecked());
+    stored.setValue("memory/layout", layout_->currentIndex());
+    stored.setValue("memory/bitOrder", bitOrder_->currentIndex());
+    stored.setValue("memory/format", format_->currentIndex());
+    stored.setValue("ink/rule", rule_->currentIndex());
+    stored.setValue("ink/threshold", threshold_->value());
+    stored.setValue("ink/background", background_->currentIndex());
+    stored.setValue("ink/invert", invert_->isChecked());
+    stored.setValue("ink/dither", dither_->currentIndex());
+    stored.setValue("placement/fit", fit_->isChecked());
+    stored.setValue("preview/colour", colour_->currentIndex());
+    stored.setValue("preview/otherColour", colour_->itemData(3));
+    stored.setValue("preview/zoom", zoom_->value());
+    stored.setValue("preview/gap", gap_->value());
+    stored.setValue("preview/module", module_->currentIndex());
+    stored.setValue("files/lastFolder", lastFolder_);
+    stored.setValue("files/recent", recent_);
+}

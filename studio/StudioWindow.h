@@ -1,0 +1,162 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "studio/Engine.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class TByteModel;
+class TPanelView;
+class TSourceView;
+
+// The studio: every option of oled2coe as a control, the panel preview recomputed as they change,
+// and the export with the command line that writes the same bytes.
+class TStudioWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TStudioWindow(QWidget* parent = nullptr);
+    ~TStudioWindow() override;
+
+    // Opens pictures (several become the frames of one animation) or one memory file. A file that
+    // fails leaves what was shown before; false then, after the message.
+    bool OpenFiles(const QStringList& paths);
+    // Writes the export to `path` whole (the format from its extension when it names one).
+    bool SaveTo(const QString& path);
+
+    // What the export holds now, and its command line (empty without a picture).
+    std::vector<std::uint8_t> ExportBytes();
+    QString CommandLine() const;
+    QString CArray();
+    QStringList Warnings() const;
+    int FrameCount() const { return static_cast<int>(frames_.size()); }
+    const TStudioSettings& Settings() const { return settings_; }
+    // Brings the preview and everything shown up to date now, rather than at the next turn of the
+    // event loop.
+    void Refresh();
+    // How often the preview was recomputed: changes that come together are one recomputation.
+    int Recomputations() const { return recomputations_; }
+
+    // How failures reach the user; a message box unless replaced (the tests record them).
+    std::function<void(const QString& message)> showError;
+    // Where Save As asks for a path; a dialog unless replaced.
+    std::function<QString(const QString& suggested)> askSavePath;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildPanelGroup();
+    QWidget* BuildInkGroup();
+    QWidget* BuildPlacementGroup();
+    QWidget* BuildPreviewGroup();
+    QWidget* BuildViews();
+    void BuildMenus();
+    void Connect();
+
+    void Open();
+    void Save();
+    void SaveAs();
+    void CopyCArray();
+    void CopyCommandLine();
+
+    void ControlsChanged();
+    void ReadControls();
+    void ShowSizeOfPreset();
+    void ShowInitOfTurn();
+    void ShowTurnOfInit();
+    void Recompute();
+    void ShowMemoryFrame();
+    void ShowPictureFrame();
+    void ShowWarnings();
+    QString WarningText(const TInkWarning& warning) const;
+    void UpdateStrip();
+    void ShowHovered(int x, int y);
+    void Nudge(int dx, int dy);
+    void Fail(const std::exception& error);
+    void Remember(const QStringList& paths);
+    void UpdateRecentMenu();
+    void LoadSettings();
+    void StoreSettings() const;
+    void UpdateTitle();
+    QString SuggestedOutput() const;
+    std::vector<std::string> PicturePaths() const;
+    TPanelLook Look() const;
+    TInkGrid ShownGrid(const TInkGrid& panel) const;
+
+    // What is open: the frames of pictures, or a memory file's bytes.
+    std::vector<TSourceFrame> frames_;
+    std::optional<std::vector<std::uint8_t>> memory_;
+    QString memoryPath_;
+    TFormat memoryFormat_ = TFormat::Coe;
+    int current_ = 0;
+    QString savedPath_;
+    QString lastFolder_;
+    QStringList recent_;
+
+    TStudioSettings settings_;
+    TConverter converter_;
+    TConvertedFrame shown_;
+    TInkGrid shownPanel_;
+    QStringList warnings_;
+    bool updatingControls_ = false;
+    int recomputations_ = 0;
+    QTimer* recompute_ = nullptr;  // coalesces changes: the last value wins
+    QTimer* stripTimer_ = nullptr;
+
+    // Panel and memory.
+    QComboBox* sizePreset_ = nullptr;
+    QSpinBox* panelWidth_ = nullptr;
+    QSpinBox* panelHeight_ = nullptr;
+    QComboBox* init_ = nullptr;
+    QComboBox* turn_ = nullptr;
+    QCheckBox* mirror_ = nullptr;
+    QComboBox* layout_ = nullptr;
+    QComboBox* bitOrder_ = nullptr;
+    QComboBox* format_ = nullptr;
+    // Ink.
+    QComboBox* rule_ = nullptr;
+    QSlider* thresholdSlider_ = nullptr;
+    QSpinBox* threshold_ = nullptr;
+    QComboBox* background_ = nullptr;
+    QCheckBox* invert_ = nullptr;
+    QComboBox* dither_ = nullptr;
+    // Placement and frames.
+    QSpinBox* offsetX_ = nullptr;
+    QSpinBox* offsetY_ = nullptr;
+    QCheckBox* fit_ = nullptr;
+    QCheckBox* allFrames_ = nullptr;
+    // Preview.
+    QComboBox* colour_ = nullptr;
+    QSpinBox* zoom_ = nullptr;
+    QSpinBox* gap_ = nullptr;
+    QComboBox* module_ = nullptr;
+
+    TPanelView* panelView_ = nullptr;
+    TSourceView* sourceView_ = nullptr;
+    QLabel* warningsLabel_ = nullptr;
+    QLabel* hoverLabel_ = nullptr;
+    QListWidget* frameStrip_ = nullptr;
+    QTableView* byteView_ = nullptr;
+    TByteModel* byteModel_ = nullptr;
+    QLineEdit* commandLine_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+};

@@ -1,0 +1,535 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>TByteModel</name>
+    <message>
+        <source>address %1: %2</source>
+        <translation>アドレス %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TSourceView</name>
+    <message>
+        <source>Open or drop a picture or a memory file</source>
+        <translation>画像かメモリファイルを開くか、ここにドロップしてください</translation>
+    </message>
+</context>
+<context>
+    <name>TStudioWindow</name>
+    <message>
+        <source>OLED Studio</source>
+        <translation>OLED スタジオ</translation>
+    </message>
+    <message>
+        <source>Save memory file</source>
+        <translation>メモリファイルの保存</translation>
+    </message>
+    <message>
+        <source>Memory files (*.coe *.mif *.mem *.hex *.bin *.h);;All files (*)</source>
+        <translation>メモリファイル (*.coe *.mif *.mem *.hex *.bin *.h);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Panel and memory</source>
+        <translation>パネルとメモリ</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message>
+        <source>Panel size</source>
+        <translation>パネルの大きさ</translation>
+    </message>
+    <message>
+        <source>Panel width</source>
+        <translation>パネルの幅</translation>
+    </message>
+    <message>
+        <source>Panel height</source>
+        <translation>パネルの高さ</translation>
+    </message>
+    <message>
+        <source>&amp;Size:</source>
+        <translation>大きさ(&amp;S):</translation>
+    </message>
+    <message>
+        <source>Cus&amp;tom:</source>
+        <translation>カスタム(&amp;T):</translation>
+    </message>
+    <message>
+        <source>A1 C8 (most example inits)</source>
+        <translation>A1 C8 (多くの初期化例)</translation>
+    </message>
+    <message>
+        <source>A0 C0 (reset state)</source>
+        <translation>A0 C0 (リセット状態)</translation>
+    </message>
+    <message>
+        <source>A0 C8</source>
+        <translation>A0 C8</translation>
+    </message>
+    <message>
+        <source>A1 C0</source>
+        <translation>A1 C0</translation>
+    </message>
+    <message>
+        <source>Controller init sequence</source>
+        <translation>コントローラーの初期化シーケンス</translation>
+    </message>
+    <message>
+        <source>Segment remap and COM scan direction of the controller&apos;s init; sets the turn and mirror that show the picture upright</source>
+        <translation>コントローラー初期化のセグメントリマップと COM スキャン方向。画像が正しい向きに映る回転と左右反転を設定します</translation>
+    </message>
+    <message>
+        <source>&amp;Init:</source>
+        <translation>初期化(&amp;I):</translation>
+    </message>
+    <message>
+        <source>Turn</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>0°</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>180°</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>&amp;Mirror</source>
+        <translation>左右反転(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Mirror left to right</source>
+        <translation>左右反転</translation>
+    </message>
+    <message>
+        <source>T&amp;urn:</source>
+        <translation>回転(&amp;U):</translation>
+    </message>
+    <message>
+        <source>Memory layout</source>
+        <translation>メモリの並び</translation>
+    </message>
+    <message>
+        <source>Pages (8-row bands)</source>
+        <translation>ページ (8 行の帯)</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>行</translation>
+    </message>
+    <message>
+        <source>&amp;Layout:</source>
+        <translation>並び(&amp;L):</translation>
+    </message>
+    <message>
+        <source>Bit order</source>
+        <translation>ビット順</translation>
+    </message>
+    <message>
+        <source>First pixel in bit 0 (LSB)</source>
+        <translation>最初の画素をビット 0 に (LSB)</translation>
+    </message>
+    <message>
+        <source>First pixel in bit 7 (MSB)</source>
+        <translation>最初の画素をビット 7 に (MSB)</translation>
+    </message>
+    <message>
+        <source>&amp;Bit order:</source>
+        <translation>ビット順(&amp;B):</translation>
+    </message>
+    <message>
+        <source>Memory format</source>
+        <translation>メモリ形式</translation>
+    </message>
+    <message>
+        <source>COE</source>
+        <translation>COE</translation>
+    </message>
+    <message>
+        <source>MIF</source>
+        <translation>MIF</translation>
+    </message>
+    <message>
+        <source>$readmemh (.mem)</source>
+        <translation>$readmemh (.mem)</translation>
+    </message>
+    <message>
+        <source>Intel HEX</source>
+        <translation>インテル HEX</translation>
+    </message>
+    <message>
+        <source>Raw bytes (.bin)</source>
+        <translation>バイナリ (.bin)</translation>
+    </message>
+    <message>
+        <source>C header</source>
+        <translation>C ヘッダー</translation>
+    </message>
+    <message>
+        <source>Ink</source>
+        <translation>インク</translation>
+    </message>
+    <message>
+        <source>Ink rule</source>
+        <translation>インクの規則</translation>
+    </message>
+    <message>
+        <source>Window&apos;s rule (only pure white is blank)</source>
+        <translation>ウィンドウの規則 (純白のみ空白)</translation>
+    </message>
+    <message>
+        <source>Brightness threshold</source>
+        <translation>明るさのしきい値</translation>
+    </message>
+    <message>
+        <source>&amp;Rule:</source>
+        <translation>規則(&amp;R):</translation>
+    </message>
+    <message>
+        <source>Threshold slider</source>
+        <translation>しきい値スライダー</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>しきい値</translation>
+    </message>
+    <message>
+        <source>T&amp;hreshold:</source>
+        <translation>しきい値(&amp;H):</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>ディザ</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Floyd–Steinberg</source>
+        <translation>Floyd–Steinberg</translation>
+    </message>
+    <message>
+        <source>Atkinson</source>
+        <translation>Atkinson</translation>
+    </message>
+    <message>
+        <source>Ordered (8×8 Bayer)</source>
+        <translation>組織的 (8×8 Bayer)</translation>
+    </message>
+    <message>
+        <source>&amp;Dither:</source>
+        <translation>ディザ(&amp;D):</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>黒</translation>
+    </message>
+    <message>
+        <source>What transparency, and beyond the edges under a threshold or dither, is composited onto</source>
+        <translation>透明部分 (しきい値やディザでは画像の外側も) を合成する色</translation>
+    </message>
+    <message>
+        <source>Bac&amp;kground:</source>
+        <translation>背景(&amp;K):</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>反転</translation>
+    </message>
+    <message>
+        <source>Placement and frames</source>
+        <translation>配置とフレーム</translation>
+    </message>
+    <message>
+        <source>Offset X</source>
+        <translation>オフセット X</translation>
+    </message>
+    <message>
+        <source>Offset Y</source>
+        <translation>オフセット Y</translation>
+    </message>
+    <message>
+        <source>&amp;Offset:</source>
+        <translation>オフセット(&amp;O):</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>合わせる</translation>
+    </message>
+    <message>
+        <source>All frames into one memory</source>
+        <translation>全フレームを一つのメモリに</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>Panel colour</source>
+        <translation>パネルの色</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>青</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>黄</translation>
+    </message>
+    <message>
+        <source>Other…</source>
+        <translation>その他…</translation>
+    </message>
+    <message>
+        <source>&amp;Colour:</source>
+        <translation>色(&amp;C):</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>拡大率</translation>
+    </message>
+    <message>
+        <source>Pixel gap</source>
+        <translation>画素の間隔</translation>
+    </message>
+    <message>
+        <source>gap</source>
+        <translation>間隔</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom:</source>
+        <translation>拡大(&amp;Z):</translation>
+    </message>
+    <message>
+        <source>Show the memory as</source>
+        <translation>メモリの表示</translation>
+    </message>
+    <message>
+        <source>Scan order (as --preview-png)</source>
+        <translation>スキャン順 (--preview-png と同じ)</translation>
+    </message>
+    <message>
+        <source>Module with A1 C8</source>
+        <translation>A1 C8 のモジュール</translation>
+    </message>
+    <message>
+        <source>Module with A0 C0</source>
+        <translation>A0 C0 のモジュール</translation>
+    </message>
+    <message>
+        <source>Module with A0 C8</source>
+        <translation>A0 C8 のモジュール</translation>
+    </message>
+    <message>
+        <source>Module with A1 C0</source>
+        <translation>A1 C0 のモジュール</translation>
+    </message>
+    <message>
+        <source>What a module driven with this init sequence shows of the memory</source>
+        <translation>この初期化シーケンスで動かしたモジュールにメモリがどう映るか</translation>
+    </message>
+    <message>
+        <source>Panel preview</source>
+        <translation>パネルのプレビュー</translation>
+    </message>
+    <message>
+        <source>Warnings</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Hovered pixel</source>
+        <translation>ポインターの下の画素</translation>
+    </message>
+    <message>
+        <source>Source picture; drag or use the arrow keys to move it</source>
+        <translation>元の画像。ドラッグか矢印キーで動かせます</translation>
+    </message>
+    <message>
+        <source>Frames</source>
+        <translation>フレーム</translation>
+    </message>
+    <message>
+        <source>Memory bytes by address</source>
+        <translation>アドレス順のメモリのバイト</translation>
+    </message>
+    <message>
+        <source>Equivalent oled2coe command line</source>
+        <translation>同じ結果になる oled2coe のコマンドライン</translation>
+    </message>
+    <message>
+        <source>Cop&amp;y command</source>
+        <translation>コマンドをコピー(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>Copy the command line</source>
+        <translation>コマンドラインをコピー</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Command:</source>
+        <translation>コマンド:</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>開く(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>最近使ったファイル(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Save &amp;As…</source>
+        <translation>名前を付けて保存(&amp;A)…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>終了(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Copy as &amp;C Array</source>
+        <translation>C の配列としてコピー(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Command Line</source>
+        <translation>コマンドラインをコピー(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>拡大(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>縮小(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Move the Picture</source>
+        <translation>画像を動かす(&amp;M)</translation>
+    </message>
+    <message>
+        <source>The memory holds %1 bytes, not whole frames of %2 bytes for this panel and layout</source>
+        <translation>メモリは %1 バイトで、このパネルと並びの %2 バイトのフレームで割り切れません</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n grey pixel(s) count as ink; a threshold of 128 judges by brightness</source>
+        <translation>
+            <numerusform>灰色の画素 %n 個がインクになります。しきい値 128 なら明るさで判定します</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n transparent pixel(s) composited onto black</source>
+        <translation>
+            <numerusform>透明な画素 %n 個を黒に合成しました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n transparent pixel(s) composited onto white</source>
+        <translation>
+            <numerusform>透明な画素 %n 個を白に合成しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The picture is larger than the %1×%2 panel and is cropped; Fit scales it to fit</source>
+        <translation>画像は %1×%2 のパネルより大きいので切り取られます。「合わせる」で縮小できます</translation>
+    </message>
+    <message>
+        <source>The picture does not fill the %1×%2 panel and is padded with ink; Fit scales it to fit</source>
+        <translation>画像は %1×%2 のパネルに足りず、残りはインクで埋まります。「合わせる」で拡大できます</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
+    </message>
+    <message>
+        <source>Pixel (%1, %2): address 0x%3, byte 0x%4, bit %5</source>
+        <translation>画素 (%1, %2): アドレス 0x%3、バイト 0x%4、ビット %5</translation>
+    </message>
+    <message>
+        <source>Opened %1</source>
+        <translation>%1 を開きました</translation>
+    </message>
+    <message>
+        <source>Open pictures or a memory file</source>
+        <translation>画像かメモリファイルを開く</translation>
+    </message>
+    <message>
+        <source>Pictures and memory files (*.bmp *.ico *.emf *.wmf *.png *.jpg *.jpeg *.gif *.coe *.mif *.mem *.hex *.bin *.h);;All files (*)</source>
+        <translation>画像とメモリファイル (*.bmp *.ico *.emf *.wmf *.png *.jpg *.jpeg *.gif *.coe *.mif *.mem *.hex *.bin *.h);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 に保存しました</translation>
+    </message>
+    <message>
+        <source>Copied the memory as a C array</source>
+        <translation>メモリを C の配列としてコピーしました</translation>
+    </message>
+    <message>
+        <source>Copied the command line</source>
+        <translation>コマンドラインをコピーしました</translation>
+    </message>
+    <message>
+        <source>%1 — OLED Studio</source>
+        <translation>%1 — OLED スタジオ</translation>
+    </message>
+    <message>
+        <source>Form&amp;at:</source>
+        <translation>形式(&amp;A):</translation>
+    </message>
+    <message>
+        <source>I&amp;nvert ink and blank</source>
+        <translation>インクと空白を反転(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Fit the whole &amp;picture into the panel</source>
+        <translation>画像全体をパネルに合わせる(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Join all frames into one memory</source>
+        <translation>全フレームを一つのメモリに(&amp;J)</translation>
+    </message>
+    <message>
+        <source>Vie&amp;w as:</source>
+        <translation>表示(&amp;W):</translation>
+    </message>
+    <message>
+        <source>Open a picture to see the oled2coe command line of these settings</source>
+        <translation>画像を開くと、この設定の oled2coe コマンドラインが表示されます</translation>
+    </message>
+    <message>
+        <source>oled2coe writes a later frame of a GIF only with all its frames: join them into one memory for a command line</source>
+        <translation>oled2coe は GIF の 2 枚目以降のフレームを全フレームと一緒にしか書き出しません。コマンドラインには全フレームを一つのメモリにしてください</translation>
+    </message>
+</context>
+</TS>

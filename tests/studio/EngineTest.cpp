@@ -1,0 +1,97 @@
+#include "studio/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include "studio/CommandLine.h"
+
+namespace {
+
+std::vector<TPacking> Packings() {
+    std::vector<TPacking> packings;
+    for (const auto& [width, height] : {std::pair{128, 32}, std::pair{13, 16}, std::pair{9, 8}})
+        for (const TLayout layout : {TLayout::Pages, TLayout::Rows})
+            for (const TBitOrder order : {TBitOrder::Lsb, TBitOrder::Msb}) {
+                TPacking packing;
+                packing.width = width;
+                packing.height = height;
+                packing.layout = layout;
+                packing.bitOrder = order;
+                packings.push_back(packing);
+            }
+    return packings;
+}
+
+// The hover's address and bit come from a formula; the packer is the truth.
+TEST(BitPlace, NamesTheOneBitThePackerSetsForEveryPixel) {
+    for (const TPacking& packing : Packings()) {
+        for (int y = 0; y < packing.height; ++y)
+            for (int x = 0; x < packing.width; ++x) {
+                TInkGrid one(packing.width, packing.height);
+                one.Set(x, y, true);
+                const std::vector<std::uint8_t> bytes = PackedPanel(one, packing);
+                const TBitPlace place = BitPlaceOf(packing, x, y);
+                ASSERT_LT(place.address, bytes.size());
+                ASSERT_EQ(bytes[place.address], 1u << place.bit)
+                    << packing.width << "x" << packing.height << " at " << x << "," << y;
+            }
+    }
+}
+
+// A picture packed with an init's turn and mirror comes out upright on a module with that init.
+TEST(ShownByModule, EveryInitShowsItsOwnPackingUpright) {
+    struct TInitRow {
+        int turn;
+        bool mirror, flipColumns, flipRows;
+    };
+    const TInitRow rows[] = {{0, false, false, false},
+                             {180, false, true, true},
+                             {0, true, true, false},
+                             {180, true, false, true}};
+    TInkGrid picture(16, 8);
+    picture.Set(0, 0, true);
+    picture.Set(3, 1, true);
+    picture.Set(15, 7, true);
+    picture.Set(9, 2, true);
+    for (const TInitRow& row : rows) {
+        TPacking packing;
+        packing.width = 16;
+        packing.height = 8;
+        packing.turn = row.turn;
+        packing.mirror = row.mirror;
+        EXPECT_EQ(ShownByModule(PanelGrid(picture, packing), row.flipColumns, row.flipRows),
+                  picture)
+            << row.turn << (row.mirror ? " mirrored" : "");
+    }
+}
+
+TEST(CommandLine, DefaultsGiveOnlyTheOutputAndThePicture) {
+    EXPECT_EQ(CommandLineOf({}, {"logo.bmp"}, "logo.coe"), "oled2coe -o logo.coe logo.bmp");
+}
+
+TEST(CommandLine, FormatIsNamedOnlyWhenTheExtensionDoesNotSayIt) {
+    TStudioSettings settings;
+    settings.format = TFormat::Mem;
+    EXPECT_EQ(CommandLineOf(settings, {"a.png"}, "rom/a.mem"), "oled2coe -o rom/a.mem a.png");
+    EXPECT_EQ(CommandLineOf(settings, {"a.png"}, "rom/a.txt"),
+              "oled2coe --format mem -o rom/a.txt a.png");
+}
+
+TEST(CommandLine, BitOrderIsNamedOnlyAgainstItsLayoutsOwn) {
+    TStudioSettings settings;
+    settings.packing.layout = TLayout::Rows;
+    settings.packing.bitOrder = TBitOrder::Msb;
+    EXPECT_EQ(CommandLineOf(settings, {"a.png"}, "a.coe"), "oled2coe --layout rows -o a.coe a.png");
+    settings.packing.bitOrder = TBitOrder::Lsb;
+    EXPECT_EQ(CommandLineOf(settings, {"a.png"}, "a.coe"),
+              "oled2coe --layout rows --bit-order lsb -o a.coe a.png");
+}
+
+TEST(ShellWord, QuotesWhatTheShellWouldRead) {
+    EXPECT_EQ(ShellWord("rom/logo_1.coe"), "rom/logo_1.coe");
+    EXPECT_EQ(ShellWord("my logo.png"), "'my logo.png'");
+    EXPECT_EQ(ShellWord("it's $HOME"), "'it'\\''s $HOME'");
+    EXPECT_EQ(ShellWord("ロゴ.png"), "'ロゴ.png'");
+    EXPECT_EQ(ShellWord(""), "''");
+}
+
+}  // namespace

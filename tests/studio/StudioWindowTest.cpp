@@ -1,0 +1,630 @@
+// The studio's window driven through its real controls on the offscreen platform, against the
+// built oled2coe with the options that the same controls stand for.
+#include "studio/StudioWindow.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTranslator>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "studio/PanelView.h"
+#include "studio/StudioApplication.h"
+#include "tests/controls/QtTestSupport.h"
+#include "tests/fixtures/TestSupport.h"
+
+namespace {
+
+std::string Quoted(const std::string& word) { return "'" + word + "'"; }
+
+struct TRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+// A shell command with the built oled2coe first on the PATH, in the C locale.
+TRun RunShell(const std::string& command, const TTempDir& folder) {
+    const std::string program = OLED2COE_PROGRAM;
+    const std::string programFolder = program.substr(0, program.rfind('/'));
+    const std::string err = folder / "stderr.txt";
+    const std::string line =
+        "cd " + Quoted(folder.Path().string()) + " && PATH=" + Quoted(programFolder) +
+        ":\"$PATH\" LC_ALL=C LANGUAGE= " + command + " 2>" + Quoted(err) + " >/dev/null";
+    const int status = std::system(line.c_str());
+    TRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadText(err);
+    return run;
+}
+
+TRun RunOled2coe(const std::vector<std::string>& arguments, const TTempDir& folder) {
+    std::string command = "oled2coe";
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    return RunShell(command, folder);
+}
+
+// A picture with something for every rule: greys for thresholds and dithers, pure white, a
+// half-transparent band, and a size that overhangs the default panel.
+void WritePicture(const std::string& path, int width = 180, int height = 72) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int grey = (x * 255 / width + y * 3) % 256;
+            QRgb colour = qRgba(grey, (grey * 7) % 256, 255 - grey, 255);
+            if ((x / 10 + y / 6) % 5 == 0) colour = qRgba(255, 255, 255, 255);
+            if (y >= height / 2 && y < height / 2 + 5) colour = qRgba(20, 200, 30, 90);
+            image.setPixel(x, y, colour);
+        }
+    ASSERT_TRUE(image.save(QString::fromStdString(path)));
+}
+
+void WriteBitmap(const std::string& path, int width, int height, int seed) {
+    WriteBytes(path, BitmapFile(width, height, [seed](int x, int y) {
+                   return ((x + seed) * (y + 1)) % 7 == 0 ? RGB(0, 0, 0)
+                          : (x + y) % 11 == 0             ? RGB(128, 128, 128)
+                                                          : RGB(255, 255, 255);
+               }));
+}
+
+template <class T>
+T* Control(TStudioWindow& window, const char* name) {
+    T* control = window.findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+class StudioWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        // The window's application takes Japanese for the whole process; the studio follows the
+        // user's locale, English here.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // Each test starts from the defaults: no settings of an earlier run.
+        QCoreApplication::setOrganizationName("oledcoe-tests");
+        QCoreApplication::setApplicationName("oledcoe-studio");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(folder_ / "config"));
+        window_ = std::make_unique<TStudioWindow>();
+        window_->showError = [this](const QString& message) {
+            errors_.push_back(message.toStdString());
+        };
+        window_->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { window_.reset(); }
+
+    QComboBox* Combo(const char* name) { return Control<QComboBox>(*window_, name); }
+    QSpinBox* Spin(const char* name) { return Control<QSpinBox>(*window_, name); }
+    QCheckBox* Check(const char* name) { return Control<QCheckBox>(*window_, name); }
+
+    // Saves under `name` in a folder of its own, so a C header or MIF names the memory the same
+    // as oled2coe's file of the same name in another folder.
+    std::vector<std::uint8_t> Saved(const std::string& name) {
+        std::filesystem::create_directories(folder_ / "studio");
+        const std::string path = folder_ / ("studio/" + name);
+        EXPECT_TRUE(window_->SaveTo(QString::fromStdString(path))) << Errors();
+        return ReadBytes(path);
+    }
+    std::vector<std::uint8_t> Converted(std::vector<std::string> arguments, const std::string& name,
+                                        const std::vector<std::string>& pictures) {
+        std::filesystem::create_directories(folder_ / "cli");
+        const std::string path = folder_ / ("cli/" + name);
+        arguments.insert(arguments.end(), {"--quiet", "-o", path});
+        arguments.insert(arguments.end(), pictures.begin(), pictures.end());
+        const TRun run = RunOled2coe(arguments, folder_);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ReadBytes(path);
+    }
+    std::string Errors() const {
+        std::string all;
+        for (const std::string& error : errors_) all += error + "\n";
+        return all;
+    }
+
+    TTempDir folder_;
+    std::unique_ptr<TStudioWindow> window_;
+    std::vector<std::string> errors_;
+};
+
+// One row a control setting: what to do to the window, and the options that mean the same.
+struct TOptionSet {
+    const char* name;
+    std::function<void(TStudioWindow&)> apply;
+    std::vector<std::string> options;
+    std::string output = "out.coe";
+};
+
+void PrintTo(const TOptionSet& set, std::ostream* out) { *out << set.name; }
+
+class StudioOptionsTest : public StudioWindowTest,
+                          public ::testing::WithParamInterface<TOptionSet> {};
+
+QComboBox* Combo(TStudioWindow& window, const char* name) {
+    return Control<QComboBox>(window, name);
+}
+QSpinBox* Spin(TStudioWindow& window, const char* name) { return Control<QSpinBox>(window, name); }
+QCheckBox* Check(TStudioWindow& window, const char* name) {
+    return Control<QCheckBox>(window, name);
+}
+
+const TOptionSet kOptionSets[] = {
+    {"WindowsRule", [](TStudioWindow&) {}, {}},
+    {"Threshold",
+     [](TStudioWindow& w) {
+         Combo(w, "rule")->setCurrentIndex(1);
+         Spin(w, "threshold")->setValue(100);
+     },
+     {"--threshold", "100"}},
+    {"ThresholdSlider",
+     [](TStudioWindow& w) { Control<QSlider>(w, "thresholdSlider")->setValue(201); },
+     {"--threshold", "201"}},
+    {"BlackBackground",
+     [](TStudioWindow& w) {
+         Combo(w, "rule")->setCurrentIndex(1);
+         Combo(w, "background")->setCurrentIndex(1);
+     },
+     {"--threshold", "128", "--background", "black"}},
+    {"FloydSteinberg",
+     [](TStudioWindow& w) { Combo(w, "dither")->setCurrentIndex(1); },
+     {"--dither", "floyd-steinberg"}},
+    {"AtkinsonAtALevel",
+     [](TStudioWindow& w) {
+         Combo(w, "dither")->setCurrentIndex(2);
+         Combo(w, "rule")->setCurrentIndex(1);
+         Spin(w, "threshold")->setValue(90);
+     },
+     {"--dither", "atkinson", "--threshold", "90"}},
+    {"Ordered",
+     [](TStudioWindow& w) { Combo(w, "dither")->setCurrentIndex(3); },
+     {"--dither", "ordered"}},
+    {"Invert", [](TStudioWindow& w) { Check(w, "invert")->setChecked(true); }, {"--invert"}},
+    {"Offset",
+     [](TStudioWindow& w) {
+         Spin(w, "offsetX")->setValue(16);
+         Spin(w, "offsetY")->setValue(8);
+     },
+     {"--offset", "16,8"}},
+    {"OffsetBeyondTheEdges",
+     [](TStudioWindow& w) {
+         Spin(w, "offsetX")->setValue(-5);
+         Spin(w, "offsetY")->setValue(60);
+     },
+     {"--offset", "-5,60"}},
+    {"FitAtAThreshold",
+     [](TStudioWindow& w) {
+         Check(w, "fit")->setChecked(true);
+         Combo(w, "rule")->setCurrentIndex(1);
+     },
+     {"--fit", "--threshold", "128"}},
+    {"Preset128x64",
+     [](TStudioWindow& w) { Combo(w, "sizePreset")->setCurrentIndex(1); },
+     {"--size", "128x64"}},
+    {"Preset96x16",
+     [](TStudioWindow& w) { Combo(w, "sizePreset")->setCurrentIndex(2); },
+     {"--size", "96x16"}},
+    {"Preset132x64",
+     [](TStudioWindow& w) { Combo(w, "sizePreset")->setCurrentIndex(4); },
+     {"--size", "132x64"}},
+    {"CustomSize",
+     [](TStudioWindow& w) {
+         Combo(w, "sizePreset")->setCurrentIndex(5);
+         Spin(w, "panelWidth")->setValue(200);
+         Spin(w, "panelHeight")->setValue(24);
+     },
+     {"--size", "200x24"}},
+    {"InitA1C8", [](TStudioWindow& w) { Combo(w, "init")->setCurrentIndex(0); }, {"--turn", "0"}},
+    {"InitA0C8",
+     [](TStudioWindow& w) { Combo(w, "init")->setCurrentIndex(2); },
+     {"--turn", "0", "--mirror"}},
+    {"InitA1C0",
+     [](TStudioWindow& w) { Combo(w, "init")->setCurrentIndex(3); },
+     {"--turn", "180", "--mirror"}},
+    {"MirrorAlone", [](TStudioWindow& w) { Check(w, "mirror")->setChecked(true); }, {"--mirror"}},
+    {"Rows",
+     [](TStudioWindow& w) { Combo(w, "layout")->setCurrentIndex(1); },
+     {"--layout", "rows"}},
+    {"RowsLsb",
+     [](TStudioWindow& w) {
+         Combo(w, "layout")->setCurrentIndex(1);
+         Combo(w, "bitOrder")->setCurrentIndex(0);
+     },
+     {"--layout", "rows", "--bit-order", "lsb"}},
+    {"PagesMsb",
+     [](TStudioWindow& w) { Combo(w, "bitOrder")->setCurrentIndex(1); },
+     {"--bit-order", "msb"}},
+    {"Mif", [](TStudioWindow&) {}, {}, "out.mif"},
+    {"Mem", [](TStudioWindow&) {}, {}, "out.mem"},
+    {"Hex", [](TStudioWindow&) {}, {}, "out.hex"},
+    {"Bin", [](TStudioWindow&) {}, {}, "out.bin"},
+    {"CHeader", [](TStudioWindow&) {}, {}, "out.h"},
+    {"FormatByTheChoice",
+     [](TStudioWindow& w) { Combo(w, "format")->setCurrentIndex(2); },
+     {"--format", "mem"},
+     "out.txt"},
+};
+
+TEST_P(StudioOptionsTest, ExportsTheBytesOfTheSameOptions) {
+    const TOptionSet& set = GetParam();
+    for (const char* kind : {"picture.png", "picture.bmp"}) {
+        const std::string picture = folder_ / kind;
+        if (std::string(kind).ends_with(".png")) {
+            WritePicture(picture);
+        } else {
+            WriteBitmap(picture, 150, 40, 3);
+        }
+        ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+        set.apply(*window_);
+        EXPECT_EQ(Saved(set.output), Converted(set.options, set.output, {picture})) << kind;
+    }
+}
+
+// What goes into a build script must write what the window wrote.
+TEST_P(StudioOptionsTest, TheCopiedCommandLineWritesTheSameFile) {
+    const TOptionSet& set = GetParam();
+    const std::string picture = folder_ / "my picture.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    set.apply(*window_);
+    const std::vector<std::uint8_t> saved = Saved(set.output);
+    const std::string command = window_->CommandLine().toStdString();
+    std::filesystem::remove(folder_ / ("studio/" + set.output));
+    const TRun run = RunShell(command, folder_);
+    ASSERT_EQ(run.exitCode, 0) << command << "\n" << run.err;
+    EXPECT_EQ(ReadBytes(folder_ / ("studio/" + set.output)), saved) << command;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryControl, StudioOptionsTest, ::testing::ValuesIn(kOptionSets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StudioWindowTest, SeveralPicturesAreFramesOfOneMemory) {
+    std::vector<std::string> pictures;
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        pictures.push_back(folder_ / ("f" + std::to_string(i) + ".bmp"));
+        WriteBitmap(pictures.back(), 128, 32, i);
+        paths << QString::fromStdString(pictures.back());
+    }
+    ASSERT_TRUE(window_->OpenFiles(paths)) << Errors();
+    window_->Refresh();
+    EXPECT_EQ(window_->FrameCount(), 3);
+    EXPECT_EQ(Control<QListWidget>(*window_, "frames")->count(), 3);
+    EXPECT_TRUE(Check("allFrames")->isChecked());
+    EXPECT_EQ(Saved("anim.mem"), Converted({"--frames"}, "anim.mem", pictures));
+    // One frame alone: the one picked in the strip.
+    Check("allFrames")->setChecked(false);
+    Control<QListWidget>(*window_, "frames")->setCurrentRow(2);
+    EXPECT_EQ(Saved("one.coe"), Converted({}, "one.coe", {pictures[2]}));
+}
+
+TEST_F(StudioWindowTest, AGifsFramesFillTheStrip) {
+    const std::string gif = std::string(OLED_GIF_CORPUS) + "/anim.gif";
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(gif)})) << Errors();
+    window_->Refresh();
+    ASSERT_GT(window_->FrameCount(), 1);
+    EXPECT_EQ(Control<QListWidget>(*window_, "frames")->count(), window_->FrameCount());
+    EXPECT_EQ(Saved("anim.coe"), Converted({"--frames"}, "anim.coe", {gif}));
+    // A later frame alone is that frame's bytes; oled2coe has no command for it.
+    Check("allFrames")->setChecked(false);
+    Control<QListWidget>(*window_, "frames")->setCurrentRow(1);
+    const std::vector<std::uint8_t> all = Converted({"--frames"}, "anim.bin", {gif});
+    EXPECT_EQ(Saved("second.bin"),
+              std::vector<std::uint8_t>(all.begin() + 512, all.begin() + 1024));
+    EXPECT_TRUE(window_->CommandLine().isEmpty());
+}
+
+TEST_F(StudioWindowTest, ADroppedPictureOpens) {
+    const std::string picture = folder_ / "dropped.bmp";
+    WriteBitmap(picture, 128, 32, 5);
+    QMimeData data;
+    PutUriList(data, {picture});
+    EXPECT_TRUE(DropOnto(window_.get(), data));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->FrameCount(), 1);
+    EXPECT_EQ(Saved("dropped.coe"), Converted({}, "dropped.coe", {picture}));
+}
+
+TEST_F(StudioWindowTest, AMemoryFileShowsItsFramesAndSavesInAnotherFormat) {
+    const std::string picture = folder_ / "p.bmp";
+    WriteBitmap(picture, 128, 64, 2);
+    const std::vector<std::uint8_t> coe =
+        Converted({"--size", "128x64", "--turn", "0"}, "memory.coe", {picture});
+    const std::vector<std::uint8_t> mem =
+        Converted({"--size", "128x64", "--turn", "0"}, "memory.mem", {picture});
+    Combo("sizePreset")->setCurrentIndex(1);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(folder_ / "cli/memory.coe")}))
+        << Errors();
+    window_->Refresh();
+    EXPECT_EQ(window_->ExportBytes().size(), 1024u);
+    EXPECT_EQ(Saved("memory.mem"), mem);
+    EXPECT_EQ(window_->CommandLine().toStdString(),
+              "oled2coe --show --size 128x64 " + folder_ / "cli/memory.coe");
+    // Under a panel whose frames don't divide the memory, it says so beside the preview.
+    Combo("sizePreset")->setCurrentIndex(4);
+    window_->Refresh();
+    ASSERT_EQ(window_->Warnings().size(), 1);
+    EXPECT_NE(window_->Warnings().front().toStdString().find("1024 bytes"), std::string::npos);
+}
+
+// The same warnings as oled2coe prints for the picture, in the same number and with the same
+// counts.
+TEST_F(StudioWindowTest, WarningsAreOled2coesBesideThePreview) {
+    const std::string picture = folder_ / "warn.png";
+    WritePicture(picture, 100, 20);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    window_->Refresh();
+    const TRun run = RunOled2coe({"-o", folder_ / "w.coe", picture}, folder_);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = run.err.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(run.err.substr(at, end - at));
+    const QStringList shown = window_->Warnings();
+    ASSERT_EQ(static_cast<std::size_t>(shown.size()), lines.size()) << run.err;
+    ASSERT_EQ(lines.size(), 3u) << run.err;  // grey, transparent, padded
+    // The counts of grey and transparent pixels lead both lines.
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string said = lines[i].substr(lines[i].find("warning: ") + 9);
+        const std::string count = said.substr(0, said.find(' '));
+        EXPECT_TRUE(shown[static_cast<int>(i)].startsWith(QString::fromStdString(count + " ")))
+            << shown[static_cast<int>(i)].toStdString() << " / " << lines[i];
+    }
+    EXPECT_NE(Control<QLabel>(*window_, "warnings")->text().toStdString().find("transparent"),
+              std::string::npos);
+    // None under a threshold on a picture that fills the panel.
+    const std::string fills = folder_ / "fills.png";
+    WritePicture(fills, 128, 32);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(fills)}));
+    Combo("rule")->setCurrentIndex(1);
+    window_->Refresh();
+    EXPECT_TRUE(window_->Warnings().isEmpty());
+}
+
+TEST_F(StudioWindowTest, APictureThatFailsLeavesThePreviousOneShown) {
+    const std::string good = folder_ / "good.bmp";
+    WriteBitmap(good, 128, 32, 1);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(good)}));
+    const std::vector<std::uint8_t> before = window_->ExportBytes();
+    const QString title = window_->windowTitle();
+    const std::string bad = folder_ / "bad.png";
+    WriteText(bad, "not a PNG at all");
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(bad)}));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_.front().rfind("the PNG image is not valid", 0), 0u) << Errors();
+    EXPECT_EQ(window_->ExportBytes(), before);
+    EXPECT_EQ(window_->windowTitle(), title);
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(folder_ / "missing.bmp")}));
+    ASSERT_EQ(errors_.size(), 2u);
+    EXPECT_EQ(errors_.back().rfind("can't open the file " + folder_ / "missing.bmp", 0), 0u)
+        << Errors();
+    EXPECT_EQ(window_->ExportBytes(), before);
+}
+
+TEST_F(StudioWindowTest, SavingOverAReadOnlyFileSaysSoAndLeavesIt) {
+    const std::string picture = folder_ / "p.bmp";
+    WriteBitmap(picture, 128, 32, 1);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    const std::string locked = folder_ / "locked.coe";
+    WriteText(locked, "old contents");
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    EXPECT_FALSE(window_->SaveTo(QString::fromStdString(locked)));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_.front().rfind("can't create the file " + locked, 0), 0u) << errors_.front();
+    EXPECT_EQ(ReadText(locked), "old contents");
+    // Nothing left behind beside it either.
+    std::vector<std::string> entries = EntriesOf(folder_.Path());
+    std::erase(entries, "config");
+    EXPECT_EQ(entries, (std::vector<std::string>{"locked.coe", "p.bmp"}));
+}
+
+TEST_F(StudioWindowTest, HoveringAPixelNamesItsByte) {
+    const std::string picture = folder_ / "p.bmp";
+    WriteBitmap(picture, 128, 32, 1);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    window_->Refresh();
+    QWidget* panel = window_->findChild<QWidget*>("panelView");
+    ASSERT_NE(panel, nullptr);
+    // Pixel (10, 13) of the scan order at zoom 4 and gap 1: pages, byte 1 * 128 + 10, bit 5.
+    QMouseEvent move(QEvent::MouseMove, QPointF(10 * 5 + 2, 13 * 5 + 2), QPointF(), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &move);
+    const std::string hover = Control<QLabel>(*window_, "hover")->text().toStdString();
+    EXPECT_NE(hover.find("address 0x008a"), std::string::npos) << hover;
+    EXPECT_NE(hover.find("bit 5"), std::string::npos) << hover;
+    auto* bytes = Control<QAbstractItemView>(*window_, "bytes");
+    const QModelIndex marked = bytes->model()->index(138 / 16, 138 % 16);
+    EXPECT_EQ(bytes->model()->data(marked, Qt::BackgroundRole).value<QBrush>().color(),
+              QApplication::palette().color(QPalette::Highlight));
+}
+
+TEST_F(StudioWindowTest, ArrowKeysAndDragsMoveThePictureUnderTheFrame) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture, 400, 200);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    QWidget* source = window_->findChild<QWidget*>("sourceView");
+    ASSERT_NE(source, nullptr);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(source, &left);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier);
+    QApplication::sendEvent(source, &up);
+    EXPECT_EQ(Spin("offsetX")->value(), 1);
+    EXPECT_EQ(Spin("offsetY")->value(), 8);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(source, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(60, 100), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(source, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(60, 100), QPointF(), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(source, &release);
+    // Dragged left: the region moved right over the picture.
+    EXPECT_GT(Spin("offsetX")->value(), 1);
+    EXPECT_EQ(Spin("offsetY")->value(), 8);
+    const std::string offset =
+        std::to_string(Spin("offsetX")->value()) + "," + std::to_string(Spin("offsetY")->value());
+    EXPECT_EQ(Saved("moved.coe"), Converted({"--offset", offset}, "moved.coe", {picture}));
+}
+
+TEST_F(StudioWindowTest, SettingsAreRememberedBetweenRuns) {
+    Combo("sizePreset")->setCurrentIndex(1);
+    Combo("rule")->setCurrentIndex(1);
+    Spin("threshold")->setValue(77);
+    Combo("dither")->setCurrentIndex(2);
+    Combo("init")->setCurrentIndex(2);
+    window_->close();
+    window_ = std::make_unique<TStudioWindow>();
+    window_->Refresh();
+    const TStudioSettings& settings = window_->Settings();
+    EXPECT_EQ(settings.packing.height, 64);
+    EXPECT_EQ(settings.ink.threshold, 77);
+    EXPECT_EQ(settings.ink.dither, TDither::Atkinson);
+    EXPECT_EQ(settings.packing.turn, 0);
+    EXPECT_TRUE(settings.packing.mirror);
+}
+
+// Every control says what it is to a screen reader and is reached by Tab.
+TEST_F(StudioWindowTest, EveryControlHasANameAndIsReachedByTab) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Combo("sizePreset")->setCurrentIndex(5);  // the custom size's boxes take part too
+    window_->Refresh();
+    QApplication::setActiveWindow(window_.get());
+    std::vector<QWidget*> controls;
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+        const bool control =
+            qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+            qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget) ||
+            qobject_cast<QLineEdit*>(widget) || widget->objectName() == "sourceView" ||
+            widget->objectName() == "bytes";
+        if (!control || !widget->isVisibleTo(window_.get()) || widget->objectName().isEmpty())
+            continue;
+        if (qobject_cast<QLineEdit*>(widget) && qobject_cast<QAbstractSpinBox*>(widget->parent()))
+            continue;
+        controls.push_back(widget);
+        EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+    }
+    EXPECT_GE(controls.size(), 25u);
+    std::set<QWidget*> reached;
+    QWidget* first = Combo("sizePreset");
+    first->setFocus(Qt::TabFocusReason);
+    QWidget* at = first;
+    for (int step = 0; step < 200; ++step) {
+        reached.insert(at);
+        at = at->nextInFocusChain();
+        while (!(at->focusPolicy() & Qt::TabFocus) || !at->isEnabled() ||
+               !at->isVisibleTo(window_.get()))
+            at = at->nextInFocusChain();
+    }
+    for (QWidget* control : controls)
+        EXPECT_TRUE(reached.count(control) || reached.count(control->focusProxy()))
+            << control->objectName().toStdString();
+}
+
+TEST_F(StudioWindowTest, OpenSaveAndCopyHaveTheirShortcuts) {
+    std::set<QKeySequence> shortcuts;
+    for (const QAction* action : window_->findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts()) shortcuts.insert(key);
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::Open, QKeySequence::Save, QKeySequence::Copy})
+        EXPECT_TRUE(shortcuts.count(QKeySequence(key)))
+            << QKeySequence(key).toString().toStdString();
+    EXPECT_TRUE(shortcuts.count(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+}
+
+TEST_F(StudioWindowTest, ACArrayIsTheCHeaderOfTheMemory) {
+    const std::string picture = folder_ / "logo.bmp";
+    WriteBitmap(picture, 128, 32, 4);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    const std::vector<std::uint8_t> header = Converted({}, "logo.h", {picture});
+    EXPECT_EQ(window_->CArray().toStdString(), std::string(header.begin(), header.end()));
+}
+
+// A slider dragged faster than the preview is made never queues the values it passed: the next
+// recomputation takes the last one.
+TEST_F(StudioWindowTest, TheSliderLeavesNoStaleWork) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture, 4000, 300);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    auto* slider = Control<QSlider>(*window_, "thresholdSlider");
+    const int before = window_->Recomputations();
+    for (int level = 10; level <= 250; level += 20) slider->setValue(level);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->Recomputations(), before + 1);
+    EXPECT_EQ(window_->Settings().ink.threshold, 250);
+    EXPECT_EQ(Saved("last.coe"), Converted({"--threshold", "250"}, "last.coe", {picture}));
+}
+
+TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const std::vector<QTranslator*> translators = TakeStudioTranslations(
+        *qobject_cast<QApplication*>(QCoreApplication::instance()), OLED_STUDIO_CATALOGUE_DIR);
+    window_ = std::make_unique<TStudioWindow>();
+    window_->showError = [this](const QString& message) {
+        errors_.push_back(message.toStdString());
+    };
+    const std::string title = window_->windowTitle().toStdString();
+    const std::string missing = folder_ / "missing.bmp";
+    window_->OpenFiles({QString::fromStdString(missing)});
+    const std::string saveCaption =
+        Control<QAbstractButton>(*window_, "save")->text().toStdString();
+    window_.reset();
+    for (QTranslator* translator : translators) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(title, "OLED スタジオ");
+    EXPECT_EQ(saveCaption, "保存");
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_.front().rfind("ファイル " + missing + " は開けません", 0), 0u)
+        << errors_.front();
+}
+
+// Whatever init the memory is made for, a module driven with that init shows the picture upright:
+// the same as the memory made for A1 C8 shown in scan order.
+TEST_F(StudioWindowTest, AModuleWithTheChosenInitShowsThePictureUpright) {
+    const std::string picture = folder_ / "p.bmp";
+    WriteBitmap(picture, 128, 32, 3);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    auto* view = Control<TPanelView>(*window_, "panelView");
+    Combo("init")->setCurrentIndex(0);
+    Combo("module")->setCurrentIndex(0);
+    window_->Refresh();
+    const QImage upright = view->Picture().copy();
+    for (int init = 1; init < 4; ++init) {
+        Combo("init")->setCurrentIndex(init);
+        Combo("module")->setCurrentIndex(0);
+        window_->Refresh();
+        EXPECT_NE(view->Picture(), upright) << "init " << init << " in scan order";
+        Combo("module")->setCurrentIndex(1 + init);
+        window_->Refresh();
+        EXPECT_EQ(view->Picture(), upright) << "init " << init << " on its module";
+    }
+}
+
+}  // namespace
