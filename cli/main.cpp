@@ -333,7 +333,8 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
     const std::string text = ReadMemoryFile(path);
     if (format != TFormat::Bin && !LooksLikeText(text))
         throw EReadError(Tr("not a text memory file"));
-    const std::vector<std::uint8_t> bytes = MemoryBytes(format, text);
+    const std::vector<std::uint8_t> bytes =
+        MemoryBytes(format, text, WordBits(arguments.packing.pixel));
     const TPacking& packing = arguments.packing;
     const std::size_t frameBytes = packing.FrameBytes();
     if (bytes.empty() || bytes.size() % frameBytes != 0) {

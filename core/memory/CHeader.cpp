@@ -18,12 +18,12 @@ void SkipSpace(TTextCursor& cursor) {
     }
 }
 
-std::uint8_t ValueOf(std::string_view word, const TTextCursor& cursor) {
+std::uint64_t ValueOf(std::string_view word, std::uint64_t largest, const TTextCursor& cursor) {
     if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
-        return static_cast<std::uint8_t>(NumberOf(word.substr(2), 16, 0xFF, kValueFaults, cursor));
+        return NumberOf(word.substr(2), 16, largest, kValueFaults, cursor);
     if (word.size() > 1 && word[0] == '0')
-        return static_cast<std::uint8_t>(NumberOf(word.substr(1), 8, 0xFF, kValueFaults, cursor));
-    return static_cast<std::uint8_t>(NumberOf(word, 10, 0xFF, kValueFaults, cursor));
+        return NumberOf(word.substr(1), 8, largest, kValueFaults, cursor);
+    return NumberOf(word, 10, largest, kValueFaults, cursor);
 }
 
 }  // namespace
@@ -140,7 +140,8 @@ std::string XbmText(std::span<const std::uint8_t> bytes, const TMemoryShape& sha
 }
 
 // The values between the first "= {" and its "}", as a header of ours or a hand-made one holds.
-std::vector<std::uint8_t> CHeaderBytes(std::string_view text) {
+std::vector<std::uint8_t> CHeaderBytes(std::string_view text, int wordBits) {
+    const std::uint64_t largest = (std::uint64_t{1} << wordBits) - 1;
     TTextCursor cursor(text);
     for (;;) {
         SkipSpace(cursor);
@@ -166,7 +167,9 @@ std::vector<std::uint8_t> CHeaderBytes(std::string_view text) {
         } else {
             const std::string_view word = cursor.Word();
             if (word.empty()) cursor.Fail(TMessage::CExpectedValue, {cursor.Shown()});
-            bytes.push_back(ValueOf(word, cursor));
+            const std::uint64_t value = ValueOf(word, largest, cursor);
+            for (int shift = wordBits - 8; shift >= 0; shift -= 8)
+                bytes.push_back(static_cast<std::uint8_t>(value >> shift));
         }
         SkipSpace(cursor);
         if (cursor.AtEnd()) cursor.Fail(TMessage::CNotClosed);

@@ -24,7 +24,7 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
 // The frames one above the other: NAME_width and NAME_height, NAME_bits.
 std::string XbmText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 
-std::vector<std::uint8_t> MifBytes(std::string_view text);
-std::vector<std::uint8_t> VerilogMemBytes(std::string_view text);
+std::vector<std::uint8_t> MifBytes(std::string_view text, int wordBits = 8);
+std::vector<std::uint8_t> VerilogMemBytes(std::string_view text, int wordBits = 8);
 std::vector<std::uint8_t> IntelHexBytes(std::string_view text);
-std::vector<std::uint8_t> CHeaderBytes(std::string_view text);
+std::vector<std::uint8_t> CHeaderBytes(std::string_view text, int wordBits = 8);

@@ -172,19 +172,24 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
 }
 
 std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text) {
+    return MemoryBytes(format, text, 8);
+}
+
+std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text, int wordBits) {
+    const int cBits = wordBits == 16 ? 16 : 8;  // a C array of 24-bit pixels holds bytes
     switch (format) {
         case TFormat::Coe:
-            return ReadCoeValues(text);
+            return ReadCoeValues(text, wordBits);
         case TFormat::Mif:
-            return MifBytes(text);
+            return MifBytes(text, wordBits);
         case TFormat::Mem:
-            return VerilogMemBytes(text);
+            return VerilogMemBytes(text, wordBits);
         case TFormat::Hex:
             return IntelHexBytes(text);
         case TFormat::Bin:
             return {text.begin(), text.end()};
         case TFormat::C:
-            return CHeaderBytes(text);
+            return CHeaderBytes(text, cBits);
         case TFormat::Xbm:
             return CHeaderBytes(text);
     }

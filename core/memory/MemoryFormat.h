@@ -67,3 +67,6 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
 // The values a file of the format holds, in address order. Throws ECoeFormatError (with the line)
 // for a text that is not such a file.
 std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text);
+// The same of a memory of wordBits-wide values (16 or 24, as MemoryText writes them for wide
+// pixels), each as its bytes, high byte first; Intel HEX and bin are bytes whatever the width.
+std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text, int wordBits);

@@ -159,6 +159,21 @@ TEST_F(PanelsProgram, GreyAndColourPanelsGetTheFormulasValues) {
             RunProgram({"--pixel", c.pixel, "--size", "6x8", "--turn", "0", "-o", out, path});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReadText(out), c.bytes);
+        // In each text format, --show reads the words back to the same frame.
+        const TProgramRun fromBytes =
+            RunProgram({"--show", "--pixel", c.pixel, "--size", "6x8", "--turn", "0", out});
+        EXPECT_EQ(fromBytes.exitCode, 0) << fromBytes.err;
+        for (const char* format : {"coe", "mif", "mem", "c"}) {
+            const std::string memory = dir_ / (std::string("out.") + format);
+            ASSERT_EQ(RunProgram({"--pixel", c.pixel, "--size", "6x8", "--turn", "0", "--format",
+                                  format, "-o", memory, path})
+                          .exitCode,
+                      0);
+            const TProgramRun shown = RunProgram({"--show", "--pixel", c.pixel, "--size", "6x8",
+                                                  "--turn", "0", "--format", format, memory});
+            EXPECT_EQ(shown.exitCode, 0) << format << shown.err;
+            EXPECT_EQ(shown.out, fromBytes.out) << format;
+        }
     }
 }
 

@@ -148,8 +148,16 @@ TEST(CHeaderStyles, WiderWordsInEachTextFormat) {
               "DATA_RADIX=HEX;\n\nCONTENT BEGIN\n\t0000 : CB26;\n\t0001 : 001F;\n"
               "\t0002 : F800;\nEND;\n");
     EXPECT_EQ(MemoryText(TFormat::Bin, bytes, shape), std::string(bytes.begin(), bytes.end()));
+    // Each reads back as the bytes, high byte first.
+    for (const TFormat format :
+         {TFormat::Coe, TFormat::Mif, TFormat::Mem, TFormat::Hex, TFormat::Bin, TFormat::C})
+        EXPECT_EQ(MemoryBytes(format, MemoryText(format, bytes, shape), 16), bytes)
+            << static_cast<int>(format);
     shape.wordBits = 24;
     EXPECT_EQ(MemoryText(TFormat::Mem, bytes, shape), "cb2600\n1ff800\n");
+    for (const TFormat format : {TFormat::Coe, TFormat::Mif, TFormat::Mem, TFormat::C})
+        EXPECT_EQ(MemoryBytes(format, MemoryText(format, bytes, shape), 24), bytes)
+            << static_cast<int>(format);
 }
 
 }  // namespace
