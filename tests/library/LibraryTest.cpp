@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "tests/cli/ProgramRunner.h"
 #include "tests/fixtures/BitmapBuilder.h"
 #include "tests/fixtures/TestSupport.h"
@@ -73,6 +76,41 @@ TEST(Library, WritesTheBytesOled2CoeWritesForTheSameSettings) {
         ASSERT_EQ(RunProgram(arguments).exitCode, 0);
         EXPECT_EQ(ReadText(ours), ReadText(theirs));
     }
+}
+
+TEST(Library, GreyAndColourPanelsWriteWhatTheProgramWrites) {
+    TTempDir dir;
+    const std::string picture = dir / "drawing.bmp";
+    WriteBytes(picture, Drawing());
+    for (const auto& [pixel, word] : {std::pair{oledcoe::PixelFormat::Rgb565, "rgb565"},
+                                      std::pair{oledcoe::PixelFormat::Grey4, "grey4"}}) {
+        SCOPED_TRACE(word);
+        oledcoe::Panel panel{40, 16, 90, false, oledcoe::Layout::Rows, oledcoe::BitOrder::Msb};
+        panel.pixel = pixel;
+        const auto frames = oledcoe::ReadPictureValues(picture, panel);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames.front().width, 16);
+        const auto bytes = oledcoe::PackValues(frames.front(), panel);
+        EXPECT_EQ(oledcoe::UnpackValues(bytes, panel).values, frames.front().values);
+        std::filesystem::create_directories(dir / "library");
+        const std::string ours = dir / "library/values.mif";
+        oledcoe::WriteMemoryFile(ours, bytes, panel);
+        const std::string theirs = dir / "values.mif";
+        ASSERT_EQ(RunProgram({"--pixel", word, "--size", "40x16", "--turn", "90", "--quiet", "-o",
+                              theirs, picture})
+                      .exitCode,
+                  0);
+        EXPECT_TRUE(ReadText(ours) == ReadText(theirs));
+        EXPECT_EQ(oledcoe::ReadMemoryFile(ours, panel), bytes);
+    }
+    // The presets, as the program knows them.
+    const auto presets = oledcoe::Presets();
+    const auto sh1106 = std::find_if(presets.begin(), presets.end(),
+                                     [](const oledcoe::Preset& p) { return p.name == "sh1106"; });
+    ASSERT_NE(sh1106, presets.end());
+    EXPECT_EQ(sh1106->panel.memoryWidth, 132);
+    EXPECT_EQ(sh1106->panel.FrameBytes(), 1056u);
+    EXPECT_TRUE(sh1106->fixedSize);
 }
 
 TEST(Library, PackAndUnpackAreInversesForEveryOrientation) {
