@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     if (!text) return 1;
     memset(text, '0', larger);
     double more = 0;
-    for (int i = 0; i < repeat; ++i) more += Write(argv[4], text, larger) - Write(argv[4], text, smaller);
+    for (int i = 0; i < repeat; ++i)
+        more += Write(argv[4], text, larger) - Write(argv[4], text, smaller);
     printf("%.9f\n", more > 0 ? more / repeat : 0.0);
     free(text);
     return 0;
