@@ -133,10 +133,42 @@ TPlace PixelPlaceOf(int column, const TPacking& packing) {
 
 }  // namespace
 
+namespace {
+
+// Whole-byte pixels of an unturned or half-turned panel: a row of the picture read forwards or
+// backwards into a row of bytes, high byte first, with no per-pixel placing.
+template <int kBytes>
+void WholeBytePixels(const TPixelGrid& picture, const TPacking& packing, std::size_t rowBytes,
+                     std::uint8_t* bytes) {
+    const bool turned = packing.turn == 180;
+    const bool backwards = turned != packing.mirror;
+    const auto width = static_cast<std::size_t>(packing.width);
+    for (int y = 0; y < packing.height; ++y) {
+        const std::uint32_t* from =
+            picture.values.data() +
+            static_cast<std::size_t>(turned ? packing.height - 1 - y : y) * width;
+        std::uint8_t* to = bytes + static_cast<std::size_t>(y) * rowBytes +
+                           static_cast<std::size_t>(packing.columnOffset) * kBytes;
+        for (std::size_t x = 0; x < width; ++x, to += kBytes) {
+            const std::uint32_t value = from[backwards ? width - 1 - x : x];
+            for (int k = 0; k < kBytes; ++k)
+                to[k] = static_cast<std::uint8_t>(value >> (8 * (kBytes - 1 - k)));
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> PixelFrameBytesOf(const TPixelGrid& picture, const TPacking& packing) {
     const std::size_t rowBytes = PixelRowBytes(packing.MemoryWidth(), packing.pixel);
     const int bits = BitsPerPixel(packing.pixel);
     std::vector<std::uint8_t> bytes(packing.FrameBytes());
+    if (!packing.QuarterTurn() && bits >= 8) {
+        if (bits == 8) WholeBytePixels<1>(picture, packing, rowBytes, bytes.data());
+        if (bits == 16) WholeBytePixels<2>(picture, packing, rowBytes, bytes.data());
+        if (bits == 24) WholeBytePixels<3>(picture, packing, rowBytes, bytes.data());
+        return bytes;
+    }
     for (int y = 0; y < packing.height; ++y) {
         std::uint8_t* row = bytes.data() + static_cast<std::size_t>(y) * rowBytes;
         for (int x = 0; x < packing.width; ++x) {

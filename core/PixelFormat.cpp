@@ -115,8 +115,22 @@ TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb
     TPixelGrid grid{width, height, std::vector<std::uint32_t>(rgb.size())};
     const auto colourAt = [&](std::size_t i) { return invert ? ~rgb[i] & 0x00FFFFFF : rgb[i]; };
     if (dither == TDither::None) {
-        for (std::size_t i = 0; i < rgb.size(); ++i)
-            grid.values[i] = PixelValueOf(colourAt(i), format);
+        // One loop a format, so that the formula is not chosen again for every pixel.
+        const auto each = [&](auto valueOf) {
+            for (std::size_t i = 0; i < rgb.size(); ++i) grid.values[i] = valueOf(colourAt(i));
+        };
+        switch (format) {
+            case TPixelFormat::Rgb565:
+                each([](std::uint32_t c) {
+                    return (c >> 19 & 0x1F) << 11 | (c >> 10 & 0x3F) << 5 | (c >> 3 & 0x1F);
+                });
+                break;
+            case TPixelFormat::Rgb888:
+                each([](std::uint32_t c) { return c & 0x00FFFFFF; });
+                break;
+            default:
+                each([format](std::uint32_t c) { return PixelValueOf(c, format); });
+        }
         return grid;
     }
     const TChannels channels = ChannelsOf(format);

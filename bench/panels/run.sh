@@ -26,34 +26,46 @@ mkdir -p "$data"
 cc -O2 -o "$data/spawn_timer" "$root/bench/input/spawn_timer.c"
 cc -O2 -o "$data/write_timer" "$root/bench/panels/write_timer.c"
 
-echo "== writing the picture into $data"
+echo "== writing the pictures into $data"
 "$python" - "$data" <<'PY'
 import sys
-from PIL import Image
+from PIL import Image, ImageDraw
 folder = sys.argv[1]
-# A colour photograph's worth of detail at the colour panel's size: gradients under noise.
 w, h = 320, 240
+# A colour photograph's worth of detail at the colour panel's size: gradients under noise, the
+# worst case for the PNG decoder, which must read all of it where the mono frame reads 32 rows.
 noise = Image.effect_noise((w, h), 40).convert("L")
 ramp = Image.linear_gradient("L").resize((w, h))
 Image.merge("RGB", (ramp, noise, ramp.transpose(Image.Transpose.FLIP_LEFT_RIGHT))).save(
     f"{folder}/photo.png")
+# A drawing as panels show them: a gradient band, flat shapes and text.
+drawing = Image.new("RGB", (w, h), "white")
+draw = ImageDraw.Draw(drawing)
+for x in range(w):
+    draw.line((x, 0, x, 40), fill=(x * 255 // w, 80, 255 - x * 255 // w))
+draw.ellipse((20, 60, 140, 180), fill=(200, 30, 30))
+draw.rectangle((170, 70, 300, 200), fill=(20, 120, 220), outline="black", width=4)
+for row in range(6):
+    draw.text((10, 190 + 8 * row), "OLED panel 320x240 RGB565", fill="black")
+drawing.save(f"{folder}/drawing.png")
 PY
 cd "$data"
 converter=$build/stage/bin/oled2coe
 
 status=0
+for picture in photo drawing; do
 for format in coe bin; do
     for panel in "--pixel rgb565 --size 320x240" "--pixel grey4 --size 256x64"; do
         # shellcheck disable=SC2086
-        "$converter" $panel --quiet --format "$format" -o "big.$format" photo.png >/dev/null
-        "$converter" --quiet --format "$format" -o "small.$format" photo.png >/dev/null
+        "$converter" $panel --quiet --format "$format" -o "big.$format" "$picture.png" >/dev/null
+        "$converter" --quiet --format "$format" -o "small.$format" "$picture.png" >/dev/null
         larger=$(stat -c %s "big.$format") smaller=$(stat -c %s "small.$format")
-        echo "== $panel, $format: $((larger - smaller)) bytes more than the 128x32 mono file"
+        echo "== $picture.png, $panel, $format: $((larger - smaller)) bytes more than the 128x32 mono file"
         for ((round = 0; round < rounds; round++)); do
             # shellcheck disable=SC2086
             read -r a b < <("$data/spawn_timer" 1 20 "$converter" $panel --quiet --format "$format" \
-                -o "big.$format" photo.png -- "$converter" --quiet --format "$format" \
-                -o "small.$format" photo.png)
+                -o "big.$format" "$picture.png" -- "$converter" --quiet --format "$format" \
+                -o "small.$format" "$picture.png")
             write=$("$data/write_timer" "$larger" "$smaller" 20 extra.out)
             echo "$a $b $write"
         done | "$python" -c '
@@ -69,7 +81,8 @@ verdict = "ok" if median <= 1.2 else "OVER"
 print(f"{what:<44} ratio min {ratios[0]:.3f}  median {median:.3f}  max {ratios[-1]:.3f}"
       f"  (bound 1.2)  {verdict}   ({a:.2f} ms against {b:.2f} ms + {w:.3f} ms write)")
 sys.exit(0 if median <= 1.2 else 1)
-' "$panel --format $format" || status=1
+' "$picture: $panel --format $format" || status=1
     done
+done
 done
 exit $status

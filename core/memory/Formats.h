@@ -16,7 +16,7 @@ std::string DelayComments(const TMemoryShape& shape, std::string_view start);
 void AppendFrameDelay(std::string& text, const TMemoryShape& shape, std::size_t n,
                       std::size_t count, std::string_view start);
 
-std::string CoeWordText(std::span<const std::uint32_t> words, int wordBits);
+std::string CoeWordText(std::span<const std::uint8_t> bytes, int wordBits);
 std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 std::string VerilogMemText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape);
 std::string IntelHexText(std::span<const std::uint8_t> bytes);

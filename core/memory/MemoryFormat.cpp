@@ -153,8 +153,7 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
     switch (format) {
         case TFormat::Coe:
             return DelayComments(shape, "; ") +
-                   (shape.wordBits > 8 ? CoeWordText(WordsOf(bytes, shape.wordBits), shape.wordBits)
-                                       : CoeText(bytes));
+                   (shape.wordBits > 8 ? CoeWordText(bytes, shape.wordBits) : CoeText(bytes));
         case TFormat::Mif:
             return MifText(bytes, shape);
         case TFormat::Mem:

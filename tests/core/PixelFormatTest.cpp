@@ -75,6 +75,21 @@ TEST(PixelFormat, TurnsAndMirrorsMoveValuesAsTheyMoveInk) {
     EXPECT_EQ(PixelFrameBytesOf(picture, packing), (std::vector<std::uint8_t>{5, 3, 1, 6, 4, 2}));
     packing.mirror = true;
     EXPECT_EQ(PixelFrameBytesOf(picture, packing), (std::vector<std::uint8_t>{1, 3, 5, 2, 4, 6}));
+    // Half a turn and the mirror, in whole bytes and in words, and a column offset.
+    const TPixelGrid wide{3, 2, {1, 2, 3, 4, 5, 6}};
+    TPacking half{3, 2, 180, false, TLayout::Rows, TBitOrder::Msb};
+    half.pixel = TPixelFormat::Grey8;
+    EXPECT_EQ(PixelFrameBytesOf(wide, half), (std::vector<std::uint8_t>{6, 5, 4, 3, 2, 1}));
+    half.mirror = true;
+    EXPECT_EQ(PixelFrameBytesOf(wide, half), (std::vector<std::uint8_t>{4, 5, 6, 1, 2, 3}));
+    TPacking words{3, 2, 0, true, TLayout::Rows, TBitOrder::Msb};
+    words.pixel = TPixelFormat::Rgb565;
+    words.memoryWidth = 4;
+    words.columnOffset = 1;
+    EXPECT_EQ(PixelFrameBytesOf(wide, words),
+              (std::vector<std::uint8_t>{0, 0, 0, 3, 0, 2, 0, 1, 0, 0, 0, 6, 0, 5, 0, 4}));
+    EXPECT_EQ(UnpackedPixels(PixelFrameBytesOf(wide, words), words).values,
+              (std::vector<std::uint32_t>{3, 2, 1, 6, 5, 4}));
 }
 
 TEST(PixelFormat, DithersKeepAFieldsBrightnessWithTheTwoNearestLevels) {
