@@ -34,7 +34,7 @@ struct TParse {
 using THandler = void (*)(TParse& parse, std::string_view argument);
 
 // The parts of the help text, in its order; a section's rows are the table's rows in their order.
-enum class THelpSection { General, Panel, Ink };
+enum class THelpSection { General, Panel, Ink, Text };
 
 struct THelpSectionRow {
     THelpSection section;
@@ -47,6 +47,10 @@ constexpr THelpSectionRow kHelpSections[] = {
     {THelpSection::Panel, N_("The panel and its memory (for converting and for --show alike):"),
      23},
     {THelpSection::Ink, N_("What counts as ink:"), 23},
+    {THelpSection::Text,
+     N_("Text and glyph memories (--text with -o or one PICTURE; --glyphs with\n"
+        "--font, --cell and -o):"),
+     23},
 };
 
 // One option: how it is spelled, whether it takes an argument (then its name in the help), where
@@ -278,6 +282,76 @@ void ApplyOffset(TParse& parse, std::string_view argument) {
     parse.arguments.ink.offsetY = *y;
 }
 
+// "X,Y" or "WxH" as two whole numbers in [low, high].
+std::optional<std::pair<int, int>> PairOf(std::string_view text, char between, int low, int high) {
+    const auto at = text.find(between);
+    if (at == std::string_view::npos) return std::nullopt;
+    const auto first = NumberIn(text.substr(0, at), low, high);
+    const auto second = NumberIn(text.substr(at + 1), low, high);
+    if (!first || !second) return std::nullopt;
+    return std::pair{*first, *second};
+}
+
+constexpr int kLargestPixels = 1024;
+constexpr int kLargestCell = 256;
+
+void ApplyFont(TParse& parse, std::string_view argument) {
+    if (argument.empty()) RefuseArgument("font", argument, N_("a font name or a font file"));
+    parse.arguments.fonts.font = argument;
+}
+
+void ApplyFontSize(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.fontSize = NumberIn(argument, 1, kLargestPixels);
+    if (!parse.arguments.fonts.fontSize)
+        RefuseArgument("font-size", argument, N_("a whole number of pixels from 1 to 1024"));
+}
+
+void ApplyAlign(TParse& parse, std::string_view argument) {
+    constexpr std::pair<std::string_view, TAlign> kAligns[] = {
+        {"left", TAlign::Left},
+        {"centre", TAlign::Centre},
+        {"center", TAlign::Centre},
+        {"right", TAlign::Right},
+    };
+    for (const auto& [name, align] : kAligns) {
+        if (argument == name) {
+            parse.arguments.fonts.align = align;
+            return;
+        }
+    }
+    RefuseArgument("align", argument, N_("left, centre or right"));
+}
+
+void ApplyLineSpacing(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.lineSpacing = NumberIn(argument, 1, kLargestPixels);
+    if (!parse.arguments.fonts.lineSpacing)
+        RefuseArgument("line-spacing", argument, N_("a whole number of pixels from 1 to 1024"));
+}
+
+void ApplyTextAt(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.textAt = PairOf(argument, ',', -4 * kLargestPixels, 4 * kLargestPixels);
+    if (!parse.arguments.fonts.textAt)
+        RefuseArgument("text-at", argument, N_("X,Y in pixels, such as 0,16"));
+}
+
+void ApplyGlyphs(TParse& parse, std::string_view argument) {
+    if (argument.empty())
+        RefuseArgument("glyphs", argument, N_("ranges such as 0x20-0x7E, or a file"));
+    parse.arguments.fonts.glyphs = argument;
+}
+
+void ApplyCell(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.cell = PairOf(argument, 'x', 1, kLargestCell);
+    if (!parse.arguments.fonts.cell)
+        RefuseArgument("cell", argument, N_("WxH with W and H from 1 to 256"));
+}
+
+void ApplyBaseline(TParse& parse, std::string_view argument) {
+    parse.arguments.fonts.baseline = NumberIn(argument, 0, kLargestCell);
+    if (!parse.arguments.fonts.baseline)
+        RefuseArgument("baseline", argument, N_("a whole number of rows from 0 to 256"));
+}
+
 // ---- The options, in the order the help text shows them. An option is a row and its handler; a
 // mode is also a TMode, chosen by its option's handler through ChooseMode, a row in kModeChecks
 // and its case in the program's dispatch.
@@ -438,17 +512,82 @@ constexpr TOption kOptions[] = {
      [](TParse& parse, std::string_view) { parse.arguments.ink.fit = true; }},
     {"max-pixels", 0, "N", THelpSection::Ink,
      N_("refuse pictures of more than N pixels (default 40000000)"), ApplyMaxPixels},
+    {"exif-orientation",
+     0,
+     {},
+     THelpSection::Ink,
+     N_("turn a JPEG as its EXIF orientation says (default:\n"
+        "as stored)"),
+     [](TParse& parse, std::string_view) { parse.arguments.exifOrientation = true; }},
     {"quiet",
      0,
      {},
      THelpSection::Ink,
      N_("print no warnings"),
      [](TParse& parse, std::string_view) { parse.arguments.ink.quiet = true; }},
+
+    {"text", 0, "STRING", THelpSection::Text,
+     N_("draw STRING onto the panel (\\n between lines), alone\n"
+        "or over PICTURE; packed and written as a picture is;\n"
+        "--threshold=N draws anti-aliased glyphs, ink where\n"
+        "255 - coverage < N (default: crisp glyphs)"),
+     [](TParse& parse, std::string_view argument) { parse.arguments.fonts.text = argument; }},
+    {"font", 0, "FONT", THelpSection::Text,
+     N_("a font name fontconfig knows, or a font file (TrueType,\n"
+        "OpenType, BDF, PCF); default sans-serif; what it\n"
+        "lacks comes from other installed fonts"),
+     ApplyFont},
+    {"font-size", 0, "PX", THelpSection::Text,
+     N_("the em in pixels (default: the largest whose lines fit)"), ApplyFontSize},
+    {"align", 0, "left|centre|right", THelpSection::Text,
+     N_("each line within the panel (default left)"), ApplyAlign},
+    {"line-spacing", 0, "N", THelpSection::Text, N_("N pixels from one baseline to the next"),
+     ApplyLineSpacing},
+    {"text-at", 0, "X,Y", THelpSection::Text, N_("the text's top-left (default 0,0)"), ApplyTextAt},
+    {"glyphs", 0, "RANGES", THelpSection::Text,
+     N_("a glyph memory: one cell a character, in code order;\n"
+        "RANGES such as 0x20-0x7E,0xA5, or a file of the\n"
+        "characters (UTF-8); with --show, the cells' codes"),
+     ApplyGlyphs},
+    {"cell", 0, "WxH", THelpSection::Text,
+     N_("the cell of each glyph, 1 to 256 pixels a side;\n"
+        "--layout and --bit-order pack it (pages pad H to\n"
+        "whole bands of 8); with --show, read glyph cells"),
+     ApplyCell},
+    {"baseline", 0, "N", THelpSection::Text,
+     N_("the baseline N rows below the cell's top (default:\n"
+        "the font's ascender)"),
+     ApplyBaseline},
+    {"strict",
+     0,
+     {},
+     THelpSection::Text,
+     N_("refuse glyphs the cell cuts off instead of warning"),
+     [](TParse& parse, std::string_view) { parse.arguments.fonts.strict = true; }},
 };
 
 // ---- What each mode needs of the whole command line.
 
-void CheckConvert(const TArguments& arguments) {
+// The text's options go with --text only, and the glyph cells' with a glyph memory only.
+void CheckTextOptions(const TTextArguments& text) {
+    if (text.cell || text.baseline || text.strict)
+        Refuse(Tr("--cell, --baseline and --strict are for --glyphs"));
+    if (!text.text && text.Any())
+        Refuse(Tr("--font, --font-size, --align, --line-spacing and --text-at need --text"));
+}
+
+// The text alone (an empty operand stands for the picture it has not), or over one picture.
+void CheckText(TArguments& arguments) {
+    if (arguments.operands.size() > 1) Refuse(Tr("--text takes one picture at most"));
+    if (!arguments.operands.empty()) return;
+    if (!arguments.output) Refuse(Tr("--text without a picture needs -o"));
+    if (arguments.frames) Refuse(Tr("--frames needs pictures"));
+    arguments.operands.emplace_back();
+}
+
+void CheckConvert(TArguments& arguments) {
+    CheckTextOptions(arguments.fonts);
+    if (arguments.fonts.text) CheckText(arguments);
     if (arguments.operands.empty()) Refuse(Tr("missing picture operand"));
     if (arguments.delays && !arguments.frames)
         Refuse(Tr("--delays goes with --frames: one frame has no time"));
@@ -489,7 +628,13 @@ void CheckConvert(const TArguments& arguments) {
     }
 }
 
-void CheckShow(const TArguments& arguments) {
+void CheckShow(TArguments& arguments) {
+    const TTextArguments& text = arguments.fonts;
+    if (text.text || !text.font.empty() || text.fontSize || text.strict || text.baseline)
+        Refuse(
+            Tr("--show reads memory files: no --text, --font, --font-size, --baseline or "
+               "--strict"));
+    if (text.glyphs && !text.cell) Refuse(Tr("--show --glyphs needs --cell WxH"));
     if (arguments.output || arguments.preview)
         Refuse(Tr("--show can't be combined with -o or --preview"));
     if (arguments.frames) Refuse(Tr("--frames is for converting; --show reads every frame"));
@@ -553,15 +698,31 @@ TCStyle CStyleGiven(const TParse& parse) {
     return style;
 }
 
+void CheckGlyphs(TArguments& arguments) {
+    const TTextArguments& text = arguments.fonts;
+    if (text.text) Refuse(Tr("--glyphs and --text can't go together"));
+    if (text.font.empty()) Refuse(Tr("--glyphs needs --font"));
+    if (!text.cell) Refuse(Tr("--glyphs needs --cell WxH"));
+    if (!arguments.output) Refuse(Tr("--glyphs needs -o"));
+    if (!arguments.operands.empty()) Refuse(Tr("--glyphs takes no picture"));
+    if (arguments.frames || arguments.previewPng)
+        Refuse(Tr("--frames and --preview-png are for pictures"));
+    if (arguments.output == kStandardStream && arguments.preview)
+        Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
+    if (text.baseline && *text.baseline > text.cell->second)
+        Refuse(Tr("--baseline lies below the cell"));
+}
+
 struct TModeCheck {
     TMode mode;
-    void (*check)(const TArguments& arguments);
+    void (*check)(TArguments& arguments);
 };
 
 // --help and --version need nothing.
 constexpr TModeCheck kModeChecks[] = {
     {TMode::Convert, CheckConvert},
     {TMode::Show, CheckShow},
+    {TMode::Glyphs, CheckGlyphs},
 };
 
 // ---- The words.
@@ -626,6 +787,9 @@ public:
         TArguments& arguments = parse_.arguments;
         arguments.packing = PackingGiven(parse_);
         arguments.c.style = CStyleGiven(parse_);
+        // --glyphs makes a glyph memory, unless --show reads one (then it names the cells' codes).
+        if (arguments.mode == TMode::Convert && arguments.fonts.glyphs)
+            arguments.mode = TMode::Glyphs;
         for (const TModeCheck& mode : kModeChecks) {
             if (mode.mode == arguments.mode) mode.check(arguments);
         }

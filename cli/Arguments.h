@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/PreviewPng.h"
+#include "cli/TextSource.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
 #include "core/Presets.h"
@@ -20,7 +21,7 @@ inline constexpr std::string_view kStandardStream = "-";
 
 // What the command line asks for; each mode but --help's and --version's has its check of the whole
 // command line beside the option table.
-enum class TMode { Convert, Show, Help, Version, Presets };
+enum class TMode { Convert, Show, Help, Version, Glyphs, Presets };
 
 struct TArguments {
     TMode mode = TMode::Convert;
@@ -45,6 +46,8 @@ struct TArguments {
     TRgb panelColour;
     int zoom = kDefaultZoom;
     std::uint64_t maxPixels = kDefaultMaxPixels;  // --max-pixels: larger pictures are refused
+    bool exifOrientation = false;  // --exif-orientation: JPEGs turned as their EXIF says
+    TTextArguments fonts;          // --text and its font, or a glyph memory (--glyphs, --cell)
 };
 
 // The format the converted memory is written in, and the one a --show operand is read in.

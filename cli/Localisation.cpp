@@ -153,6 +153,13 @@ std::string WarningText(const TWarning& warning) {
             return Printed(Tr("warning: the picture does not fill the %ldx%ld panel and is padded "
                               "with ink; --fit scales it to fit"),
                            warning.panel.width, warning.panel.height);
+        case TWarningKind::FirstFrameOnly:
+            return Printed(Tr("warning: %ld frames; the first is used; --frames takes all"),
+                           warning.count);
+        case TWarningKind::OrientationNotApplied:
+            return Printed(Tr("warning: the EXIF orientation %ld is not applied; "
+                              "--exif-orientation turns the picture as it says"),
+                           warning.count);
     }
     return {};
 }

@@ -12,10 +12,12 @@
 
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
+#include "cli/GlyphRom.h"
 #include "cli/Localisation.h"
 #include "cli/MemoryFiles.h"
 #include "cli/Preview.h"
 #include "cli/PreviewPng.h"
+#include "cli/TextSource.h"
 #include "core/FileReplacement.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
@@ -149,14 +151,14 @@ template <typename TSource>
 std::vector<TPanelPixels> ColoursOf(const TSource& picture, const TArguments& arguments,
                                     bool allFrames, const TWarn& warn) {
     return PanelPixelsOf(picture, arguments.packing.PictureSize(), arguments.ink, allFrames, warn,
-                         arguments.maxPixels);
+                         arguments.maxPixels, arguments.exifOrientation);
 }
 
 template <typename TSource>
 std::vector<TInkGrid> InkOf(const TSource& picture, const TArguments& arguments, bool allFrames,
                             const TWarn& warn) {
     return InkGridsOf(picture, arguments.packing.PictureSize(), arguments.ink, allFrames, warn,
-                      arguments.maxPixels);
+                      arguments.maxPixels, arguments.exifOrientation);
 }
 
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
@@ -181,8 +183,15 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
         }
         return;
     }
-    for (const TInkGrid& grid : piped ? InkOf(fromPipe.picture, arguments, allFrames, warn)
-                                      : InkOf(picture, arguments, allFrames, warn)) {
+    // With --text, an empty picture is the text alone.
+    const auto say = [&picture](const std::string& line) { Report(picture, line); };
+    const std::vector<TInkGrid> grids =
+        arguments.fonts.text
+            ? TextGridsOf(picture, packing.PictureSize(), arguments.ink, arguments.fonts, allFrames,
+                          say, arguments.maxPixels, arguments.exifOrientation)
+        : piped ? InkOf(fromPipe.picture, arguments, allFrames, warn)
+                : InkOf(picture, arguments, allFrames, warn);
+    for (const TInkGrid& grid : grids) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
         memory.delays.push_back(grid.delay * 10);
@@ -372,6 +381,35 @@ int ShowAll(const TArguments& arguments) {
     return allRead ? kSuccess : kFailure;
 }
 
+// ---- Glyph memories.
+
+int WriteGlyphs(const TArguments& arguments) {
+    const std::string& font = arguments.fonts.font;
+    try {
+        WriteGlyphMemory(
+            arguments, [&font](const std::string& line) { Report(font, line); }, Print);
+        return kSuccess;
+    } catch (const std::exception& error) {
+        ReportFailure(font, error);
+        return kFailure;
+    }
+}
+
+int ShowGlyphs(const TArguments& arguments) {
+    bool allRead = true;
+    for (const std::string& path : arguments.operands) {
+        const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
+        try {
+            if (arguments.operands.size() > 1) Print(shownName + ":\n");
+            ShowGlyphMemory(path, arguments, Print);
+        } catch (const std::exception& error) {
+            ReportFailure(shownName, error);
+            allRead = false;
+        }
+    }
+    return allRead ? kSuccess : kFailure;
+}
+
 int Run(const TArguments& arguments) {
     switch (arguments.mode) {
         case TMode::Help:
@@ -384,7 +422,9 @@ int Run(const TArguments& arguments) {
             Print(PresetTable());
             return kSuccess;
         case TMode::Show:
-            return ShowAll(arguments);
+            return arguments.fonts.cell ? ShowGlyphs(arguments) : ShowAll(arguments);
+        case TMode::Glyphs:
+            return WriteGlyphs(arguments);
         case TMode::Convert:
             return arguments.frames ? ConvertIntoFrames(arguments) : ConvertAll(arguments);
     }
@@ -404,8 +444,11 @@ int FlushedOutput(int status) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // The C library keeps the locale search path it makes of LOCPATH (the tests' Shift JIS locale
-// lives there) to the end of the process, so the leak checker would fail every such run.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+// lives there) to the end of the process, so the leak checker would fail every such run; and
+// fontconfig loses a little of what it allocates reading its configuration, once a process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\nleak:libfontconfig.so\n";
+}
 // Standard error is what the program says, whatever the build.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

@@ -44,6 +44,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# oled2coe loads the text shaper when it first shapes a line, so no program names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libharfbuzz0b")
 # Data read at run time, which no shared library names: Qt's own dialogs in Japanese and the
 # layout's font. The window works without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic")

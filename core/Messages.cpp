@@ -106,6 +106,15 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::PictureTooLarge,
      N_("the picture is %s x %s pixels, more than the %s allowed (--max-pixels N raises the "
         "limit)")},
+    {TMessage::NotAFont, N_("%s is not a font file")},
+    {TMessage::NoFontNamed, N_("no font named '%s' is installed")},
+    {TMessage::NoFontFile, N_("can't open the font file %s")},
+    {TMessage::EmptyRange, N_("the range '%s' holds no characters")},
+    {TMessage::BadRange, N_("invalid character range '%s': give codes such as 0x20-0x7E,0xA5")},
+    {TMessage::BadText, N_("the text '%s' is not valid UTF-8")},
+    {TMessage::NoShaper, N_("the text shaping library can't be loaded (%s)")},
+    {TMessage::CellTooSmall, N_("the cell is too small for the glyphs %s")},
+    {TMessage::TooManyGlyphs, N_("%s glyphs in cells of %s are more than a glyph memory holds")},
 };
 
 }  // namespace

@@ -29,6 +29,16 @@ enum class TMessage {
     FileWrite,   // %s: the path
     // Memory files read back (a fault's line travels with ECoeFormatError).
     MemoryFileTooLarge,
+    // Fonts, text and glyph memories.
+    NotAFont,       // %s: the file
+    NoFontNamed,    // %s: the name
+    NoFontFile,     // %s: the path
+    EmptyRange,     // %s: the range
+    BadRange,       // %s: the word that is no range
+    BadText,        // %s: the text
+    NoShaper,       // %s: why the shaping library can't be loaded
+    CellTooSmall,   // %s: the glyphs cut off
+    TooManyGlyphs,  // %s: how many glyphs, %s: the cell
     // -- the memory formats' text faults follow here --
     // Any of the text formats.
     CommentNotClosed,  // %s: the quoted closing mark

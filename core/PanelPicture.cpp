@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -109,4 +110,28 @@ void PanelPicture(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet,
         else
             PanelPictureRow(frames, sheet, lit, y, row);
     }
+}
+
+std::optional<TPanelInit> PanelInitNamed(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upper == "A1C8") return TPanelInit::A1C8;
+    if (upper == "A0C0") return TPanelInit::A0C0;
+    if (upper == "A0C8") return TPanelInit::A0C8;
+    if (upper == "A1C0") return TPanelInit::A1C0;
+    return std::nullopt;
+}
+
+TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init) {
+    const bool flipColumns = init == TPanelInit::A0C0 || init == TPanelInit::A0C8;
+    const bool flipRows = init == TPanelInit::A0C0 || init == TPanelInit::A1C0;
+    const int width = memoryOrder.Width(), height = memoryOrder.Height();
+    TInkGrid shown(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            shown.Set(
+                x, y,
+                memoryOrder.At(flipColumns ? width - 1 - x : x, flipRows ? height - 1 - y : y));
+    return shown;
 }

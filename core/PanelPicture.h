@@ -49,3 +49,16 @@ std::uint64_t PanelRowKey(const TPanelSheet& sheet, std::uint64_t y);
 // The whole sheet as RGB triples, row after row with `stride` bytes a row (at least 3 x width).
 void PanelPicture(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit,
                   std::span<std::uint8_t> pixels, std::size_t stride);
+
+// A controller's scan directions as its init sequence sets them: segment remap A0 (column 0 to
+// SEG0) or A1 (column 127 to SEG0), COM scan C0 (normal) or C8 (remapped). A module that shows
+// its memory upright under A1 C8 (as most example inits assume) shows it turned or mirrored under
+// the others.
+enum class TPanelInit { A1C8, A0C0, A0C8, A1C0 };
+
+// "A1C8", "A0C0", "A0C8" or "A1C0" (case ignored).
+std::optional<TPanelInit> PanelInitNamed(std::string_view name);
+
+// The frame in memory order (column 0 of the first band at the top left) as a module with the
+// init shows it: A0 flips the columns, C0 the rows.
+TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init);

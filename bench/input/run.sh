@@ -2,7 +2,7 @@
 # The input stage's two speed bounds, each measured side by side in interleaved rounds and
 # printed as the min / median / max of the per-round ratio:
 #   a 128x32 PNG against the same picture as a 24-bit BMP, oled2coe as a whole process   <= 1.3
-#   a 4000x3000 PNG with --fit against Pillow's decode plus resize (in-process timing)   <= 1.5
+#   a 4000x3000 PNG with --fit against Pillow's decode plus resize (in-process timing)   <= 1.0
 # Exits 1 when a median ratio is over its bound. Needs Debian's python3-pil.
 #
 #   bench/input/run.sh [BUILD_DIR]     (default build/bench: a release build without GUI or tests)
@@ -63,7 +63,7 @@ echo "== 128x32 PNG against the same picture as a BMP: oled2coe as a whole proce
  "$converter" -o - small.bmp | summary "small PNG / small BMP" 1.3 || status=1
 
 echo "== 4000x3000 PNG with --fit against Pillow's decode plus resize, in-process"
-"$python" - "$build/bench/input/bench_input_fit" big.png <<'PY' | summary "--fit / Pillow open+resize" 1.5 || status=1
+"$python" - "$build/bench/input/bench_input_fit" big.png <<'PY' | summary "--fit / Pillow open+resize" 1.0 || status=1
 import statistics, subprocess, sys, time
 from PIL import Image
 timer, picture = sys.argv[1], sys.argv[2]

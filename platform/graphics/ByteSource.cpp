@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -34,10 +35,22 @@ TFileSource::TFileSource(const std::string& path) {
 
 TFileSource::~TFileSource() { ::close(fd_); }
 
+void TByteSource::ReadInto(std::uint64_t offset, std::span<std::uint8_t> into) {
+    const std::span<const std::uint8_t> bytes = View(offset, into.size());
+    std::copy(bytes.begin(), bytes.end(), into.begin());
+}
+
 std::span<const std::uint8_t> TFileSource::View(std::uint64_t offset, std::size_t count) {
     if (offset > size_ || count > size_ - offset) ThrowReadError("read past the end of the file");
     views_.emplace_back(new std::uint8_t[count]);
-    std::uint8_t* buffer = views_.back().get();
+    ReadInto(offset, {views_.back().get(), count});
+    return {views_.back().get(), count};
+}
+
+void TFileSource::ReadInto(std::uint64_t offset, std::span<std::uint8_t> into) {
+    const std::size_t count = into.size();
+    if (offset > size_ || count > size_ - offset) ThrowReadError("read past the end of the file");
+    std::uint8_t* buffer = into.data();
     std::size_t done = 0;
     while (done < count) {
         const ssize_t got =
@@ -47,5 +60,4 @@ std::span<const std::uint8_t> TFileSource::View(std::uint64_t offset, std::size_
         if (got == 0) ThrowReadError("the file was cut short while it was read");
         done += static_cast<std::size_t>(got);
     }
-    return {buffer, count};
 }

@@ -18,6 +18,9 @@ public:
     // The `count` bytes at `offset`, valid as long as the source. Throws EReadError when they
     // can't all be read.
     virtual std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t count) = 0;
+    // The same bytes into the caller's buffer (as many as it holds), which the source keeps
+    // nothing of: a reader that goes through a file a part at a time holds one part.
+    virtual void ReadInto(std::uint64_t offset, std::span<std::uint8_t> into);
 };
 
 // Bytes in memory: every view is a part of them, nothing is copied.
@@ -43,6 +46,7 @@ public:
 
     std::uint64_t Size() const override { return size_; }
     std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t count) override;
+    void ReadInto(std::uint64_t offset, std::span<std::uint8_t> into) override;
 
 private:
     int fd_ = -1;

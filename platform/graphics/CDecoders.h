@@ -22,7 +22,17 @@ typedef struct {
     void* owner;
     int outOfMemory;  /* on failure, 1 when memory ran out */
     char reason[200]; /* on failure, what was wrong */
+    /* The caller's pixel budget. A decoder that must hold more than the picture's rows (a
+       progressive JPEG's coefficients) holds at most kHeldBytesPerBudgetPixel bytes a pixel of
+       it; past that it fails with aboveBudget set and allowedPixels the budget that picture
+       would have to fit (its pixels scaled by what it holds a pixel). */
+    unsigned long long budget;
+    int aboveBudget;
+    unsigned long long allowedPixels;
 } TDecodeTarget;
+
+/* What a decoder may hold a budget pixel, in tenths of a byte: 48 MB at the default budget. */
+#define OLED_HELD_TENTHS_PER_BUDGET_PIXEL 12u
 
 /* 1 on success, 0 on a bad or truncated file or a stop. */
 int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* target);

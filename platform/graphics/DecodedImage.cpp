@@ -13,12 +13,14 @@ static_assert(std::endian::native == std::endian::little,
 struct TSinkCall {
     TImageSink& sink;
     TSinkFault fault;
+    int width = 0, height = 0;  // the image's, once begun
 };
 
 // No exception may cross the C decoder: one is kept, and the decoder told to stop.
 int Begin(void* owner, int width, int height, int window[4]) noexcept {
     auto* call = static_cast<TSinkCall*>(owner);
     try {
+        call->width = width, call->height = height;
         const TImageWindow part = call->sink.Open(width, height);
         window[0] = part.left, window[1] = part.top, window[2] = part.right,
         window[3] = part.bottom;
@@ -45,10 +47,11 @@ int Pixels(void* owner, int y, int firstX, int stepX, int count,
 
 void DecodeInto(std::span<const std::uint8_t> bytes, TCDecoder decode, TImageSink& sink,
                 TMessage badMessage) {
-    TSinkCall call{sink, {}};
-    TDecodeTarget target{Begin, Pixels, &call, 0, {}};
+    TSinkCall call{sink, {}, 0, 0};
+    TDecodeTarget target{Begin, Pixels, &call, 0, {}, sink.maxPixels, 0, 0};
     const int decoded = decode(bytes.data(), bytes.size(), &target);
     call.fault.RaiseIfAny();
+    if (target.aboveBudget) ThrowAboveBudget(call.width, call.height, target.allowedPixels);
     if (!decoded) {
         if (target.outOfMemory) throw EOutOfMemory();
         ThrowInvalidGraphic(badMessage, target.reason);

@@ -133,6 +133,9 @@ using TClassPalette = std::array<std::uint8_t, 256>;
 void DecodeIndexedClasses(const TStoredRows& rows, const THeader& h, const TClassPalette& classes,
                           TDibPixels& out);
 void DecodeRgb24(const TStoredRows& rows, const THeader& h, const TKeptArea& area);
+// The same as classes straight from the rows' bytes, into out.classes.
+void DecodeRgb24Classes(const TStoredRows& rows, const THeader& h, const TColourClasses& classes,
+                        TDibPixels& out);
 void DecodeMasked(const TStoredRows& rows, const THeader& h, const TMaskLayout& masks,
                   const TKeptArea& area);
 

@@ -195,6 +195,24 @@ void DecodeRgb24(const TStoredRows& rows, const THeader& h, const TKeptArea& are
     }
 }
 
+void DecodeRgb24Classes(const TStoredRows& rows, const THeader& h, const TColourClasses& classes,
+                        TDibPixels& out) {
+    const int width = out.width;
+    if (width == 0) return;
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* src = rows.Row(h.SourceRow(y));
+        std::uint8_t* dst =
+            out.classes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        // As DecodeRgb24 reads them: four bytes a pixel but for the last, byte by byte.
+        for (int x = 0; x + 1 < width; ++x) {
+            const std::uint32_t rgb = Load32(src + 3 * x) & 0x00FFFFFF;
+            dst[x] = rgb == 0x00FFFFFF ? classes.white : rgb == 0 ? classes.black : classes.other;
+        }
+        const std::uint8_t* last = src + 3 * (width - 1);
+        dst[width - 1] = classes.Of(RGB(last[2], last[1], last[0]));
+    }
+}
+
 void DecodeMasked(const TStoredRows& rows, const THeader& h, const TMaskLayout& masks,
                   const TKeptArea& area) {
     const int width = area.out.width;

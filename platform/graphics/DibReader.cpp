@@ -70,13 +70,67 @@ std::size_t DecodeRlePixels(TByteSource& bits, std::uint64_t start, const THeade
 
 // The uncompressed pixel array from `start` of `bits`: only the rows of the kept area are read.
 // With `classOf`, an indexed array is decoded into classes instead of colours.
+// The rows of the uncompressed pixel array's layout into the area.
+void DecodeLayout(const TStoredRows& rows, const THeader& h, const TPalette& palette,
+                  const TMaskLayout& masks, const TKeptArea& area) {
+    if (h.Indexed()) {
+        DecodeIndexed(rows, h, palette, area);
+    } else if (h.bitCount == 24) {
+        DecodeRgb24(rows, h, area);
+    } else {
+        DecodeMasked(rows, h, masks, area);
+    }
+}
+
+// What a band of rows read at once may take of the file: the bytes and the colours of a band stay
+// within a few megabytes, whatever the bitmap's size.
+constexpr std::uint64_t kBandBytes = 1 << 20;
+
+// The uncompressed pixel array's kept area into `to`, a band of rows at a time.
+void StreamStoredPixels(TByteSource& bits, std::uint64_t start, const THeader& h,
+                        const TPalette& palette, const TMaskLayout& masks, TDibPixels& kept,
+                        TBitmapRows& to) {
+    const std::uint64_t stride = h.Stride();
+    const auto keptRows = static_cast<std::uint64_t>(kept.height);
+    const std::uint64_t bandRows = std::clamp<std::uint64_t>(kBandBytes / stride, 1, keptRows);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(bandRows * stride));
+    TDibPixels band;
+    band.width = kept.width;
+    band.colours.resize(static_cast<std::size_t>(bandRows) * static_cast<std::size_t>(kept.width));
+    for (std::uint64_t y0 = 0; y0 < keptRows; y0 += bandRows) {
+        const std::uint64_t y1 = std::min(y0 + bandRows, keptRows);
+        // The band as a bitmap of its own rows: its file rows lie together, upward or downward.
+        THeader bandHeader = h;
+        bandHeader.height = static_cast<std::int64_t>(y1 - y0);
+        const std::uint64_t firstFileRow =
+            h.bottomUp ? static_cast<std::uint64_t>(h.height) - y1 : y0;
+        const std::span<std::uint8_t> part(bytes.data(),
+                                           static_cast<std::size_t>((y1 - y0) * stride));
+        bits.ReadInto(start + firstFileRow * stride, part);
+        band.height = static_cast<int>(y1 - y0);
+        DecodeLayout(TStoredRows{part.data(), 0, stride}, bandHeader, palette, masks,
+                     TKeptArea{band, false});
+        for (int i = 0; i < band.height; ++i)
+            to.Row(static_cast<int>(y0) + i,
+                   band.colours.data() +
+                       static_cast<std::size_t>(i) * static_cast<std::size_t>(band.width));
+    }
+}
+
 std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THeader& h,
                                const TPalette& palette, const TMaskLayout& masks,
-                               const TKeptArea& area, const TClassOf* classOf) {
+                               const TKeptArea& area, const TColourClasses* classOf,
+                               TBitmapRows* streamTo = nullptr) {
     const std::uint64_t stride = h.Stride();
     const std::uint64_t used = stride * static_cast<std::uint64_t>(h.height);
     Check(used <= bits.Size() - start, "pixel array runs past the end of the file");
-    const bool classesOnly = classOf && h.Indexed();
+    if (streamTo) {
+        streamTo->Begin(area.out.width, area.out.height);
+        if (KeptPixels(area.out) > 0)
+            StreamStoredPixels(bits, start, h, palette, masks, area.out, *streamTo);
+        return static_cast<std::size_t>(used);
+    }
+    const bool classesOnly = classOf && (h.Indexed() || h.bitCount == 24);
     if (classesOnly) {
         area.out.classes.resize(KeptPixels(area.out));
     } else {
@@ -90,16 +144,14 @@ std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THe
     const auto view =
         bits.View(start + firstRow * stride, static_cast<std::size_t>(keptRows * stride));
     const TStoredRows rows{view.data(), firstRow, stride};
-    if (classesOnly) {
+    if (classesOnly && h.bitCount == 24) {
+        DecodeRgb24Classes(rows, h, *classOf, area.out);
+    } else if (classesOnly) {
         TClassPalette classes{};
-        for (std::size_t i = 0; i < palette.size(); ++i) classes[i] = (*classOf)(palette[i]);
+        for (std::size_t i = 0; i < palette.size(); ++i) classes[i] = classOf->Of(palette[i]);
         DecodeIndexedClasses(rows, h, classes, area.out);
-    } else if (h.Indexed()) {
-        DecodeIndexed(rows, h, palette, area);
-    } else if (h.bitCount == 24) {
-        DecodeRgb24(rows, h, area);
     } else {
-        DecodeMasked(rows, h, masks, area);
+        DecodeLayout(rows, h, palette, masks, area);
     }
     return static_cast<std::size_t>(used);
 }
@@ -108,20 +160,27 @@ std::size_t DecodeStoredPixels(TByteSource& bits, std::uint64_t start, const THe
 // the caller can give; returns where the pixel array ends, counted from `start`.
 std::size_t DecodePixels(TByteSource& bits, std::uint64_t start, const THeader& h,
                          const TPalette& palette, const TDibOptions& options, TDibPixels& out,
-                         const TClassOf* classOf = nullptr) {
+                         const TColourClasses* classOf = nullptr, TBitmapRows* streamTo = nullptr) {
     const TMaskLayout masks = MaskLayoutOf(h, options.iconImage);
     SizeKeptArea(h, options.keep, out);
     out.bottomUp = h.bottomUp;
-    const TKeptArea area{out, CarriesAlpha(h, masks)};
-    if (h.Rle()) return DecodeRlePixels(bits, start, h, palette, area);
-    return DecodeStoredPixels(bits, start, h, palette, masks, area, classOf);
+    const TKeptArea area{out, !streamTo && CarriesAlpha(h, masks)};
+    if (!h.Rle())
+        return DecodeStoredPixels(bits, start, h, palette, masks, area, classOf, streamTo);
+    const std::size_t end = DecodeRlePixels(bits, start, h, palette, area);
+    if (streamTo) streamTo->Begin(out.width, out.height);
+    if (streamTo)
+        for (int y = 0; y < out.height; ++y)
+            streamTo->Row(y, out.colours.data() +
+                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width));
+    return end;
 }
 
 // The DIB whose info header starts at `headerOffset` of `input`. A bitmap file names where its
 // pixels begin (`pixelOffset`); elsewhere they follow the palette.
 TDibPixels DecodeAt(TByteSource& input, std::uint64_t headerOffset,
                     std::optional<std::uint64_t> pixelOffset, const TDibOptions& options,
-                    const TClassOf* classOf = nullptr) {
+                    const TColourClasses* classOf = nullptr, TBitmapRows* streamTo = nullptr) {
     const std::uint64_t size = input.Size();
     const auto head = input.View(
         headerOffset, static_cast<std::size_t>(std::min(size - headerOffset, kLargestHead)));
@@ -144,7 +203,7 @@ TDibPixels DecodeAt(TByteSource& input, std::uint64_t headerOffset,
 
     TDibPixels out;
     out.pixelDataEnd = static_cast<std::size_t>(pixelStart) +
-                       DecodePixels(input, pixelStart, h, palette, options, out, classOf);
+                       DecodePixels(input, pixelStart, h, palette, options, out, classOf, streamTo);
     return out;
 }
 
@@ -188,14 +247,18 @@ TDibPixels DecodeBitmapFile(TByteSource& file, const TLoadOptions& keep) {
     return DecodeAt(file, kFileHeaderSize, PixelOffsetOf(file), TDibOptions{false, keep});
 }
 
+void DecodeBitmapRows(TByteSource& file, const TLoadOptions& keep, TBitmapRows& rows) {
+    DecodeAt(file, kFileHeaderSize, PixelOffsetOf(file), TDibOptions{false, keep}, nullptr, &rows);
+}
+
 TDibPixels DecodeBitmapClasses(TByteSource& file, const TLoadOptions& keep,
-                               const TClassOf& classOf) {
+                               const TColourClasses& classes) {
     TDibPixels out =
-        DecodeAt(file, kFileHeaderSize, PixelOffsetOf(file), TDibOptions{false, keep}, &classOf);
-    if (out.classes.empty()) {  // not indexed: classes of the decoded colours
+        DecodeAt(file, kFileHeaderSize, PixelOffsetOf(file), TDibOptions{false, keep}, &classes);
+    if (out.classes.empty()) {  // neither indexed nor 24-bit: classes of the decoded colours
         out.classes.resize(out.colours.size());
         for (std::size_t i = 0; i < out.colours.size(); ++i)
-            out.classes[i] = classOf(out.colours[i]);
+            out.classes[i] = classes.Of(out.colours[i]);
         out.colours = {};
     }
     out.alpha = {};

@@ -29,8 +29,16 @@ struct TDibOptions {
     TLoadOptions keep;
 };
 
-// What a caller makes of each colour (alpha aside), for decoding into classes.
-using TClassOf = std::uint8_t (*)(TColor);
+// What a caller makes of each colour (alpha aside), for decoding into classes: one class for
+// white, one for black, one for every other colour, so that a row's bytes are classified as they
+// are read, with no colour made.
+struct TColourClasses {
+    std::uint8_t white = 0, black = 0, other = 0;
+    std::uint8_t Of(TColor colour) const {
+        const TColor rgb = colour & 0x00FFFFFF;
+        return rgb == 0x00FFFFFF ? white : rgb == 0 ? black : other;
+    }
+};
 
 // Decodes a DIB that starts with its info header (BITMAPCOREHEADER or a BITMAPINFOHEADER
 // family header), followed by masks, palette and pixels. Throws EReadError when the bytes end
@@ -50,10 +58,26 @@ TDibPixels DecodeBitmapFile(std::span<const std::uint8_t> file, const TLoadOptio
 // EReadError.
 TDibPixels DecodeBitmapFile(TByteSource& file, const TLoadOptions& keep = {});
 
-// The same as one class a pixel, classOf(colour), with the same checks and failures. An indexed
-// bitmap's classes are found once a palette entry, and no colour of a pixel is ever made.
+// The same as one class a pixel, with the same checks and failures. An indexed bitmap's classes
+// are found once a palette entry, a 24-bit one's from its rows' bytes; no colour of a pixel is
+// made for either.
 TDibPixels DecodeBitmapClasses(TByteSource& file, const TLoadOptions& keep,
-                               const TClassOf& classOf);
+                               const TColourClasses& classes);
+
+// Where DecodeBitmapRows sends a bitmap's kept area.
+class TBitmapRows {
+public:
+    virtual ~TBitmapRows() = default;
+    // The kept area's size, once the header has been checked and before any pixel is decoded.
+    virtual void Begin(int width, int height) = 0;
+    // Kept row y's colours (its width of them), the rows top to bottom.
+    virtual void Row(int y, const TColor* colours) = 0;
+};
+
+// DecodeBitmapFile's colours, row by row: an uncompressed bitmap is read and decoded a band of
+// rows at a time, so that neither its bytes nor its colours are ever held whole (an RLE bitmap's
+// stream is decoded whole first). Same checks and failures.
+void DecodeBitmapRows(TByteSource& file, const TLoadOptions& keep, TBitmapRows& rows);
 
 // The pixels with alpha: opaque where the DIB has none, or where its alpha is zero everywhere.
 TArgbImage ToArgb(const TDibPixels& pixels);

@@ -18,11 +18,24 @@ TImageWindow TImageSink::Open(int width, int height) {
 TImageWindow TWholeImageSink::Begin(int width, int height) {
     image.width = width;
     image.height = height;
-    image.pixels.assign(std::size_t(width) * std::size_t(height), 0);
+    // Rows that come whole and in order are appended, never written over zeros first.
+    image.pixels.clear();
+    image.pixels.reserve(std::size_t(width) * std::size_t(height));
     return {0, 0, width, height};
 }
 
 void TWholeImageSink::Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) {
+    const std::size_t at = std::size_t(y) * std::size_t(image.width) + std::size_t(firstX);
+    if (stepX == 1 && at == image.pixels.size()) {
+        image.pixels.insert(image.pixels.end(), argb, argb + count);
+        return;
+    }
+    // Passes of an interlaced picture, or rows out of order.
+    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height));
     std::uint32_t* row = image.pixels.data() + std::size_t(y) * std::size_t(image.width);
     for (int i = 0; i < count; ++i) row[firstX + i * stepX] = argb[i];
+}
+
+void TWholeImageSink::End() {
+    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height));
 }

@@ -47,6 +47,7 @@ protected:
 class TWholeImageSink : public TImageSink {
 public:
     void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override;
+    void End() override;
     TArgbImage image;
 
 protected:

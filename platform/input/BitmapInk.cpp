@@ -14,11 +14,7 @@ namespace {
 constexpr std::uint8_t kInk = 1;   // not pure white
 constexpr std::uint8_t kGrey = 2;  // nor pure black
 
-std::uint8_t ClassOf(TColor colour) {
-    const TColor rgb = colour & 0x00FFFFFF;
-    if (rgb == 0x00FFFFFF) return 0;
-    return rgb == 0 ? kInk : kInk | kGrey;
-}
+constexpr TColourClasses kWhiteRule{0, kInk, kInk | kGrey};
 
 constexpr std::uint64_t kByteOnes = 0x0101010101010101u;
 
@@ -49,7 +45,7 @@ long InkRow(const std::uint8_t* classes, std::size_t count, bool invert, std::ui
 TDibPixels ClassesOf(const std::string& path, const TLoadOptions& keep) {
     TFileSource file(path);
     try {
-        return DecodeBitmapClasses(file, keep, ClassOf);
+        return DecodeBitmapClasses(file, keep, kWhiteRule);
     } catch (const std::bad_alloc&) {
         ThrowInvalidGraphic(TMessage::BadBitmap, "out of memory");
     }

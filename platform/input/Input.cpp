@@ -15,6 +15,7 @@
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/ImageSink.h"
 #include "platform/graphics/readers/PictureKinds.h"
+#include "platform/graphics/readers/Readers.h"
 #include "platform/input/BitmapInk.h"
 
 namespace {
@@ -115,7 +116,7 @@ public:
 
     void End() override {
         if (keepPixels_) {
-            // No ink rule, so nothing of it to warn about: only the size.
+            // No ink rule, so nothing of it to warn about: only the size and the frames.
             colours.push_back(fitter_ ? fitter_->Result() : std::move(region_));
             grids.emplace_back();
             first_.transparent = 0;
@@ -128,8 +129,13 @@ public:
     }
 
     // Once the whole file has been read well: a bad file is told as bad, and nothing else.
-    void Warn() const {
-        if (!grids.empty() && !options_.quiet && warn_) WarnAbout(first_, panel_, options_, warn_);
+    // frames: those an animation holds and that were not all asked for; orientation: the EXIF
+    // orientation not applied.
+    void Warn(int frames, int orientation) const {
+        if (grids.empty() || options_.quiet || !warn_) return;
+        if (frames > 1) warn_({TWarningKind::FirstFrameOnly, frames, panel_});
+        if (orientation != 1) warn_({TWarningKind::OrientationNotApplied, orientation, panel_});
+        WarnAbout(first_, panel_, options_, warn_);
     }
 
 protected:
@@ -187,26 +193,116 @@ private:
     TFirstPicture first_;
 };
 
-// Streams a picture into the sink: a bitmap read whole keeps only what the region needs (and a
-// pixel more each way, to tell a cropped picture from one that just fits).
+// A picture stored turned, streamed into the sink as it shows: a stored pixel (x, y) of a
+// width x height picture goes where the EXIF orientation puts it.
+class TOrientedSink : public TImageSink {
+public:
+    TOrientedSink(TImageSink& shown, int orientation) : shown_(shown), orientation_(orientation) {
+        maxPixels = shown.maxPixels;
+    }
+
+    void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
+        if (orientation_ <= 4) {
+            // Rows stay rows: only their order or direction changes.
+            const bool mirrored = orientation_ == 2 || orientation_ == 3;
+            const int shownY = orientation_ >= 3 ? height_ - 1 - y : y;
+            if (!mirrored) {
+                shown_.Pixels(shownY, firstX, stepX, count, argb);
+                return;
+            }
+            row_.assign(argb, argb + count);
+            std::reverse(row_.begin(), row_.end());
+            const int lastX = firstX + (count - 1) * stepX;
+            shown_.Pixels(shownY, width_ - 1 - lastX, stepX, count, row_.data());
+            return;
+        }
+        // A stored row is a column shown.
+        for (int i = 0; i < count; ++i) {
+            const int x = firstX + i * stepX;
+            const int shownX = orientation_ == 5 || orientation_ == 8 ? y : height_ - 1 - y;
+            const int shownY = orientation_ == 5 || orientation_ == 6 ? x : width_ - 1 - x;
+            shown_.Pixels(shownY, shownX, 1, 1, &argb[i]);
+        }
+    }
+
+    void End() override { shown_.End(); }
+
+protected:
+    TImageWindow Begin(int width, int height) override {
+        width_ = width, height_ = height;
+        const bool turned = orientation_ >= 5;
+        const TImageWindow shown = turned ? shown_.Open(height, width) : shown_.Open(width, height);
+        if (shown.Empty()) return {};
+        // The stored pixels of the shown window's corners bound the stored window.
+        const auto [x0, y0] = Stored(shown.left, shown.top);
+        const auto [x1, y1] = Stored(shown.right - 1, shown.bottom - 1);
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1};
+    }
+
+private:
+    // The stored pixel shown at (x, y).
+    std::pair<int, int> Stored(int x, int y) const {
+        switch (orientation_) {
+            case 2:
+                return {width_ - 1 - x, y};
+            case 3:
+                return {width_ - 1 - x, height_ - 1 - y};
+            case 4:
+                return {x, height_ - 1 - y};
+            case 5:
+                return {y, x};
+            case 6:
+                return {y, height_ - 1 - x};
+            case 7:
+                return {width_ - 1 - y, height_ - 1 - x};
+            case 8:
+                return {width_ - 1 - y, x};
+            default:
+                return {x, y};
+        }
+    }
+
+    TImageSink& shown_;
+    int orientation_;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint32_t> row_;
+};
+
+// The EXIF orientation a JPEG declares in its first bytes (where every writer puts it).
+int OrientationOf(TByteSource& file) {
+    constexpr std::uint64_t kHead = 128 << 10;
+    return JpegOrientation(file.View(0, static_cast<std::size_t>(std::min(file.Size(), kHead))));
+}
+
+// Streams a picture from its source into the sink.
 void StreamInto(const TPictureReader& reader, TByteSource& source, TPanelSize panel,
                 const TInkOptions& options, bool allFrames, std::uint64_t maxPixels,
-                TPanelSink& sink) {
+                bool exifOrientation, TPanelSink& sink) {
     TReadRequest request;
+    // A bitmap read whole keeps only what the region needs (and a pixel more each way, to tell a
+    // cropped picture from one that just fits).
     request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
     request.allFrames = allFrames;
     sink.maxPixels = maxPixels;
-    reader.stream(source, request, sink);
-    sink.Warn();
+    const int orientation = reader.kind == TPictureKind::Jpeg ? OrientationOf(source) : 1;
+    int images = 0;
+    if (orientation != 1 && exifOrientation) {
+        TOrientedSink oriented(sink, orientation);
+        images = reader.stream(source, request, oriented);
+    } else {
+        images = reader.stream(source, request, sink);
+    }
+    sink.Warn(allFrames ? 1 : images, exifOrientation ? 1 : orientation);
 }
 
 std::vector<TInkGrid> StreamedInkGridsOf(const std::string& path, TPanelSize panel,
                                          const TInkOptions& options, bool allFrames,
-                                         const TWarn& warn, std::uint64_t maxPixels) {
+                                         const TWarn& warn, std::uint64_t maxPixels,
+                                         bool exifOrientation) {
     const TPictureReader& reader = ReaderOf(path);
     TPanelSink sink(panel, options, warn);
     TFileSource file(path);
-    StreamInto(reader, file, panel, options, allFrames, maxPixels, sink);
+    StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, sink);
     return std::move(sink.grids);
 }
 
@@ -233,12 +329,13 @@ auto OutOfMemoryTold(TCall call) -> decltype(call()) {
 
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
-                                 std::uint64_t maxPixels) {
+                                 std::uint64_t maxPixels, bool exifOrientation) {
     // Memory that ran out is said as such, whichever reader found it, never as a bad file.
     try {
         if (DirectBitmap(picturePath, options))
             return DirectInkGridsOf(picturePath, panel, options, warn);
-        return StreamedInkGridsOf(picturePath, panel, options, allFrames, warn, maxPixels);
+        return StreamedInkGridsOf(picturePath, panel, options, allFrames, warn, maxPixels,
+                                  exifOrientation);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     } catch (const EInvalidGraphic& failure) {
@@ -249,34 +346,38 @@ std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize pane
 
 std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
-                                        const TWarn& warn, std::uint64_t maxPixels) {
+                                        const TWarn& warn, std::uint64_t maxPixels,
+                                        bool exifOrientation) {
     return OutOfMemoryTold([&] {
         const TPictureReader& reader = ReaderOf(picturePath);
         TPanelSink sink(panel, options, warn, true);
         TFileSource file(picturePath);
-        StreamInto(reader, file, panel, options, allFrames, maxPixels, sink);
+        StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, sink);
         return std::move(sink.colours);
     });
 }
 
 std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
-                                 std::uint64_t maxPixels) {
+                                 std::uint64_t maxPixels, bool exifOrientation) {
     return OutOfMemoryTold([&] {
         TPanelSink sink(panel, options, warn);
         TMemorySource source(picture.bytes);
-        StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels, sink);
+        StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels,
+                   exifOrientation, sink);
         return std::move(sink.grids);
     });
 }
 
 std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
-                                        const TWarn& warn, std::uint64_t maxPixels) {
+                                        const TWarn& warn, std::uint64_t maxPixels,
+                                        bool exifOrientation) {
     return OutOfMemoryTold([&] {
         TPanelSink sink(panel, options, warn, true);
         TMemorySource source(picture.bytes);
-        StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels, sink);
+        StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels,
+                   exifOrientation, sink);
         return std::move(sink.colours);
     });
 }

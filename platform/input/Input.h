@@ -19,8 +19,10 @@ enum class TWarningKind {
     GreyAsInk,           // count: region pixels neither white nor black
     TransparentOnWhite,  // count: region pixels not quite opaque
     TransparentOnBlack,
-    Cropped,        // the picture is larger than the panel
-    PaddedWithInk,  // the picture does not fill the panel
+    Cropped,                // the picture is larger than the panel
+    PaddedWithInk,          // the picture does not fill the panel
+    FirstFrameOnly,         // count: the frames of an animation converted without them all
+    OrientationNotApplied,  // count: the EXIF orientation of a JPEG converted as stored
 };
 
 struct TWarning {
@@ -37,10 +39,12 @@ using TWarn = std::function<void(const TWarning& warning)>;
 // family.
 // A picture above maxPixels is refused before it is decoded (a bitmap under the white rule and
 // not fitted is read as the window reads it, whatever its size); memory that runs out ends in
-// EOutOfMemory.
+// EOutOfMemory. A JPEG is turned as its EXIF orientation says under exifOrientation, else
+// converted as stored (with a warning when it says otherwise).
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
-                                 std::uint64_t maxPixels = kDefaultMaxPixels);
+                                 std::uint64_t maxPixels = kDefaultMaxPixels,
+                                 bool exifOrientation = false);
 
 // The panel-sized colours of a picture (composited onto the background, which also lies beyond
 // its edges), for grey and colour panels: one, or each frame when allFrames. The one warning is
@@ -48,7 +52,8 @@ std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize pane
 std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn,
-                                        std::uint64_t maxPixels = kDefaultMaxPixels);
+                                        std::uint64_t maxPixels = kDefaultMaxPixels,
+                                        bool exifOrientation = false);
 
 // A picture already in memory (read from standard input), of a kind its signature told. It is
 // streamed through the kind's reader, a bitmap too.
@@ -58,8 +63,10 @@ struct TPictureBytes {
 };
 std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
-                                 std::uint64_t maxPixels = kDefaultMaxPixels);
+                                 std::uint64_t maxPixels = kDefaultMaxPixels,
+                                 bool exifOrientation = false);
 std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn,
-                                        std::uint64_t maxPixels = kDefaultMaxPixels);
+                                        std::uint64_t maxPixels = kDefaultMaxPixels,
+                                        bool exifOrientation = false);

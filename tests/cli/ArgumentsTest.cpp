@@ -11,7 +11,7 @@ namespace {
 
 // The arguments in one line, each field that is not its default.
 std::string Summary(const TArguments& a) {
-    static const char* const kModes[] = {"convert", "show", "help", "version", "presets"};
+    static const char* const kModes[] = {"convert", "show", "help", "version", "glyphs", "presets"};
     std::string s = kModes[static_cast<int>(a.mode)];
     for (const std::string& operand : a.operands) s += " [" + operand + "]";
     if (a.output) s += " o=" + *a.output;

@@ -86,6 +86,27 @@ std::vector<int> RowOrder(int height, bool interlaced) {
     return order;
 }
 
+// Checks the image whose descriptor giflib has just read, and makes its palette: 256 entries
+// padded with zeros (transparent), so that no index can fault; the transparent one 0 too.
+void CheckedPalette(TGifFile& file, const TFrameControl& control, std::size_t fileSize,
+                    std::uint64_t maxPixels, std::uint32_t (&palette)[256]) {
+    const GifImageDesc& desc = file.gif->Image;
+    if (desc.Width <= 0 || desc.Height <= 0) ThrowBadGif("empty image");
+    const auto width = static_cast<std::uint64_t>(desc.Width),
+               height = static_cast<std::uint64_t>(desc.Height);
+    if (!Fits(width, height, fileSize)) ThrowBadGif("image too large");
+    if (width * height > maxPixels) ThrowAboveBudget(desc.Width, desc.Height, maxPixels);
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : file.gif->SColorMap;
+    if (!map) ThrowBadGif("no colour table");
+    std::fill(std::begin(palette), std::end(palette), 0u);
+    for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+        const GifColorType& c = map->Colors[i];
+        palette[i] =
+            0xFF000000u | std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue;
+    }
+    if (control.transparentIndex >= 0) palette[control.transparentIndex] = 0;
+}
+
 // The part of the logical screen the sink reads, with the images drawn onto it one over the
 // other: a panel-sized window when a region is read, the whole screen only when all of it is.
 class TGifCanvas {
@@ -100,21 +121,8 @@ public:
     void Draw(TGifFile& file, const TFrameControl& control, std::size_t fileSize,
               std::uint64_t maxPixels) {
         const GifImageDesc& desc = file.gif->Image;
-        if (desc.Width <= 0 || desc.Height <= 0) ThrowBadGif("empty image");
-        const auto width = static_cast<std::uint64_t>(desc.Width),
-                   height = static_cast<std::uint64_t>(desc.Height);
-        if (!Fits(width, height, fileSize)) ThrowBadGif("image too large");
-        if (width * height > maxPixels) ThrowAboveBudget(desc.Width, desc.Height, maxPixels);
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : file.gif->SColorMap;
-        if (!map) ThrowBadGif("no colour table");
-        // A palette of 256 entries padded with black, so that no index can fault.
-        std::uint32_t palette[256] = {};
-        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
-            const GifColorType& c = map->Colors[i];
-            palette[i] =
-                0xFF000000u | std::uint32_t{c.Red} << 16 | std::uint32_t{c.Green} << 8 | c.Blue;
-        }
-        if (control.transparentIndex >= 0) palette[control.transparentIndex] = 0;
+        std::uint32_t palette[256];
+        CheckedPalette(file, control, fileSize, maxPixels, palette);
 
         // Only a frame that is undone to what was before it needs a copy of that.
         if (control.disposal == 3) before_ = pixels_;
@@ -128,8 +136,13 @@ public:
             const int screenY = desc.Top + y;
             if (screenY < window_.top || screenY >= window_.bottom) continue;
             std::uint32_t* row = Row(screenY) + (desc.Left + first - window_.left);
+            const GifPixelType* index = line.data() + first;
+            if (control.transparentIndex < 0) {
+                for (int x = first; x < end; ++x) *row++ = palette[*index++];
+                continue;
+            }
             for (int x = first; x < end; ++x, ++row) {
-                const std::uint32_t colour = palette[line[static_cast<std::size_t>(x)]];
+                const std::uint32_t colour = palette[*index++];
                 if (colour != 0) *row = colour;
             }
         }
@@ -169,6 +182,38 @@ private:
     std::vector<std::uint32_t> pixels_, before_;
     int left_ = 0, top_ = 0, frameWidth_ = 0, frameHeight_ = 0, disposal_ = 0;
 };
+
+// The first image alone, as it shows on the transparent screen, streamed row by row: no canvas
+// is kept, however large the part the sink reads (the whole screen, fitted).
+void StreamAlone(TGifFile& file, const TFrameControl& control, std::size_t fileSize,
+                 const TImageWindow& window, TImageSink& sink) {
+    const GifImageDesc& desc = file.gif->Image;
+    std::uint32_t palette[256];
+    CheckedPalette(file, control, fileSize, sink.maxPixels, palette);
+    const int columns = std::max(window.right - window.left, 0);
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(columns), 0u);
+    const auto frameTop = static_cast<std::int64_t>(desc.Top), frameBottom = frameTop + desc.Height;
+    // The screen's rows the image leaves transparent.
+    if (columns > 0)
+        for (int y = window.top; y < window.bottom; ++y)
+            if (y < frameTop || y >= frameBottom)
+                sink.Pixels(y, window.left, 1, columns, row.data());
+    const int first = std::clamp(window.left - desc.Left, 0, desc.Width);
+    const int end = std::clamp(window.right - desc.Left, first, desc.Width);
+    const int at = desc.Left + first - window.left;  // where the image's first column lands
+    std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
+    for (const int y : RowOrder(desc.Height, desc.Interlace)) {
+        if (DGifGetLine(file.gif, line.data(), desc.Width) != GIF_OK) file.Fail();
+        const std::int64_t screenY = frameTop + y;
+        if (screenY < window.top || screenY >= window.bottom || columns == 0) continue;
+        std::fill(row.begin(), row.end(), 0u);
+        for (int x = first; x < end; ++x)
+            row[static_cast<std::size_t>(at + x - first)] =
+                palette[line[static_cast<std::size_t>(x)]];
+        sink.Pixels(static_cast<int>(screenY), window.left, 1, columns, row.data());
+    }
+    sink.End();
+}
 
 // The rest of an image that is not shown is only checked to be there, not decoded.
 void SkipImage(TGifFile& file) {
@@ -220,6 +265,11 @@ int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allF
             }
             sink.delay = control.delay;
             const TImageWindow window = sink.Open(screenWidth, screenHeight);
+            if (!allFrames) {
+                StreamAlone(file, control, bytes.size(), window, sink);
+                control = {};
+                continue;
+            }
             if (!canvas) canvas.emplace(window);
             canvas->Dispose();
             canvas->Draw(file, control, bytes.size(), sink.maxPixels);
@@ -235,7 +285,10 @@ std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFra
     // Each frame as it comes, kept whole.
     class TFrames : public TWholeImageSink {
     public:
-        void End() override { frames.push_back(std::move(image)); }
+        void End() override {
+            TWholeImageSink::End();
+            frames.push_back(std::move(image));
+        }
         std::vector<TArgbImage> frames;
     } sink;
     ReadGifInto(bytes, sink, allFrames);

@@ -90,6 +90,25 @@ static void SkipRows(j_decompress_ptr info, JDIMENSION count, JSAMPROW scratch) 
     if (jpeg_skip_scanlines(info, count) != count) Fail((TJpegErrors*)info->err, "file cut short");
 }
 
+/* An image of several scans keeps every coefficient (two bytes each) until its last scan: that
+   is held within the budget, as OLED_HELD_TENTHS_PER_BUDGET_PIXEL bytes a budget pixel. */
+static void HeldWithinBudget(j_decompress_ptr info, TJpegErrors* errors) {
+    TDecodeTarget* out = errors->out;
+    uint64_t held = 0, allowed;
+    int c;
+    if (!jpeg_has_multiple_scans(info) || out->budget >= OLED_MAX_PIXELS) return;
+    for (c = 0; c < info->num_components; ++c)
+        held += (uint64_t)info->comp_info[c].width_in_blocks * info->comp_info[c].height_in_blocks *
+                DCTSIZE2 * sizeof(JCOEF);
+    if (held * 10 <= out->budget * OLED_HELD_TENTHS_PER_BUDGET_PIXEL) return;
+    /* The budget this image would need, in its own pixels: what it holds scaled to its size. */
+    allowed = out->budget * OLED_HELD_TENTHS_PER_BUDGET_PIXEL / 10 *
+              ((uint64_t)info->image_width * info->image_height) / held;
+    out->aboveBudget = 1;
+    out->allowedPixels = allowed;
+    Fail(errors, "above the budget");
+}
+
 int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
     struct jpeg_decompress_struct info;
     struct jpeg_progress_mgr progress;
@@ -138,6 +157,7 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
         info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
         if (!out->begin(out->owner, (int)info.image_width, (int)info.image_height, window))
             Fail(&errors, "stopped");
+        HeldWithinBudget(&info, &errors);
         jpeg_start_decompress(&info);
         /* Only the window's columns are decoded: the crop widens them to whole blocks, and one
            block column more on each side keeps the upsampling at the window's edges as a whole

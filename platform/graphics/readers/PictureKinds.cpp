@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "core/Exception.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/DecodedImage.h"
+#include "platform/graphics/DibReader.h"
 #include "platform/graphics/ImageSink.h"
 #include "platform/graphics/MetafileRaster.h"
 #include "platform/graphics/PictureLimits.h"
@@ -147,12 +149,46 @@ int StreamBitmap(TByteSource& source, const TReadRequest& request, TImageSink& s
             ThrowAboveBudget(static_cast<int>(std::min<std::int64_t>(size->first, INT32_MAX)),
                              static_cast<int>(std::min<std::int64_t>(size->second, INT32_MAX)),
                              sink.maxPixels);
-    return StreamWhole<ReadBitmap>(source, request, sink);
+    // Row by row: neither the file's rows nor their colours are held whole.
+    class TRowsToSink : public TBitmapRows {
+    public:
+        explicit TRowsToSink(TImageSink& sink) : sink_(sink) {}
+        void Begin(int width, int height) override {
+            window_ = sink_.Open(width, height);
+            row_.resize(static_cast<std::size_t>(std::max(window_.right - window_.left, 0)));
+        }
+        void Row(int y, const TColor* colours) override {
+            if (y < window_.top || y >= window_.bottom || row_.empty()) return;
+            for (std::size_t i = 0; i < row_.size(); ++i) {
+                const TColor colour = colours[static_cast<std::size_t>(window_.left) + i];
+                row_[i] = 0xFF000000u | std::uint32_t{RedOf(colour)} << 16 |
+                          std::uint32_t{GreenOf(colour)} << 8 | BlueOf(colour);
+            }
+            sink_.Pixels(y, window_.left, 1, static_cast<int>(row_.size()), row_.data());
+        }
+
+    private:
+        TImageSink& sink_;
+        TImageWindow window_;
+        std::vector<std::uint32_t> row_;
+    } rows(sink);
+    try {
+        DecodeBitmapRows(source, request.keep, rows);
+    } catch (const std::bad_alloc&) {
+        // As the window tells it.
+        ThrowInvalidGraphic(TMessage::BadBitmap, "out of memory");
+    }
+    sink.End();
+    return 1;
 }
 
-int StreamPng(TByteSource& source, const TReadRequest&, TImageSink& sink) {
-    DecodeInto(WholeFile(source), DecodePng, sink, TMessage::BadPng);
-    return 1;
+int StreamPng(TByteSource& source, const TReadRequest& request, TImageSink& sink) {
+    const std::span<const std::uint8_t> bytes = WholeFile(source);
+    if (request.allFrames)
+        if (const int frames = ReadApngInto(bytes, sink); frames > 0) return frames;
+    // The default image; an animation's further frames are counted, not shown.
+    DecodeInto(bytes, DecodePng, sink, TMessage::BadPng);
+    return std::max(ApngFrameCount(bytes), 1);
 }
 
 int StreamJpeg(TByteSource& source, const TReadRequest&, TImageSink& sink) {

@@ -23,3 +23,15 @@ std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFra
 // The same into the sink, one image a frame (Open, pixels, End), keeping only the screen's part
 // the sink reads; returns the number of images in the file.
 int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allFrames);
+
+// An animated PNG's frame count (0 for a PNG that is no animation); nothing is decoded.
+int ApngFrameCount(std::span<const std::uint8_t> bytes);
+// Every frame of an animated PNG into the sink, each as the animation shows it at that point (the
+// frames laid one over the other by their blend and disposal on a transparent ground), keeping
+// only the part the sink reads; returns the number of frames, or 0 (nothing read) for a PNG that
+// is no animation.
+int ReadApngInto(std::span<const std::uint8_t> bytes, TImageSink& sink);
+
+// The EXIF orientation (1 to 8) a JPEG's first bytes declare, 1 when they declare none or a value
+// out of range. Nothing is decoded.
+int JpegOrientation(std::span<const std::uint8_t> head);

@@ -10,24 +10,14 @@
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/DecodedImage.h"
 #include "tests/fixtures/ByteWriter.h"
+#include "tests/graphics/readers/PictureBuilders.h"
 
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-void AppendBigEndian32(TBytes& bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void AppendChunk(TBytes& png, const char* type, const TBytes& data) {
-    AppendBigEndian32(png, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    const auto crc = crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt));
-    AppendBigEndian32(png, static_cast<std::uint32_t>(crc));
-}
+using pictures::AppendBigEndian32;
+using pictures::AppendChunk;
 
 // An 8-bit grey PNG of one row, with a gamma chunk that a gamma-applying decoder would act on
 // (1.0: grey 128 would come out near 186) and a transparent grey level.
@@ -69,14 +59,33 @@ TBytes IconOf(const TBytes& png, std::uint8_t width) {
 }
 
 TEST(PictureKinds, AnIconsPngEntryShowsExactlyAsTheSameBytesAsAPng) {
-    const TBytes png = GreyPng({0, 64, 128, 200, 255});
-    const TArgbImage asPng = ReadPng(png);
-    TIcon icon;
-    icon.LoadFromBytes(IconOf(png, 5));
-    EXPECT_EQ(icon.Image().pixels, asPng.pixels);
-    // As stored: no gamma applied, and the transparent level is transparent.
-    EXPECT_EQ(asPng.pixels, (std::vector<std::uint32_t>{0xFF000000, 0x00404040, 0xFF808080,
-                                                        0xFFC8C8C8, 0xFFFFFFFF}));
+    using pictures::PngFile;
+    const struct {
+        const char* what;
+        TBytes png;
+        std::vector<std::uint32_t> shown;
+    } rows[] = {
+        // As stored: no gamma applied, and the transparent level is transparent.
+        {"grey with gamma 1.0 and a transparent level",
+         GreyPng({0, 64, 128, 200, 255}),
+         {0xFF000000, 0x00404040, 0xFF808080, 0xFFC8C8C8, 0xFFFFFFFF}},
+        {"palette with an alpha for the first two entries",
+         PngFile(4, 1, 3, {0, 1, 2, 1},
+                 {{"PLTE", {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF}}, {"tRNS", {0x00, 0x80}}}),
+         {0x00FF0000, 0x8000FF00, 0xFF0000FF, 0x8000FF00}},
+        {"colour with a transparent colour",
+         PngFile(2, 1, 2, {0x10, 0x20, 0x30, 0x10, 0x20, 0x31},
+                 {{"tRNS", {0, 0x10, 0, 0x20, 0, 0x30}}}),
+         {0x00102030, 0xFF102031}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const TArgbImage asPng = ReadPng(row.png);
+        EXPECT_EQ(asPng.pixels, row.shown);
+        TIcon icon;
+        icon.LoadFromBytes(IconOf(row.png, static_cast<std::uint8_t>(asPng.width)));
+        EXPECT_EQ(icon.Image().pixels, asPng.pixels);
+    }
 }
 
 TEST(PictureKinds, TheWindowAsksForItsFourExtensionsAndTheCommandLineForEveryKind) {

@@ -13,7 +13,9 @@
 #include "platform/graphics/readers/PictureKinds.h"
 #include "platform/graphics/readers/Readers.h"
 #include "tests/cli/PillowPictures.h"
+#include "tests/fixtures/BitmapBuilder.h"
 #include "tests/fixtures/TestSupport.h"
+#include "tests/graphics/readers/PictureBuilders.h"
 
 namespace {
 
@@ -91,6 +93,46 @@ TEST(StreamedReaders, EveryWindowHoldsWhatTheWholeReadHoldsThere) {
     EXPECT_GE(checked, 20);
 }
 
+// Bitmaps are read a band of rows (about a megabyte of the file) at a time: bitmaps of several
+// bands, stored upward and downward, stream what the whole read holds, band edges included.
+TEST(StreamedReaders, ABitmapOfManyBandsStreamsWhatTheWholeReadHolds) {
+    const auto colourAt = [](int x, int y) {
+        return static_cast<TColor>(((x * 7 + y * 3) & 0xFF) | (((x ^ y) << 8) & 0xFF00) |
+                                   (y * 5 % 256) << 16);
+    };
+    TBitmapBuilder topDown;
+    topDown.width = 3000, topDown.height = -900, topDown.bitCount = 8;
+    for (int i = 0; i < 256; ++i) topDown.palette.push_back(colourAt(i, 255 - i));
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 3000; ++x)
+            topDown.pixels.push_back(static_cast<std::uint8_t>((x * 13 + y * 29) % 251));
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+    } rows[] = {
+        {"24-bit, upward, three bands", TBitmapBuilder::Rgb24(1500, 700, colourAt).File()},
+        {"8-bit, downward, three bands", topDown.File()},
+    };
+    const TImageWindow windows[] = {{0, 0, 1 << 20, 1 << 20}, {1400, 200, 1600, 480}};
+    const TPictureReader* reader = ReaderForExtension("bmp", TReaderSet::All);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TMemorySource whole(row.file);
+        const TArgbImage image = reader->read(whole, {}).front();
+        for (const TImageWindow& wanted : windows) {
+            TWindowSink sink(wanted);
+            TMemorySource file(row.file);
+            reader->stream(file, {}, sink);
+            ASSERT_EQ(sink.frames, 1);
+            for (int y = sink.window.top; y < sink.window.bottom; ++y)
+                for (int x = sink.window.left; x < sink.window.right; ++x)
+                    ASSERT_EQ(sink.got[sink.Cell(x, y)],
+                              image.pixels[static_cast<std::size_t>(y) * image.width + x])
+                        << x << "," << y;
+        }
+    }
+}
+
 TEST(StreamedReaders, APictureAboveTheBudgetIsRefusedWithTheOptionThatRaisesIt) {
     const std::string path = PillowPicturesFolder() + "/rgb8.png";  // 100 x 30
     for (const std::uint64_t budget : {2999ull, 3000ull}) {
@@ -110,6 +152,45 @@ TEST(StreamedReaders, APictureAboveTheBudgetIsRefusedWithTheOptionThatRaisesIt) 
         } else {
             reader->stream(file, {}, sink);
             EXPECT_EQ(sink.frames, 1);
+        }
+    }
+}
+
+// A progressive JPEG holds its coefficients (two bytes each, 1.5 a pixel a channel at 4:2:0)
+// until its last scan: within 1.2 bytes a budget pixel, so that memory stays bounded at any
+// budget; the refusal names the budget that picture would need met, and the option.
+TEST(StreamedReaders, AProgressiveJpegHoldsItsCoefficientsWithinTheBudget) {
+    const std::vector<std::uint32_t> grey(64 * 64, 0x808080);
+    const struct {
+        bool progressive;
+        std::uint64_t budget;
+        const char* refusal;  // none when read
+    } rows[] = {
+        {false, 4096, nullptr},
+        {true, 4096, "the picture is 64 x 64 pixels, more than the 1638 allowed"},
+        {true, 10239, "the picture is 64 x 64 pixels, more than the 4095 allowed"},
+        {true, 10240, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.budget) + (row.progressive ? ", progressive" : ""));
+        const std::vector<std::uint8_t> jpeg =
+            pictures::JpegFile(64, 64, grey, 0, false, row.progressive);
+        TMemorySource source(jpeg);
+        TWindowSink sink({0, 0, 128, 32});
+        sink.maxPixels = row.budget;
+        const TPictureReader* reader = ReaderForExtension("jpg", TReaderSet::All);
+        if (!row.refusal) {
+            reader->stream(source, {}, sink);
+            EXPECT_EQ(sink.frames, 1);
+            continue;
+        }
+        try {
+            reader->stream(source, {}, sink);
+            ADD_FAILURE() << "read";
+        } catch (const EInvalidGraphic& refusal) {
+            EXPECT_EQ(refusal.Id(), TMessage::PictureTooLarge);
+            EXPECT_EQ(std::string(refusal.what()).rfind(row.refusal, 0), 0u) << refusal.what();
+            EXPECT_EQ(sink.frames, 0);
         }
     }
 }

@@ -1,0 +1,243 @@
+#include "cli/GlyphRom.h"
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "cli/Localisation.h"
+#include "cli/Preview.h"
+#include "platform/fonts/Codes.h"
+#include "platform/fonts/FontError.h"
+
+namespace {
+
+// "U+0041": the code alone.
+std::string CodeNumber(char32_t code) { return CodeName(code).substr(0, CodeName(code).find(' ')); }
+
+std::string Hex(unsigned long value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%0*lX", digits, value);
+    return text;
+}
+
+// "glyph U+0041 'A'": the words --show finds the codes by.
+std::string GlyphLine(char32_t code) { return "glyph " + CodeName(code); }
+
+std::string CoeWithComments(const TGlyphSet& glyphs, std::size_t cellBytes,
+                            const std::string& text) {
+    std::string comments;
+    for (std::size_t i = 0; i < glyphs.cells.size(); ++i) {
+        comments +=
+            "; " + GlyphLine(glyphs.cells[i].code) + " at " + Hex(i * cellBytes, 4) + "\r\n";
+    }
+    return comments + text;
+}
+
+// MIF text holds an entry a line after CONTENT BEGIN: a glyph's comment goes before the entry
+// of its first byte.
+std::string MifWithComments(const TGlyphSet& glyphs, std::size_t cellBytes,
+                            const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + glyphs.cells.size() * 24);
+    std::istringstream lines(text);
+    std::string line;
+    bool inContent = false;
+    std::size_t entry = 0;
+    while (std::getline(lines, line)) {
+        if (inContent && line.starts_with("END;")) inContent = false;
+        if (inContent && !line.empty()) {
+            if (entry % cellBytes == 0 && entry / cellBytes < glyphs.cells.size())
+                out += "-- " + GlyphLine(glyphs.cells[entry / cellBytes].code) + "\n";
+            ++entry;
+        }
+        out += line + "\n";
+        if (line.starts_with("CONTENT BEGIN")) inContent = true;
+    }
+    return out;
+}
+
+std::string CHeaderExtras(const TGlyphSet& glyphs, std::size_t cellBytes, const std::string& name) {
+    // Runs of consecutive codes: first, last, first cell.
+    struct TRun {
+        char32_t first, last;
+        std::size_t cell;
+    };
+    std::vector<TRun> runs;
+    for (std::size_t i = 0; i < glyphs.cells.size(); ++i) {
+        const char32_t code = glyphs.cells[i].code;
+        if (!runs.empty() && runs.back().last + 1 == code) {
+            runs.back().last = code;
+        } else {
+            runs.push_back({code, code, i});
+        }
+    }
+    std::string text = "\n/* Glyph cells in code order, " + std::to_string(cellBytes) +
+                       " bytes each; the baseline " + std::to_string(glyphs.baseline) +
+                       " rows below a cell's top. */\n";
+    text += "#define " + name + "_CELL_BYTES " + std::to_string(cellBytes) + "\n";
+    text += "#define " + name + "_BASELINE " + std::to_string(glyphs.baseline) + "\n";
+    text += "#define " + name + "_RANGE_COUNT " + std::to_string(runs.size()) + "\n\n";
+    text += "/* The codes the cells hold: first code, last code, the first one's cell. */\n";
+    text += "static const unsigned long " + name + "_RANGES[" + std::to_string(runs.size()) +
+            "][3] = {\n";
+    for (const TRun& run : runs) {
+        text += "    {" + Hex(run.first, 4) + ", " + Hex(run.last, 4) + ", " +
+                std::to_string(run.cell) + "},  /* glyphs " + CodeNumber(run.first) +
+                (run.last != run.first ? "-" + CodeNumber(run.last) : "") + " */\n";
+    }
+    text += "};\n\n/* The cell of a code, or -1 when the memory has none. */\n";
+    text += "static inline long " + name + "_index(unsigned long code) {\n";
+    text += "    unsigned long i;\n";
+    text += "    for (i = 0; i < " + name + "_RANGE_COUNT; ++i) {\n";
+    text += "        if (code >= " + name + "_RANGES[i][0] && code <= " + name + "_RANGES[i][1])\n";
+    text += "            return (long)(" + name + "_RANGES[i][2] + (code - " + name +
+            "_RANGES[i][0]));\n";
+    text += "    }\n    return -1;\n}\n";
+    if (glyphs.proportional) {
+        text += "\n/* Each cell's advance: the pixels from its left edge to the next glyph's. */\n";
+        text += "static const unsigned char " + name + "_ADVANCES[" +
+                std::to_string(glyphs.cells.size()) + "] = {\n";
+        for (std::size_t i = 0; i < glyphs.cells.size(); ++i) {
+            text += i % 16 == 0 ? "    " : " ";
+            text += std::to_string(std::clamp(glyphs.cells[i].advance, 0, 255));
+            if (i + 1 < glyphs.cells.size()) text += ',';
+            if (i % 16 == 15 || i + 1 == glyphs.cells.size()) text += '\n';
+        }
+        text += "};\n";
+    }
+    return text;
+}
+
+std::string LayoutWords(const TPacking& cell, int height, std::size_t count) {
+    const bool lsb = cell.bitOrder == TBitOrder::Lsb;
+    std::string words = std::to_string(count) + " glyph cells of " + std::to_string(cell.width) +
+                        "x" + std::to_string(height) + " in code order; ";
+    words += cell.layout == TLayout::Pages
+                 ? std::string(
+                       "pages: bands of 8 rows, one byte per column, the band's top row "
+                       "in bit ") +
+                       (lsb ? "0" : "7")
+                 : std::string("rows: row after row, 8 pixels a byte, the leftmost in bit ") +
+                       (lsb ? "0" : "7");
+    return words;
+}
+
+}  // namespace
+
+TPacking CellPacking(int width, int height, TLayout layout, TBitOrder bitOrder) {
+    TPacking packing;
+    packing.width = width;
+    packing.height = layout == TLayout::Pages ? (height + 7) / 8 * 8 : height;
+    packing.turn = 0;
+    packing.mirror = false;
+    packing.layout = layout;
+    packing.bitOrder = bitOrder;
+    return packing;
+}
+
+std::u32string GlyphCodesOf(const std::string& argument) {
+    // More characters than any glyph memory holds: a list this long is a wrong file.
+    constexpr std::uintmax_t kLargestList = 16u << 20;
+    std::u32string codes;
+    struct stat status {};
+    if (::stat(argument.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        if (static_cast<std::uintmax_t>(status.st_size) > kLargestList)
+            throw EFontError(TMessage::BadRange, argument, "larger than 16 MiB");
+        std::ifstream file(argument, std::ios::binary);
+        std::string text(static_cast<std::size_t>(status.st_size), '\0');
+        if (!file.read(text.data(), static_cast<std::streamsize>(text.size())))
+            ThrowFOpenError(argument);
+        codes = CodesOfCharacters(text, argument);
+    } else {
+        codes = CodesOfRanges(argument);
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+std::string GlyphRomText(TFormat format, const TGlyphSet& glyphs, const TPacking& cell,
+                         const std::string& name) {
+    const std::size_t cellBytes = cell.FrameBytes();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(cellBytes * glyphs.cells.size());
+    for (const TGlyphCell& glyph : glyphs.cells) {
+        TInkGrid padded(cell.width, cell.height);
+        for (int y = 0; y < glyph.ink.Height() && y < cell.height; ++y)
+            for (int x = 0; x < glyph.ink.Width(); ++x) padded.Set(x, y, glyph.ink.At(x, y));
+        const std::vector<std::uint8_t> packed = PackedPanel(padded, cell);
+        bytes.insert(bytes.end(), packed.begin(), packed.end());
+    }
+    const int height = glyphs.cells.empty() ? cell.height : glyphs.cells.front().ink.Height();
+    const TMemoryShape shape{name, cell.width, height, glyphs.cells.size(),
+                             LayoutWords(cell, height, glyphs.cells.size())};
+    const std::string text = MemoryText(format, bytes, shape);
+    switch (format) {
+        case TFormat::Coe:
+            return CoeWithComments(glyphs, cellBytes, text);
+        case TFormat::Mif:
+            return MifWithComments(glyphs, cellBytes, text);
+        case TFormat::C:
+            return text + CHeaderExtras(glyphs, cellBytes, name);
+        default:
+            return text;
+    }
+}
+
+std::vector<TInkGrid> CellsOf(std::span<const std::uint8_t> bytes, const TPacking& cell,
+                              int height) {
+    std::vector<TInkGrid> cells;
+    const std::size_t size = cell.FrameBytes();
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+        const TInkGrid packed = UnpackedPanel(bytes.subspan(at, size), cell);
+        TInkGrid shown(cell.width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < cell.width; ++x) shown.Set(x, y, packed.At(x, y));
+        cells.push_back(std::move(shown));
+    }
+    return cells;
+}
+
+std::u32string CodesNamedIn(std::string_view text) {
+    // The hex code after "U+" at `at`, and where it ends.
+    const auto codeAt = [&text](std::size_t at, char32_t& code) {
+        std::size_t end = at;
+        code = 0;
+        for (; end < text.size() && end - at < 6; ++end) {
+            const char c = text[end];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
+            if (digit < 0) break;
+            code = code * 16 + static_cast<char32_t>(digit);
+        }
+        return end;
+    };
+    std::u32string codes;
+    for (std::size_t at = text.find("glyph"); at != std::string_view::npos;
+         at = text.find("glyph", at + 1)) {
+        const std::string_view rest = text.substr(at);
+        const bool run = rest.starts_with("glyphs U+");
+        if (!run && !rest.starts_with("glyph U+")) continue;
+        const std::size_t first = at + (run ? 9 : 8);
+        char32_t code = 0, last = 0;
+        const std::size_t end = codeAt(first, code);
+        if (end == first) continue;
+        last = code;
+        if (run && text.substr(end).starts_with("-U+")) codeAt(end + 3, last);
+        for (; code <= last && codes.size() < kLargestMemory; ++code) codes.push_back(code);
+    }
+    return codes;
+}
+
+std::string ShownCells(const std::vector<TInkGrid>& cells, const std::u32string& codes) {
+    std::string text;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        text += i < codes.size() ? CodeName(codes[i])
+                                 : Tr("cell") + std::string(" ") + std::to_string(i);
+        text += ":\n" + PreviewText(cells[i], PreviewCells());
+    }
+    return text;
+}

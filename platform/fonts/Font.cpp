@@ -1,0 +1,215 @@
+#include "platform/fonts/Font.h"
+
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+
+#include "platform/fonts/BdfSubset.h"
+#include "platform/fonts/FontError.h"
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A word that can only mean a file: a path, or a name with a font file's extension.
+bool LooksLikeFile(const std::string& word) {
+    if (word.find('/') != std::string::npos) return true;
+    static constexpr const char* kExtensions[] = {".ttf", ".otf",    ".ttc", ".otc", ".bdf",
+                                                  ".pcf", ".pcf.gz", ".otb", ".pfb", ".woff"};
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::any_of(std::begin(kExtensions), std::end(kExtensions),
+                       [&lower](const char* extension) { return lower.ends_with(extension); });
+}
+
+long Rounded26(long value) { return (value + 32) >> 6; }
+
+}  // namespace
+
+TFont::TFont(FT_Library library, FT_Face face, TFontFile file)
+    : library_(library), face_(face), file_(std::move(file)) {}
+
+TFont::TFont(TFont&& other) noexcept
+    : library_(std::exchange(other.library_, nullptr)),
+      face_(std::exchange(other.face_, nullptr)),
+      file_(std::move(other.file_)),
+      bytes_(std::move(other.bytes_)),
+      rendered_(std::move(other.rendered_)) {}
+
+TFont& TFont::operator=(TFont&& other) noexcept {
+    std::swap(library_, other.library_);
+    std::swap(face_, other.face_);
+    std::swap(file_, other.file_);
+    std::swap(bytes_, other.bytes_);
+    std::swap(rendered_, other.rendered_);
+    return *this;
+}
+
+TFont::~TFont() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+}
+
+TFont TFont::Open(const std::string& nameOrFile) {
+    if (IsFile(nameOrFile)) return OpenFile({nameOrFile, 0});
+    if (LooksLikeFile(nameOrFile) || nameOrFile.empty())
+        throw EFontError(TMessage::NoFontFile, nameOrFile);
+    return OpenFile(FontFileNamed(nameOrFile));
+}
+
+TFont TFont::OpenFile(const TFontFile& file) { return OpenBytes(file, nullptr); }
+
+TFont TFont::Open(const std::string& nameOrFile, std::u32string_view codes) {
+    // Below this a BDF font costs FreeType less than reading it twice.
+    constexpr std::uintmax_t kWorthSubsetting = 64 * 1024;
+    constexpr std::uintmax_t kLargestSubsetted = 256u << 20;
+    std::string lower = nameOrFile;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct stat status {};
+    if (!lower.ends_with(".bdf") || ::stat(nameOrFile.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) < kWorthSubsetting ||
+        static_cast<std::uintmax_t>(status.st_size) > kLargestSubsetted)
+        return Open(nameOrFile);
+    std::ifstream in(nameOrFile, std::ios::binary);
+    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return Open(nameOrFile);
+    auto subset = BdfSubset(text, codes);
+    if (!subset) return Open(nameOrFile);
+    return OpenBytes({nameOrFile, 0}, std::make_unique<std::string>(std::move(*subset)));
+}
+
+TFont TFont::OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) throw EFontError(TMessage::NoFontFile, file.path);
+    if (!bytes && !IsFile(file.path)) {
+        FT_Done_FreeType(library);
+        throw EFontError(TMessage::NoFontFile, file.path);
+    }
+    FT_Face face = nullptr;
+    const FT_Error error =
+        bytes ? FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                                   static_cast<FT_Long>(bytes->size()), file.index, &face)
+              : FT_New_Face(library, file.path.c_str(), file.index, &face);
+    if (error != 0) {
+        FT_Done_FreeType(library);
+        if (error == FT_Err_Cannot_Open_Resource) throw EFontError(TMessage::NoFontFile, file.path);
+        throw EFontError(TMessage::NotAFont, file.path, "FreeType error " + std::to_string(error));
+    }
+    TFont font(library, face, file);
+    font.bytes_ = std::move(bytes);
+    // A bitmap font is ready at its first size; a scalable one gets one until told otherwise.
+    if (face->num_fixed_sizes > 0 && !FT_IS_SCALABLE(face)) {
+        FT_Select_Size(face, 0);
+    } else if (FT_IS_SCALABLE(face)) {
+        FT_Set_Pixel_Sizes(face, 0, 16);
+    } else {
+        throw EFontError(TMessage::NotAFont, file.path);
+    }
+    return font;
+}
+
+std::string TFont::Family() const { return face_->family_name ? face_->family_name : ""; }
+
+bool TFont::Scalable() const { return FT_IS_SCALABLE(face_); }
+
+bool TFont::Shapeable() const { return FT_IS_SFNT(face_) && FT_IS_SCALABLE(face_); }
+
+void TFont::SetPixelSize(int pixels) {
+    rendered_.clear();
+    if (Scalable()) {
+        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(std::max(pixels, 1)));
+        return;
+    }
+    int best = 0;
+    for (int i = 1; i < face_->num_fixed_sizes; ++i) {
+        const auto distance = [this, pixels](int k) {
+            return std::abs(static_cast<int>(Rounded26(face_->available_sizes[k].y_ppem)) - pixels);
+        };
+        if (distance(i) < distance(best)) best = i;
+    }
+    FT_Select_Size(face_, best);
+}
+
+void TFont::SetCellHeight(int height) {
+    rendered_.clear();
+    if (Scalable()) {
+        FT_Size_RequestRec request{};
+        request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+        request.height = static_cast<FT_Long>(std::max(height, 1)) * 64;
+        FT_Request_Size(face_, &request);
+        return;
+    }
+    int best = -1;
+    int smallest = 0;
+    for (int i = 0; i < face_->num_fixed_sizes; ++i) {
+        const int rows = face_->available_sizes[i].height;
+        if (rows < face_->available_sizes[smallest].height) smallest = i;
+        if (rows <= height && (best < 0 || rows > face_->available_sizes[best].height)) best = i;
+    }
+    FT_Select_Size(face_, best >= 0 ? best : smallest);
+}
+
+long TFont::EmSize() const { return FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale); }
+
+int TFont::Ascender() const { return static_cast<int>(Rounded26(face_->size->metrics.ascender)); }
+
+int TFont::LineHeight() const {
+    return std::max(1, static_cast<int>(Rounded26(face_->size->metrics.height)));
+}
+
+int TFont::SizeForLineHeight(int pixels) const {
+    if (face_->height <= 0) return pixels;
+    return static_cast<int>(static_cast<long long>(pixels) * face_->units_per_EM / face_->height);
+}
+
+unsigned TFont::GlyphIndex(char32_t code) const { return FT_Get_Char_Index(face_, code); }
+
+namespace {
+
+FT_Int32 HintingOf(bool crisp) {
+    return crisp ? FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME : FT_LOAD_TARGET_NORMAL;
+}
+
+}  // namespace
+
+const TRenderedGlyph& TFont::Render(unsigned glyph, bool crisp) const {
+    const auto [entry, isNew] = rendered_.try_emplace(std::uint64_t{glyph} << 1 | (crisp ? 1 : 0));
+    TRenderedGlyph& rendered = entry->second;
+    if (!isNew) return rendered;
+    const FT_Int32 flags = FT_LOAD_RENDER | HintingOf(crisp);
+    if (FT_Load_Glyph(face_, glyph, flags) != 0) return rendered;
+    const FT_GlyphSlot slot = face_->glyph;
+    rendered.advance = slot->advance.x;
+    rendered.left = slot->bitmap_left;
+    rendered.top = slot->bitmap_top;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    rendered.width = static_cast<int>(bitmap.width);
+    rendered.rows = static_cast<int>(bitmap.rows);
+    rendered.coverage.assign(static_cast<std::size_t>(bitmap.width) * bitmap.rows, 0);
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) *
+                                                       static_cast<std::ptrdiff_t>(bitmap.pitch);
+        std::uint8_t* out = rendered.coverage.data() + static_cast<std::size_t>(y) * bitmap.width;
+        for (unsigned x = 0; x < bitmap.width; ++x) {
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                const unsigned levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+                out[x] = static_cast<std::uint8_t>(row[x] * 255u / levels);
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
+                out[x] = row[4 * x + 3];
+            }
+        }
+    }
+    return rendered;
+}

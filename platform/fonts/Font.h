@@ -1,0 +1,91 @@
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Where a font lives: its file and the face's number in a collection.
+struct TFontFile {
+    std::string path;
+    int index = 0;
+};
+
+// A glyph drawn at the font's size: its coverage (0 to 255, one byte a pixel), placed by its
+// bearings from the pen on the baseline, and the pen's advance in 1/64 pixels.
+struct TRenderedGlyph {
+    int left = 0;  // columns right of the pen
+    int top = 0;   // rows above the baseline
+    int width = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> coverage;
+    long advance = 0;
+};
+
+// One face of a font file through FreeType: TrueType, OpenType, BDF, PCF and the rest FreeType
+// reads. Each has its own FreeType instance, so fonts on different threads never share one.
+class TFont {
+public:
+    // A font file, or a font name fontconfig knows ("DejaVu Sans", "IPAGothic:bold"); a word that
+    // names an existing file is the file. Throws EFontError.
+    static TFont Open(const std::string& nameOrFile);
+    static TFont OpenFile(const TFontFile& file);
+    // The same, for drawing only `codes`: a large BDF file is read for those glyphs alone.
+    static TFont Open(const std::string& nameOrFile, std::u32string_view codes);
+
+    TFont(TFont&&) noexcept;
+    TFont& operator=(TFont&&) noexcept;
+    ~TFont();
+
+    const TFontFile& File() const { return file_; }
+    // The family the font calls itself, for finding fonts like it.
+    std::string Family() const;
+    // Outlines (drawn at any size) rather than bitmaps drawn at fixed sizes.
+    bool Scalable() const;
+    // A font for shaping: an OpenType or TrueType face with tables HarfBuzz reads.
+    bool Shapeable() const;
+
+    // The em at `pixels`, or for a bitmap font its size nearest to it.
+    void SetPixelSize(int pixels);
+    // The font's ascender to descender in `height` rows, or for a bitmap font its largest size
+    // that fits them (its smallest when none does).
+    void SetCellHeight(int height);
+    // The size's em in 1/64 pixels, the scale the shaper works at.
+    long EmSize() const;
+    int Ascender() const;    // pixels above the baseline
+    int LineHeight() const;  // from one baseline to the next
+    // The em at which a scalable font's line height, unhinted, is `pixels`.
+    int SizeForLineHeight(int pixels) const;
+
+    unsigned GlyphIndex(char32_t code) const;
+    bool HasGlyph(char32_t code) const { return GlyphIndex(code) != 0; }
+    // Crisp (monochrome hinting and rendering) or anti-aliased coverage; each glyph is drawn once
+    // a size, and what is returned stays until the size changes.
+    const TRenderedGlyph& Render(unsigned glyph, bool crisp) const;
+    // The pen's advance after the glyph under the same hinting, in 1/64 pixels.
+    long Advance(unsigned glyph, bool crisp) const { return Render(glyph, crisp).advance; }
+
+    FT_Face Face() const { return face_; }
+
+private:
+    TFont(FT_Library library, FT_Face face, TFontFile file);
+    static TFont OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes);
+
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    TFontFile file_;
+    std::unique_ptr<std::string> bytes_;  // what a face read from memory reads
+    mutable std::unordered_map<std::uint64_t, TRenderedGlyph> rendered_;  // by glyph and crispness
+};
+
+// fontconfig's file for a font name. Throws EFontError (NoFontNamed) when no installed font has
+// the name's family (the generic families sans-serif, serif and monospace always have one).
+TFontFile FontFileNamed(const std::string& name);
+// An installed font that has a glyph for `code`, preferring ones like `family`.
+std::optional<TFontFile> FallbackFontFor(char32_t code, const std::string& family);

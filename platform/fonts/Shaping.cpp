@@ -1,0 +1,213 @@
+// HarfBuzz is loaded on the first line shaped, not linked: the program starts for every picture
+// and glyph memory, and the shaper with its libraries would cost each start the loader's time.
+// It reads the font's own tables (no FreeType in between), so the two libraries share nothing.
+#include "platform/fonts/Shaping.h"
+
+#include <dlfcn.h>
+#include <hb.h>
+
+#include <mutex>
+
+#include "platform/fonts/FontError.h"
+
+namespace {
+
+constexpr const char* kHarfBuzzLibrary = "libharfbuzz.so.0";
+
+struct THarfBuzz {
+    decltype(&hb_blob_create_from_file) blobCreateFromFile = nullptr;
+    decltype(&hb_blob_destroy) blobDestroy = nullptr;
+    decltype(&hb_face_create) faceCreate = nullptr;
+    decltype(&hb_face_destroy) faceDestroy = nullptr;
+    decltype(&hb_font_create) fontCreate = nullptr;
+    decltype(&hb_font_destroy) fontDestroy = nullptr;
+    decltype(&hb_font_set_scale) fontSetScale = nullptr;
+    decltype(&hb_font_get_glyph_h_advance) glyphAdvance = nullptr;
+    decltype(&hb_buffer_create) bufferCreate = nullptr;
+    decltype(&hb_buffer_destroy) bufferDestroy = nullptr;
+    decltype(&hb_buffer_add_utf32) bufferAddUtf32 = nullptr;
+    decltype(&hb_buffer_guess_segment_properties) guessProperties = nullptr;
+    decltype(&hb_buffer_get_glyph_infos) glyphInfos = nullptr;
+    decltype(&hb_buffer_get_glyph_positions) glyphPositions = nullptr;
+    decltype(&hb_shape) shape = nullptr;
+    decltype(&hb_unicode_funcs_get_default) unicodeFuncs = nullptr;
+    decltype(&hb_unicode_general_category) generalCategory = nullptr;
+};
+
+template <typename TFunction>
+bool Bind(void* library, const char* name, TFunction& function) {
+    function = reinterpret_cast<TFunction>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loaded once for the process; throws EFontError (NoShaper) when it can't be.
+const THarfBuzz& HarfBuzz() {
+    static std::once_flag loaded;
+    static THarfBuzz harfBuzz;
+    static std::string failure;
+    std::call_once(loaded, [] {
+        void* library = ::dlopen(kHarfBuzzLibrary, RTLD_LAZY | RTLD_LOCAL);
+        if (!library) {
+            failure = ::dlerror();
+            return;
+        }
+        THarfBuzz bound;
+        const bool all =
+            Bind(library, "hb_blob_create_from_file", bound.blobCreateFromFile) &&
+            Bind(library, "hb_blob_destroy", bound.blobDestroy) &&
+            Bind(library, "hb_face_create", bound.faceCreate) &&
+            Bind(library, "hb_face_destroy", bound.faceDestroy) &&
+            Bind(library, "hb_font_create", bound.fontCreate) &&
+            Bind(library, "hb_font_destroy", bound.fontDestroy) &&
+            Bind(library, "hb_font_set_scale", bound.fontSetScale) &&
+            Bind(library, "hb_font_get_glyph_h_advance", bound.glyphAdvance) &&
+            Bind(library, "hb_buffer_create", bound.bufferCreate) &&
+            Bind(library, "hb_buffer_destroy", bound.bufferDestroy) &&
+            Bind(library, "hb_buffer_add_utf32", bound.bufferAddUtf32) &&
+            Bind(library, "hb_buffer_guess_segment_properties", bound.guessProperties) &&
+            Bind(library, "hb_buffer_get_glyph_infos", bound.glyphInfos) &&
+            Bind(library, "hb_buffer_get_glyph_positions", bound.glyphPositions) &&
+            Bind(library, "hb_shape", bound.shape) &&
+            Bind(library, "hb_unicode_funcs_get_default", bound.unicodeFuncs) &&
+            Bind(library, "hb_unicode_general_category", bound.generalCategory);
+        if (all) {
+            harfBuzz = bound;
+        } else {
+            failure = "a function is missing";
+        }
+    });
+    if (!harfBuzz.shape) throw EFontError(TMessage::NoShaper, failure);
+    return harfBuzz;
+}
+
+// Marks and joiners stay with the character before them, whichever font draws that.
+bool JoinsThePrevious(char32_t code) {
+    if (code == 0x200C || code == 0x200D || (code >= 0xFE00 && code <= 0xFE0F) ||
+        (code >= 0xE0100 && code <= 0xE01EF))
+        return true;
+    const THarfBuzz& hb = HarfBuzz();
+    const hb_unicode_general_category_t category = hb.generalCategory(hb.unicodeFuncs(), code);
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+}  // namespace
+
+// A font as HarfBuzz sees it, at the chain's size.
+struct TFontChain::TShaperFont {
+    hb_font_t* font = nullptr;
+    explicit TShaperFont(const TFont& from) {
+        const THarfBuzz& hb = HarfBuzz();
+        hb_blob_t* blob = hb.blobCreateFromFile(from.File().path.c_str());
+        hb_face_t* face = hb.faceCreate(blob, static_cast<unsigned>(from.File().index));
+        hb.blobDestroy(blob);
+        font = hb.fontCreate(face);
+        hb.faceDestroy(face);
+        const long em = from.EmSize();
+        hb.fontSetScale(font, static_cast<int>(em), static_cast<int>(em));
+    }
+    ~TShaperFont() { HarfBuzz().fontDestroy(font); }
+    TShaperFont(const TShaperFont&) = delete;
+    TShaperFont& operator=(const TShaperFont&) = delete;
+};
+
+TFontChain::TFontChain(TFont primary, int pixelSize, bool crisp)
+    : pixelSize_(pixelSize), crisp_(crisp) {
+    primary.SetPixelSize(pixelSize);
+    triedFiles_.push_back(primary.File().path + ":" + std::to_string(primary.File().index));
+    fonts_.push_back(std::make_unique<TFont>(std::move(primary)));
+    shaperFonts_.emplace_back();
+}
+
+TFontChain::~TFontChain() = default;
+TFontChain::TFontChain(TFontChain&&) noexcept = default;
+
+std::optional<std::size_t> TFontChain::FontFor(char32_t code) {
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        if (fonts_[i]->HasGlyph(code)) return i;
+    }
+    const auto found = FallbackFontFor(code, fonts_.front()->Family());
+    if (!found) return std::nullopt;
+    const std::string key = found->path + ":" + std::to_string(found->index);
+    for (const std::string& tried : triedFiles_) {
+        if (tried == key) return std::nullopt;
+    }
+    triedFiles_.push_back(key);
+    try {
+        TFont font = TFont::OpenFile(*found);
+        if (!font.HasGlyph(code)) return std::nullopt;
+        font.SetPixelSize(pixelSize_);
+        fonts_.push_back(std::make_unique<TFont>(std::move(font)));
+        shaperFonts_.emplace_back();
+        return fonts_.size() - 1;
+    } catch (const EFontError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view line, std::u32string& missing) {
+    // Runs of one font each.
+    struct TRun {
+        std::size_t font;
+        std::size_t start;
+        std::size_t end;
+    };
+    std::vector<TRun> runs;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        std::size_t font = 0;
+        // Asked only where it can matter, so that text in the chosen font alone never loads the
+        // shaper for a bitmap font.
+        const bool joins = !runs.empty() &&
+                           (runs.back().font != 0 || !fonts_.front()->HasGlyph(line[i])) &&
+                           JoinsThePrevious(line[i]);
+        if (joins) {
+            font = runs.back().font;
+        } else if (const auto drawing = FontFor(line[i])) {
+            font = *drawing;
+        } else {
+            if (missing.find(line[i]) == std::u32string::npos) missing.push_back(line[i]);
+        }
+        if (!runs.empty() && runs.back().font == font) {
+            runs.back().end = i + 1;
+        } else {
+            runs.push_back({font, i, i + 1});
+        }
+    }
+    std::vector<TPlacedGlyph> placed;
+    long pen = 0;
+    for (const TRun& run : runs) {
+        TFont& font = *fonts_[run.font];
+        if (!font.Shapeable()) {
+            // A bitmap font has no shaping tables: one glyph a character, at its own advance.
+            for (std::size_t i = run.start; i < run.end; ++i) {
+                const unsigned glyph = font.GlyphIndex(line[i]);
+                placed.push_back({run.font, glyph, pen, 0});
+                pen += font.Advance(glyph, crisp_);
+            }
+            continue;
+        }
+        if (!shaperFonts_[run.font]) shaperFonts_[run.font] = std::make_unique<TShaperFont>(font);
+        hb_font_t* shaperFont = shaperFonts_[run.font]->font;
+        const THarfBuzz& hb = HarfBuzz();
+        hb_buffer_t* buffer = hb.bufferCreate();
+        hb.bufferAddUtf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()),
+                          static_cast<int>(line.size()), static_cast<unsigned>(run.start),
+                          static_cast<int>(run.end - run.start));
+        hb.guessProperties(buffer);
+        hb.shape(shaperFont, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb.glyphInfos(buffer, &count);
+        const hb_glyph_position_t* positions = hb.glyphPositions(buffer, &count);
+        for (unsigned k = 0; k < count; ++k) {
+            const unsigned glyph = infos[k].codepoint;
+            placed.push_back({run.font, glyph, pen + positions[k].x_offset, positions[k].y_offset});
+            // The hinted advance keeps the glyphs on whole pixels; what shaping adds to the
+            // outline's advance (kerning, marks that take none) is kept on top of it.
+            const long nominal = hb.glyphAdvance(shaperFont, glyph);
+            pen += font.Advance(glyph, crisp_) + (positions[k].x_advance - nominal);
+        }
+        hb.bufferDestroy(buffer);
+    }
+    return placed;
+}

@@ -1,0 +1,269 @@
+// Animated PNG: libpng reads only the default image, so each frame's chunks are put together into
+// a PNG of their own (the file's header at the frame's size, its palette and other chunks before
+// the image data, the frame's data as IDAT) for the one PNG decoder, and the frames are laid one
+// over the other on a canvas that holds only the part of the picture the sink reads.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "core/Exception.h"
+#include "platform/graphics/DecodedImage.h"
+#include "platform/graphics/PictureLimits.h"
+#include "platform/graphics/readers/Readers.h"
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+[[noreturn]] void ThrowBadPng(std::string_view reason) {
+    ThrowInvalidGraphic(TMessage::BadPng, reason);
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
+           at[3];
+}
+
+void AppendBigEndian32(TBytes& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+struct TChunk {
+    std::uint32_t length;
+    const std::uint8_t* type;  // then the data, then the CRC
+    bool Is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+    const std::uint8_t* Data() const { return type + 4; }
+    // The whole chunk as stored: length, type, data and CRC.
+    std::span<const std::uint8_t> Stored() const { return {type - 4, std::size_t{length} + 12}; }
+    bool CrcHolds() const {
+        const auto crc = crc32(0, type, static_cast<uInt>(length + 4));
+        return static_cast<std::uint32_t>(crc) == BigEndian32(type + 4 + length);
+    }
+};
+
+// A frame's control chunk: its rectangle, how it is undone and how it is laid on.
+struct TFrame {
+    std::uint32_t width = 0, height = 0, left = 0, top = 0;
+    int dispose = 0, blend = 0;
+    std::vector<std::span<const std::uint8_t>> data;  // its compressed image data, in order
+};
+
+// The chunks an animation is made of; none when the file is no animation (no acTL before the
+// image data). Chunks that run past the file end the walk (the decoder tells that file as bad).
+struct TAnimation {
+    std::span<const std::uint8_t> header;               // IHDR's data
+    std::vector<std::span<const std::uint8_t>> shared;  // stored chunks before the image data
+    std::vector<TFrame> frames;
+};
+
+std::optional<TAnimation> AnimationOf(std::span<const std::uint8_t> bytes, bool withData) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
+    TAnimation animation;
+    bool animated = false, seenData = false;
+    std::size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        const TChunk chunk{BigEndian32(&bytes[at]), &bytes[at + 4]};
+        if (std::uint64_t{chunk.length} + 12 > bytes.size() - at) break;
+        at += std::size_t{chunk.length} + 12;
+        if (chunk.Is("IEND")) break;
+        if (chunk.Is("IHDR")) {
+            if (chunk.length != 13) return std::nullopt;
+            animation.header = {chunk.Data(), 13};
+        } else if (chunk.Is("acTL")) {
+            animated = animated || !seenData;
+        } else if (chunk.Is("fcTL")) {
+            if (chunk.length != 26) ThrowBadPng("bad frame control");
+            const std::uint8_t* d = chunk.Data();
+            animation.frames.push_back({BigEndian32(d + 4),
+                                        BigEndian32(d + 8),
+                                        BigEndian32(d + 12),
+                                        BigEndian32(d + 16),
+                                        d[24],
+                                        d[25],
+                                        {}});
+        } else if (chunk.Is("IDAT")) {
+            seenData = true;
+            // The default image is the first frame only when a frame's control comes before it.
+            if (withData && !animation.frames.empty())
+                animation.frames.back().data.push_back({chunk.Data(), chunk.length});
+        } else if (chunk.Is("fdAT")) {
+            if (chunk.length < 4) ThrowBadPng("bad frame data");
+            if (!chunk.CrcHolds()) ThrowBadPng("bad frame data checksum");
+            if (withData && !animation.frames.empty())
+                animation.frames.back().data.push_back({chunk.Data() + 4, chunk.length - 4});
+        } else if (!seenData) {
+            animation.shared.push_back(chunk.Stored());
+        }
+    }
+    if (!animated || animation.header.empty()) return std::nullopt;
+    return animation;
+}
+
+void AppendChunk(TBytes& png, const char* type, std::span<const std::uint8_t> data) {
+    AppendBigEndian32(png, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const auto crc = crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt));
+    AppendBigEndian32(png, static_cast<std::uint32_t>(crc));
+}
+
+// The frame as a PNG of its own.
+TBytes FramePng(const TAnimation& animation, const TFrame& frame) {
+    TBytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::uint8_t header[13];
+    std::memcpy(header, animation.header.data(), 13);
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<std::uint8_t>(frame.width >> (24 - 8 * i));
+        header[4 + i] = static_cast<std::uint8_t>(frame.height >> (24 - 8 * i));
+    }
+    AppendChunk(png, "IHDR", header);
+    for (const auto stored : animation.shared) png.insert(png.end(), stored.begin(), stored.end());
+    for (const auto data : frame.data) AppendChunk(png, "IDAT", data);
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+// Straight-alpha source over destination.
+std::uint32_t Over(std::uint32_t source, std::uint32_t destination) {
+    const std::uint32_t sa = source >> 24, da = destination >> 24;
+    if (sa == 255 || da == 0) return source;
+    if (sa == 0) return destination;
+    const std::uint32_t weight = da * (255 - sa);  // of the destination, over 255 * 255
+    const std::uint32_t total = sa * 255 + weight;
+    std::uint32_t result = (total + 127) / 255 << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t s = source >> shift & 0xFF, d = destination >> shift & 0xFF;
+        result |= (s * sa * 255 + d * weight + total / 2) / total << shift;
+    }
+    return result;
+}
+
+// The part of the picture the sink reads, with the frames laid on it.
+class TApngCanvas {
+public:
+    explicit TApngCanvas(const TImageWindow& window)
+        : window_(window),
+          width_(std::max(window.right - window.left, 0)),
+          pixels_(static_cast<std::size_t>(width_) *
+                  static_cast<std::size_t>(std::max(window.bottom - window.top, 0))) {}
+
+    void Draw(const TAnimation& animation, const TFrame& frame, std::uint64_t maxPixels) {
+        // The first frame has nothing before it but the transparent ground.
+        dispose_ = frame.dispose == 2 && !last_ ? 1 : frame.dispose;
+        // Only a frame undone to what was before it needs a copy of that.
+        if (dispose_ == 2) before_ = pixels_;
+        class TFrameSink : public TImageSink {
+        public:
+            TFrameSink(TApngCanvas& canvas, const TFrame& frame) : canvas_(canvas), frame_(frame) {}
+            void Pixels(int y, int firstX, int stepX, int count,
+                        const std::uint32_t* argb) override {
+                const std::int64_t top = std::int64_t{frame_.top} + y;
+                if (top < canvas_.window_.top || top >= canvas_.window_.bottom) return;
+                for (int i = 0; i < count; ++i) {
+                    const std::int64_t x =
+                        std::int64_t{frame_.left} + firstX + std::int64_t{i} * stepX;
+                    if (x < canvas_.window_.left || x >= canvas_.window_.right) continue;
+                    std::uint32_t& cell =
+                        canvas_.Row(static_cast<int>(top))[x - canvas_.window_.left];
+                    cell = frame_.blend == 1 ? Over(argb[i], cell) : argb[i];
+                }
+            }
+
+        protected:
+            TImageWindow Begin(int width, int height) override {
+                const auto clamp = [](std::int64_t value, int high) {
+                    return static_cast<int>(std::clamp<std::int64_t>(value, 0, high));
+                };
+                const TImageWindow window{
+                    clamp(std::int64_t{canvas_.window_.left} - frame_.left, width),
+                    clamp(std::int64_t{canvas_.window_.top} - frame_.top, height),
+                    clamp(std::int64_t{canvas_.window_.right} - frame_.left, width),
+                    clamp(std::int64_t{canvas_.window_.bottom} - frame_.top, height)};
+                return window.Empty() ? TImageWindow{} : window;
+            }
+
+        private:
+            TApngCanvas& canvas_;
+            const TFrame& frame_;
+        } sink(*this, frame);
+        sink.maxPixels = maxPixels;
+        DecodeInto(FramePng(animation, frame), DecodePng, sink, TMessage::BadPng);
+        last_ = &frame;
+    }
+
+    // Undoes the last frame as it asks, before the next is laid on.
+    void Dispose() {
+        if (!last_) return;
+        if (dispose_ == 2) {
+            pixels_.swap(before_);
+        } else if (dispose_ == 1) {
+            const std::int64_t x0 = std::max<std::int64_t>(last_->left, window_.left),
+                               x1 = std::min<std::int64_t>(std::int64_t{last_->left} + last_->width,
+                                                           window_.right);
+            for (std::int64_t y = std::max<std::int64_t>(last_->top, window_.top);
+                 y < std::min<std::int64_t>(std::int64_t{last_->top} + last_->height,
+                                            window_.bottom) &&
+                 x0 < x1;
+                 ++y)
+                std::fill(Row(static_cast<int>(y)) + (x0 - window_.left),
+                          Row(static_cast<int>(y)) + (x1 - window_.left), 0u);
+        }
+        dispose_ = 0;
+    }
+
+    void Show(TImageSink& sink) {
+        if (width_ > 0)
+            for (int y = window_.top; y < window_.bottom; ++y)
+                sink.Pixels(y, window_.left, 1, width_, Row(y));
+        sink.End();
+    }
+
+private:
+    std::uint32_t* Row(int y) {
+        return pixels_.data() +
+               static_cast<std::size_t>(y - window_.top) * static_cast<std::size_t>(width_);
+    }
+
+    TImageWindow window_;
+    int width_;
+    std::vector<std::uint32_t> pixels_, before_;
+    const TFrame* last_ = nullptr;  // the frame laid on last
+    int dispose_ = 0;               // how it is undone
+};
+
+}  // namespace
+
+int ApngFrameCount(std::span<const std::uint8_t> bytes) {
+    const std::optional<TAnimation> animation = AnimationOf(bytes, false);
+    return animation ? static_cast<int>(animation->frames.size()) : 0;
+}
+
+int ReadApngInto(std::span<const std::uint8_t> bytes, TImageSink& sink) {
+    const std::optional<TAnimation> animation = AnimationOf(bytes, true);
+    if (!animation || animation->frames.empty()) return 0;
+    const std::uint32_t width = BigEndian32(animation->header.data()),
+                        height = BigEndian32(animation->header.data() + 4);
+    if (width == 0 || height == 0 || width > OLED_MAX_SIDE || height > OLED_MAX_SIDE)
+        ThrowBadPng("image too large");
+    for (const TFrame& frame : animation->frames) {
+        if (frame.width == 0 || frame.height == 0) ThrowBadPng("empty frame");
+        if (std::uint64_t{frame.left} + frame.width > width ||
+            std::uint64_t{frame.top} + frame.height > height)
+            ThrowBadPng("frame outside the image");
+        if (frame.data.empty()) ThrowBadPng("frame without image data");
+    }
+    std::optional<TApngCanvas> canvas;
+    for (const TFrame& frame : animation->frames) {
+        const TImageWindow window = sink.Open(static_cast<int>(width), static_cast<int>(height));
+        if (!canvas) canvas.emplace(window);
+        canvas->Dispose();
+        canvas->Draw(*animation, frame, sink.maxPixels);
+        canvas->Show(sink);
+    }
+    return static_cast<int>(animation->frames.size());
+}

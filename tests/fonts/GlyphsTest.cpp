@@ -1,0 +1,184 @@
+#include "platform/fonts/Glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/fonts/Codes.h"
+#include "platform/fonts/FontError.h"
+#include "tests/fixtures/TestSupport.h"
+#include "tests/fonts/BdfFont.h"
+
+namespace {
+
+// The cell a BDF glyph makes when its origin sits at the cell's left edge on the baseline.
+TInkGrid ExpectedCell(const TBdfGlyph& glyph, int baseline, int width, int height) {
+    TInkGrid cell(width, height);
+    const int top = baseline - (glyph.yOffset + glyph.height);
+    for (int y = 0; y < glyph.height; ++y) {
+        for (int x = 0; x < glyph.width; ++x) {
+            const int cellX = glyph.xOffset + x, cellY = top + y;
+            if (glyph.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] &&
+                cellX >= 0 && cellY >= 0 && cellX < width && cellY < height)
+                cell.Set(cellX, cellY, true);
+        }
+    }
+    return cell;
+}
+
+std::string Drawn(const TInkGrid& grid) {
+    std::string text;
+    for (int y = 0; y < grid.Height(); ++y) {
+        for (int x = 0; x < grid.Width(); ++x) text += grid.At(x, y) ? '#' : '.';
+        text += '\n';
+    }
+    return text;
+}
+
+void ExpectCellsMatch(const TBdfFont& bdf, const TGlyphSet& set, int width, int height) {
+    for (const TGlyphCell& cell : set.cells) {
+        const auto found = bdf.glyphs.find(cell.code);
+        EXPECT_EQ(cell.present, found != bdf.glyphs.end()) << CodeName(cell.code);
+        if (found == bdf.glyphs.end()) continue;
+        EXPECT_EQ(cell.advance, found->second.advance) << CodeName(cell.code);
+        EXPECT_EQ(Drawn(cell.ink), Drawn(ExpectedCell(found->second, bdf.ascent, width, height)))
+            << CodeName(cell.code);
+    }
+}
+
+const std::vector<TTinyGlyph> kTinyGlyphs = {
+    {U'A', 0, 0, 6, {".##.", "#..#", "####", "#..#", "#..#"}},
+    {U'g', 1, -2, 5, {".###", "#..#", ".###", "...#", "###."}},
+    {U'i', 2, 0, 3, {"#", ".", "#", "#", "#"}},
+    {U'\u00E9', 0, 0, 6, {"..#..", ".#...", "#####", "#....", ".####"}},
+};
+
+TEST(BdfGlyphs, ComeOutExactlyAsTheFileDrawsThem) {
+    TTempDir folder;
+    const std::string bdfText = TinyBdf(6, 2, kTinyGlyphs);
+    WriteText(folder / "tiny.bdf", bdfText);
+    const TGlyphSet set = GlyphCells(folder / "tiny.bdf", U"Agi\u00E9", {8, 8, {}, {}, {}});
+    const TBdfFont bdf = ParsedBdf(bdfText);
+    EXPECT_EQ(set.baseline, 6);
+    EXPECT_TRUE(set.proportional);
+    ExpectCellsMatch(bdf, set, 8, 8);
+    for (const TGlyphCell& cell : set.cells) EXPECT_FALSE(cell.clipped) << CodeName(cell.code);
+}
+
+TEST(BdfGlyphs, ACellTooSmallClipsAndSaysWhich) {
+    TTempDir folder;
+    WriteText(folder / "tiny.bdf", TinyBdf(6, 2, kTinyGlyphs));
+    // Four columns and six rows: the e-acute's fifth column and g's descender fall outside.
+    const TGlyphSet set = GlyphCells(folder / "tiny.bdf", U"Agi\u00E9", {4, 6, {}, {}, {}});
+    std::u32string clipped;
+    for (const TGlyphCell& cell : set.cells)
+        if (cell.clipped) clipped += cell.code;
+    EXPECT_EQ(clipped, U"g\u00E9");
+}
+
+TEST(BdfGlyphs, ABaselineMovesEveryGlyph) {
+    TTempDir folder;
+    const std::string bdfText = TinyBdf(6, 2, kTinyGlyphs);
+    WriteText(folder / "tiny.bdf", bdfText);
+    const TGlyphSet set = GlyphCells(folder / "tiny.bdf", U"A", {8, 10, 8, {}, {}});
+    EXPECT_EQ(Drawn(set.cells[0].ink),
+              Drawn(ExpectedCell(ParsedBdf(bdfText).glyphs.at(U'A'), 8, 8, 10)));
+}
+
+TEST(BdfGlyphs, CodesTheFontLacksAreBlank) {
+    TTempDir folder;
+    WriteText(folder / "tiny.bdf", TinyBdf(6, 2, kTinyGlyphs));
+    const TGlyphSet set = GlyphCells(folder / "tiny.bdf", U"AZ", {8, 8, {}, {}, {}});
+    EXPECT_TRUE(set.cells[0].present);
+    EXPECT_FALSE(set.cells[1].present);
+    EXPECT_EQ(set.cells[1].ink, TInkGrid(8, 8));
+}
+
+// Debian's fixed fonts (xfonts-base) as PCF, against pcf2bdf's BDF text of the same file.
+class DebianBitmapFont : public testing::TestWithParam<const char*> {};
+
+TEST_P(DebianBitmapFont, PcfGlyphsMatchTheirBdfBitmaps) {
+    const std::string pcf = std::string(OLED_X11_MISC_FONTS) + "/" + GetParam() + ".pcf.gz";
+    TTempDir folder;
+    const std::string command = "gzip -dc '" + pcf + "' > '" + (folder / "font.pcf") + "' && " +
+                                OLED_PCF2BDF + " -o '" + (folder / "font.bdf") + "' '" +
+                                (folder / "font.pcf") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const TBdfFont bdf = ParsedBdf(ReadText(folder / "font.bdf"));
+    const int height = bdf.ascent + bdf.descent;
+    const std::u32string codes = CodesOfRanges("0x20-0x7E,0xA0-0xFF");
+    // The PCF file, and the BDF text of it (large enough to be read for the wanted glyphs only).
+    for (const std::string& file : {pcf, folder / "font.bdf"}) {
+        const TGlyphSet set = GlyphCells(file, codes, {12, height, {}, {}, {}});
+        EXPECT_EQ(set.baseline, bdf.ascent) << file;
+        EXPECT_FALSE(set.proportional) << file;
+        ExpectCellsMatch(bdf, set, 12, height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixed, DebianBitmapFont, testing::Values("5x8", "6x13", "7x14B", "9x15"));
+
+TEST(ScalableGlyphs, FillTheCellFromAscenderToDescender) {
+    const TGlyphSet set = GlyphCells(OLED_DEJAVU_SANS_MONO, U"Agjy|", {8, 16, {}, {}, {}});
+    EXPECT_FALSE(set.proportional);
+    for (const TGlyphCell& cell : set.cells) {
+        EXPECT_TRUE(cell.present);
+        EXPECT_NE(cell.ink, TInkGrid(8, 16)) << CodeName(cell.code);
+    }
+    // The bar runs from near the top to near the bottom of the cell.
+    const TInkGrid& bar = set.cells[4].ink;
+    int firstRow = -1, lastRow = -1;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            if (!bar.At(x, y)) continue;
+            if (firstRow < 0) firstRow = y;
+            lastRow = y;
+        }
+    }
+    EXPECT_LE(firstRow, 2);
+    EXPECT_GE(lastRow, 13);
+}
+
+TEST(FontFailures, SayWhatIsWrong) {
+    TTempDir folder;
+    WriteText(folder / "notes.ttf", "these are not outlines\n");
+    WriteText(folder / "empty.bdf", "");
+    struct TCase {
+        std::string font;
+        TMessage id;
+    };
+    const TCase cases[] = {
+        {folder / "notes.ttf", TMessage::NotAFont},
+        {folder / "empty.bdf", TMessage::NotAFont},
+        {folder / "absent.ttf", TMessage::NoFontFile},
+        {folder.Path().string(), TMessage::NoFontFile},
+        {"No Such Font Family Anywhere", TMessage::NoFontNamed},
+    };
+    for (const TCase& c : cases) {
+        try {
+            GlyphCells(c.font, U"A", {8, 8, {}, {}, {}});
+            ADD_FAILURE() << "accepted " << c.font;
+        } catch (const EFontError& error) {
+            EXPECT_EQ(error.Id(), c.id) << c.font << ": " << error.what();
+            EXPECT_EQ(error.Argument(), c.font);
+        }
+    }
+}
+
+TEST(GlyphCells, RefuseMoreCellsThanAMemoryHoldsBeforeDrawingAny) {
+    try {
+        GlyphCells("no such font anywhere.ttf", CodesOfRanges("0-0x10FFFF"), {64, 64, {}, {}, {}});
+        ADD_FAILURE() << "accepted";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Id(), TMessage::TooManyGlyphs) << error.what();
+    }
+}
+
+TEST(FontNames, FindInstalledFontsThroughFontconfig) {
+    const TGlyphSet byName = GlyphCells("DejaVu Sans Mono", U"A", {8, 16, {}, {}, {}});
+    const TGlyphSet byFile = GlyphCells(OLED_DEJAVU_SANS_MONO, U"A", {8, 16, {}, {}, {}});
+    EXPECT_EQ(byName.cells[0].ink, byFile.cells[0].ink);
+}
+
+}  // namespace

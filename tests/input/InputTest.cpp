@@ -1,0 +1,169 @@
+// The input stage's word about a picture: what the grey-pixel warning counts, whichever reader
+// the picture goes through.
+#include "platform/input/Input.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fixtures/BitmapBuilder.h"
+#include "tests/fixtures/TestSupport.h"
+#include "tests/graphics/readers/PictureBuilders.h"
+
+namespace {
+
+// The warnings InkGridsOf gives for the picture, by kind and count.
+std::vector<std::pair<TWarningKind, long>> WarningsOf(const std::string& path, TPanelSize panel,
+                                                      const TInkOptions& options = {},
+                                                      bool allFrames = false) {
+    std::vector<std::pair<TWarningKind, long>> warnings;
+    InkGridsOf(path, panel, options, allFrames, [&](const TWarning& warning) {
+        warnings.emplace_back(warning.kind, warning.count);
+    });
+    return warnings;
+}
+
+// 0xRRGGBB grey levels of one row, as a 24-bit bitmap, an RGB PNG and a GIF.
+void WritePictures(const TTempDir& folder, const std::vector<std::uint8_t>& levels) {
+    const int width = static_cast<int>(levels.size());
+    WriteBytes(folder / "row.bmp", TBitmapBuilder::Rgb24(width, 1, [&](int x, int) {
+                                       const TColor g = levels[static_cast<std::size_t>(x)];
+                                       return static_cast<TColor>(g | g << 8 | g << 16);
+                                   }).File());
+    std::vector<std::uint8_t> samples, indices;
+    std::vector<std::uint32_t> colours;
+    for (const std::uint8_t g : levels) {
+        samples.insert(samples.end(), {g, g, g});
+        indices.push_back(static_cast<std::uint8_t>(colours.size()));
+        colours.push_back(std::uint32_t{g} * 0x010101u);
+    }
+    WriteBytes(folder / "row.png", pictures::PngFile(width, 1, 2, samples));
+    WriteBytes(folder / "row.gif",
+               pictures::GifFile(width, 1, colours, {{0, 0, width, 1, indices}}));
+}
+
+TEST(InputWarnings, GreyPixelsAreThoseNeitherWhiteNorBlackInEveryKind) {
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> levels;
+        long grey;  // 0: no warning
+    } rows[] = {
+        {"black and white only", {0, 255, 0, 0, 255, 0, 0, 0}, 0},
+        {"mostly black, one mid grey, one next to black, one next to white",
+         {0, 0, 0, 0, 0, 128, 1, 254},
+         3},
+        {"all black", {0, 0, 0, 0, 0, 0, 0, 0}, 0},
+    };
+    TTempDir folder;
+    for (const auto& row : rows) {
+        WritePictures(folder, row.levels);
+        const TPanelSize panel{static_cast<int>(row.levels.size()), 1};
+        for (const char* name : {"row.bmp", "row.png", "row.gif"}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + name);
+            std::vector<std::pair<TWarningKind, long>> expected;
+            if (row.grey > 0) expected.emplace_back(TWarningKind::GreyAsInk, row.grey);
+            EXPECT_EQ(WarningsOf(folder / name, panel), expected);
+        }
+    }
+}
+
+TEST(InputWarnings, AnAnimationConvertedWithoutFramesSaysHowManyItHolds) {
+    const pictures::TApngFrame red{0, 0, 1, 1, 0, 0, {255, 0, 0, 255}};
+    const pictures::TGifFrame black{0, 0, 1, 1, {1}};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        long frames;
+    } rows[] = {
+        {"three.gif", pictures::GifFile(1, 1, {0xFFFFFF, 0}, {black, black, black}), 3},
+        {"one.gif", pictures::GifFile(1, 1, {0xFFFFFF, 0}, {black}), 1},
+        {"two.png", pictures::ApngFile(1, 1, {red, red}), 2},
+        {"one-frame.png", pictures::ApngFile(1, 1, {red}), 1},
+        {"plain.png", pictures::PngFile(1, 1, 0, {0}), 1},
+    };
+    TTempDir folder;
+    TInkOptions options;
+    options.threshold = 128;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(folder / row.name, row.file);
+        std::vector<std::pair<TWarningKind, long>> expected;
+        if (row.frames > 1) expected.emplace_back(TWarningKind::FirstFrameOnly, row.frames);
+        EXPECT_EQ(WarningsOf(folder / row.name, {1, 1}, options), expected);
+        EXPECT_TRUE(WarningsOf(folder / row.name, {1, 1}, options, true).empty());
+        EXPECT_EQ(InkGridsOf(folder / row.name, {1, 1}, options, true, {}).size(),
+                  static_cast<std::size_t>(row.frames));
+        options.quiet = true;
+        EXPECT_TRUE(WarningsOf(folder / row.name, {1, 1}, options).empty());
+        options.quiet = false;
+    }
+}
+
+// A 24 x 16 JPEG, black in its top-left 8 x 8 block and white elsewhere, shown on a 24 x 24 panel
+// as stored or turned by its EXIF orientation.
+TEST(InputWarnings, AJpegsExifOrientationIsToldOrAppliedOnRequest) {
+    std::vector<std::uint32_t> rgb(24 * 16, 0xFFFFFF);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) rgb[static_cast<std::size_t>(y * 24 + x)] = 0;
+    const struct {
+        int orientation;
+        bool bigEndian;
+        int width, height, blackX, blackY;  // as shown
+    } rows[] = {
+        {1, false, 24, 16, 0, 0}, {2, false, 24, 16, 16, 0}, {3, true, 24, 16, 16, 8},
+        {4, false, 24, 16, 0, 8}, {5, false, 16, 24, 0, 0},  {6, true, 16, 24, 8, 0},
+        {6, false, 16, 24, 8, 0}, {7, false, 16, 24, 8, 16}, {8, true, 16, 24, 0, 16},
+    };
+    TTempDir folder;
+    TInkOptions options;
+    options.threshold = 128;
+    const TPanelSize panel{24, 24};
+    // Ink where the black block shows; beyond the picture, the white background's blank.
+    const auto inkAt = [](int blackX, int blackY) {
+        return [=](int x, int y) {
+            return x >= blackX && x < blackX + 8 && y >= blackY && y < blackY + 8;
+        };
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("orientation " + std::to_string(row.orientation) +
+                     (row.bigEndian ? ", big-endian" : ""));
+        const std::string path = folder / "turned.jpg";
+        WriteBytes(path, pictures::JpegFile(24, 16, rgb, row.orientation, row.bigEndian));
+        std::vector<std::pair<TWarningKind, long>> expected;
+        if (row.orientation != 1)
+            expected.emplace_back(TWarningKind::OrientationNotApplied, row.orientation);
+        EXPECT_EQ(WarningsOf(path, panel, options), expected);
+        const auto stored = InkGridsOf(path, panel, options, false, {}).front();
+        const auto turned =
+            InkGridsOf(path, panel, options, false, {}, kDefaultMaxPixels, true).front();
+        const auto storedInk = inkAt(0, 0), turnedInk = inkAt(row.blackX, row.blackY);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                ASSERT_EQ(stored.At(x, y), storedInk(x, y)) << x << "," << y;
+                ASSERT_EQ(turned.At(x, y), turnedInk(x, y)) << x << "," << y;
+            }
+        // Regions across the blocks: the decoder's window is the stored part that turns into
+        // each.
+        for (const auto& [offsetX, offsetY] : {std::pair{4, 4}, {12, 12}, {4, 12}}) {
+            TInkOptions inside = options;
+            inside.offsetX = offsetX, inside.offsetY = offsetY;
+            const auto part =
+                InkGridsOf(path, {8, 8}, inside, false, {}, kDefaultMaxPixels, true).front();
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    ASSERT_EQ(part.At(x, y), turnedInk(x + offsetX, y + offsetY))
+                        << x << "," << y << " from " << offsetX << "," << offsetY;
+        }
+        // Fitted, as the same picture stored turned.
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(row.width * row.height),
+                                         0xFFFFFF);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                shown[static_cast<std::size_t>((row.blackY + y) * row.width + row.blackX + x)] = 0;
+        WriteBytes(folder / "shown.jpg", pictures::JpegFile(row.width, row.height, shown));
+        TInkOptions fitted = options;
+        fitted.fit = true;
+        EXPECT_EQ(InkGridsOf(path, panel, fitted, false, {}, kDefaultMaxPixels, true).front(),
+                  InkGridsOf(folder / "shown.jpg", panel, fitted, false, {}).front());
+    }
+}
+
+}  // namespace
