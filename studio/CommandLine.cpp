@@ -33,6 +33,42 @@ void AddPanelOptions(std::string& line, const TStudioSettings& settings) {
         line += packing.bitOrder == TBitOrder::Lsb ? " --bit-order lsb" : " --bit-order msb";
 }
 
+// The text as --text takes it: a line end as "\\n", a backslash doubled.
+std::string EscapedText(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            if (c == '\\') escaped += '\\';
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string AlignWord(TAlign align) {
+    switch (align) {
+        case TAlign::Centre:
+            return "centre";
+        case TAlign::Right:
+            return "right";
+        case TAlign::Left:
+            break;
+    }
+    return "left";
+}
+
+void AddTextOptions(std::string& line, const TStudioText& text) {
+    line += " --text " + ShellWord(EscapedText(text.text));
+    if (!text.font.empty()) line += " --font " + ShellWord(text.font);
+    if (text.pixelSize) line += " --font-size " + std::to_string(*text.pixelSize);
+    if (text.align != TAlign::Left) line += " --align " + AlignWord(text.align);
+    if (text.lineSpacing) line += " --line-spacing " + std::to_string(*text.lineSpacing);
+    if (text.left != 0 || text.top != 0)
+        line += " --text-at " + std::to_string(text.left) + "," + std::to_string(text.top);
+}
+
 }  // namespace
 
 std::string ShellWord(const std::string& word) {
@@ -62,7 +98,9 @@ std::string CommandLineOf(const TStudioSettings& settings, const std::vector<std
     } else if (ink.offsetX != 0 || ink.offsetY != 0) {
         line += " --offset " + std::to_string(ink.offsetX) + "," + std::to_string(ink.offsetY);
     }
-    if (settings.allFrames) line += " --frames";
+    if (settings.text) AddTextOptions(line, *settings.text);
+    // The text alone has no pictures to join.
+    if (settings.allFrames && !pictures.empty()) line += " --frames";
     line += " -o " + ShellWord(output);
     // A path that starts like an option is still an operand after "--".
     bool optionLike = false;

@@ -7,7 +7,8 @@
 
 // The oled2coe command line that writes what the studio exports under `settings`: `pictures`
 // converted (into one memory with --frames when settings.allFrames) to `output`. Only the options
-// that differ from oled2coe's defaults are given, in a fixed order, each path quoted for a POSIX
+// that differ from oled2coe's defaults are given (with the settings' text, --text and its options;
+// the text alone has no pictures), in a fixed order, each path quoted for a POSIX
 // shell where it needs it.
 std::string CommandLineOf(const TStudioSettings& settings, const std::vector<std::string>& pictures,
                           const std::string& output);

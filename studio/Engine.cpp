@@ -12,6 +12,7 @@
 #include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
 #include "platform/controls/WindowTexts.h"
+#include "platform/fonts/Codes.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/readers/PictureKinds.h"
 
@@ -67,13 +68,18 @@ std::vector<TInkWarning> WarningsOf(const TArgbImage& picture, const TPanelPixel
                 transparent +=
                     picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)] < 0xFF000000u;
             }
-        if (grey > 0) warnings.push_back({TInkWarning::TKind::Grey, grey, false, width, height});
+        if (grey > 0)
+            warnings.push_back({TInkWarning::TKind::Grey, grey, false, width, height, {}});
         if (transparent > 0)
-            warnings.push_back(
-                {TInkWarning::TKind::Transparent, transparent, ink.blackBackground, width, height});
+            warnings.push_back({TInkWarning::TKind::Transparent,
+                                transparent,
+                                ink.blackBackground,
+                                width,
+                                height,
+                                {}});
     }
     if (ink.offsetX == 0 && ink.offsetY == 0 && (picture.width > width || picture.height > height))
-        warnings.push_back({TInkWarning::TKind::Cropped, 0, false, width, height});
+        warnings.push_back({TInkWarning::TKind::Cropped, 0, false, width, height, {}});
     bool padded = false;
     for (int y = 0; y < height && !padded; ++y)
         for (int x = 0; x < width; ++x)
@@ -81,7 +87,7 @@ std::vector<TInkWarning> WarningsOf(const TArgbImage& picture, const TPanelPixel
                 padded = true;
                 break;
             }
-    if (padded) warnings.push_back({TInkWarning::TKind::Padded, 0, false, width, height});
+    if (padded) warnings.push_back({TInkWarning::TKind::Padded, 0, false, width, height, {}});
     return warnings;
 }
 
@@ -91,6 +97,43 @@ TMemoryShape ShapeOf(const TStudioSettings& settings, const std::string& namedAf
     const std::string stem(file.substr(0, file.rfind('.')));
     return {IdentifierOf(stem), settings.packing.width, settings.packing.height, frames,
             LayoutInWords(settings.packing)};
+}
+
+TTextStyle StyleOf(const TStudioText& text, const TInkOptions& ink) {
+    TTextStyle style;
+    style.font = text.font;
+    style.pixelSize = text.pixelSize;
+    style.align = text.align;
+    style.lineSpacing = text.lineSpacing;
+    style.threshold = ink.threshold;
+    return style;
+}
+
+// Draws the text onto the grid and adds a warning for each character no installed font has.
+void DrawSettingsText(TInkGrid& grid, const TStudioSettings& settings,
+                      std::vector<TInkWarning>& warnings) {
+    const TStudioText& text = *settings.text;
+    const TTextReport report =
+        DrawText(grid, text.text, StyleOf(text, settings.ink), text.left, text.top);
+    if (settings.ink.quiet) return;
+    for (const char32_t code : report.missing) {
+        TInkWarning missing;
+        missing.kind = TInkWarning::TKind::MissingGlyph;
+        missing.panelWidth = settings.packing.width;
+        missing.panelHeight = settings.packing.height;
+        missing.character = CodeName(code);
+        warnings.push_back(std::move(missing));
+    }
+}
+
+TConvertedFrame Packed(TInkGrid picture, std::vector<TInkWarning> warnings,
+                       const TStudioSettings& settings) {
+    TConvertedFrame converted;
+    converted.picture = std::move(picture);
+    converted.panel = PanelGrid(converted.picture, settings.packing);
+    converted.bytes = PackedPanel(converted.panel, settings.packing);
+    converted.warnings = std::move(warnings);
+    return converted;
 }
 
 struct TFileCloser {
@@ -157,12 +200,22 @@ TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSett
         key_ = key;
         keptImage_ = frame.image;
     }
-    TConvertedFrame converted;
-    converted.picture = InkGridOf(pixels_, ink);
-    converted.panel = PanelGrid(converted.picture, settings.packing);
-    converted.bytes = PackedPanel(converted.panel, settings.packing);
-    converted.warnings = WarningsOf(*frame.image, pixels_, converted.picture, settings);
-    return converted;
+    TInkGrid picture = InkGridOf(pixels_, ink);
+    std::vector<TInkWarning> warnings = WarningsOf(*frame.image, pixels_, picture, settings);
+    if (settings.text && settings.text->overPicture) DrawSettingsText(picture, settings, warnings);
+    return Packed(std::move(picture), std::move(warnings), settings);
+}
+
+TConvertedFrame ConvertText(const TStudioSettings& settings) {
+    TInkGrid grid(settings.packing.width, settings.packing.height);
+    std::vector<TInkWarning> warnings;
+    if (settings.text) DrawSettingsText(grid, settings, warnings);
+    if (settings.ink.invert)
+        for (int y = 0; y < grid.Height(); ++y) {
+            std::uint8_t* row = grid.Row(y);
+            for (int x = 0; x < grid.Width(); ++x) row[x] ^= 1;
+        }
+    return Packed(std::move(grid), std::move(warnings), settings);
 }
 
 std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,

@@ -18,7 +18,23 @@
 #include "core/ink/InkOptions.h"
 #include "core/ink/InkRules.h"
 #include "core/memory/MemoryFormat.h"
+#include "platform/fonts/Text.h"
 #include "platform/graphics/Graphics.h"
+
+// A text drawn as ink, as oled2coe's --text and its options hold it: over the picture's ink (each
+// frame's) at its top-left, or alone on an empty panel. The ink rule's threshold, when it judges
+// by one, is the glyphs' coverage threshold.
+struct TStudioText {
+    std::string text;  // as typed: '\n' between lines, no escapes
+    std::string font;  // a name fontconfig knows or a font file; empty: sans-serif
+    std::optional<int> pixelSize;
+    TAlign align = TAlign::Left;
+    std::optional<int> lineSpacing;
+    int left = 0, top = 0;
+    bool overPicture = true;  // false: the text alone, whatever picture is open
+
+    friend bool operator==(const TStudioText&, const TStudioText&) = default;
+};
 
 // Everything a conversion depends on, as oled2coe's options hold it.
 struct TStudioSettings {
@@ -26,6 +42,7 @@ struct TStudioSettings {
     TInkOptions ink;
     TFormat format = TFormat::Coe;
     bool allFrames = false;  // every frame of every picture into one memory (--frames)
+    std::optional<TStudioText> text;
 
     friend bool operator==(const TStudioSettings&, const TStudioSettings&) = default;
 };
@@ -44,11 +61,12 @@ std::vector<TSourceFrame> DecodePicture(const std::string& path);
 
 // What oled2coe warns about a picture under the settings.
 struct TInkWarning {
-    enum class TKind { Grey, Transparent, Cropped, Padded };
+    enum class TKind { Grey, Transparent, Cropped, Padded, MissingGlyph };
     TKind kind = TKind::Grey;
     long count = 0;          // grey or transparent pixels
     bool ontoBlack = false;  // transparency composited onto black
     int panelWidth = 0, panelHeight = 0;
+    std::string character;  // a missing glyph's character, as oled2coe names it
 
     friend bool operator==(const TInkWarning&, const TInkWarning&) = default;
 };
@@ -66,6 +84,8 @@ struct TConvertedFrame {
 // change of the ink rule alone (threshold, dither, invert) does not composite or fit again.
 class TConverter {
 public:
+    // With the settings' text over the picture, the text is drawn onto the picture's ink. Throws
+    // EFontError for a font that can't be had.
     TConvertedFrame Convert(const TSourceFrame& frame, const TStudioSettings& settings);
 
 private:
@@ -79,6 +99,10 @@ private:
     std::shared_ptr<const TArgbImage> keptImage_;  // keeps key_.image from being reused
     TPanelPixels pixels_;
 };
+
+// The settings' text alone on an empty panel (the ink rule's invert applies to it). Throws
+// EFontError for a font that can't be had.
+TConvertedFrame ConvertText(const TStudioSettings& settings);
 
 // The bytes of `frames` panel grids under the packing, and the frames a memory's bytes hold.
 std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,

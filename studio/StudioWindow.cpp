@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -97,7 +99,11 @@ QImage ImageOfGrid(const TInkGrid& grid, TRgb lit) {
 void AddRow(QFormLayout* form, const QString& label, QWidget* buddy, QLayout* field) {
     auto* caption = new QLabel(label);
     caption->setBuddy(buddy);
-    form->addRow(caption, field);
+    if (field) {
+        form->addRow(caption, field);
+    } else {
+        form->addRow(caption, buddy);
+    }
 }
 
 QComboBox* Choices(const QString& accessibleName, const QStringList& items) {
@@ -159,6 +165,7 @@ void TStudioWindow::BuildControls() {
     column->addWidget(BuildPanelGroup());
     column->addWidget(BuildInkGroup());
     column->addWidget(BuildPlacementGroup());
+    column->addWidget(BuildTextGroup());
     column->addWidget(BuildPreviewGroup());
     column->addStretch();
     auto* scroll = new QScrollArea;
@@ -299,6 +306,99 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
     return group;
 }
 
+QWidget* TStudioWindow::BuildTextGroup() {
+    textGroup_ = new QGroupBox(tr("Te&xt"));
+    textGroup_->setObjectName("textGroup");
+    textGroup_->setCheckable(true);
+    textGroup_->setChecked(false);
+    textGroup_->setToolTip(
+        tr("Draw a text as ink, as oled2coe --text does; the ink rule's "
+           "threshold judges the glyphs' coverage"));
+    // Its controls are made when the text is first turned on: most sessions never draw one.
+    new QFormLayout(textGroup_);
+    return textGroup_;
+}
+
+void TStudioWindow::BuildTextControls() {
+    auto* form = static_cast<QFormLayout*>(textGroup_->layout());
+    text_ = new QPlainTextEdit;
+    text_->setObjectName("text");
+    text_->setAccessibleName(tr("Text, one line per line of the panel"));
+    text_->setTabChangesFocus(true);
+    text_->setFixedHeight(text_->fontMetrics().lineSpacing() * 3 + 12);
+    form->addRow(text_);
+    font_ = new QLineEdit;
+    font_->setObjectName("font");
+    font_->setAccessibleName(tr("Font name or file"));
+    font_->setPlaceholderText(tr("sans-serif"));
+    auto* browse = new QToolButton;
+    browse->setText(QStringLiteral("…"));
+    browse->setAccessibleName(tr("Choose a font file"));
+    connect(browse, &QToolButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, tr("Choose a font file"), lastFolder_,
+            tr("Fonts (*.ttf *.otf *.ttc *.pcf *.pcf.gz *.bdf *.woff *.woff2);;All files (*)"));
+        if (!file.isEmpty()) font_->setText(file);
+    });
+    auto* fontRow = new QHBoxLayout;
+    fontRow->addWidget(font_, 1);
+    fontRow->addWidget(browse);
+    AddRow(form, tr("&Font:"), font_, fontRow);
+    fontSize_ = Number(tr("Font size in pixels"), 0, 1024, 0);
+    fontSize_->setObjectName("fontSize");
+    fontSize_->setSpecialValueText(tr("Fill the height"));
+    fontSize_->setSuffix(tr(" px"));
+    AddRow(form, tr("Si&ze:"), fontSize_, nullptr);
+    align_ = Choices(tr("Alignment"), {tr("Left"), tr("Centre"), tr("Right")});
+    align_->setObjectName("align");
+    form->addRow(tr("Ali&gn:"), align_);
+    lineSpacing_ = Number(tr("Line spacing in pixels"), 0, 1024, 0);
+    lineSpacing_->setObjectName("lineSpacing");
+    lineSpacing_->setSpecialValueText(tr("The font's"));
+    lineSpacing_->setSuffix(tr(" px"));
+    AddRow(form, tr("Line &spacing:"), lineSpacing_, nullptr);
+    constexpr int kFarthest = 4 * 1024;
+    textX_ = Number(tr("Text X"), -kFarthest, kFarthest, 0);
+    textX_->setObjectName("textX");
+    textY_ = Number(tr("Text Y"), -kFarthest, kFarthest, 0);
+    textY_->setObjectName("textY");
+    auto* at = new QHBoxLayout;
+    at->addWidget(textX_);
+    at->addWidget(new QLabel(QStringLiteral(",")));
+    at->addWidget(textY_);
+    AddRow(form, tr("A&t:"), textX_, at);
+    textOver_ = new QCheckBox(tr("O&ver the picture (else the text alone)"));
+    textOver_->setObjectName("textOver");
+    textOver_->setAccessibleName(tr("Text over the picture"));
+    form->addRow(QString(), textOver_);
+
+    const QSettings stored;
+    text_->setPlainText(stored.value("text/text").toString());
+    font_->setText(stored.value("text/font").toString());
+    fontSize_->setValue(stored.value("text/size", 0).toInt());
+    align_->setCurrentIndex(stored.value("text/align", 0).toInt());
+    lineSpacing_->setValue(stored.value("text/lineSpacing", 0).toInt());
+    textX_->setValue(stored.value("text/x", 0).toInt());
+    textY_->setValue(stored.value("text/y", 0).toInt());
+    textOver_->setChecked(stored.value("text/over", true).toBool());
+
+    // Tab goes through them where they stand, not after the last control made at the start.
+    QWidget* before = textGroup_;
+    for (QWidget* next : std::initializer_list<QWidget*>{text_, font_, browse, fontSize_, align_,
+                                                         lineSpacing_, textX_, textY_, textOver_}) {
+        QWidget::setTabOrder(before, next);
+        before = next;
+    }
+
+    const auto changed = [this] { ControlsChanged(); };
+    for (QSpinBox* box : {fontSize_, lineSpacing_, textX_, textY_})
+        connect(box, &QSpinBox::valueChanged, this, changed);
+    connect(textOver_, &QCheckBox::toggled, this, changed);
+    connect(align_, &QComboBox::currentIndexChanged, this, changed);
+    connect(text_, &QPlainTextEdit::textChanged, this, changed);
+    connect(font_, &QLineEdit::textChanged, this, changed);
+}
+
 QWidget* TStudioWindow::BuildPreviewGroup() {
     auto* group = new QGroupBox(tr("Preview"));
     auto* form = new QFormLayout(group);
@@ -363,49 +463,23 @@ QWidget* TStudioWindow::BuildViews() {
     sourceView_->setObjectName("sourceView");
     sourceView_->setAccessibleName(tr("Source picture; drag or use the arrow keys to move it"));
 
-    frameStrip_ = new QListWidget;
-    frameStrip_->setObjectName("frames");
-    frameStrip_->setAccessibleName(tr("Frames"));
-    frameStrip_->setViewMode(QListView::IconMode);
-    frameStrip_->setFlow(QListView::LeftToRight);
-    frameStrip_->setWrapping(false);
-    frameStrip_->setMovement(QListView::Static);
-    frameStrip_->setIconSize(QSize(128, 32));
-    frameStrip_->setFixedHeight(84);
-    frameStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    frameStrip_->setVisible(false);  // until there are frames to choose from
-    // The panel's frames on the panel's own dark ground, as in the preview.
-    QPalette stripPalette = frameStrip_->palette();
-    stripPalette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
-    stripPalette.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
-    frameStrip_->setPalette(stripPalette);
-    frameStrip_->setSpacing(4);
-
-    byteModel_ = new TByteModel(this);
-    byteView_ = new QTableView;
-    byteView_->setObjectName("bytes");
-    byteView_->setAccessibleName(tr("Memory bytes by address"));
-    byteView_->setModel(byteModel_);
-    byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
-    byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    byteView_->horizontalHeader()->setDefaultSectionSize(24);
-    byteView_->verticalHeader()->setDefaultSectionSize(20);
-    byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    byteView_->setShowGrid(false);
-    byteView_->setMinimumWidth(220);
+    sourceView_->installEventFilter(this);
 
     auto* lower = new QSplitter(Qt::Horizontal);
     auto* left = new QWidget;
-    auto* leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(0, 0, 0, 0);
-    leftColumn->addWidget(sourceView_, 1);
-    leftColumn->addWidget(frameStrip_);
+    leftColumn_ = new QVBoxLayout(left);
+    leftColumn_->setContentsMargins(0, 0, 0, 0);
+    leftColumn_->addWidget(sourceView_, 1);
     lower->addWidget(left);
-    lower->addWidget(byteView_);
+    // The byte view comes after the first paint (BuildByteView); until then its place is kept.
+    bytePlace_ = new QWidget;
+    bytePlace_->setMinimumWidth(220);
+    lower->addWidget(bytePlace_);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
     lower->setSizes({400, 16 * 24 + 100});
+    lower_ = lower;
+    byteModel_ = new TByteModel(this);
 
     commandLine_ = new QLineEdit;
     commandLine_->setObjectName("commandLine");
@@ -476,6 +550,10 @@ void TStudioWindow::Connect() {
         connect(box, &QSpinBox::valueChanged, this, changed);
     for (QCheckBox* box : {invert_, fit_, allFrames_})
         connect(box, &QCheckBox::toggled, this, changed);
+    connect(textGroup_, &QGroupBox::toggled, this, [this](bool on) {
+        if (on && !text_) BuildTextControls();
+        ControlsChanged();
+    });
     connect(sizePreset_, &QComboBox::currentIndexChanged, this, [this] {
         ShowSizeOfPreset();
         ControlsChanged();
@@ -514,11 +592,6 @@ void TStudioWindow::Connect() {
     });
     connect(sourceView_, &TSourceView::Moved, this, &TStudioWindow::Nudge);
     connect(panelView_, &TPanelView::Hovered, this, &TStudioWindow::ShowHovered);
-    connect(frameStrip_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0 || row == current_ || row >= static_cast<int>(frames_.size())) return;
-        current_ = row;
-        ControlsChanged();
-    });
     connect(recentMenu_, &QMenu::aboutToShow, this, &TStudioWindow::UpdateRecentMenu);
 }
 
@@ -581,7 +654,20 @@ void TStudioWindow::ReadControls() {
         s.ink.offsetY = offsetY_->value();
     }
     s.allFrames = allFrames_->isChecked();
+    if (textGroup_->isChecked() && text_) {
+        TStudioText text;
+        text.text = text_->toPlainText().toStdString();
+        text.font = font_->text().toStdString();
+        if (fontSize_->value() > 0) text.pixelSize = fontSize_->value();
+        text.align = static_cast<TAlign>(align_->currentIndex());
+        if (lineSpacing_->value() > 0) text.lineSpacing = lineSpacing_->value();
+        text.left = textX_->value();
+        text.top = textY_->value();
+        text.overPicture = textOver_->isChecked();
+        s.text = std::move(text);
+    }
     settings_ = s;
+    textGroup_->setEnabled(!memory_);
     offsetX_->setEnabled(!s.ink.fit && !memory_);
     offsetY_->setEnabled(!s.ink.fit && !memory_);
     for (QWidget* ink : std::initializer_list<QWidget*>{rule_, dither_, background_, invert_, fit_})
@@ -628,6 +714,9 @@ QString TStudioWindow::WarningText(const TInkWarning& warning) const {
                       "to fit")
                 .arg(warning.panelWidth)
                 .arg(warning.panelHeight);
+        case TInkWarning::TKind::MissingGlyph:
+            return tr("No installed font has the character %1")
+                .arg(QString::fromStdString(warning.character));
         case TInkWarning::TKind::Padded:
             return tr("The picture does not fill the %1×%2 panel and is padded with ink; Fit "
                       "scales it to fit")
@@ -659,19 +748,32 @@ void TStudioWindow::ShowMemoryFrame() {
 void TStudioWindow::ShowPictureFrame() {
     current_ = std::clamp(current_, 0, static_cast<int>(frames_.size()) - 1);
     const TSourceFrame& frame = frames_[static_cast<std::size_t>(current_)];
-    shown_ = converter_.Convert(frame, settings_);
-    shownPanel_ = shown_.panel;
-    byteModel_->SetBytes(shown_.bytes);
-    for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
     const TInkOptions& ink = settings_.ink;
     sourceView_->SetRegion(ink.fit ? QRect(0, 0, frame.image->width, frame.image->height)
                                    : QRect(ink.offsetX, ink.offsetY, settings_.packing.width,
                                            settings_.packing.height));
+    shown_ = converter_.Convert(frame, settings_);
+    shownPanel_ = shown_.panel;
+    byteModel_->SetBytes(shown_.bytes);
+    for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
 }
+
+void TStudioWindow::ShowTextFrame() {
+    shown_ = ConvertText(settings_);
+    shownPanel_ = shown_.panel;
+    byteModel_->SetBytes(shown_.bytes);
+    for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
+}
+
+bool TStudioWindow::TextAlone() const {
+    return !memory_ && settings_.text && (frames_.empty() || !settings_.text->overPicture);
+}
+
+bool TStudioWindow::HasExport() const { return memory_ || !frames_.empty() || TextAlone(); }
 
 void TStudioWindow::ShowWarnings() {
     if (warnings_.isEmpty()) {
-        warningsLabel_->setText(frames_.empty() && !memory_ ? QString() : tr("None"));
+        warningsLabel_->setText(HasExport() ? tr("None") : QString());
         return;
     }
     QString text;
@@ -686,17 +788,30 @@ void TStudioWindow::Recompute() {
     ++recomputations_;
     ReadControls();
     warnings_.clear();
-    if (memory_) {
-        ShowMemoryFrame();
-    } else if (!frames_.empty()) {
-        ShowPictureFrame();
-    } else {
+    const auto blank = [this] {
+        shown_ = {};
         shownPanel_ = TInkGrid(settings_.packing.width, settings_.packing.height);
         byteModel_->SetBytes({});
+    };
+    try {
+        if (memory_) {
+            ShowMemoryFrame();
+        } else if (TextAlone()) {
+            ShowTextFrame();
+        } else if (!frames_.empty()) {
+            ShowPictureFrame();
+        } else {
+            blank();
+        }
+    } catch (const std::exception& error) {
+        // A font that can't be had while its name is typed: said beside the preview, not in a
+        // message box at every key.
+        blank();
+        warnings_ << QString::fromStdString(MessageOf(error, InJapanese()));
     }
     commandLine_->setText(CommandLine());
     commandLine_->setPlaceholderText(
-        frames_.empty() && !memory_
+        !HasExport()
             ? tr("Open a picture to see the oled2coe command line of these settings")
             : tr("oled2coe writes a later frame of a GIF only with all its frames: join them "
                  "into one memory for a command line"));
@@ -706,6 +821,7 @@ void TStudioWindow::Recompute() {
 }
 
 void TStudioWindow::Refresh() {
+    BuildByteView();
     if (recompute_->isActive()) Recompute();
     if (stripTimer_->isActive()) UpdateStrip();
 }
@@ -717,11 +833,17 @@ void TStudioWindow::UpdateStrip() {
     if (memory_) {
         for (const TInkGrid& panel : PanelFramesOf(*memory_, settings_.packing))
             grids.push_back(ShownGrid(panel));
-    } else if (frames_.size() > 1) {
+    } else if (frames_.size() > 1 && !TextAlone()) {
         TConverter converter;
-        for (const TSourceFrame& frame : frames_)
-            grids.push_back(ShownGrid(converter.Convert(frame, settings_).panel));
+        try {
+            for (const TSourceFrame& frame : frames_)
+                grids.push_back(ShownGrid(converter.Convert(frame, settings_).panel));
+        } catch (const std::exception&) {
+            grids.clear();  // the preview says why
+        }
     }
+    if (!frameStrip_ && grids.size() <= 1) return;
+    if (!frameStrip_) BuildFrameStrip();
     if (frameStrip_->isVisibleTo(this) != (grids.size() > 1))
         frameStrip_->setVisible(grids.size() > 1);
     const QSignalBlocker block(frameStrip_);
@@ -755,7 +877,9 @@ void TStudioWindow::ShowHovered(int x, int y) {
     }
     const TBitPlace place = BitPlaceOf(settings_.packing, x, y);
     const std::size_t frameBytes = settings_.packing.FrameBytes();
-    const std::size_t address = static_cast<std::size_t>(current_) * frameBytes + place.address;
+    // The text alone is one frame, whichever frame of a picture was chosen.
+    const int frame = TextAlone() ? 0 : current_;
+    const std::size_t address = static_cast<std::size_t>(frame) * frameBytes + place.address;
     const auto& bytes = byteModel_->Bytes();
     const int value = place.address < bytes.size() ? bytes[place.address] : 0;
     hoverLabel_->setText(tr("Pixel (%1, %2): address 0x%3, byte 0x%4, bit %5")
@@ -765,7 +889,7 @@ void TStudioWindow::ShowHovered(int x, int y) {
                              .arg(value, 2, 16, QLatin1Char('0'))
                              .arg(place.bit));
     byteModel_->Mark(static_cast<long long>(place.address));
-    byteView_->scrollTo(byteModel_->IndexOf(static_cast<long long>(place.address)));
+    if (byteView_) byteView_->scrollTo(byteModel_->IndexOf(static_cast<long long>(place.address)));
 }
 
 void TStudioWindow::Nudge(int dx, int dy) {
@@ -821,7 +945,7 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
     }
     current_ = 0;
     savedPath_.clear();
-    frameStrip_->clear();
+    if (frameStrip_) frameStrip_->clear();
     lastFolder_ = QFileInfo(paths.front()).absolutePath();
     Remember(paths);
     UpdateTitle();
@@ -841,8 +965,11 @@ void TStudioWindow::Open() {
 std::vector<std::uint8_t> TStudioWindow::ExportBytes() {
     Refresh();
     if (memory_) return *memory_;
+    if (TextAlone()) return ConvertText(settings_).bytes;
     if (frames_.empty()) return {};
-    if (!settings_.allFrames) return shown_.bytes;
+    if (!settings_.allFrames && !settings_.text) return shown_.bytes;
+    if (!settings_.allFrames)
+        return TConverter().Convert(frames_[static_cast<std::size_t>(current_)], settings_).bytes;
     std::vector<std::uint8_t> bytes;
     TConverter converter;
     for (const TSourceFrame& frame : frames_) {
@@ -853,7 +980,7 @@ std::vector<std::uint8_t> TStudioWindow::ExportBytes() {
 }
 
 bool TStudioWindow::SaveTo(const QString& path) {
-    if (frames_.empty() && !memory_) return false;
+    if (!HasExport()) return false;
     Refresh();
     TStudioSettings settings = settings_;
     if (const auto format = FormatOfFile(Local(path))) {
@@ -887,7 +1014,7 @@ void TStudioWindow::Save() {
 }
 
 void TStudioWindow::SaveAs() {
-    if (frames_.empty() && !memory_) return;
+    if (!HasExport()) return;
     const QString path = askSavePath ? askSavePath(SuggestedOutput()) : QString();
     if (!path.isEmpty()) SaveTo(path);
 }
@@ -897,10 +1024,13 @@ QString TStudioWindow::SuggestedOutput() const {
     const QString source = memory_           ? memoryPath_
                            : frames_.empty() ? QString()
                                              : QString::fromStdString(frames_.front().path);
+    const QString extension = QString::fromStdString(ExtensionOfFormat(settings_.format));
+    if (source.isEmpty() && TextAlone())
+        return QDir(lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_)
+            .filePath(QStringLiteral("text") + extension);
     if (source.isEmpty()) return lastFolder_;
     const QFileInfo info(source);
-    return info.absolutePath() + "/" + info.completeBaseName() +
-           QString::fromStdString(ExtensionOfFormat(settings_.format));
+    return info.absolutePath() + "/" + info.completeBaseName() + extension;
 }
 
 std::vector<std::string> TStudioWindow::PicturePaths() const {
@@ -918,12 +1048,16 @@ QString TStudioWindow::CommandLine() const {
     if (memory_)
         return QString::fromStdString(
             ShowCommandLineOf(settings_, Local(memoryPath_), memoryFormat_));
+    if (TextAlone())
+        return QString::fromStdString(CommandLineOf(settings_, {}, Local(SuggestedOutput())));
     if (frames_.empty()) return {};
     // oled2coe converts a GIF's later frames only together with the others.
     if (!settings_.allFrames && frames_[static_cast<std::size_t>(current_)].indexInFile > 0)
         return {};
-    return QString::fromStdString(
-        CommandLineOf(settings_, PicturePaths(), Local(SuggestedOutput())));
+    const std::vector<std::string> pictures = PicturePaths();
+    // oled2coe draws a text over one picture at most.
+    if (settings_.text && pictures.size() > 1) return {};
+    return QString::fromStdString(CommandLineOf(settings_, pictures, Local(SuggestedOutput())));
 }
 
 QString TStudioWindow::CArray() {
@@ -939,7 +1073,13 @@ QString TStudioWindow::CArray() {
 QStringList TStudioWindow::Warnings() const { return warnings_; }
 
 void TStudioWindow::CopyCArray() {
-    const QString text = CArray();
+    QString text;
+    try {
+        text = CArray();
+    } catch (const std::exception& error) {
+        Fail(error);
+        return;
+    }
     if (text.isEmpty()) return;
     QApplication::clipboard()->setText(text);
     statusBar()->showMessage(tr("Copied the memory as a C array"), 4000);
@@ -1019,6 +1159,10 @@ void TStudioWindow::LoadSettings() {
     invert_->setChecked(stored.value("ink/invert", false).toBool());
     dither_->setCurrentIndex(stored.value("ink/dither", 0).toInt());
     fit_->setChecked(stored.value("placement/fit", false).toBool());
+    if (stored.value("text/shown", false).toBool()) {
+        BuildTextControls();
+        textGroup_->setChecked(true);
+    }
     colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
     colour_->setCurrentIndex(stored.value("preview/colour", 0).toInt());
     zoom_->setValue(stored.value("preview/zoom", 4).toInt());
@@ -1051,6 +1195,8 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("ink/invert", invert_->isChecked());
     stored.setValue("ink/dither", dither_->currentIndex());
     stored.setValue("placement/fit", fit_->isChecked());
+    stored.setValue("text/shown", textGroup_->isChecked());
+    if (text_) StoreTextSettings(stored);
     stored.setValue("preview/colour", colour_->currentIndex());
     stored.setValue("preview/otherColour", colour_->itemData(3));
     stored.setValue("preview/zoom", zoom_->value());
@@ -1058,4 +1204,72 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("preview/module", module_->currentIndex());
     stored.setValue("files/lastFolder", lastFolder_);
     stored.setValue("files/recent", recent_);
+}
+
+void TStudioWindow::StoreTextSettings(QSettings& stored) const {
+    stored.setValue("text/text", text_->toPlainText());
+    stored.setValue("text/font", font_->text());
+    stored.setValue("text/size", fontSize_->value());
+    stored.setValue("text/align", align_->currentIndex());
+    stored.setValue("text/lineSpacing", lineSpacing_->value());
+    stored.setValue("text/x", textX_->value());
+    stored.setValue("text/y", textY_->value());
+    stored.setValue("text/over", textOver_->isChecked());
+}
+
+// Only pictures with several frames, or a memory of several, have a strip.
+void TStudioWindow::BuildFrameStrip() {
+    frameStrip_ = new QListWidget;
+    frameStrip_->setObjectName("frames");
+    frameStrip_->setAccessibleName(tr("Frames"));
+    frameStrip_->setViewMode(QListView::IconMode);
+    frameStrip_->setFlow(QListView::LeftToRight);
+    frameStrip_->setWrapping(false);
+    frameStrip_->setMovement(QListView::Static);
+    frameStrip_->setIconSize(QSize(128, 32));
+    frameStrip_->setFixedHeight(84);
+    frameStrip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The panel's frames on the panel's own dark ground, as in the preview.
+    QPalette stripPalette = frameStrip_->palette();
+    stripPalette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    stripPalette.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    frameStrip_->setPalette(stripPalette);
+    frameStrip_->setSpacing(4);
+
+    leftColumn_->addWidget(frameStrip_);
+    QWidget::setTabOrder(sourceView_, frameStrip_);
+    connect(frameStrip_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row == current_ || row >= static_cast<int>(frames_.size())) return;
+        current_ = row;
+        ControlsChanged();
+    });
+}
+
+// Made after the first paint: a table view is the costliest of the window's widgets to make,
+// and the first paint would need its fixed-width font for nothing else.
+void TStudioWindow::BuildByteView() {
+    if (byteView_) return;
+    byteView_ = new QTableView;
+    byteView_->setObjectName("bytes");
+    byteView_->setAccessibleName(tr("Memory bytes by address"));
+    byteView_->setModel(byteModel_);
+    byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
+    byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    byteView_->horizontalHeader()->setDefaultSectionSize(24);
+    byteView_->verticalHeader()->setDefaultSectionSize(20);
+    byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    byteView_->setShowGrid(false);
+    byteView_->setMinimumWidth(220);
+    lower_->replaceWidget(1, byteView_);
+    bytePlace_->deleteLater();
+    bytePlace_ = nullptr;
+    QWidget::setTabOrder(frameStrip_ ? static_cast<QWidget*>(frameStrip_) : sourceView_, byteView_);
+}
+
+bool TStudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The source view is painted with the rest of the first paint; what waits for it follows.
+    if (watched == sourceView_ && event->type() == QEvent::Paint && !byteView_)
+        QTimer::singleShot(0, this, &TStudioWindow::BuildByteView);
+    return QMainWindow::eventFilter(watched, event);
 }

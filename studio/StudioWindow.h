@@ -11,6 +11,11 @@
 #include "studio/Engine.h"
 
 class QCheckBox;
+class QSettings;
+class QSplitter;
+class QVBoxLayout;
+class QGroupBox;
+class QPlainTextEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +63,7 @@ public:
     std::function<QString(const QString& suggested)> askSavePath;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +73,11 @@ private:
     QWidget* BuildPanelGroup();
     QWidget* BuildInkGroup();
     QWidget* BuildPlacementGroup();
+    QWidget* BuildTextGroup();
+    void BuildTextControls();
+    void StoreTextSettings(QSettings& stored) const;
+    void BuildFrameStrip();
+    void BuildByteView();
     QWidget* BuildPreviewGroup();
     QWidget* BuildViews();
     void BuildMenus();
@@ -86,6 +97,11 @@ private:
     void Recompute();
     void ShowMemoryFrame();
     void ShowPictureFrame();
+    void ShowTextFrame();
+    // The text on an empty panel: asked for alone, or drawn while no picture is open.
+    bool TextAlone() const;
+    // Whether there is anything to export: a picture, a memory file or the text alone.
+    bool HasExport() const;
     void ShowWarnings();
     QString WarningText(const TInkWarning& warning) const;
     void UpdateStrip();
@@ -144,6 +160,16 @@ private:
     QSpinBox* offsetY_ = nullptr;
     QCheckBox* fit_ = nullptr;
     QCheckBox* allFrames_ = nullptr;
+    // Text.
+    QGroupBox* textGroup_ = nullptr;
+    QPlainTextEdit* text_ = nullptr;
+    QLineEdit* font_ = nullptr;
+    QSpinBox* fontSize_ = nullptr;
+    QComboBox* align_ = nullptr;
+    QSpinBox* lineSpacing_ = nullptr;
+    QSpinBox* textX_ = nullptr;
+    QSpinBox* textY_ = nullptr;
+    QCheckBox* textOver_ = nullptr;
     // Preview.
     QComboBox* colour_ = nullptr;
     QSpinBox* zoom_ = nullptr;
@@ -154,7 +180,10 @@ private:
     TSourceView* sourceView_ = nullptr;
     QLabel* warningsLabel_ = nullptr;
     QLabel* hoverLabel_ = nullptr;
-    QListWidget* frameStrip_ = nullptr;
+    QVBoxLayout* leftColumn_ = nullptr;
+    QListWidget* frameStrip_ = nullptr;  // made when there are frames to choose from
+    QSplitter* lower_ = nullptr;
+    QWidget* bytePlace_ = nullptr;  // where the byte view goes, until it is made
     QTableView* byteView_ = nullptr;
     TByteModel* byteModel_ = nullptr;
     QLineEdit* commandLine_ = nullptr;

@@ -18,6 +18,110 @@
 <context>
     <name>TStudioWindow</name>
     <message>
+        <source>Te&amp;xt</source>
+        <translation>テキスト(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Draw a text as ink, as oled2coe --text does; the ink rule&apos;s threshold judges the glyphs&apos; coverage</source>
+        <translation>oled2coe --text と同じくテキストをインクとして描きます。インク規則のしきい値がグリフの被覆率を判定します</translation>
+    </message>
+    <message>
+        <source>Text, one line per line of the panel</source>
+        <translation>テキスト（1 行がパネルの 1 行）</translation>
+    </message>
+    <message>
+        <source>Font name or file</source>
+        <translation>フォント名またはファイル</translation>
+    </message>
+    <message>
+        <source>sans-serif</source>
+        <translation>sans-serif</translation>
+    </message>
+    <message>
+        <source>Choose a font file</source>
+        <translation>フォントファイルの選択</translation>
+    </message>
+    <message>
+        <source>Fonts (*.ttf *.otf *.ttc *.pcf *.pcf.gz *.bdf *.woff *.woff2);;All files (*)</source>
+        <translation>フォント (*.ttf *.otf *.ttc *.pcf *.pcf.gz *.bdf *.woff *.woff2);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>&amp;Font:</source>
+        <translation>フォント(&amp;F):</translation>
+    </message>
+    <message>
+        <source>Font size in pixels</source>
+        <translation>フォントサイズ（画素）</translation>
+    </message>
+    <message>
+        <source>Fill the height</source>
+        <translation>高さいっぱい</translation>
+    </message>
+    <message>
+        <source> px</source>
+        <translation> px</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze:</source>
+        <translation>サイズ(&amp;Z):</translation>
+    </message>
+    <message>
+        <source>Alignment</source>
+        <translation>揃え</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Ali&amp;gn:</source>
+        <translation>揃え(&amp;G):</translation>
+    </message>
+    <message>
+        <source>Line spacing in pixels</source>
+        <translation>行送り（画素）</translation>
+    </message>
+    <message>
+        <source>The font&apos;s</source>
+        <translation>フォントの値</translation>
+    </message>
+    <message>
+        <source>Line &amp;spacing:</source>
+        <translation>行送り(&amp;S):</translation>
+    </message>
+    <message>
+        <source>Text X</source>
+        <translation>テキスト X</translation>
+    </message>
+    <message>
+        <source>Text Y</source>
+        <translation>テキスト Y</translation>
+    </message>
+    <message>
+        <source>A&amp;t:</source>
+        <translation>位置(&amp;T):</translation>
+    </message>
+    <message>
+        <source>O&amp;ver the picture (else the text alone)</source>
+        <translation>画像に重ねる(&amp;V)（外すとテキストのみ）</translation>
+    </message>
+    <message>
+        <source>Text over the picture</source>
+        <translation>画像に重ねたテキスト</translation>
+    </message>
+    <message>
+        <source>No installed font has the character %1</source>
+        <translation>文字 %1 を持つフォントがインストールされていません</translation>
+    </message>
+    <message>
         <source>OLED Studio</source>
         <translation>OLED スタジオ</translation>
     </message>

@@ -12,3 +12,7 @@ double PaintCost(const TMetaItem& item);
 // draws its items in order while they fit, so that no file can hold the window up (this much
 // takes Qt 40 to 60 ms at the worst). The real files we have all draw whole within it.
 inline constexpr double kWindowPaintBudget = 60000;
+
+// What a conversion may spend on one picture, in view of what it reads: it draws whole or not
+// at all, and a build script waits for it. This much takes Qt well under a second at the worst.
+inline constexpr double kConversionPaintBudget = 10 * kWindowPaintBudget;

@@ -36,9 +36,37 @@ Qt::PenStyle StyleOf(TMetaDash dash) {
             return Qt::DashDotLine;
         case TMetaDash::DashDotDot:
             return Qt::DashDotDotLine;
+        case TMetaDash::User:
+            return Qt::CustomDashLine;
     }
     return Qt::SolidLine;
 }
+
+Qt::PenCapStyle CapOf(TMetaCap cap) {
+    switch (cap) {
+        case TMetaCap::Square:
+            return Qt::SquareCap;
+        case TMetaCap::Flat:
+            return Qt::FlatCap;
+        default:
+            return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle JoinOf(TMetaJoin join) {
+    switch (join) {
+        case TMetaJoin::Bevel:
+            return Qt::BevelJoin;
+        case TMetaJoin::Miter:
+            return Qt::MiterJoin;
+        default:
+            return Qt::RoundJoin;
+    }
+}
+
+// The formats draw a miter whole while it is at most ten pen widths from its inner corner to its
+// tip (their default limit); Qt measures from the joint, half of that.
+constexpr double kMiterLimit = 5;
 
 Qt::BrushStyle StyleOf(TMetaHatch hatch) {
     switch (hatch) {
@@ -62,9 +90,17 @@ Qt::BrushStyle StyleOf(TMetaHatch hatch) {
 
 QPen PenOf(const TMetaPen& pen) {
     if (!pen.visible) return Qt::NoPen;
-    // Width 0 is Qt's one-pixel cosmetic pen; wide pens end and join round, as the formats' do.
+    // Width 0 is Qt's one-pixel cosmetic pen.
     QPen qtPen(QBrush(ColourOf(pen.colour)), pen.width > 0 ? pen.width : 0, StyleOf(pen.dash),
-               Qt::RoundCap, Qt::RoundJoin);
+               CapOf(pen.cap), JoinOf(pen.join));
+    if (pen.join == TMetaJoin::Miter) qtPen.setMiterLimit(kMiterLimit);
+    if (pen.dash == TMetaDash::User && pen.pattern) {
+        // Qt counts dashes in pen widths.
+        const double unit = std::max(1.0, pen.width);
+        QList<qreal> lengths;
+        for (const double length : *pen.pattern) lengths.append(length / unit);
+        qtPen.setDashPattern(lengths);
+    }
     return qtPen;
 }
 
@@ -154,7 +190,7 @@ public:
 private:
     static bool Same(const TMetaPen& a, const TMetaPen& b) {
         if (!a.visible || !b.visible) return a.visible == b.visible;
-        return a.colour == b.colour && a.width == b.width && a.dash == b.dash;
+        return SamePen(a, b);
     }
     static bool Same(const TMetaBrush& a, const TMetaBrush& b) {
         if (!a.visible || !b.visible) return a.visible == b.visible;
@@ -358,7 +394,7 @@ QImage ArgbImageToQImage(const TArgbImage& image) {
     return result;
 }
 
-void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont,
+bool DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFont& baseFont,
                      double budget) {
     const TPixelBox view = ViewOf(painter);
     TPainterState state(painter);
@@ -367,7 +403,7 @@ void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFon
         if (itemView.right < itemView.left || itemView.bottom < itemView.top) continue;
         if (!MayShow(item, itemView)) continue;
         budget -= PaintCost(item);
-        if (budget < 0) break;
+        if (budget < 0) return false;
         // Every item sets the pen and brush it uses; only clipping and the text's turn outlast it.
         const bool keepsState = item.clipped || item.shape == TMetaShape::Text;
         if (keepsState) painter.save();
@@ -380,6 +416,7 @@ void DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFon
             state.Forget();
         }
     }
+    return true;
 }
 
 QImage MetafileImage(const TMetaDisplayList& list, QSize shown, const QFont& baseFont,

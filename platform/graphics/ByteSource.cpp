@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "core/Exception.h"
@@ -20,7 +21,8 @@ std::span<const std::uint8_t> TMemorySource::View(std::uint64_t offset, std::siz
 TFileSource::TFileSource(const std::string& path) {
     // Non-blocking, so that a FIFO without a writer can't stall the open.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) ThrowFOpenError(path, "the system refused to open it");
+    // The system's own reason ("No such file or directory", "Permission denied") goes along.
+    if (fd_ < 0) ThrowFOpenError(path, std::strerror(errno));
     struct stat info {};
     // Directories, FIFOs and devices have no fixed content to read: refuse them like a missing
     // file rather than block or read forever.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,34 @@ struct TMetaPoint {
     double y = 0;
 };
 
-// The dash patterns of the formats' pens.
-enum class TMetaDash { Solid, Dash, Dot, DashDot, DashDotDot };
+// The dash patterns of the formats' pens; User is the pen's own pattern.
+enum class TMetaDash : std::uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, User };
+// How a wide pen's lines end and meet. One-pixel (cosmetic) pens end and join round.
+enum class TMetaCap : std::uint8_t { Round, Square, Flat };
+enum class TMetaJoin : std::uint8_t { Round, Bevel, Miter };
+
+// A user dash pattern in pixels: dash, gap, dash, gap... An even number of lengths (at most
+// kMaxDashLengths), each finite and not negative, whose sum is at least a pixel.
+using TMetaDashPattern = std::vector<double>;
+inline constexpr std::size_t kMaxDashLengths = 32;
 
 struct TMetaPen {
     bool visible = true;
     TColor colour = clBlack;
     double width = 1;  // in pixels; 0 or less draws one pixel wide; at most 4 x the picture's side
     TMetaDash dash = TMetaDash::Solid;
+    TMetaCap cap = TMetaCap::Round;
+    TMetaJoin join = TMetaJoin::Round;
+    std::shared_ptr<const TMetaDashPattern> pattern =
+        nullptr;  // User only; shared by the items of one pen
 };
+
+inline bool SamePen(const TMetaPen& a, const TMetaPen& b) {
+    const bool samePattern =
+        a.pattern == b.pattern || (a.pattern && b.pattern && *a.pattern == *b.pattern);
+    return a.visible == b.visible && a.colour == b.colour && a.width == b.width &&
+           a.dash == b.dash && a.cap == b.cap && a.join == b.join && samePattern;
+}
 
 // The hatch patterns of the formats' brushes: lines in the brush colour, the background showing
 // through between them.

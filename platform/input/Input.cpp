@@ -14,6 +14,7 @@
 #include "core/ink/InkRules.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/ImageSink.h"
+#include "platform/graphics/MetafileRaster.h"
 #include "platform/graphics/readers/PictureKinds.h"
 #include "platform/graphics/readers/Readers.h"
 #include "platform/input/BitmapInk.h"
@@ -286,7 +287,11 @@ void StreamInto(const TPictureReader& reader, TByteSource& source, TPanelSize pa
     sink.maxPixels = maxPixels;
     const int orientation = reader.kind == TPictureKind::Jpeg ? OrientationOf(source) : 1;
     int images = 0;
-    if (orientation != 1 && exifOrientation) {
+    if (reader.kind == TPictureKind::Metafile) {
+        // Drawn only where the sink reads, or for --fit at a few times its size in the panel.
+        StreamMetafile(source, sink, options.fit ? panel.width : 0, options.fit ? panel.height : 0);
+        images = 1;
+    } else if (orientation != 1 && exifOrientation) {
         TOrientedSink oriented(sink, orientation);
         images = reader.stream(source, request, oriented);
     } else {

@@ -203,8 +203,6 @@ TEST_F(Oled2CoeInput, IconsAreCompositedOntoWhite) {
 TEST_F(Oled2CoeInput, MetafilesAreDrawnOntoWhite) {
     const std::string drawing = Picture("empty.wmf", EmptyMetafile());
     const TProgramRun run = RunProgram({"--threshold", "128", "-o", "-", drawing});
-    if (run.err.find("metafile drawing not built") != std::string::npos)
-        GTEST_SKIP() << "metafile drawing is not built yet";
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, CoeOf([](int, int) { return false; }));  // nothing drawn, nothing beyond
 }
@@ -336,8 +334,9 @@ TEST_F(Oled2CoeInput, MessagesFollowTheLocale) {
     } cases[] = {
         {{missing},
          1,
-         Line(missing, "can't open the file " + missing + " (the system refused to open it)"),
-         Line(missing, FormatMessage(kJaFileOpen, missing) + " (the system refused to open it)")},
+         Line(missing, "can't open the file " + missing + " (" + SystemReason(ENOENT, "C") + ")"),
+         Line(missing,
+              FormatMessage(kJaFileOpen, missing) + " (" + SystemReason(ENOENT, kJapanese) + ")")},
         {{text},
          1,
          Line(text, "the bitmap image is not valid (not a bitmap signature)"),

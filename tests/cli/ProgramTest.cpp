@@ -156,7 +156,7 @@ TEST_F(Oled2Coe, BatchGoesOnPastBadPicturesAndKeepsTheirOldFiles) {
         {"photo.tiff",
          {'I', 'I', 42, 0},
          Message(TMessage::UnknownExtension, "tiff", "unregistered extension")},
-        {"missing.bmp", {}, Message(TMessage::FileOpen, "%s", "the system refused to open it")},
+        {"missing.bmp", {}, Message(TMessage::FileOpen, "%s", std::strerror(ENOENT))},
     };
     std::vector<std::string> arguments;
     std::string expectedOut, expectedErr;
@@ -584,8 +584,8 @@ TEST_F(Oled2Coe, FramesMakeOneMemoryOrNone) {
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out, "");
     EXPECT_EQ(failed.err, PaddedWarning(first) + "oled2coe: " + dir_ / "missing.bmp" + ": " +
-                              Message(TMessage::FileOpen, dir_ / "missing.bmp") +
-                              " (the system refused to open it)\n");
+                              Message(TMessage::FileOpen, dir_ / "missing.bmp") + " (" +
+                              std::string(std::strerror(ENOENT)) + ")\n");
     EXPECT_EQ(ReadText(dir_ / "kept.coe"), "old");
 }
 

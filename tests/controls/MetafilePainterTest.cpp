@@ -64,6 +64,55 @@ TEST(MetafilePainter, ClipBoxCutsTheItemAndOnlyIt) {
     EXPECT_EQ(Count(image, QRect(0, 30, 60, 10), kRed), 600);  // the next item is not clipped
 }
 
+TMetaItem WideLine(std::vector<TMetaPoint> points, double width, TMetaCap cap, TMetaJoin join) {
+    TMetaItem line;
+    line.points = std::move(points);
+    line.pen.colour = RGB(255, 0, 0);
+    line.pen.width = width;
+    line.pen.cap = cap;
+    line.pen.join = join;
+    return line;
+}
+
+// Ends and corners as the pen says: a flat end stops at the end point, square and round ones
+// reach half the width beyond it; a mitred corner is square, a round one leaves its tip blank.
+TEST(MetafilePainter, WidePensEndAndJoinAsTheirStyleSays) {
+    const struct {
+        TMetaCap cap;
+        TMetaJoin join;
+        bool beyondEnd, cornerTip, squareEnd;
+    } cases[] = {
+        {TMetaCap::Flat, TMetaJoin::Miter, false, true, false},
+        {TMetaCap::Square, TMetaJoin::Bevel, true, false, true},
+        {TMetaCap::Round, TMetaJoin::Round, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.cap));
+        // An end at x = 10 (the line runs right from it), a corner at (40, 30).
+        const QImage image = Drawn({WideLine({{10, 30}, {40, 30}, {40, 5}}, 8, c.cap, c.join)});
+        EXPECT_EQ(image.pixel(12, 30), kRed);
+        EXPECT_EQ(image.pixel(8, 30) == kRed, c.beyondEnd);
+        EXPECT_EQ(image.pixel(6, 26) == kRed, c.squareEnd);  // the end's corner
+        EXPECT_EQ(image.pixel(43, 33) == kRed, c.cornerTip);
+    }
+}
+
+// A pen's own dashes, in pixels, repeat along the line.
+TEST(MetafilePainter, UserDashesFollowThePattern) {
+    TMetaItem dashed = WideLine({{0, 10}, {60, 10}}, 1, TMetaCap::Flat, TMetaJoin::Miter);
+    dashed.pen.dash = TMetaDash::User;
+    dashed.pen.pattern = std::make_shared<const TMetaDashPattern>(TMetaDashPattern{6, 4});
+    TMetaItem wide = WideLine({{0, 25}, {60, 25}}, 4, TMetaCap::Flat, TMetaJoin::Miter);
+    wide.pen.dash = TMetaDash::User;
+    wide.pen.pattern = std::make_shared<const TMetaDashPattern>(TMetaDashPattern{12, 8});
+    const QImage image = Drawn({dashed, wide});
+    for (int x = 0; x < 60; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(image.pixel(x, 10) == kRed, x % 10 < 6);
+        EXPECT_EQ(image.pixel(x, 25) == kRed, x % 20 < 12);
+    }
+}
+
 TEST(MetafilePainter, DashesAndHatchesLeaveGaps) {
     TMetaItem dashed;
     dashed.points = {{0, 5}, {60, 5}};

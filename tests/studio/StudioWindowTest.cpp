@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -39,7 +41,11 @@
 
 namespace {
 
-std::string Quoted(const std::string& word) { return "'" + word + "'"; }
+std::string Quoted(const std::string& word) {
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 
 struct TRun {
     int exitCode = -1;
@@ -151,12 +157,19 @@ protected:
     std::vector<std::string> errors_;
 };
 
+// Turns the text on and types it, as a user does.
+void TypeText(TStudioWindow& window, const QString& text) {
+    Control<QGroupBox>(window, "textGroup")->setChecked(true);
+    Control<QPlainTextEdit>(window, "text")->setPlainText(text);
+}
+
 // One row a control setting: what to do to the window, and the options that mean the same.
 struct TOptionSet {
     const char* name;
     std::function<void(TStudioWindow&)> apply;
     std::vector<std::string> options;
     std::string output = "out.coe";
+    bool withPicture = true;  // false: the text alone, oled2coe given no picture
 };
 
 void PrintTo(const TOptionSet& set, std::ostream* out) { *out << set.name; }
@@ -266,6 +279,56 @@ const TOptionSet kOptionSets[] = {
      [](TStudioWindow& w) { Combo(w, "format")->setCurrentIndex(2); },
      {"--format", "mem"},
      "out.txt"},
+    {"TextOverThePicture",
+     [](TStudioWindow& w) { TypeText(w, "Hi\nthere"); },
+     {"--text", "Hi\\nthere"}},
+    {"TextCentredAntiAliased",
+     [](TStudioWindow& w) {
+         TypeText(w, "OLED\n96");
+         Combo(w, "align")->setCurrentIndex(1);
+         Spin(w, "fontSize")->setValue(13);
+         Combo(w, "rule")->setCurrentIndex(1);
+         Spin(w, "threshold")->setValue(90);
+     },
+     {"--text", "OLED\\n96", "--align", "centre", "--font-size", "13", "--threshold", "90"}},
+    {"TextFontFileSpacedAndPlaced",
+     [](TStudioWindow& w) {
+         TypeText(w, "a\\b it's\n$HOME");
+         w.findChild<QLineEdit*>("font")->setText(OLED_DEJAVU_SANS_MONO);
+         Combo(w, "align")->setCurrentIndex(2);
+         Spin(w, "lineSpacing")->setValue(11);
+         Spin(w, "textX")->setValue(-3);
+         Spin(w, "textY")->setValue(5);
+         Check(w, "invert")->setChecked(true);
+     },
+     {"--text", "a\\\\b it's\\n$HOME", "--font", OLED_DEJAVU_SANS_MONO, "--align", "right",
+      "--line-spacing", "11", "--text-at", "-3,5", "--invert"}},
+    {"TextByFontName",
+     [](TStudioWindow& w) {
+         TypeText(w, "Serif");
+         w.findChild<QLineEdit*>("font")->setText("DejaVu Serif");
+         Spin(w, "fontSize")->setValue(20);
+     },
+     {"--text", "Serif", "--font", "DejaVu Serif", "--font-size", "20"}},
+    {"TextAloneInverted",
+     [](TStudioWindow& w) {
+         TypeText(w, "alone\nat last");
+         Check(w, "textOver")->setChecked(false);
+         Check(w, "invert")->setChecked(true);
+         Combo(w, "rule")->setCurrentIndex(1);
+     },
+     {"--text", "alone\\nat last", "--invert", "--threshold", "128"},
+     "out.coe",
+     false},
+    {"TextAloneOnATallPanelAsMif",
+     [](TStudioWindow& w) {
+         TypeText(w, "tall");
+         Check(w, "textOver")->setChecked(false);
+         Combo(w, "sizePreset")->setCurrentIndex(1);
+     },
+     {"--text", "tall", "--size", "128x64"},
+     "out.mif",
+     false},
 };
 
 TEST_P(StudioOptionsTest, ExportsTheBytesOfTheSameOptions) {
@@ -279,7 +342,10 @@ TEST_P(StudioOptionsTest, ExportsTheBytesOfTheSameOptions) {
         }
         ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
         set.apply(*window_);
-        EXPECT_EQ(Saved(set.output), Converted(set.options, set.output, {picture})) << kind;
+        EXPECT_EQ(Saved(set.output),
+                  Converted(set.options, set.output,
+                            set.withPicture ? std::vector{picture} : std::vector<std::string>{}))
+            << kind;
     }
 }
 
@@ -402,6 +468,36 @@ TEST_F(StudioWindowTest, WarningsAreOled2coesBesideThePreview) {
     EXPECT_TRUE(window_->Warnings().isEmpty());
 }
 
+// A character no font has is said beside the preview as oled2coe says it; a font that can't be had
+// is said there too while it is typed, and saving then fails without touching the file.
+TEST_F(StudioWindowTest, TextWarningsAndFontFailuresShowBesideThePreview) {
+    TypeText(*window_, QString::fromUtf8("a\U0010FFFDb"));
+    window_->Refresh();
+    const TRun run = RunOled2coe({"--text", "a\U0010FFFDb", "-o", folder_ / "t.coe"}, folder_);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string said = run.err.substr(run.err.find("no installed font"));
+    const std::string character = said.substr(said.find("U+"), said.find('\n') - said.find("U+"));
+    ASSERT_EQ(window_->Warnings().size(), 1) << run.err;
+    EXPECT_TRUE(window_->Warnings().front().endsWith(QString::fromStdString(character)))
+        << window_->Warnings().front().toStdString() << " / " << run.err;
+    EXPECT_NE(Control<QLabel>(*window_, "warnings")->text().toStdString().find("U+10FFFD"),
+              std::string::npos);
+    // With no picture open the text is alone: a command line without a picture.
+    const std::string command = window_->CommandLine().toStdString();
+    EXPECT_EQ(command.rfind("oled2coe --text ", 0), 0u) << command;
+
+    const std::string kept = folder_ / "kept.coe";
+    WriteText(kept, "what was there");
+    window_->findChild<QLineEdit*>("font")->setText(QString::fromStdString(folder_ / "none.ttf"));
+    window_->Refresh();
+    ASSERT_EQ(window_->Warnings().size(), 1);
+    EXPECT_NE(window_->Warnings().front().toStdString().find("none.ttf"), std::string::npos)
+        << window_->Warnings().front().toStdString();
+    EXPECT_FALSE(window_->SaveTo(QString::fromStdString(kept)));
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(ReadText(kept), "what was there");
+}
+
 TEST_F(StudioWindowTest, APictureThatFailsLeavesThePreviousOneShown) {
     const std::string good = folder_ / "good.bmp";
     WriteBitmap(good, 128, 32, 1);
@@ -511,6 +607,7 @@ TEST_F(StudioWindowTest, EveryControlHasANameAndIsReachedByTab) {
     WritePicture(picture);
     ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
     Combo("sizePreset")->setCurrentIndex(5);  // the custom size's boxes take part too
+    Control<QGroupBox>(*window_, "textGroup")->setChecked(true);  // and the text's
     window_->Refresh();
     QApplication::setActiveWindow(window_.get());
     std::vector<QWidget*> controls;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/MetaDisplayList.h"
 
@@ -41,6 +43,11 @@ struct TDcPen {
     double width = 0;
     bool cosmetic = true;
     TMetaDash dash = TMetaDash::Solid;
+    TMetaCap cap = TMetaCap::Round;  // wide pens only
+    TMetaJoin join = TMetaJoin::Round;
+    // User dashes: the record's lengths, in logical units (in the reference device's pixels for
+    // a cosmetic pen).
+    std::shared_ptr<const std::vector<double>> lengths = nullptr;
 };
 
 struct TDcFont {

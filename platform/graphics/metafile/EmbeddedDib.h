@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,13 +16,20 @@ namespace metafile {
 // to an allocation no file justifies.
 class TImageBudget {
 public:
+    // A 64-megapixel picture is far beyond what the 128 x 32 display shows and still fits
+    // comfortably in memory.
+    static constexpr std::uint64_t kWindowPixels = std::uint64_t{64} << 20;
+    // The pixels that a display list of at most `listBytes` may hold besides its shapes: a
+    // conversion's share of its bound (four bytes a pixel, decoded once and copied once).
+    static std::uint64_t PixelsFor(std::size_t listBytes) {
+        return std::min<std::uint64_t>(kWindowPixels, listBytes / 8);
+    }
+    explicit TImageBudget(std::uint64_t pixels = kWindowPixels) : left_(pixels) {}
     // Refuses the file when the pixels are more than what is left.
     void Charge(std::uint64_t pixels);
 
 private:
-    // A 64-megapixel picture is far beyond what the 128 x 32 display shows and still fits
-    // comfortably in memory.
-    std::uint64_t left_ = std::uint64_t{64} << 20;
+    std::uint64_t left_;
 };
 
 // The part of the DIB a blit copies, in the DIB's own pixels: y counts from the top of a

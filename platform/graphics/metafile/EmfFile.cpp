@@ -173,7 +173,7 @@ std::vector<TEmfRecord> SplitRecords(std::span<const std::uint8_t> bytes, std::u
 
 }  // namespace
 
-TMetaDisplayList ReadEmf(std::span<const std::uint8_t> bytes) {
+TMetaDisplayList ReadEmf(std::span<const std::uint8_t> bytes, std::size_t listBytes) {
     TByteCursor in(bytes, [] { ThrowReadError("header cut short"); });
     TEmfHeader header = ReadHeader(in);
     PlaceFrameOverDrawing(header);
@@ -183,9 +183,10 @@ TMetaDisplayList ReadEmf(std::span<const std::uint8_t> bytes) {
     list.height = PictureSide(static_cast<double>(header.frameBottom) - header.frameTop);
     const std::vector<TEmfRecord> records = SplitRecords(bytes, header.size);
     // Most drawing records make one item; texts and paths make more or fewer.
-    list.items.reserve(std::min(records.size(), kItemBudget));
-    TMetaCanvas canvas(list, DeviceFrameOf(header, list), TDcState{});
-    TEmfPlayer player{canvas, TObjectTable(header.handles), {}};
+    list.items.reserve(std::min({records.size(), kItemBudget, listBytes / sizeof(TMetaItem)}));
+    TMetaCanvas canvas(list, DeviceFrameOf(header, list), TDcState{}, listBytes);
+    TEmfPlayer player{canvas, TObjectTable(header.handles),
+                      TImageBudget(TImageBudget::PixelsFor(listBytes))};
     for (const TEmfRecord& record : records) EmfHandlerOf(record.type)(player, record);
     return list;
 }

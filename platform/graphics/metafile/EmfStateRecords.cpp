@@ -38,7 +38,7 @@ TEmfHandler EmfHandlerOf(std::uint32_t type) {
 namespace {
 
 constexpr std::uint32_t kStockObject = 0x80000000;
-constexpr std::uint32_t kPsNull = 5, kPsTypeMask = 0x000F0000;
+constexpr std::uint32_t kPsUserStyle = 7, kPsTypeMask = 0x000F0000;
 
 float ReadFloat(TByteCursor& in) { return std::bit_cast<float>(in.U32()); }
 
@@ -161,8 +161,20 @@ TDcPen ReadPen(TByteCursor& in) {
     const std::uint32_t style = in.U32();
     const std::int32_t width = in.I32();
     in.I32();  // the height of the width point is unused
-    return {(style & 0x0F) != kPsNull, in.U32() & 0x00FFFFFF, std::abs(static_cast<double>(width)),
-            width == 0, DashOf(style)};
+    const TColor colour = in.U32() & 0x00FFFFFF;
+    return PenOf(style, std::abs(static_cast<double>(width)), colour, width == 0);
+}
+
+// PS_USERSTYLE: the pen's own dash and gap lengths follow it. A device refuses more than 16; a
+// pen without usable lengths is drawn solid.
+std::shared_ptr<const std::vector<double>> ReadDashLengths(TByteCursor& in) {
+    if (!in.CanRead(4)) return nullptr;
+    const std::uint32_t count = in.U32();
+    if (count == 0 || count > kMaxDashLengths / 2 || !in.CanRead(std::uint64_t{count} * 4))
+        return nullptr;
+    auto lengths = std::make_shared<std::vector<double>>();
+    for (std::uint32_t i = 0; i < count; ++i) lengths->push_back(in.U32());
+    return lengths;
 }
 
 TDcPen ReadExtPen(TByteCursor& in) {
@@ -173,8 +185,13 @@ TDcPen ReadExtPen(TByteCursor& in) {
     const std::uint32_t colour = in.U32();
     const TMetaBrush brush = BrushOf(brushStyle, colour, in.U32());
     const bool cosmetic = (style & kPsTypeMask) == 0;
-    return {(style & 0x0F) != kPsNull && brush.visible, brush.colour, static_cast<double>(width),
-            cosmetic || width == 0, DashOf(style)};
+    TDcPen pen = PenOf(style, static_cast<double>(width), brush.colour, cosmetic || width == 0);
+    pen.visible = pen.visible && brush.visible;
+    if ((style & 0x0F) == kPsUserStyle) {
+        pen.lengths = ReadDashLengths(in);
+        if (pen.lengths) pen.dash = TMetaDash::User;
+    }
+    return pen;
 }
 
 // LOGFONTW: 32-bit fields and a face name of 32 UTF-16 characters.

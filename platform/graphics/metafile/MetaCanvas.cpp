@@ -33,10 +33,6 @@ double MillimetresPerUnit(std::uint32_t mode) {
     }
 }
 
-bool SamePen(const TMetaPen& a, const TMetaPen& b) {
-    return a.visible == b.visible && a.colour == b.colour && a.width == b.width && a.dash == b.dash;
-}
-
 }  // namespace
 
 TAffine TAffine::Then(const TAffine& t) const {
@@ -50,8 +46,9 @@ bool TAffine::Finite() const {
            std::isfinite(dx) && std::isfinite(dy);
 }
 
-TMetaCanvas::TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial)
-    : out_(out), device_(device), state_(initial) {}
+TMetaCanvas::TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial,
+                         std::size_t listBytes)
+    : out_(out), device_(device), state_(initial), listBytes_(listBytes) {}
 
 // ---- mapping
 
@@ -187,7 +184,33 @@ void TMetaCanvas::RestoreDc(std::int64_t level) {
 TMetaPen TMetaCanvas::PixelPen() const {
     const TDcPen& pen = state_.pen;
     const double width = pen.cosmetic ? 1 : pen.width * PixelScale();
-    return {pen.visible, pen.colour, std::clamp(width, 1.0, SizeLimit()), pen.dash};
+    TMetaPen out{pen.visible, pen.colour, std::clamp(width, 1.0, SizeLimit()), pen.dash, pen.cap,
+                 pen.join,    nullptr};
+    if (pen.dash == TMetaDash::User) {
+        out.pattern = PixelPattern();
+        if (!out.pattern) out.dash = TMetaDash::Solid;
+    }
+    return out;
+}
+
+// The user dashes in pixels, made again only when the pen or the scale changed: runs of items
+// share one. An odd count repeats with dashes and gaps swapped, as a device draws it; lengths
+// that add up to less than a pixel draw solid.
+std::shared_ptr<const TMetaDashPattern> TMetaCanvas::PixelPattern() const {
+    const TDcPen& pen = state_.pen;
+    const double scale =
+        pen.cosmetic ? std::sqrt(std::abs(device_.scaleX * device_.scaleY)) : PixelScale();
+    if (pattern_.source == pen.lengths && pattern_.scale == scale) return pattern_.pixels;
+    auto pixels = std::make_shared<TMetaDashPattern>();
+    double sum = 0;
+    for (const double length : *pen.lengths) {
+        const double scaled = std::clamp(length * scale, 0.0, SizeLimit());
+        pixels->push_back(std::isfinite(scaled) ? scaled : 0);
+        sum += pixels->back();
+    }
+    if (pixels->size() % 2 != 0) pixels->insert(pixels->end(), pixels->begin(), pixels->end());
+    pattern_ = {pen.lengths, scale, sum >= 1 ? std::move(pixels) : nullptr};
+    return pattern_.pixels;
 }
 
 TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
@@ -198,6 +221,11 @@ TMetaItem& TMetaCanvas::NewItem(TMetaShape shape) {
     }
     if (finishedPoints_ > kPointBudget) {
         ThrowInvalidGraphic(TMessage::BadMetafile, "more points than the display list holds");
+    }
+    const std::uint64_t bytes = std::uint64_t{out_.items.size() + 1} * sizeof(TMetaItem) +
+                                std::uint64_t{finishedPoints_} * sizeof(TMetaPoint);
+    if (bytes > listBytes_) {
+        ThrowInvalidGraphic(TMessage::BadMetafile, "more drawing than a conversion holds");
     }
     TMetaItem& item = out_.items.emplace_back();
     item.shape = shape;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ namespace metafile {
 
 class TMetaCanvas {
 public:
-    TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial);
+    // The items and points of `out` may take at most `listBytes`.
+    TMetaCanvas(TMetaDisplayList& out, const TDeviceFrame& device, const TDcState& initial,
+                std::size_t listBytes);
 
     TDcState& State() { return state_; }
 
@@ -87,6 +90,7 @@ private:
     double PixelScale() const;  // how long one logical unit is, in pixels
     double SizeLimit() const;
     TMetaPen PixelPen() const;
+    std::shared_ptr<const TMetaDashPattern> PixelPattern() const;
     TMetaItem& NewItem(TMetaShape shape);
     void AddBox(TMetaShape shape, TMetaPoint a, TMetaPoint b);
     void FillBox(TMetaPoint a, TMetaPoint b, TColor colour);
@@ -109,6 +113,13 @@ private:
     bool inPathBracket_ = false;
     std::vector<TFigure> path_;
     std::size_t finishedPoints_ = 0;  // in every item but the last
+    std::size_t listBytes_;
+    struct TPatternCache {
+        std::shared_ptr<const std::vector<double>> source;
+        double scale = 0;
+        std::shared_ptr<const TMetaDashPattern> pixels;
+    };
+    mutable TPatternCache pattern_;
 };
 
 }  // namespace metafile

@@ -129,6 +129,41 @@ inline TMetaDash DashOf(std::uint32_t style) {
     }
 }
 
+// The end cap and the join of a wide pen's style.
+inline TMetaCap CapOf(std::uint32_t style) {
+    switch ((style >> 8) & 0x0F) {
+        case 1:
+            return TMetaCap::Square;
+        case 2:
+            return TMetaCap::Flat;
+        default:
+            return TMetaCap::Round;
+    }
+}
+
+inline TMetaJoin JoinOf(std::uint32_t style) {
+    switch ((style >> 12) & 0x0F) {
+        case 1:
+            return TMetaJoin::Bevel;
+        case 2:
+            return TMetaJoin::Miter;
+        default:
+            return TMetaJoin::Round;
+    }
+}
+
+// A pen of the style and width (logical units; 0 is cosmetic) in the colour: a wide one ends and
+// joins as its style says.
+inline TDcPen PenOf(std::uint32_t style, double width, TColor colour, bool cosmetic) {
+    constexpr std::uint32_t kPsNull = 5;
+    TDcPen pen{(style & 0x0F) != kPsNull, colour, width, cosmetic, DashOf(style)};
+    if (!cosmetic) {
+        pen.cap = CapOf(style);
+        pen.join = JoinOf(style);
+    }
+    return pen;
+}
+
 // `count` points of two 16-bit or 32-bit coordinates each; the record must hold them all.
 inline std::vector<TMetaPoint> ReadPoints(TByteCursor& in, std::uint64_t count, bool wide) {
     if (!in.CanRead(count * (wide ? 8 : 4))) {

@@ -2,6 +2,7 @@
 // extension. A Windows metafile without the placeable header is refused: it states no size, and
 // the picture is shown at its own size.
 
+#include <limits>
 #include <memory>
 
 #include "core/Exception.h"
@@ -17,19 +18,21 @@ TMetafile::~TMetafile() = default;
 int TMetafile::Width() const { return list_->width; }
 int TMetafile::Height() const { return list_->height; }
 
-void TMetafile::LoadFromBytes(std::span<const std::uint8_t> bytes, const TLoadOptions&) {
+TMetaDisplayList metafile::ReadMetafile(std::span<const std::uint8_t> bytes, std::size_t listBytes,
+                                        bool* enhanced) {
     TByteCursor in(bytes, [] { ThrowReadError("header cut short"); });
     const std::uint32_t key = in.U32();
+    if (enhanced) *enhanced = key == kEmrHeader;
+    if (key == kPlaceableKey) return ReadPlaceableWmf(bytes, listBytes);
+    if (key == kEmrHeader) return ReadEmf(bytes, listBytes);
+    ThrowInvalidGraphic(TMessage::BadMetafile, "not a placeable or enhanced metafile");
+}
+
+void TMetafile::LoadFromBytes(std::span<const std::uint8_t> bytes, const TLoadOptions&) {
     bool enhanced = false;
-    auto list = std::make_unique<TMetaDisplayList>();
-    if (key == metafile::kPlaceableKey) {
-        *list = metafile::ReadPlaceableWmf(bytes);
-    } else if (key == metafile::kEmrHeader) {
-        *list = metafile::ReadEmf(bytes);
-        enhanced = true;
-    } else {
-        ThrowInvalidGraphic(TMessage::BadMetafile, "not a placeable or enhanced metafile");
-    }
+    // The window keeps to the reader's item and point budgets only.
+    auto list = std::make_unique<TMetaDisplayList>(
+        metafile::ReadMetafile(bytes, std::numeric_limits<std::size_t>::max(), &enhanced));
     list_ = std::move(list);
     enhanced_ = enhanced;
     Changed();

@@ -104,7 +104,7 @@ std::vector<TWmfRecord> SplitRecords(TByteCursor& in) {
 
 }  // namespace
 
-TMetaDisplayList ReadPlaceableWmf(std::span<const std::uint8_t> bytes) {
+TMetaDisplayList ReadPlaceableWmf(std::span<const std::uint8_t> bytes, std::size_t listBytes) {
     TByteCursor in(bytes, [] { ThrowReadError("header cut short"); });
     const TPlaceable box = ReadPlaceableHeader(in);
     const std::uint16_t objectCount = ReadMetaHeader(in);
@@ -115,9 +115,10 @@ TMetaDisplayList ReadPlaceableWmf(std::span<const std::uint8_t> bytes) {
     list.height = PictureSide(box.bottom - box.top, box.unitsPerInch);
     const std::vector<TWmfRecord> records = SplitRecords(in);
     // Most drawing records make one item; texts make more, state records none.
-    list.items.reserve(std::min(records.size(), kItemBudget));
-    TMetaCanvas canvas(list, DeviceFrameOf(box, list), InitialState(box));
-    TWmfPlayer player{canvas, TObjectTable(objectCount), {}};
+    list.items.reserve(std::min({records.size(), kItemBudget, listBytes / sizeof(TMetaItem)}));
+    TMetaCanvas canvas(list, DeviceFrameOf(box, list), InitialState(box), listBytes);
+    TWmfPlayer player{canvas, TObjectTable(objectCount),
+                      TImageBudget(TImageBudget::PixelsFor(listBytes))};
     for (const TWmfRecord& record : records) WmfHandlerOf(record.function)(player, record);
     return list;
 }

@@ -27,8 +27,6 @@ TWmfHandler WmfHandlerOf(std::uint16_t function) {
 
 namespace {
 
-constexpr std::uint32_t kPsNull = 5;
-
 // A point as the records store it: y first.
 TMetaPoint ReadPoint(TByteCursor& in) {
     const double y = in.I16();
@@ -106,9 +104,9 @@ void CreatePen(TWmfPlayer& p, const TWmfRecord& r) {
     const std::uint16_t style = in.U16();
     const std::int16_t width = in.I16();
     in.I16();  // the height of the width point is unused
+    const TColor colour = in.U32() & 0x00FFFFFF;
     const TGdiObject object =
-        TGdiObject::Pen({(style & 0x0F) != kPsNull, in.U32() & 0x00FFFFFF,
-                         static_cast<double>(std::abs(width)), width == 0, DashOf(style)});
+        TGdiObject::Pen(PenOf(style, static_cast<double>(std::abs(width)), colour, width == 0));
     p.objects.Create(object);
 }
 

@@ -168,6 +168,12 @@ std::string Hex(std::uint32_t v, int digits) {
     return text;
 }
 
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 std::string Point(const TMetaPoint& p) {
     char text[64];
     std::snprintf(text, sizeof text, "(%g,%g)", p.x, p.y);
@@ -216,6 +222,14 @@ std::string Describe(const TMetafile& metafile) {
                                         : " pen none";
                 if (item.pen.visible && item.pen.dash != TMetaDash::Solid) {
                     out += " dash " + std::to_string(static_cast<int>(item.pen.dash));
+                }
+                if (item.pen.visible && item.pen.cap != TMetaCap::Round)
+                    out += " cap " + std::to_string(static_cast<int>(item.pen.cap));
+                if (item.pen.visible && item.pen.join != TMetaJoin::Round)
+                    out += " join " + std::to_string(static_cast<int>(item.pen.join));
+                if (item.pen.visible && item.pen.pattern) {
+                    out += " pattern";
+                    for (const double length : *item.pen.pattern) out += " " + Number(length);
                 }
                 if (item.shape != TMetaShape::Polyline) {
                     out +=
@@ -767,6 +781,65 @@ TEST(MetafileDrawing, PenDashesBrushHatchesAndFontAttributes) {
                            .Record(kEmrPolyline16, Points16({{0, 0}, {9, 0}}, 2))
                            .Bytes();
     EXPECT_EQ(Draw(emf), "96x48\nPolyline (0,0) (9,0) pen 0000FF w3 dash 2\n");
+}
+
+// Wide pens end, join and dash as their styles say; one-pixel pens end and join round.
+TEST(MetafileDrawing, PensEndJoinAndDashAsTheirRecordsSay) {
+    constexpr std::int64_t kGeometric = 0x00010000, kUserStyle = 7, kSquareCap = 0x100,
+                           kFlatCap = 0x200, kBevelJoin = 0x1000, kMiterJoin = 0x2000;
+    const auto line = [](std::uint32_t type, std::initializer_list<std::int64_t> pen) {
+        return Draw(TEmfBuilder()
+                        .Record(type, pen)
+                        .Record(kEmrSelectObject, {1})
+                        .Record(kEmrPolyline16, Points16({{0, 0}, {9, 0}}, 2))
+                        .Bytes());
+    };
+    const auto extPen = [](std::int64_t style, std::int64_t width,
+                           std::initializer_list<std::int64_t> lengths) {
+        std::vector<std::int64_t> fields = {
+            1, 0, 0, 0, 0, style, width, 0, 0xFF, 0, static_cast<std::int64_t>(lengths.size())};
+        fields.insert(fields.end(), lengths);
+        TBytes body;
+        for (const std::int64_t v : fields) {
+            body.resize(body.size() + 4);
+            PutU32(body, body.size() - 4, static_cast<std::uint32_t>(v));
+        }
+        return Draw(TEmfBuilder()
+                        .Record(kEmrExtCreatePen, body)
+                        .Record(kEmrSelectObject, {1})
+                        .Record(kEmrPolyline16, Points16({{0, 0}, {9, 0}}, 2))
+                        .Bytes());
+    };
+    const std::string head = "96x48\nPolyline (0,0) (9,0) pen 0000FF ";
+    const struct {
+        const char* name;
+        std::string drawn, expected;
+    } cases[] = {
+        {"flat ends, mitred corners and the writer's dashes (an odd count repeats)",
+         extPen(kGeometric | kUserStyle | kFlatCap | kMiterJoin, 4, {6, 2, 4}),
+         "w4 dash 5 cap 2 join 2 pattern 6 2 4 6 2 4"},
+        {"square ends and bevelled corners", extPen(kGeometric | kSquareCap | kBevelJoin, 3, {}),
+         "w3 cap 1 join 1"},
+        {"a one-pixel pen's dashes in the device's pixels, its ends round",
+         extPen(kUserStyle | kFlatCap, 1, {3, 1}), "w1 dash 5 pattern 3 1"},
+        {"dashes adding up to less than a pixel draw solid",
+         extPen(kGeometric | kUserStyle, 2, {0, 0}), "w2"},
+        {"more dashes than a device takes draw solid",
+         extPen(kGeometric | kUserStyle, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
+         "w2"},
+        {"a plain pen's style", line(kEmrCreatePen, {1, kFlatCap | kMiterJoin, 5, 0, 0xFF}),
+         "w5 cap 2 join 2"},
+        {"a plain one-pixel pen ends round", line(kEmrCreatePen, {1, kFlatCap, 0, 0, 0xFF}), "w1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.drawn, head + c.expected + "\n") << c.name;
+
+    const TBytes wmf = TWmfBuilder()
+                           .Record(kCreatePen, {0x1100, 45, 0, 0x00FF, 0})  // square, bevel
+                           .Record(kSelectObject, {0})
+                           .Record(kMoveTo, {0, 0})
+                           .Record(kLineTo, {0, 150})
+                           .Bytes();
+    EXPECT_EQ(Draw(wmf), "96x48\nPolyline (0,0) (10,0) pen 0000FF w3 cap 1 join 1\n");
 }
 
 TEST(MetafileDrawing, ArcsRunCounterclockwiseUnlessToldOtherwise) {
