@@ -108,10 +108,14 @@ void SetUpLocalisation() {
     // Only what the program's texts depend on: the language of the messages (ours and the
     // system's reasons) and their character set. Every further category costs a start-up the
     // reading of its locale file, and a C locale by any name needs none.
-    if (!PlainlyC("LC_CTYPE") || !PlainlyC("LC_MESSAGES") || *Environment("LANGUAGE")) {
-        std::setlocale(LC_CTYPE, "");
-        std::setlocale(LC_MESSAGES, "");
+    if (PlainlyC("LC_CTYPE") && PlainlyC("LC_MESSAGES") && !*Environment("LANGUAGE")) {
+        // The process keeps the C locale it starts in, under which gettext consults no
+        // catalogue: the texts are our own English ones in UTF-8, so neither the catalogue's
+        // folder (a read of /proc) nor a character set is worth finding out.
+        return;
     }
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, CatalogueFolder().c_str());
     SetUpCharacterSet();
 }

@@ -5,6 +5,7 @@
 # over the rounds against its bound (the median must meet it):
 #   one picture, the whole process              oled2coe / minimal              <= 1.15
 #   the same with every flush a no-op           oled2coe / minimal              <= 1.2
+#   the first, the picture alone in its folder  oled2coe / minimal              (info)
 #   1000 pictures in one call (default -j)      oled2coe / minimal              <= 0.5
 #   8000x6000 bitmap against a 128x32 one       big / small                     <= 2
 #   with --large: 100 000 pictures in one call  oled2coe / minimal              <= 0.5
@@ -31,7 +32,8 @@ tools=$build/bench-cli-tools
 
 echo "== building oled2coe in $build"
 if [[ ! -f $build/CMakeCache.txt ]]; then
-    (cd "$root" && cmake --preset release -B "$build" -DOLED_BUILD_GUI=OFF -DOLED_BUILD_TESTS=OFF >/dev/null)
+    (cd "$root" && cmake --preset release -B "$build" -DOLED_BUILD_GUI=OFF -DOLED_BUILD_TESTS=OFF \
+        -DOLED_BUILD_BENCHMARKS=ON >/dev/null)
 fi
 cmake --build "$build" --target oled2coe bench_cli_batch_modes -j 4 >/dev/null
 cmake --install "$build" --prefix "$build/stage" --component cli >/dev/null
@@ -71,6 +73,7 @@ printf '%s\n' p[0-9][0-9][0-9][0-9].bmp >batch.list
 warm() { "$compare" 1 1 1000 warm-up -- "$converter" "$@" -- "$minimal" "$@" >/dev/null; }
 warm @batch.list
 warm small.bmp
+mkdir alone && cp small.bmp alone/ && (cd alone && warm small.bmp)
 
 failed=0
 # compare ROUNDS REPEATS BOUND LABEL -- FIRST... -- SECOND...
@@ -82,11 +85,17 @@ printf '%-44s %9s %9s   %-21s  %5s\n' "" "first ms" "second ms" "min / median / 
 measure 30 20 1.15 "one picture:  oled2coe / minimal" -- "$converter" small.bmp -- "$minimal" small.bmp
 LD_PRELOAD=$tools/nofsync.so measure 30 20 1.2 "  no flushes: oled2coe / minimal" \
     -- "$converter" small.bmp -- "$minimal" small.bmp
+# Each write lists its folder for temporaries a killed writer left; beside the 2000 files above
+# that listing takes more than the rest of the start-up.
+(cd alone && info 30 20 0 "  alone in its folder: oled2coe / minimal" \
+    -- "$converter" small.bmp -- "$minimal" small.bmp)
 measure 7 1 0.5 "1000 pictures: oled2coe / minimal" -- "$converter" @batch.list -- "$minimal" @batch.list
 info 5 1 0 "  oled2coe -j 1 / minimal" -- "$converter" -j 1 @batch.list -- "$minimal" @batch.list
 info 5 1 0 "  oled2coe / minimal without folder flush" \
     -- "$converter" @batch.list -- "$minimal" --file-flush-only @batch.list
-measure 20 5 2 "oled2coe: 8000x6000 / 128x32 bitmap" -- "$converter" big.bmp -- "$converter" small.bmp
+# The big bitmap is cropped, and says so on every run.
+measure 20 5 2 "oled2coe: 8000x6000 / 128x32 bitmap" -- "$converter" big.bmp -- "$converter" small.bmp \
+    2>/dev/null
 
 if ((large)); then
     echo "== 100 000 pictures (about 1.2 GB) in $data/large"
