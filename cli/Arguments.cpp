@@ -233,6 +233,12 @@ void ApplyZoom(TParse& parse, std::string_view argument) {
     parse.arguments.zoom = *zoom;
 }
 
+void ApplyScan(TParse& parse, std::string_view argument) {
+    const auto init = PanelInitNamed(argument);
+    if (!init) RefuseArgument("scan", argument, N_("A1C8, A0C0, A0C8 or A1C0"));
+    parse.arguments.scan = *init;
+}
+
 void ApplyMaxPixels(TParse& parse, std::string_view argument) {
     std::uint64_t value = 0;
     const auto [end, fault] =
@@ -369,7 +375,9 @@ constexpr TOption kOptions[] = {
      0,
      {},
      THelpSection::General,
-     N_("also print the converted frame as the display shows it"),
+     N_("also print the converted frames as the memory holds\n"
+        "them: address 0 at the top left (--scan: as a module\n"
+        "shows them)"),
      [](TParse& parse, std::string_view) { parse.arguments.preview = true; }},
     {"jobs", 'j', "N", THelpSection::General,
      N_("convert with N workers at once (default: one per\n"
@@ -474,9 +482,15 @@ constexpr TOption kOptions[] = {
         "NAME_delays in milliseconds"),
      [](TParse& parse, std::string_view) { parse.arguments.delays = true; }},
     {"preview-png", 0, "FILE", THelpSection::Panel,
-     N_("also write a PNG picture of the frames as the panel\n"
-        "lights them"),
+     N_("also write a PNG picture of the frames lit as in\n"
+        "--preview: the memory in address order, or with --scan\n"
+        "as a module shows them"),
      ApplyPreviewPng},
+    {"scan", 0, "INIT", THelpSection::Panel,
+     N_("the previews as a module with that init sequence shows\n"
+        "the memory: A1C8, A0C0, A0C8 or A1C0 (segment remap\n"
+        "A0/A1, COM scan C0/C8; a module upright under A1C8)"),
+     ApplyScan},
     {"panel-colour", 0, "COLOUR", THelpSection::Panel,
      N_("white (default), blue, yellow or #rrggbb"), ApplyPanelColour},
     {"zoom", 0, "N", THelpSection::Panel, N_("each pixel an N x N square in the PNG (default 4)"),

@@ -10,6 +10,7 @@
 #include "cli/TextSource.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
+#include "core/PanelPicture.h"
 #include "core/Presets.h"
 #include "core/memory/MemoryFormat.h"
 #include "platform/input/Input.h"
@@ -45,6 +46,8 @@ struct TArguments {
     std::optional<std::string> previewPng;
     TRgb panelColour;
     int zoom = kDefaultZoom;
+    // --scan: the previews as a module with that init shows the memory; none: address order.
+    std::optional<TPanelInit> scan;
     std::uint64_t maxPixels = kDefaultMaxPixels;  // --max-pixels: larger pictures are refused
     bool exifOrientation = false;  // --exif-orientation: JPEGs turned as their EXIF says
     TTextArguments fonts;          // --text and its font, or a glyph memory (--glyphs, --cell)

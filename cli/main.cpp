@@ -102,6 +102,13 @@ std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
     return frames;
 }
 
+// The frames as the previews show them: in address order, or as a module with the chosen init.
+std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames, const TArguments& arguments) {
+    if (arguments.scan)
+        for (TInkGrid& frame : frames) frame = ShownWithInit(frame, *arguments.scan);
+    return frames;
+}
+
 void PrintFrames(const std::vector<TInkGrid>& frames) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (frames.size() > 1) Print(std::string(Tr("frame")) + " " + std::to_string(i) + ":\n");
@@ -243,7 +250,8 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
         Print(outputPath + "\n");
     }
     if (!arguments.preview && !arguments.previewPng) return;
-    const std::vector<TInkGrid> frames = PanelFramesOf(memory.bytes, arguments.packing);
+    const std::vector<TInkGrid> frames =
+        PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
     if (arguments.preview) PrintFrames(frames);
     if (arguments.previewPng) WritePreviewPng(frames, arguments, session);
 }
@@ -360,7 +368,8 @@ bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInO
     const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
     try {
         if (path != kStandardStream) CheckPreviewPath(path, arguments);
-        const std::vector<TInkGrid> frames = FramesOfFile(path, arguments);
+        const std::vector<TInkGrid> frames =
+            PreviewedFrames(FramesOfFile(path, arguments), arguments);
         if (namedInOutput) Print(shownName + ":\n");
         PrintFrames(frames);
         if (arguments.previewPng) {

@@ -222,8 +222,8 @@ TPanelSize TPacking::PictureSize() const {
     return QuarterTurn() ? TPanelSize{height, width} : TPanelSize{width, height};
 }
 
-bool TPacking::IsTheWindows() const {
-    return width == TMonoFrame::kWidth && height == TMonoFrame::kHeight && turn == kWindowsTurn &&
+bool TPacking::IsTheWindow() const {
+    return width == TMonoFrame::kWidth && height == TMonoFrame::kHeight && turn == kWindowTurn &&
            !mirror && layout == TLayout::Pages && bitOrder == TBitOrder::Lsb &&
            MemoryWidth() == width && columnOffset == 0 && pixel == TPixelFormat::Mono;
 }
@@ -293,7 +293,7 @@ std::vector<std::uint8_t> FrameBytesOf(const TInkGrid& picture, const TPacking& 
     if (packing.QuarterTurn() || packing.MemoryWidth() != packing.width ||
         packing.columnOffset != 0)
         return PackedPanel(PanelGrid(picture, packing), packing);
-    if (!packing.IsTheWindows()) return PackedPicture(picture, packing);
+    if (!packing.IsTheWindow()) return PackedPicture(picture, packing);
     const TMonoFrame frame =
         ConvertedFrame([&picture](int x, int y) { return picture.At(x, y) ? clBlack : clWhite; });
     const TBandBytes bytes = frame.BandBytes();

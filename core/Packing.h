@@ -26,11 +26,11 @@ constexpr TBitOrder DefaultBitOrder(TLayout layout) {
 // a 128-column panel) keeps the panel at columnOffset of memoryWidth columns, the rest blank.
 // The defaults are the window's.
 struct TPacking {
-    static constexpr int kWindowsTurn = 180;
+    static constexpr int kWindowTurn = 180;
 
     int width = 128;
     int height = 32;
-    int turn = kWindowsTurn;
+    int turn = kWindowTurn;
     bool mirror = false;
     TLayout layout = TLayout::Pages;
     TBitOrder bitOrder = TBitOrder::Lsb;
@@ -47,7 +47,7 @@ struct TPacking {
     // The picture's size that fills the panel after the turn.
     TPanelSize PictureSize() const;
     // The window's panel, turn and packing, for which the window's own conversion serves.
-    bool IsTheWindows() const;
+    bool IsTheWindow() const;
 };
 
 // The turns a panel takes.

@@ -169,12 +169,12 @@ TEST(Packing, AWiderMemoryKeepsThePanelAtItsColumnOffset) {
     EXPECT_EQ(packing.FrameBytes(), 132u);
     EXPECT_EQ(FrameBytesOf(picture, packing), expected);
     EXPECT_EQ(UnpackedPanel(expected, packing), picture);
-    EXPECT_FALSE(packing.IsTheWindows());
+    EXPECT_FALSE(packing.IsTheWindow());
 }
 
 TEST(Packing, TheGeneralPackerAgreesWithTheWindowsConversion) {
     const TPacking window;
-    ASSERT_TRUE(window.IsTheWindows());
+    ASSERT_TRUE(window.IsTheWindow());
     for (unsigned seed = 0; seed < 20; ++seed) {
         const TInkGrid picture = RandomGrid(128, 32, seed);
         const TBandBytes windows = ConvertedFrame([&](int x, int y) {
