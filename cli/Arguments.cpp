@@ -1,11 +1,13 @@
 #include "cli/Arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 
 #include "cli/Batch.h"
 #include "cli/Localisation.h"
 #include "core/Exception.h"
+#include "core/PathRule.h"
 
 namespace {
 
@@ -17,7 +19,14 @@ constexpr int kLargestSide = 1024;
 // read.
 struct TParse {
     TArguments arguments;
-    std::optional<TBitOrder> bitOrder;  // else the layout's own
+    // What the options gave, over the preset's (or the window's) packing once all are read.
+    std::optional<TPanelSize> size;
+    std::optional<int> turn;
+    bool mirror = false;
+    std::optional<TLayout> layout;
+    std::optional<TPixelFormat> pixel;
+    std::optional<TBitOrder> bitOrder;  // else the preset's, else the layout's own
+    std::optional<TCStyle> cStyle;      // else the preset's
     std::string_view modeOption;        // the option that chose the mode, if one did
     bool finished = false;              // --help or --version: the words after it don't count
 };
@@ -116,6 +125,12 @@ void ApplyOutput(TParse& parse, std::string_view argument) {
     parse.arguments.output = argument;
 }
 
+void ApplyOutputDir(TParse& parse, std::string_view argument) {
+    if (argument.empty() || argument == kStandardStream)
+        RefuseArgument("output-dir", argument, N_("the name of a folder"));
+    parse.arguments.outputDir = argument;
+}
+
 void ApplyJobs(TParse& parse, std::string_view argument) {
     const std::optional<unsigned> workers = WorkersNamed(argument);
     if (!workers) RefuseArgument("jobs", argument, N_("a whole number from 1 to 1024"));
@@ -132,19 +147,34 @@ void ApplySize(TParse& parse, std::string_view argument) {
         RefuseArgument("size", argument,
                        N_("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024"));
     }
-    parse.arguments.packing.width = *width;
-    parse.arguments.packing.height = *height;
+    parse.size = TPanelSize{*width, *height};
 }
 
 void ApplyTurn(TParse& parse, std::string_view argument) {
-    if (argument != "0" && argument != "180") RefuseArgument("turn", argument, N_("0 or 180"));
-    parse.arguments.packing.turn = argument == "0" ? 0 : 180;
+    const auto turn = NumberIn(argument, 0, 270);
+    if (!turn || !IsTurn(*turn) || (argument.size() > 1 && argument.front() == '0'))
+        RefuseArgument("turn", argument, N_("0, 90, 180 or 270"));
+    parse.turn = *turn;
 }
 
 void ApplyLayout(TParse& parse, std::string_view argument) {
     if (argument != "pages" && argument != "rows")
         RefuseArgument("layout", argument, N_("pages or rows"));
-    parse.arguments.packing.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
+    parse.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
+}
+
+void ApplyPixel(TParse& parse, std::string_view argument) {
+    parse.pixel = PixelFormatNamed(argument);
+    if (!parse.pixel)
+        RefuseArgument("pixel", argument,
+                       N_("mono, grey2, grey4, grey8, rgb332, rgb565 or rgb888"));
+}
+
+void ApplyPreset(TParse& parse, std::string_view argument) {
+    if (argument == "list") return Finish(parse, TMode::Presets);
+    parse.arguments.preset = PresetNamed(argument);
+    if (!parse.arguments.preset)
+        RefuseArgument("preset", argument, N_("a name that --preset list shows"));
 }
 
 void ApplyBitOrder(TParse& parse, std::string_view argument) {
@@ -156,7 +186,7 @@ void ApplyBitOrder(TParse& parse, std::string_view argument) {
 void ApplyFormat(TParse& parse, std::string_view argument) {
     parse.arguments.format = FormatNamed(argument);
     if (!parse.arguments.format)
-        RefuseArgument("format", argument, N_("coe, mif, mem, hex, bin or c"));
+        RefuseArgument("format", argument, N_("coe, mif, mem, hex, bin, c or xbm"));
 }
 
 void ApplyName(TParse& parse, std::string_view argument) {
@@ -166,6 +196,23 @@ void ApplyName(TParse& parse, std::string_view argument) {
                           "them; not a keyword"));
     }
     parse.arguments.name = argument;
+}
+
+void ApplyCStyle(TParse& parse, std::string_view argument) {
+    parse.cStyle = CStyleNamed(argument);
+    if (!parse.cStyle) RefuseArgument("c-style", argument, N_("plain, arduino or lvgl"));
+}
+
+void ApplyCType(TParse& parse, std::string_view argument) {
+    if (argument != "uint8_t" && argument != "unsigned char" && argument != "char")
+        RefuseArgument("c-type", argument, N_("uint8_t, 'unsigned char' or char"));
+    parse.arguments.c.type = argument;
+}
+
+void ApplyBytesPerLine(TParse& parse, std::string_view argument) {
+    const auto count = NumberIn(argument, 1, 1024);
+    if (!count) RefuseArgument("bytes-per-line", argument, N_("a whole number from 1 to 1024"));
+    parse.arguments.c.valuesALine = *count;
 }
 
 void ApplyPreviewPng(TParse& parse, std::string_view argument) {
@@ -184,6 +231,12 @@ void ApplyZoom(TParse& parse, std::string_view argument) {
     const auto zoom = NumberIn(argument, 1, kLargestZoom);
     if (!zoom) RefuseArgument("zoom", argument, N_("a whole number from 1 to 64"));
     parse.arguments.zoom = *zoom;
+}
+
+void ApplyScan(TParse& parse, std::string_view argument) {
+    const auto init = PanelInitNamed(argument);
+    if (!init) RefuseArgument("scan", argument, N_("A1C8, A0C0, A0C8 or A1C0"));
+    parse.arguments.scan = *init;
 }
 
 void ApplyMaxPixels(TParse& parse, std::string_view argument) {
@@ -314,11 +367,17 @@ constexpr TOption kOptions[] = {
      N_("write the memory file to FILE instead (one PICTURE only,\n"
         "unless --frames); with FILE -, write to standard output"),
      ApplyOutput},
+    {"output-dir", 0, "DIR", THelpSection::General,
+     N_("write each memory file into the folder DIR, named as\n"
+        "it would be beside its picture"),
+     ApplyOutputDir},
     {"preview",
      0,
      {},
      THelpSection::General,
-     N_("also print the converted frame as the display shows it"),
+     N_("also print the converted frames as the memory holds\n"
+        "them: address 0 at the top left (--scan: as a module\n"
+        "shows them)"),
      [](TParse& parse, std::string_view) { parse.arguments.preview = true; }},
     {"jobs", 'j', "N", THelpSection::General,
      N_("convert with N workers at once (default: one per\n"
@@ -349,31 +408,64 @@ constexpr TOption kOptions[] = {
      N_("the panel: W from 1 to 1024, H a multiple of 8 up to\n"
         "1024 (default 128x32)"),
      ApplySize},
-    {"turn", 0, "0|180", THelpSection::Panel, N_("turn the picture before packing (default 180)"),
+    {"preset", 0, "NAME", THelpSection::Panel,
+     N_("a controller's or a drawing library's size, turn,\n"
+        "layout, bit order and format (--preset list shows\n"
+        "them); the options given beside it win, but for --size"),
+     ApplyPreset},
+    {"turn", 0, "0|90|180|270", THelpSection::Panel,
+     N_("turn the picture clockwise before packing (default\n"
+        "180); at 90 and 270 a picture H wide and W high\n"
+        "fills the panel"),
      ApplyTurn},
     {"mirror",
      0,
      {},
      THelpSection::Panel,
      N_("mirror it left to right after the turn"),
-     [](TParse& parse, std::string_view) { parse.arguments.packing.mirror = true; }},
+     [](TParse& parse, std::string_view) { parse.mirror = true; }},
     {"layout", 0, "pages|rows", THelpSection::Panel,
      N_("pages: bands of 8 rows, a byte a column (default);\n"
         "rows: row after row, 8 pixels a byte"),
      ApplyLayout},
+    {"pixel", 0, "FORMAT", THelpSection::Panel,
+     N_("mono (default), grey2, grey4, grey8, rgb332, rgb565\n"
+        "or rgb888: in rows, each row from a byte's start,\n"
+        "narrow pixels from the bit order's end of a byte\n"
+        "(grey4: two a byte, high nibble first), 16 and 24\n"
+        "bits high byte first"),
+     ApplyPixel},
     {"bit-order", 0, "lsb|msb", THelpSection::Panel,
      N_("the bit of a byte's first pixel: 0 (lsb, default\n"
         "for pages) or 7 (msb, default for rows)"),
      ApplyBitOrder},
     {"format", 0, "FORMAT", THelpSection::Panel,
-     N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin or c\n"
-        "(a C header); default from the extension of -o\n"
-        "(.coe .mif .mem .hex .bin .h), else coe"),
+     N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin, c\n"
+        "(a C header) or xbm (rows, lsb); default from the\n"
+        "extension of -o (.coe .mif .mem .hex .bin .h .xbm),\n"
+        "else the preset's, else coe"),
      ApplyFormat},
     {"name", 0, "NAME", THelpSection::Panel,
      N_("the C header's array and the start of its macros'\n"
         "names (default: from the file's name)"),
      ApplyName},
+    {"c-style", 0, "STYLE", THelpSection::Panel,
+     N_("the C header's: plain (default: static const arrays),\n"
+        "arduino (const uint8_t in PROGMEM where there is one)\n"
+        "or lvgl (an LVGL 1-bit image descriptor)"),
+     ApplyCStyle},
+    {"c-type", 0, "TYPE", THelpSection::Panel,
+     N_("the C array's type: uint8_t, 'unsigned char' (default)\n"
+        "or char (16-bit pixels are uint16_t)"),
+     ApplyCType},
+    {"progmem",
+     0,
+     {},
+     THelpSection::Panel,
+     N_("put the C array in PROGMEM (AVR, ESP), as arduino does"),
+     [](TParse& parse, std::string_view) { parse.arguments.c.progmem = true; }},
+    {"bytes-per-line", 0, "N", THelpSection::Panel, N_("the C array's values a line (default 16)"),
+     ApplyBytesPerLine},
     {"frames",
      0,
      {},
@@ -381,10 +473,24 @@ constexpr TOption kOptions[] = {
      N_("every PICTURE (every frame of an animation) into one\n"
         "memory, one frame after another; needs -o"),
      [](TParse& parse, std::string_view) { parse.arguments.frames = true; }},
+    {"delays",
+     0,
+     {},
+     THelpSection::Panel,
+     N_("with --frames: each frame's time from the animation,\n"
+        "a comment per frame (COE, MIF, mem) and a C array\n"
+        "NAME_delays in milliseconds"),
+     [](TParse& parse, std::string_view) { parse.arguments.delays = true; }},
     {"preview-png", 0, "FILE", THelpSection::Panel,
-     N_("also write a PNG picture of the frames as the panel\n"
-        "lights them"),
+     N_("also write a PNG picture of the frames lit as in\n"
+        "--preview: the memory in address order, or with --scan\n"
+        "as a module shows them"),
      ApplyPreviewPng},
+    {"scan", 0, "INIT", THelpSection::Panel,
+     N_("the previews as a module with that init sequence shows\n"
+        "the memory: A1C8, A0C0, A0C8 or A1C0 (segment remap\n"
+        "A0/A1, COM scan C0/C8; a module upright under A1C8)"),
+     ApplyScan},
     {"panel-colour", 0, "COLOUR", THelpSection::Panel,
      N_("white (default), blue, yellow or #rrggbb"), ApplyPanelColour},
     {"zoom", 0, "N", THelpSection::Panel, N_("each pixel an N x N square in the PNG (default 4)"),
@@ -497,6 +603,8 @@ void CheckConvert(TArguments& arguments) {
     CheckTextOptions(arguments.fonts);
     if (arguments.fonts.text) CheckText(arguments);
     if (arguments.operands.empty()) Refuse(Tr("missing picture operand"));
+    if (arguments.delays && !arguments.frames)
+        Refuse(Tr("--delays goes with --frames: one frame has no time"));
     if (arguments.frames && !arguments.output)
         Refuse(Tr("--frames needs -o: all pictures go into one memory file"));
     if (arguments.output && arguments.operands.size() > 1 && !arguments.frames)
@@ -507,6 +615,31 @@ void CheckConvert(TArguments& arguments) {
         Refuse(Tr("--preview-png takes one picture, or several with --frames"));
     if (arguments.output == kStandardStream && arguments.preview)
         Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
+    const TPacking& packing = arguments.packing;
+    if (OutputFormat(arguments) == TFormat::Xbm &&
+        (packing.layout != TLayout::Rows || packing.bitOrder != TBitOrder::Lsb ||
+         packing.pixel != TPixelFormat::Mono || packing.MemoryWidth() != packing.width))
+        Refuse(
+            Tr("an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
+               "--bit-order lsb, or --preset xbm"));
+    if (arguments.outputDir && (arguments.output || arguments.frames))
+        Refuse(Tr("--output-dir is for one file a picture; -o and --frames name one file"));
+    const auto piped = std::count(arguments.operands.begin(), arguments.operands.end(),
+                                  std::string(kStandardStream));
+    if (piped > 1) Refuse(Tr("standard input holds one picture; - is given more than once"));
+    if (piped == 1 && !arguments.output)
+        Refuse(Tr("a picture from standard input needs -o (-o - for standard output)"));
+    if (arguments.outputDir) {
+        std::vector<std::string_view> names;
+        for (const std::string& picture : arguments.operands) {
+            const std::string_view file = ExtractFileName(picture);
+            const std::string_view stem = file.substr(0, file.rfind('.'));
+            for (const std::string_view seen : names)
+                if (seen == stem)
+                    Refuse(Said("--output-dir would write two memories named %s", stem));
+            names.push_back(stem);
+        }
+    }
 }
 
 void CheckShow(TArguments& arguments) {
@@ -523,6 +656,60 @@ void CheckShow(TArguments& arguments) {
     if (arguments.operands.empty()) Refuse(Tr("missing COE file operand"));
     if (arguments.previewPng && arguments.operands.size() > 1)
         Refuse(Tr("--preview-png takes one file to show"));
+}
+
+// The preset's packing (or the window's), and the options given over it.
+TPacking PackingGiven(const TParse& parse) {
+    const TPreset* preset = parse.arguments.preset;
+    TPacking packing = preset ? PackingOfPreset(*preset) : TPacking{};
+    const auto shown = [](TPanelSize size) {
+        return std::to_string(size.width) + "x" + std::to_string(size.height);
+    };
+    if (parse.size) {
+        if (preset && preset->size &&
+            (preset->size->width != parse.size->width ||
+             preset->size->height != parse.size->height))
+            Refuse(Said("--size %s conflicts with --preset %s, a %s panel", shown(*parse.size),
+                        preset->name, shown(*preset->size)));
+        packing.width = parse.size->width;
+        packing.height = parse.size->height;
+    }
+    if (parse.turn) packing.turn = *parse.turn;
+    packing.mirror = packing.mirror || parse.mirror;
+    if (parse.pixel) packing.pixel = *parse.pixel;
+    const bool grey = packing.pixel != TPixelFormat::Mono;
+    if (parse.layout) {
+        packing.layout = *parse.layout;
+    } else if (grey && !preset) {
+        packing.layout = TLayout::Rows;
+    }
+    if (grey && packing.layout == TLayout::Pages) {
+        if (parse.layout || !preset)
+            Refuse(Said("--pixel %s lies in rows; it can't go with --layout pages",
+                        PixelFormatName(packing.pixel)));
+        Refuse(Said("--pixel %s lies in rows; --preset %s packs pages",
+                    PixelFormatName(packing.pixel), preset->name));
+    }
+    if (parse.bitOrder) {
+        packing.bitOrder = *parse.bitOrder;
+    } else if (!preset || parse.layout) {
+        packing.bitOrder = DefaultBitOrder(packing.layout);
+    }
+    return packing;
+}
+
+TCStyle CStyleGiven(const TParse& parse) {
+    const TPreset* preset = parse.arguments.preset;
+    const TCStyle style = parse.cStyle.value_or(
+        preset && !preset->cStyle.empty() ? CStyleNamed(preset->cStyle).value_or(TCStyle::Plain)
+                                          : TCStyle::Plain);
+    const TPixelFormat pixel = parse.arguments.packing.pixel;
+    if (style == TCStyle::Lvgl && pixel != TPixelFormat::Mono)
+        Refuse(Said("--c-style lvgl writes 1-bit images, not --pixel %s", PixelFormatName(pixel)));
+    if (!parse.arguments.c.type.empty() && BitsPerPixel(pixel) == 16)
+        Refuse(Said("--c-type is for arrays of bytes; --pixel %s makes one of uint16_t",
+                    PixelFormatName(pixel)));
+    return style;
 }
 
 void CheckGlyphs(TArguments& arguments) {
@@ -555,9 +742,18 @@ constexpr TModeCheck kModeChecks[] = {
 // ---- The words.
 
 // The option a long name stands for: itself, or the one option whose name it begins.
+// Options that kept their abbreviations when a longer name was made of theirs: "--out" is still
+// --output beside --output-dir, as scripts spell it.
+constexpr std::string_view kAbbreviationsKept[] = {"output"};
+
 const TOption& FindLongOption(std::string_view name) {
     for (const TOption& candidate : kOptions) {
         if (candidate.longName == name) return candidate;
+    }
+    for (const std::string_view kept : kAbbreviationsKept) {
+        if (name.empty() || !kept.starts_with(name)) continue;
+        for (const TOption& candidate : kOptions)
+            if (candidate.longName == kept) return candidate;
     }
     const TOption* found = nullptr;
     int matches = 0;
@@ -603,8 +799,8 @@ public:
         }
         if (parse_.finished) return parse_.arguments;
         TArguments& arguments = parse_.arguments;
-        arguments.packing.bitOrder =
-            parse_.bitOrder.value_or(DefaultBitOrder(arguments.packing.layout));
+        arguments.packing = PackingGiven(parse_);
+        arguments.c.style = CStyleGiven(parse_);
         // --glyphs makes a glyph memory, unless --show reads one (then it names the cells' codes).
         if (arguments.mode == TMode::Convert && arguments.fonts.glyphs)
             arguments.mode = TMode::Glyphs;
@@ -678,17 +874,51 @@ TArguments ParseArguments(std::span<const std::string_view> words) {
     return TParser(words).Parse();
 }
 
+namespace {
+
+// The preset's format, below --format and a path's extension.
+TFormat PresetFormat(const TArguments& arguments) {
+    if (!arguments.preset || arguments.preset->format.empty()) return TFormat::Coe;
+    return FormatNamed(arguments.preset->format).value_or(TFormat::Coe);
+}
+
+}  // namespace
+
 TFormat OutputFormat(const TArguments& arguments) {
     if (arguments.format) return *arguments.format;
     if (arguments.output && *arguments.output != kStandardStream)
-        return FormatOfPath(*arguments.output).value_or(TFormat::Coe);
-    return TFormat::Coe;
+        return FormatOfPath(*arguments.output).value_or(PresetFormat(arguments));
+    return PresetFormat(arguments);
 }
 
 TFormat ShownFormat(const TArguments& arguments, const std::string& path) {
     if (arguments.format) return *arguments.format;
-    if (path == kStandardStream) return TFormat::Coe;
-    return FormatOfPath(path).value_or(TFormat::Coe);
+    if (path == kStandardStream) return PresetFormat(arguments);
+    return FormatOfPath(path).value_or(PresetFormat(arguments));
+}
+
+std::string PresetTable() {
+    std::string text;
+    for (const TPreset& preset : Presets()) {
+        std::string line(preset.name);
+        line.append(line.size() < 16 ? 16 - line.size() : 1, ' ');
+        if (preset.size)
+            line += "--size " + std::to_string(preset.size->width) + "x" +
+                    std::to_string(preset.size->height) + " ";
+        line += "--turn " + std::to_string(preset.turn) + (preset.mirror ? " --mirror" : "") +
+                " --layout " + (preset.layout == TLayout::Pages ? "pages" : "rows") +
+                " --bit-order " + (preset.bitOrder == TBitOrder::Lsb ? "lsb" : "msb");
+        if (preset.pixel != TPixelFormat::Mono)
+            line += " --pixel " + std::string(PixelFormatName(preset.pixel));
+        if (!preset.format.empty()) line += " --format " + std::string(preset.format);
+        if (!preset.cStyle.empty()) line += " --c-style " + std::string(preset.cStyle);
+        if (preset.memoryWidth > 0)
+            line += "\n                " +
+                    Said("memory rows of %s columns, the panel from column %s",
+                         std::to_string(preset.memoryWidth), std::to_string(preset.columnOffset));
+        text += line + "\n                " + std::string(preset.setUp) + "\n";
+    }
+    return text;
 }
 
 std::vector<std::string_view> LongOptionNames() {

@@ -25,6 +25,7 @@
 #include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
+#include "platform/graphics/readers/PictureKinds.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -64,14 +65,28 @@ void ReportFailure(const std::string& subject, const std::exception& error) {
 struct TMemory {
     std::vector<std::uint8_t> bytes;
     std::size_t frames = 0;
+    std::vector<int> delays;  // each frame's time in milliseconds, as its picture gives it
 };
 
 TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& namedAfter,
                            std::size_t frames) {
     const std::string_view file = ExtractFileName(namedAfter);
     const std::string stem(file.substr(0, file.rfind('.')));
-    return {arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
-            arguments.packing.height, frames, LayoutInWords(arguments.packing)};
+    TMemoryShape shape{arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
+                       arguments.packing.height, frames, LayoutInWords(arguments.packing)};
+    shape.wordBits = WordBits(arguments.packing.pixel);
+    shape.c = arguments.c;
+    return shape;
+}
+
+// A grey or colour frame as the previews draw it: lit where it is at least half bright.
+TInkGrid LitPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {
+    const TPixelGrid values = UnpackedPixels(bytes, packing);
+    TInkGrid panel(values.width, values.height);
+    for (int y = 0; y < values.height; ++y)
+        for (int x = 0; x < values.width; ++x)
+            panel.Set(x, y, Luminance(ColourOfValue(values.At(x, y), packing.pixel)) >= 127500);
+    return panel;
 }
 
 // The frames of a memory as the panel shows them.
@@ -79,8 +94,18 @@ std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
                                     const TPacking& packing) {
     std::vector<TInkGrid> frames;
     const std::size_t size = packing.FrameBytes();
-    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
-        frames.push_back(UnpackedPanel(std::span(bytes).subspan(at, size), packing));
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+        const auto frame = std::span(bytes).subspan(at, size);
+        frames.push_back(packing.pixel == TPixelFormat::Mono ? UnpackedPanel(frame, packing)
+                                                             : LitPanel(frame, packing));
+    }
+    return frames;
+}
+
+// The frames as the previews show them: in address order, or as a module with the chosen init.
+std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames, const TArguments& arguments) {
+    if (arguments.scan)
+        for (TInkGrid& frame : frames) frame = ShownWithInit(frame, *arguments.scan);
     return frames;
 }
 
@@ -107,24 +132,76 @@ void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& argu
 
 // ---- Converting.
 
+// What is said of a picture: its path, or standard input's name.
+std::string ShownPicture(const std::string& picture) {
+    return picture == kStandardStream ? std::string(Tr("standard input")) : picture;
+}
+
+// A picture piped in: its kind from its first bytes.
+struct TPipedPicture {
+    std::string bytes;
+    TPictureBytes picture;
+};
+
+TPipedPicture PipedPicture() {
+    TPipedPicture piped{ReadMemoryFile(std::string(kStandardStream)), {}};
+    const std::span<const std::uint8_t> bytes(
+        reinterpret_cast<const std::uint8_t*>(piped.bytes.data()), piped.bytes.size());
+    const TPictureReader* reader =
+        ReaderForSignature(bytes.first(std::min(bytes.size(), kSignatureLength)));
+    if (!reader) throw EReadError(Tr("not a picture of a kind oled2coe reads"));
+    piped.picture = {bytes, reader->kind};
+    return piped;
+}
+
+template <typename TSource>
+std::vector<TPanelPixels> ColoursOf(const TSource& picture, const TArguments& arguments,
+                                    bool allFrames, const TWarn& warn) {
+    return PanelPixelsOf(picture, arguments.packing.PictureSize(), arguments.ink, allFrames, warn,
+                         arguments.maxPixels, arguments.exifOrientation);
+}
+
+template <typename TSource>
+std::vector<TInkGrid> InkOf(const TSource& picture, const TArguments& arguments, bool allFrames,
+                            const TWarn& warn) {
+    return InkGridsOf(picture, arguments.packing.PictureSize(), arguments.ink, allFrames, warn,
+                      arguments.maxPixels, arguments.exifOrientation);
+}
+
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
                  TMemory& memory) {
     const TPacking& packing = arguments.packing;
     const auto warn = [&picture](const TWarning& warning) {
-        Report(picture, WarningText(warning));
+        Report(ShownPicture(picture), WarningText(warning));
     };
-    const TPanelSize panel{packing.width, packing.height};
+    const bool piped = picture == kStandardStream;
+    const TPipedPicture fromPipe = piped ? PipedPicture() : TPipedPicture{};
+    if (packing.pixel != TPixelFormat::Mono) {
+        for (const TPanelPixels& pixels :
+             piped ? ColoursOf(fromPipe.picture, arguments, allFrames, warn)
+                   : ColoursOf(picture, arguments, allFrames, warn)) {
+            const TPixelGrid grid =
+                PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
+                            arguments.ink.dither, arguments.ink.invert);
+            const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
+            memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
+            memory.delays.push_back(0);
+            ++memory.frames;
+        }
+        return;
+    }
     // With --text, an empty picture is the text alone.
     const auto say = [&picture](const std::string& line) { Report(picture, line); };
     const std::vector<TInkGrid> grids =
         arguments.fonts.text
-            ? TextGridsOf(picture, panel, arguments.ink, arguments.fonts, allFrames, say,
-                          arguments.maxPixels, arguments.exifOrientation)
-            : InkGridsOf(picture, panel, arguments.ink, allFrames, warn, arguments.maxPixels,
-                         arguments.exifOrientation);
+            ? TextGridsOf(picture, packing.PictureSize(), arguments.ink, arguments.fonts, allFrames,
+                          say, arguments.maxPixels, arguments.exifOrientation)
+        : piped ? InkOf(fromPipe.picture, arguments, allFrames, warn)
+                : InkOf(picture, arguments, allFrames, warn);
     for (const TInkGrid& grid : grids) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
+        memory.delays.push_back(grid.delay * 10);
         ++memory.frames;
     }
 }
@@ -141,16 +218,30 @@ void CheckOutputIsAFile(const std::string& path) {
     }
 }
 
+// --output-dir: the name the memory would have beside the picture, in the folder.
+std::string OutputInFolder(const std::string& picture, const TArguments& arguments) {
+    const std::string beside = OutputPathOf(picture, std::nullopt, OutputFormat(arguments));
+    std::string folder = *arguments.outputDir;
+    if (!folder.ends_with('/')) folder += '/';
+    return OutputPathOf(picture, folder + std::string(ExtractFileName(beside)));
+}
+
 // Where a memory goes: standard output, or a file whose path is printed; then its previews.
 // `picture` names it and is the one file the output must not be.
 void Deliver(const TMemory& memory, const std::string& picture, const TArguments& arguments,
              TReplacementSession& session) {
     const TFormat format = OutputFormat(arguments);
     const bool toStandardOutput = arguments.output == kStandardStream;
-    const std::string outputPath =
-        toStandardOutput ? picture : OutputPathOf(picture, arguments.output, format);
-    const std::string text =
-        MemoryText(format, memory.bytes, MemoryShapeOf(arguments, outputPath, memory.frames));
+    const std::string outputPath = toStandardOutput ? picture
+                                   : arguments.outputDir
+                                       ? OutputInFolder(picture, arguments)
+                                       : OutputPathOf(picture, arguments.output, format);
+    TMemoryShape shape = MemoryShapeOf(arguments, outputPath, memory.frames);
+    // An animation's frame times, where its pictures give any.
+    if (arguments.delays &&
+        std::any_of(memory.delays.begin(), memory.delays.end(), [](int ms) { return ms > 0; }))
+        shape.delays = memory.delays;
+    const std::string text = MemoryText(format, memory.bytes, shape);
     if (toStandardOutput) {
         Print(text);
     } else {
@@ -159,7 +250,8 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
         Print(outputPath + "\n");
     }
     if (!arguments.preview && !arguments.previewPng) return;
-    const std::vector<TInkGrid> frames = PanelFramesOf(memory.bytes, arguments.packing);
+    const std::vector<TInkGrid> frames =
+        PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
     if (arguments.preview) PrintFrames(frames);
     if (arguments.previewPng) WritePreviewPng(frames, arguments, session);
 }
@@ -181,7 +273,7 @@ bool ConvertOne(const std::string& picture, const TArguments& arguments,
         Deliver(memory, picture, arguments, session);
         return true;
     } catch (const std::exception& error) {
-        ReportFailure(picture, error);
+        ReportFailure(ShownPicture(picture), error);
         return false;
     }
 }
@@ -226,7 +318,7 @@ int ConvertIntoFrames(const TArguments& arguments) {
             CheckPreviewPath(picture, arguments);
             AddFramesOf(picture, arguments, true, memory);
         } catch (const std::exception& error) {
-            ReportFailure(picture, error);
+            ReportFailure(ShownPicture(picture), error);
             allRead = false;
         }
     }
@@ -258,7 +350,8 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
     const std::string text = ReadMemoryFile(path);
     if (format != TFormat::Bin && !LooksLikeText(text))
         throw EReadError(Tr("not a text memory file"));
-    const std::vector<std::uint8_t> bytes = MemoryBytes(format, text);
+    const std::vector<std::uint8_t> bytes =
+        MemoryBytes(format, text, WordBits(arguments.packing.pixel));
     const TPacking& packing = arguments.packing;
     const std::size_t frameBytes = packing.FrameBytes();
     if (bytes.empty() || bytes.size() % frameBytes != 0) {
@@ -275,7 +368,8 @@ bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInO
     const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
     try {
         if (path != kStandardStream) CheckPreviewPath(path, arguments);
-        const std::vector<TInkGrid> frames = FramesOfFile(path, arguments);
+        const std::vector<TInkGrid> frames =
+            PreviewedFrames(FramesOfFile(path, arguments), arguments);
         if (namedInOutput) Print(shownName + ":\n");
         PrintFrames(frames);
         if (arguments.previewPng) {
@@ -332,6 +426,9 @@ int Run(const TArguments& arguments) {
             return kSuccess;
         case TMode::Version:
             Print(kVersionLine);
+            return kSuccess;
+        case TMode::Presets:
+            Print(PresetTable());
             return kSuccess;
         case TMode::Show:
             return arguments.fonts.cell ? ShowGlyphs(arguments) : ShowAll(arguments);

@@ -22,7 +22,13 @@ public:
     const std::uint8_t* Row(int y) const { return ink_.data() + Index(0, y); }
     std::uint8_t* Row(int y) { return ink_.data() + Index(0, y); }
 
-    friend bool operator==(const TInkGrid&, const TInkGrid&) = default;
+    // How long the frame shows in an animation, in hundredths of a second (0: the picture says
+    // nothing). Not part of what a grid is equal to: that is its ink.
+    int delay = 0;
+
+    friend bool operator==(const TInkGrid& a, const TInkGrid& b) {
+        return a.width_ == b.width_ && a.height_ == b.height_ && a.ink_ == b.ink_;
+    }
 
 private:
     std::size_t Index(int x, int y) const {

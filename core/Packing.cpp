@@ -21,13 +21,16 @@ struct TPlace {
 };
 
 TPlace PlaceOf(int x, int y, const TPacking& packing) {
+    const int column = x + packing.columnOffset;
     if (packing.layout == TLayout::Pages) {
         const std::size_t band = static_cast<std::size_t>(y / 8);
-        return {band * static_cast<std::size_t>(packing.width) + static_cast<std::size_t>(x),
+        return {band * static_cast<std::size_t>(packing.MemoryWidth()) +
+                    static_cast<std::size_t>(column),
                 BitOf(y % 8, packing.bitOrder)};
     }
-    return {static_cast<std::size_t>(y) * RowBytes(packing.width) + static_cast<std::size_t>(x / 8),
-            BitOf(x % 8, packing.bitOrder)};
+    return {static_cast<std::size_t>(y) * RowBytes(packing.MemoryWidth()) +
+                static_cast<std::size_t>(column / 8),
+            BitOf(column % 8, packing.bitOrder)};
 }
 
 // Ink points are bytes of 0 or 1, so eight of them make a word whose bytes can be shifted and
@@ -81,8 +84,8 @@ void PackedRow(const std::uint8_t* row, std::size_t width, bool flip, TBitOrder 
     *out = static_cast<std::uint8_t>(last);
 }
 
-// Packs the picture's points straight from where the turn and mirror take them, a row at a time,
-// so that a large panel costs a pass over its points and no turned copy of the grid.
+// Packs the picture's points straight from where a half turn and the mirror take them, a row at a
+// time, so that a large panel costs a pass over its points and no turned copy of the grid.
 std::vector<std::uint8_t> PackedPicture(const TInkGrid& picture, const TPacking& packing) {
     const int height = packing.height;
     const auto width = static_cast<std::size_t>(packing.width);
@@ -103,38 +106,176 @@ std::vector<std::uint8_t> PackedPicture(const TInkGrid& picture, const TPacking&
     return bytes;
 }
 
-}  // namespace
-
-std::size_t TPacking::FrameBytes() const {
-    if (layout == TLayout::Pages)
-        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height / 8);
-    return RowBytes(width) * static_cast<std::size_t>(height);
+// The panel's grid in the memory's columns: blank beside the panel.
+TInkGrid WidenedPanel(const TInkGrid& panel, const TPacking& packing) {
+    TInkGrid memory(packing.MemoryWidth(), packing.height);
+    for (int y = 0; y < packing.height; ++y)
+        std::memcpy(memory.Row(y) + packing.columnOffset, panel.Row(y),
+                    static_cast<std::size_t>(packing.width));
+    return memory;
 }
 
-bool TPacking::IsTheWindows() const {
-    return width == TMonoFrame::kWidth && height == TMonoFrame::kHeight && turn == kWindowsTurn &&
-           !mirror && layout == TLayout::Pages && bitOrder == TBitOrder::Lsb;
+// The bytes of a row of `width` pixels of the format, from a byte's start.
+std::size_t PixelRowBytes(int width, TPixelFormat pixel) {
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(BitsPerPixel(pixel)) + 7) /
+           8;
+}
+
+// Where pixel `column` of a row starts: its first byte, and for a narrow pixel its shift in it.
+TPlace PixelPlaceOf(int column, const TPacking& packing) {
+    const int bits = BitsPerPixel(packing.pixel);
+    const std::size_t first = static_cast<std::size_t>(column) * static_cast<std::size_t>(bits);
+    if (bits >= 8) return {first / 8, 0};
+    const unsigned index = static_cast<unsigned>(first % 8);
+    const unsigned shift = packing.bitOrder == TBitOrder::Lsb ? index : 8 - bits - index;
+    return {first / 8, shift};
+}
+
+}  // namespace
+
+namespace {
+
+// Whole-byte pixels of an unturned or half-turned panel: a row of the picture read forwards or
+// backwards into a row of bytes, high byte first, with no per-pixel placing.
+template <int kBytes>
+void WholeBytePixels(const TPixelGrid& picture, const TPacking& packing, std::size_t rowBytes,
+                     std::uint8_t* bytes) {
+    const bool turned = packing.turn == 180;
+    const bool backwards = turned != packing.mirror;
+    const auto width = static_cast<std::size_t>(packing.width);
+    for (int y = 0; y < packing.height; ++y) {
+        const std::uint32_t* from =
+            picture.values.data() +
+            static_cast<std::size_t>(turned ? packing.height - 1 - y : y) * width;
+        std::uint8_t* to = bytes + static_cast<std::size_t>(y) * rowBytes +
+                           static_cast<std::size_t>(packing.columnOffset) * kBytes;
+        for (std::size_t x = 0; x < width; ++x, to += kBytes) {
+            const std::uint32_t value = from[backwards ? width - 1 - x : x];
+            for (int k = 0; k < kBytes; ++k)
+                to[k] = static_cast<std::uint8_t>(value >> (8 * (kBytes - 1 - k)));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> PixelFrameBytesOf(const TPixelGrid& picture, const TPacking& packing) {
+    const std::size_t rowBytes = PixelRowBytes(packing.MemoryWidth(), packing.pixel);
+    const int bits = BitsPerPixel(packing.pixel);
+    std::vector<std::uint8_t> bytes(packing.FrameBytes());
+    if (!packing.QuarterTurn() && bits >= 8) {
+        if (bits == 8) WholeBytePixels<1>(picture, packing, rowBytes, bytes.data());
+        if (bits == 16) WholeBytePixels<2>(picture, packing, rowBytes, bytes.data());
+        if (bits == 24) WholeBytePixels<3>(picture, packing, rowBytes, bytes.data());
+        return bytes;
+    }
+    for (int y = 0; y < packing.height; ++y) {
+        std::uint8_t* row = bytes.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (int x = 0; x < packing.width; ++x) {
+            const TPoint from = PicturePointOf(x, y, packing);
+            const std::uint32_t value = picture.At(from.x, from.y);
+            const TPlace place = PixelPlaceOf(x + packing.columnOffset, packing);
+            if (bits < 8) {
+                row[place.byte] = static_cast<std::uint8_t>(row[place.byte] | value << place.bit);
+                continue;
+            }
+            for (int k = bits / 8 - 1, at = 0; k >= 0; --k, ++at)
+                row[place.byte + static_cast<std::size_t>(at)] =
+                    static_cast<std::uint8_t>(value >> (8 * k));
+        }
+    }
+    return bytes;
+}
+
+TPixelGrid UnpackedPixels(std::span<const std::uint8_t> bytes, const TPacking& packing) {
+    const std::size_t rowBytes = PixelRowBytes(packing.MemoryWidth(), packing.pixel);
+    const int bits = BitsPerPixel(packing.pixel);
+    TPixelGrid panel{packing.width, packing.height, {}};
+    panel.values.reserve(static_cast<std::size_t>(packing.width) *
+                         static_cast<std::size_t>(packing.height));
+    for (int y = 0; y < packing.height; ++y) {
+        const std::uint8_t* row = bytes.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (int x = 0; x < packing.width; ++x) {
+            const TPlace place = PixelPlaceOf(x + packing.columnOffset, packing);
+            std::uint32_t value = 0;
+            if (bits < 8) {
+                value = (row[place.byte] >> place.bit) & ((1u << bits) - 1);
+            } else {
+                for (int at = 0; at < bits / 8; ++at)
+                    value = value << 8 | row[place.byte + static_cast<std::size_t>(at)];
+            }
+            panel.values.push_back(value);
+        }
+    }
+    return panel;
+}
+
+std::size_t TPacking::FrameBytes() const {
+    if (pixel != TPixelFormat::Mono)
+        return PixelRowBytes(MemoryWidth(), pixel) * static_cast<std::size_t>(height);
+    if (layout == TLayout::Pages)
+        return static_cast<std::size_t>(MemoryWidth()) * static_cast<std::size_t>(height / 8);
+    return RowBytes(MemoryWidth()) * static_cast<std::size_t>(height);
+}
+
+TPanelSize TPacking::PictureSize() const {
+    return QuarterTurn() ? TPanelSize{height, width} : TPanelSize{width, height};
+}
+
+bool TPacking::IsTheWindow() const {
+    return width == TMonoFrame::kWidth && height == TMonoFrame::kHeight && turn == kWindowTurn &&
+           !mirror && layout == TLayout::Pages && bitOrder == TBitOrder::Lsb &&
+           MemoryWidth() == width && columnOffset == 0 && pixel == TPixelFormat::Mono;
+}
+
+TPoint PicturePointOf(int x, int y, const TPacking& packing) {
+    const int w = packing.width, h = packing.height;
+    if (packing.mirror) x = w - 1 - x;
+    switch (packing.turn) {
+        case 90:  // the picture's left column, bottom to top, is the panel's top row
+            return {y, w - 1 - x};
+        case 180:
+            return {w - 1 - x, h - 1 - y};
+        case 270:  // its right column, top to bottom
+            return {h - 1 - y, x};
+        default:
+            return {x, y};
+    }
 }
 
 TInkGrid PanelGrid(const TInkGrid& picture, const TPacking& packing) {
-    const int width = picture.Width(), height = picture.Height();
-    const bool turned = packing.turn == 180;
-    // Half a turn flips both axes; the mirror flips the columns once more.
-    const bool flipColumns = turned != packing.mirror;
-    TInkGrid panel(width, height);
-    for (int y = 0; y < height; ++y) {
-        const int fromY = turned ? height - 1 - y : y;
-        for (int x = 0; x < width; ++x)
-            panel.Set(x, y, picture.At(flipColumns ? width - 1 - x : x, fromY));
+    TInkGrid panel(packing.width, packing.height);
+    for (int y = 0; y < packing.height; ++y) {
+        std::uint8_t* row = panel.Row(y);
+        for (int x = 0; x < packing.width; ++x) {
+            const TPoint from = PicturePointOf(x, y, packing);
+            row[x] = picture.Row(from.y)[from.x];
+        }
     }
     return panel;
+}
+
+TInkGrid PictureGrid(const TInkGrid& panel, const TPacking& packing) {
+    const TPanelSize size = packing.PictureSize();
+    TInkGrid picture(size.width, size.height);
+    for (int y = 0; y < packing.height; ++y)
+        for (int x = 0; x < packing.width; ++x) {
+            const TPoint to = PicturePointOf(x, y, packing);
+            picture.Row(to.y)[to.x] = panel.Row(y)[x];
+        }
+    return picture;
 }
 
 std::vector<std::uint8_t> PackedPanel(const TInkGrid& panel, const TPacking& packing) {
     TPacking upright = packing;
     upright.turn = 0;
     upright.mirror = false;
-    return PackedPicture(panel, upright);
+    if (packing.MemoryWidth() == packing.width && packing.columnOffset == 0)
+        return PackedPicture(panel, upright);
+    upright.width = packing.MemoryWidth();
+    upright.memoryWidth = 0;
+    upright.columnOffset = 0;
+    return PackedPicture(WidenedPanel(panel, packing), upright);
 }
 
 TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {
@@ -149,7 +290,10 @@ TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& pack
 }
 
 std::vector<std::uint8_t> FrameBytesOf(const TInkGrid& picture, const TPacking& packing) {
-    if (!packing.IsTheWindows()) return PackedPicture(picture, packing);
+    if (packing.QuarterTurn() || packing.MemoryWidth() != packing.width ||
+        packing.columnOffset != 0)
+        return PackedPanel(PanelGrid(picture, packing), packing);
+    if (!packing.IsTheWindow()) return PackedPicture(picture, packing);
     const TMonoFrame frame =
         ConvertedFrame([&picture](int x, int y) { return picture.At(x, y) ? clBlack : clWhite; });
     const TBandBytes bytes = frame.BandBytes();

@@ -6,6 +6,8 @@
 #include "core/Exception.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
+#include "core/PixelFormat.h"
+#include "core/Presets.h"
 #include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
@@ -28,6 +30,9 @@ TPacking PackingOf(const Panel& panel) {
     packing.mirror = panel.mirror;
     packing.layout = panel.layout == Layout::Pages ? TLayout::Pages : TLayout::Rows;
     packing.bitOrder = panel.bitOrder == BitOrder::Lsb ? TBitOrder::Lsb : TBitOrder::Msb;
+    packing.memoryWidth = panel.memoryWidth;
+    packing.columnOffset = panel.columnOffset;
+    packing.pixel = static_cast<TPixelFormat>(static_cast<int>(panel.pixel));
     return packing;
 }
 
@@ -46,8 +51,8 @@ TInkOptions InkOptionsOf(const InkOptions& ink) {
 }
 
 TFormat FormatOf(Format format) {
-    static constexpr TFormat kFormats[] = {TFormat::Coe, TFormat::Mif, TFormat::Mem,
-                                           TFormat::Hex, TFormat::Bin, TFormat::C};
+    static constexpr TFormat kFormats[] = {TFormat::Coe, TFormat::Mif, TFormat::Mem, TFormat::Hex,
+                                           TFormat::Bin, TFormat::C,   TFormat::Xbm};
     return kFormats[static_cast<int>(format)];
 }
 
@@ -90,7 +95,12 @@ auto Guarded(TCall call) -> decltype(call()) {
 
 void CheckPanel(const Panel& panel) {
     if (panel.width < 1 || panel.width > 1024 || panel.height < 8 || panel.height > 1024 ||
-        panel.height % 8 != 0 || (panel.turn != 0 && panel.turn != 180))
+        panel.height % 8 != 0 || !IsTurn(panel.turn) || panel.columnOffset < 0 ||
+        (panel.memoryWidth != 0 &&
+         (panel.memoryWidth > 1024 || panel.columnOffset + panel.width > panel.memoryWidth)) ||
+        (panel.memoryWidth == 0 && panel.columnOffset != 0) || static_cast<int>(panel.pixel) < 0 ||
+        static_cast<int>(panel.pixel) > static_cast<int>(PixelFormat::Rgb888) ||
+        (panel.pixel != PixelFormat::Mono && panel.layout == Layout::Pages))
         throw Error(0, "the panel is not one the library packs", "bad panel");
 }
 
@@ -113,7 +123,7 @@ std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel, co
         options.quiet = !warn;
         std::vector<InkGrid> grids;
         for (const TInkGrid& grid :
-             InkGridsOf(path, TPanelSize{panel.width, panel.height}, options, allFrames, passOn))
+             InkGridsOf(path, PackingOf(panel).PictureSize(), options, allFrames, passOn))
             grids.push_back(GridOf(grid));
         return grids;
     });
@@ -121,8 +131,11 @@ std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel, co
 
 std::vector<std::uint8_t> Pack(const InkGrid& grid, const Panel& panel) {
     CheckPanel(panel);
-    if (grid.width != panel.width || grid.height != panel.height)
-        throw Error(0, "the grid is not the panel's size", "size mismatch");
+    const TPanelSize size = PackingOf(panel).PictureSize();
+    if (panel.pixel != PixelFormat::Mono)
+        throw Error(0, "ink is packed for a mono panel; PackValues packs the others", "not ink");
+    if (grid.width != size.width || grid.height != size.height)
+        throw Error(0, "the grid is not the panel's size after its turn", "size mismatch");
     return Guarded([&] { return FrameBytesOf(GridOf(grid), PackingOf(panel)); });
 }
 
@@ -133,27 +146,15 @@ InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel) {
     return Guarded([&] {
         const TPacking packing = PackingOf(panel);
         const TInkGrid held = UnpackedPanel(frameBytes.first(panel.FrameBytes()), packing);
-        // The panel's grid turned back: a half turn is its own inverse, the mirror too.
-        TInkGrid picture(held.Width(), held.Height());
-        for (int y = 0; y < held.Height(); ++y)
-            for (int x = 0; x < held.Width(); ++x) {
-                int sx = packing.mirror ? held.Width() - 1 - x : x;
-                int sy = y;
-                if (packing.turn == 180) {
-                    sx = held.Width() - 1 - sx;
-                    sy = held.Height() - 1 - sy;
-                }
-                picture.Set(x, y, held.At(sx, sy));
-            }
-        return GridOf(picture);
+        return GridOf(PictureGrid(held, packing));
     });
 }
 
 std::optional<Format> FormatOfPath(std::string_view path) {
     const auto format = ::FormatOfPath(path);
     if (!format) return std::nullopt;
-    static constexpr Format kFormats[] = {Format::Coe, Format::Mif, Format::Mem,
-                                          Format::Hex, Format::Bin, Format::C};
+    static constexpr Format kFormats[] = {Format::Coe, Format::Mif, Format::Mem, Format::Hex,
+                                          Format::Bin, Format::C,   Format::Xbm};
     return kFormats[static_cast<int>(*format)];
 }
 
@@ -162,8 +163,9 @@ std::string MemoryText(Format format, std::span<const std::uint8_t> bytes, const
     CheckPanel(panel);
     return Guarded([&] {
         const TPacking packing = PackingOf(panel);
-        const TMemoryShape shape{IdentifierOf(name), panel.width, panel.height, frames,
-                                 LayoutInWords(packing)};
+        TMemoryShape shape{IdentifierOf(name), panel.width, panel.height, frames,
+                           LayoutInWords(packing)};
+        shape.wordBits = WordBits(packing.pixel);
         return ::MemoryText(FormatOf(format), bytes, shape);
     });
 }
@@ -187,6 +189,94 @@ std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, std::optional<
             FormatOf(chosen),
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     });
+}
+
+std::vector<PixelGrid> ReadPictureValues(const std::string& path, const Panel& panel,
+                                         const InkOptions& ink, bool allFrames) {
+    CheckPanel(panel);
+    return Guarded([&] {
+        const TPacking packing = PackingOf(panel);
+        TInkOptions options = InkOptionsOf(ink);
+        options.quiet = true;
+        std::vector<PixelGrid> grids;
+        for (const TPanelPixels& pixels :
+             PanelPixelsOf(path, packing.PictureSize(), options, allFrames, {})) {
+            TPixelGrid values = PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
+                                            options.dither, options.invert);
+            grids.push_back({values.width, values.height, std::move(values.values)});
+        }
+        return grids;
+    });
+}
+
+std::vector<std::uint8_t> PackValues(const PixelGrid& grid, const Panel& panel) {
+    CheckPanel(panel);
+    const TPacking packing = PackingOf(panel);
+    const TPanelSize size = packing.PictureSize();
+    if (panel.pixel == PixelFormat::Mono || panel.layout != Layout::Rows)
+        throw Error(0, "values are packed for a grey or colour panel in rows", "not values");
+    if (grid.width != size.width || grid.height != size.height ||
+        grid.values.size() != static_cast<std::size_t>(grid.width) * grid.height)
+        throw Error(0, "the grid is not the panel's size after its turn", "size mismatch");
+    return Guarded([&] {
+        return PixelFrameBytesOf(TPixelGrid{grid.width, grid.height, grid.values}, packing);
+    });
+}
+
+PixelGrid UnpackValues(std::span<const std::uint8_t> frameBytes, const Panel& panel) {
+    CheckPanel(panel);
+    if (panel.pixel == PixelFormat::Mono || panel.layout != Layout::Rows)
+        throw Error(0, "values are packed for a grey or colour panel in rows", "not values");
+    if (frameBytes.size() < panel.FrameBytes())
+        throw Error(0, "fewer bytes than a frame of the panel", "short frame");
+    return Guarded([&] {
+        const TPacking packing = PackingOf(panel);
+        const TPixelGrid held = UnpackedPixels(frameBytes.first(panel.FrameBytes()), packing);
+        // Back to the picture's orientation, point by point as the packing took them.
+        const TPanelSize size = packing.PictureSize();
+        PixelGrid picture{size.width, size.height, std::vector<std::uint32_t>(held.values.size())};
+        for (int y = 0; y < packing.height; ++y)
+            for (int x = 0; x < packing.width; ++x) {
+                const TPoint to = PicturePointOf(x, y, packing);
+                picture.values[static_cast<std::size_t>(to.y) * size.width + to.x] = held.At(x, y);
+            }
+        return picture;
+    });
+}
+
+std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, const Panel& panel,
+                                         std::optional<Format> format) {
+    const Format chosen = FormatNamedBy(path, format);
+    return Guarded([&] {
+        TFileSource file(path);
+        if (file.Size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
+        const auto bytes = file.View(0, static_cast<std::size_t>(file.Size()));
+        return MemoryBytes(
+            FormatOf(chosen),
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            WordBits(PackingOf(panel).pixel));
+    });
+}
+
+std::vector<Preset> Presets() {
+    std::vector<Preset> presets;
+    for (const TPreset& preset : ::Presets()) {
+        const TPacking packing = PackingOfPreset(preset);
+        Panel panel;
+        panel.width = packing.width;
+        panel.height = packing.height;
+        panel.turn = packing.turn;
+        panel.mirror = packing.mirror;
+        panel.layout = packing.layout == TLayout::Pages ? Layout::Pages : Layout::Rows;
+        panel.bitOrder = packing.bitOrder == TBitOrder::Lsb ? BitOrder::Lsb : BitOrder::Msb;
+        panel.memoryWidth = packing.memoryWidth;
+        panel.columnOffset = packing.columnOffset;
+        panel.pixel = static_cast<PixelFormat>(static_cast<int>(packing.pixel));
+        presets.push_back({std::string(preset.name), panel, preset.size.has_value(),
+                           std::string(preset.format), std::string(preset.cStyle),
+                           std::string(preset.setUp)});
+    }
+    return presets;
 }
 
 const char* Version() { return OLED_LIBRARY_VERSION; }

@@ -282,6 +282,8 @@ std::string NameOfFormat(TFormat format) {
             return "bin";
         case TFormat::C:
             return "c";
+        case TFormat::Xbm:
+            return "xbm";
     }
     return "coe";
 }

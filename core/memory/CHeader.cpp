@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::size_t kValuesALine = 16;
-
 void SkipSpace(TTextCursor& cursor) {
     for (;;) {
         cursor.SkipBlanks();
@@ -20,40 +18,130 @@ void SkipSpace(TTextCursor& cursor) {
     }
 }
 
-std::uint8_t ValueOf(std::string_view word, const TTextCursor& cursor) {
+std::uint64_t ValueOf(std::string_view word, std::uint64_t largest, const TTextCursor& cursor) {
     if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
-        return static_cast<std::uint8_t>(NumberOf(word.substr(2), 16, 0xFF, kValueFaults, cursor));
+        return NumberOf(word.substr(2), 16, largest, kValueFaults, cursor);
     if (word.size() > 1 && word[0] == '0')
-        return static_cast<std::uint8_t>(NumberOf(word.substr(1), 8, 0xFF, kValueFaults, cursor));
-    return static_cast<std::uint8_t>(NumberOf(word, 10, 0xFF, kValueFaults, cursor));
+        return NumberOf(word.substr(1), 8, largest, kValueFaults, cursor);
+    return NumberOf(word, 10, largest, kValueFaults, cursor);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::string_view kProgmemGuard =
+    "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif defined(ESP8266) || defined(ESP32)\n"
+    "#include <pgmspace.h>\n#endif\n#ifndef PROGMEM\n#define PROGMEM\n#endif\n";
+
+// LVGL's two palette entries before a 1-bit image's rows, blue, green, red, alpha: index 0 white
+// (blank), index 1 black (ink).
+constexpr std::uint8_t kLvglPalette[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFF};
+
+std::string ElementType(const TMemoryShape& shape) {
+    if (shape.wordBits == 16) return "uint16_t";
+    if (!shape.c.type.empty()) return shape.c.type;
+    return shape.c.style == TCStyle::Plain ? "unsigned char" : "uint8_t";
+}
+
+// The array's values, `valuesALine` to a line; a char array's as character literals, which fit
+// it whatever its signedness.
+void AppendValues(std::string& text, std::span<const std::uint32_t> values, int bits,
+                  bool characters, std::size_t valuesALine) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (std::size_t n = 0; n < values.size(); ++n) {
+        text += n % valuesALine == 0 ? "    " : " ";
+        if (characters) {
+            text += "'\\x";
+            AppendHexByte(text, static_cast<std::uint8_t>(values[n]));
+            text += '\'';
+        } else {
+            text += "0x";
+            for (int shift = bits - 4; shift >= 0; shift -= 4)
+                text += kDigits[(values[n] >> shift) & 0xF];
+        }
+        if (n + 1 < values.size()) text += ',';
+        if (n % valuesALine == valuesALine - 1 || n + 1 == values.size()) text += '\n';
+    }
 }
 
 }  // namespace
 
 std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape) {
     const std::string& name = shape.name;
+    const TCHeaderOptions& c = shape.c;
+    const std::string type = ElementType(shape);
+    const bool lvgl = c.style == TCStyle::Lvgl;
+    const bool progmem = c.progmem || c.style == TCStyle::Arduino;
     std::string text = "/* " + name + ": " + std::to_string(shape.width) + " x " +
                        std::to_string(shape.height) + " pixels, " + std::to_string(shape.frames) +
                        (shape.frames == 1 ? " frame" : " frames") + " of " +
                        std::to_string(bytes.size() / std::max<std::size_t>(shape.frames, 1)) +
                        " bytes.\n   " + shape.layout + " */\n#pragma once\n\n";
+    if (lvgl) {
+        text += "#include \"lvgl.h\"\n";
+    } else if (type.starts_with("uint") || type.starts_with("int")) {
+        text += "#include <stdint.h>\n";
+    }
+    if (progmem) text += kProgmemGuard;
+    if (lvgl || progmem || type.starts_with("uint") || type.starts_with("int")) text += "\n";
     text += "#define " + name + "_WIDTH " + std::to_string(shape.width) + "\n";
     text += "#define " + name + "_HEIGHT " + std::to_string(shape.height) + "\n";
     text += "#define " + name + "_FRAMES " + std::to_string(shape.frames) + "\n\n";
-    text += "static const unsigned char " + name + "[" + std::to_string(bytes.size()) + "] = {\n";
+    std::vector<std::uint32_t> values;
+    if (shape.wordBits == 16) {
+        values = WordsOf(bytes, 16);
+    } else {
+        if (lvgl) values.assign(std::begin(kLvglPalette), std::end(kLvglPalette));
+        values.insert(values.end(), bytes.begin(), bytes.end());
+    }
+    const std::string array = lvgl ? name + "_map" : name;
+    text += "static const " + type + " " + array + "[" + std::to_string(values.size()) + "]" +
+            (progmem ? " PROGMEM" : "") + " = {\n";
+    text.reserve(text.size() + values.size() * 7 + 8);
+    AppendValues(text, values, shape.wordBits == 16 ? 16 : 8, type == "char",
+                 static_cast<std::size_t>(std::max(c.valuesALine, 1)));
+    text += "};\n";
+    if (!shape.delays.empty()) {
+        text += "\n/* Each frame's time, in milliseconds. */\nstatic const unsigned short " + name +
+                "_delays[" + std::to_string(shape.delays.size()) + "] = {";
+        for (std::size_t n = 0; n < shape.delays.size(); ++n)
+            text += (n ? ", " : "") + std::to_string(shape.delays[n]);
+        text += "};\n";
+    }
+    if (lvgl) {
+        text += "\nconst lv_img_dsc_t " + name +
+                " = {\n    .header.cf = LV_IMG_CF_INDEXED_1BIT,\n" +
+                "    .header.always_zero = 0,\n    .header.reserved = 0,\n    .header.w = " +
+                std::to_string(shape.width) + ",\n    .header.h = " +
+                std::to_string(static_cast<std::size_t>(shape.height) * shape.frames) +
+                ",\n    .data_size = " + std::to_string(values.size()) + ",\n    .data = " + array +
+                ",\n};\n";
+    }
+    return text;
+}
+
+std::string XbmText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape) {
+    const std::string& name = shape.name;
+    std::string text = "#define " + name + "_width " + std::to_string(shape.width) + "\n#define " +
+                       name + "_height " +
+                       std::to_string(static_cast<std::size_t>(shape.height) * shape.frames) +
+                       "\nstatic unsigned char " + name + "_bits[] = {\n";
     text.reserve(text.size() + bytes.size() * 6 + 8);
+    constexpr std::size_t kValuesALine = 12;
     for (std::size_t n = 0; n < bytes.size(); ++n) {
-        text += n % kValuesALine == 0 ? "    0x" : " 0x";
+        text += n % kValuesALine == 0 ? "   0x" : " 0x";
         AppendHexByte(text, bytes[n]);
-        if (n + 1 < bytes.size()) text += ',';
+        text += n + 1 < bytes.size() ? "," : " };";
         if (n % kValuesALine == kValuesALine - 1 || n + 1 == bytes.size()) text += '\n';
     }
-    text += "};\n";
+    if (bytes.empty()) text += "};\n";
     return text;
 }
 
 // The values between the first "= {" and its "}", as a header of ours or a hand-made one holds.
-std::vector<std::uint8_t> CHeaderBytes(std::string_view text) {
+std::vector<std::uint8_t> CHeaderBytes(std::string_view text, int wordBits) {
+    const std::uint64_t largest = (std::uint64_t{1} << wordBits) - 1;
     TTextCursor cursor(text);
     for (;;) {
         SkipSpace(cursor);
@@ -70,10 +158,19 @@ std::vector<std::uint8_t> CHeaderBytes(std::string_view text) {
         SkipSpace(cursor);
         if (cursor.Take('}')) break;
         if (cursor.AtEnd()) cursor.Fail(TMessage::CNotClosed);
-        const std::string_view word = cursor.Word();
-        if (word.empty()) cursor.Fail(TMessage::CExpectedValue, {cursor.Shown()});
         if (bytes.size() == kLargestMemory) cursor.Fail(TMessage::MoreValuesThanRead);
-        bytes.push_back(ValueOf(word, cursor));
+        if (cursor.Take("'\\x")) {
+            // A char array's character literal.
+            bytes.push_back(
+                static_cast<std::uint8_t>(NumberOf(cursor.Word(), 16, 0xFF, kValueFaults, cursor)));
+            if (!cursor.Take('\'')) cursor.Fail(TMessage::CExpectedSeparator, {cursor.Shown()});
+        } else {
+            const std::string_view word = cursor.Word();
+            if (word.empty()) cursor.Fail(TMessage::CExpectedValue, {cursor.Shown()});
+            const std::uint64_t value = ValueOf(word, largest, cursor);
+            for (int shift = wordBits - 8; shift >= 0; shift -= 8)
+                bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
         SkipSpace(cursor);
         if (cursor.AtEnd()) cursor.Fail(TMessage::CNotClosed);
         if (!cursor.Take(',') && cursor.Peek() != '}')

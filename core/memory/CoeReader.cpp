@@ -33,8 +33,8 @@ TNumberFaults FaultsOf(int radix) {
 class TCoeReader {
 public:
     // With a depth, exactly that many values are wanted (the display's 512); without, any number.
-    TCoeReader(std::string_view text, std::optional<std::size_t> depth)
-        : cursor_(text), depth_(depth) {
+    TCoeReader(std::string_view text, std::optional<std::size_t> depth, int wordBits = 8)
+        : cursor_(text), depth_(depth), wordBits_(wordBits) {
         cursor_.Take(kByteOrderMark);
     }
 
@@ -91,7 +91,9 @@ private:
             }
             if (count == depth_)
                 cursor_.Fail(TMessage::CoeOneTooMany, {std::to_string(count + 1), Quoted(value)});
-            bytes.push_back(ValueOf(value, count + 1));
+            const std::uint64_t word = ValueOf(value, count + 1);
+            for (int shift = wordBits_ - 8; shift >= 0; shift -= 8)
+                bytes.push_back(static_cast<std::uint8_t>(word >> shift));
             ++count;
             cursor_.SkipBlanks();
             if (cursor_.Take(',')) {
@@ -109,14 +111,15 @@ private:
     }
 
     // Every character a digit of the radix (no '_'), then no wider than the memory.
-    std::uint8_t ValueOf(std::string_view value, std::size_t number) const {
+    std::uint64_t ValueOf(std::string_view value, std::size_t number) const {
         const TNumberFaults faults = FaultsOf(radix_);
         if (!AllDigits(value, radix_))
             cursor_.Fail(faults.notNumber, {std::to_string(number), Quoted(value)});
         std::uint64_t byte = 0;
-        if (ReadNumber(value, radix_, kLargestValue, byte) != TNumberRead::Number)
+        const std::uint64_t largest = wordBits_ == 8 ? kLargestValue : (1u << wordBits_) - 1;
+        if (ReadNumber(value, radix_, largest, byte) != TNumberRead::Number)
             cursor_.Fail(faults.tooLarge, {std::to_string(number), Quoted(value)});
-        return static_cast<std::uint8_t>(byte);
+        return byte;
     }
 
     // Skips blanks and whole comment lines; false at the end of the text.
@@ -130,6 +133,7 @@ private:
 
     TTextCursor cursor_;
     std::optional<std::size_t> depth_;
+    int wordBits_;
     int radix_ = 16;
 };
 
@@ -142,6 +146,6 @@ TBandBytes ReadCoeText(std::string_view text) {
     return bytes;
 }
 
-std::vector<std::uint8_t> ReadCoeValues(std::string_view text) {
-    return TCoeReader(text, std::nullopt).Read();
+std::vector<std::uint8_t> ReadCoeValues(std::string_view text, int wordBits) {
+    return TCoeReader(text, std::nullopt, wordBits).Read();
 }

@@ -25,5 +25,6 @@
 // Exactly the display's 512 values.
 TBandBytes ReadCoeText(std::string_view text);
 
-// Any number of values (at least one): a memory of any depth.
-std::vector<std::uint8_t> ReadCoeValues(std::string_view text);
+// Any number of values (at least one): a memory of any depth; of words of 16 or 24 bits as their
+// bytes, high byte first.
+std::vector<std::uint8_t> ReadCoeValues(std::string_view text, int wordBits = 8);

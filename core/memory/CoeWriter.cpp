@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ReplaceFile.h"
+#include "core/memory/Formats.h"
 
 namespace {
 
@@ -58,6 +59,28 @@ std::string CoeText(std::span<const std::uint8_t> bytes) {
 }
 
 std::string TCoeWriter::Text(const TBandBytes& bytes) { return CoeText(bytes); }
+
+// Words of a wider memory as CoeText writes bytes, sized first and filled in place: eight a line,
+// each word's bytes high first, ';' after the last.
+std::string CoeWordText(std::span<const std::uint8_t> bytes, int wordBits) {
+    const std::size_t wordBytes = static_cast<std::size_t>(wordBits / 8);
+    const std::size_t words = bytes.size() / wordBytes;
+    const std::size_t lines = (words + kValuesALine - 1) / kValuesALine;
+    const std::size_t valueSize = 2 * wordBytes + 1;
+    std::string text(kHeader.size() + words * valueSize + lines * 2, '\0');
+    char* at = std::copy(kHeader.begin(), kHeader.end(), text.data());
+    for (std::size_t n = 0; n < words; ++n) {
+        for (std::size_t k = 0; k < wordBytes; ++k)
+            std::memcpy(at + 2 * k, kHexPairs[bytes[n * wordBytes + k]].data(), 2);
+        at[2 * wordBytes] = n + 1 == words ? ';' : ',';
+        at += valueSize;
+        if (n % kValuesALine == kValuesALine - 1 || n + 1 == words) {
+            std::memcpy(at, "\r\n", 2);
+            at += 2;
+        }
+    }
+    return text;
+}
 
 void TCoeWriter::Write(const std::string& outputPath, const TBandBytes& bytes) {
     ReplaceFile(outputPath, Text(bytes));

@@ -6,6 +6,7 @@
 #include "core/PathRule.h"
 #include "core/memory/CoeReader.h"
 #include "core/memory/Formats.h"
+#include "core/memory/TextCursor.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct TFormatName {
 constexpr TFormatName kFormats[] = {
     {TFormat::Coe, "coe", ".coe"}, {TFormat::Mif, "mif", ".mif"}, {TFormat::Mem, "mem", ".mem"},
     {TFormat::Hex, "hex", ".hex"}, {TFormat::Bin, "bin", ".bin"}, {TFormat::C, "c", ".h"},
+    {TFormat::Xbm, "xbm", ".xbm"},
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -104,11 +106,54 @@ std::string IdentifierOf(std::string_view name) {
     return identifier;
 }
 
+std::optional<TCStyle> CStyleNamed(std::string_view name) {
+    if (name == "plain") return TCStyle::Plain;
+    if (name == "arduino") return TCStyle::Arduino;
+    if (name == "lvgl") return TCStyle::Lvgl;
+    return std::nullopt;
+}
+
+std::string DelayComments(const TMemoryShape& shape, std::string_view start) {
+    std::string text;
+    for (std::size_t n = 0; n < shape.delays.size(); ++n)
+        text += std::string(start) + DelayWords(n, shape.delays[n]) + "\r\n";
+    return text;
+}
+
+void AppendFrameDelay(std::string& text, const TMemoryShape& shape, std::size_t n,
+                      std::size_t count, std::string_view start) {
+    if (shape.delays.empty()) return;
+    const std::size_t perFrame = std::max<std::size_t>(count / shape.delays.size(), 1);
+    if (n % perFrame != 0 || n / perFrame >= shape.delays.size()) return;
+    text.append(start).append(DelayWords(n / perFrame, shape.delays[n / perFrame])).append("\n");
+}
+
+std::string DelayWords(std::size_t frame, int delay) {
+    return "frame " + std::to_string(frame) + ": " + std::to_string(delay) + " ms";
+}
+
+std::vector<std::uint32_t> WordsOf(std::span<const std::uint8_t> bytes, int wordBits) {
+    const std::size_t wordBytes = static_cast<std::size_t>(wordBits / 8);
+    std::vector<std::uint32_t> words(bytes.size() / wordBytes);
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        std::uint32_t word = 0;
+        for (std::size_t k = 0; k < wordBytes; ++k) word = word << 8 | bytes[n * wordBytes + k];
+        words[n] = word;
+    }
+    return words;
+}
+
+void AppendHexWord(std::string& text, std::uint32_t word, int wordBits) {
+    for (int shift = wordBits - 8; shift >= 0; shift -= 8)
+        AppendHexByte(text, static_cast<std::uint8_t>(word >> shift));
+}
+
 std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
                        const TMemoryShape& shape) {
     switch (format) {
         case TFormat::Coe:
-            return CoeText(bytes);
+            return DelayComments(shape, "; ") +
+                   (shape.wordBits > 8 ? CoeWordText(bytes, shape.wordBits) : CoeText(bytes));
         case TFormat::Mif:
             return MifText(bytes, shape);
         case TFormat::Mem:
@@ -119,23 +164,32 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
             return {bytes.begin(), bytes.end()};
         case TFormat::C:
             return CHeaderText(bytes, shape);
+        case TFormat::Xbm:
+            return XbmText(bytes, shape);
     }
     return {};
 }
 
 std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text) {
+    return MemoryBytes(format, text, 8);
+}
+
+std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text, int wordBits) {
+    const int cBits = wordBits == 16 ? 16 : 8;  // a C array of 24-bit pixels holds bytes
     switch (format) {
         case TFormat::Coe:
-            return ReadCoeValues(text);
+            return ReadCoeValues(text, wordBits);
         case TFormat::Mif:
-            return MifBytes(text);
+            return MifBytes(text, wordBits);
         case TFormat::Mem:
-            return VerilogMemBytes(text);
+            return VerilogMemBytes(text, wordBits);
         case TFormat::Hex:
             return IntelHexBytes(text);
         case TFormat::Bin:
             return {text.begin(), text.end()};
         case TFormat::C:
+            return CHeaderBytes(text, cBits);
+        case TFormat::Xbm:
             return CHeaderBytes(text);
     }
     return {};

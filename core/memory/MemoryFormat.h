@@ -9,8 +9,9 @@
 #include <vector>
 
 // The memory-initialisation formats of the FPGA flows: the block-memory COE text, the MIF of the
-// other large vendor's tools, $readmemh text, Intel HEX, raw bytes and a C header.
-enum class TFormat { Coe, Mif, Mem, Hex, Bin, C };
+// other large vendor's tools, $readmemh text, Intel HEX, raw bytes, a C header, and the XBM
+// bitmap (rows, the leftmost pixel in bit 0) that drawing libraries and image tools read.
+enum class TFormat { Coe, Mif, Mem, Hex, Bin, C, Xbm };
 
 // The most values a memory file may hold: what a reader allocates is never more.
 inline constexpr std::size_t kLargestMemory = std::size_t{64} << 20;
@@ -20,6 +21,22 @@ std::optional<TFormat> FormatNamed(std::string_view name);
 std::optional<TFormat> FormatOfPath(std::string_view path);
 std::string_view ExtensionOf(TFormat format);
 
+// How a C header is written for the code it is pasted into. plain: a static const array and
+// macros; arduino: <stdint.h>, a const uint8_t array in PROGMEM where the toolchain has it (AVR,
+// ESP), else in plain memory; lvgl: an LVGL 1-bit image descriptor over the bytes with a two-colour
+// palette (index 0 white, 1 black, for blank and ink) before them.
+enum class TCStyle { Plain, Arduino, Lvgl };
+
+struct TCHeaderOptions {
+    TCStyle style = TCStyle::Plain;
+    std::string type;      // the array's element type; empty: the style's (unsigned char, uint8_t)
+    bool progmem = false;  // PROGMEM on any style's array
+    int valuesALine = 16;
+};
+
+// The --c-style word of a style, and the style of a word.
+std::optional<TCStyle> CStyleNamed(std::string_view name);
+
 // What the memory holds, for the formats that say so in a comment or in names.
 struct TMemoryShape {
     std::string name;  // a C identifier: the C header's array and macro prefix
@@ -27,6 +44,13 @@ struct TMemoryShape {
     int height = 32;
     std::size_t frames = 1;
     std::string layout;  // one line in words: how the pixels lie in the bytes
+    // 16 or 24: the COE, MIF and $readmemh values are words of that many bits from as many bytes,
+    // high byte first, and a C array of 16-bit words is of uint16_t. Intel HEX and bin are bytes.
+    int wordBits = 8;
+    TCHeaderOptions c{};
+    // Each frame's time in an animation, in milliseconds: a comment before each frame (COE ahead
+    // of its values, MIF, $readmemh) and a C array NAME_delays. Empty: no table.
+    std::vector<int> delays{};
 };
 
 // A name the C header may give its array and macros (NAME_WIDTH ...) in C and C++ alike: a letter,
@@ -43,3 +67,6 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
 // The values a file of the format holds, in address order. Throws ECoeFormatError (with the line)
 // for a text that is not such a file.
 std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text);
+// The same of a memory of wordBits-wide values (16 or 24, as MemoryText writes them for wide
+// pixels), each as its bytes, high byte first; Intel HEX and bin are bytes whatever the width.
+std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text, int wordBits);

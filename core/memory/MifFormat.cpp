@@ -49,7 +49,7 @@ void Expect(TTextCursor& cursor, char c) {
 
 class TMifReader {
 public:
-    explicit TMifReader(std::string_view text) : cursor_(text) {}
+    TMifReader(std::string_view text, int wordBits) : cursor_(text), wordBits_(wordBits) {}
 
     std::vector<std::uint8_t> Read() {
         ReadHeader();
@@ -69,7 +69,8 @@ private:
             Expect(cursor_, '=');
             const std::string_view value = Token(cursor_);
             if (keyword == "WIDTH") {
-                if (value != "8") cursor_.Fail(TMessage::MifWidth, {Quoted(value)});
+                if (value != std::to_string(wordBits_))
+                    cursor_.Fail(TMessage::MifWidth, {Quoted(value)});
             } else if (keyword == "DEPTH") {
                 constexpr TNumberFaults kDepthFaults = {TMessage::MifDepthNotNumber,
                                                         TMessage::MifDepthTooLarge};
@@ -84,7 +85,7 @@ private:
             Expect(cursor_, ';');
         }
         if (!depth || *depth == 0) cursor_.Fail(TMessage::MifNoDepth);
-        bytes_.resize(*depth);
+        bytes_.resize(*depth * static_cast<std::size_t>(wordBits_ / 8));
         if (Upper(Token(cursor_)) != "BEGIN") cursor_.Fail(TMessage::MifNoBegin);
     }
 
@@ -115,18 +116,22 @@ private:
 
     // A range repeats its values over the range; a single address takes them one after another.
     void ReadValues(std::size_t first, std::size_t last, bool range) {
-        std::vector<std::uint8_t> values;
+        std::vector<std::uint32_t> values;
+        const std::uint64_t largest = (std::uint64_t{1} << wordBits_) - 1;
         for (SkipSpace(cursor_); !cursor_.Take(';'); SkipSpace(cursor_)) {
             if (cursor_.AtEnd()) cursor_.Fail(TMessage::MifEntryNotEnded);
-            values.push_back(static_cast<std::uint8_t>(
-                NumberOf(Token(cursor_), dataRadix_, 0xFF, kValueFaults, cursor_)));
+            values.push_back(static_cast<std::uint32_t>(
+                NumberOf(Token(cursor_), dataRadix_, largest, kValueFaults, cursor_)));
         }
         if (values.empty()) cursor_.Fail(TMessage::MifEntryWithoutValue);
         if (!range) last = first + values.size() - 1;
-        if (last >= bytes_.size())
-            cursor_.Fail(TMessage::MifEntryBeyondDepth, {std::to_string(bytes_.size())});
+        const std::size_t depth = bytes_.size() / static_cast<std::size_t>(wordBits_ / 8);
+        if (last >= depth) cursor_.Fail(TMessage::MifEntryBeyondDepth, {std::to_string(depth)});
+        const std::size_t wordBytes = static_cast<std::size_t>(wordBits_ / 8);
         for (std::size_t address = first; address <= last; ++address)
-            bytes_[address] = values[(address - first) % values.size()];
+            for (std::size_t k = 0; k < wordBytes; ++k)
+                bytes_[address * wordBytes + k] = static_cast<std::uint8_t>(
+                    values[(address - first) % values.size()] >> (8 * (wordBytes - 1 - k)));
     }
 
     std::size_t Address(std::string_view word) {
@@ -134,6 +139,7 @@ private:
     }
 
     TTextCursor cursor_;
+    int wordBits_;
     int addressRadix_ = 16;
     int dataRadix_ = 16;
     std::vector<std::uint8_t> bytes_;
@@ -145,18 +151,41 @@ int AddressDigits(std::size_t depth) {
     return digits < 4 ? 4 : digits;
 }
 
+// The header and content of a memory of wider words, the values in upper-case hex as for bytes.
+std::string MifWordsText(std::span<const std::uint32_t> words, int wordBits,
+                         const TMemoryShape& shape) {
+    std::string text = "WIDTH=" + std::to_string(wordBits) +
+                       ";\nDEPTH=" + std::to_string(words.size()) +
+                       ";\n\nADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\n\nCONTENT BEGIN\n";
+    const int digits = AddressDigits(words.size());
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        AppendFrameDelay(text, shape, n, words.size(), "-- ");
+        text += '\t';
+        for (int digit = digits - 1; digit >= 0; --digit) text += kDigits[(n >> (4 * digit)) & 0xF];
+        text += " : ";
+        for (int shift = wordBits - 4; shift >= 0; shift -= 4)
+            text += kDigits[(words[n] >> shift) & 0xF];
+        text += ";\n";
+    }
+    return text + "END;\n";
+}
+
 }  // namespace
 
 std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape) {
     std::string text = "-- " + shape.name + ": " + std::to_string(shape.width) + "x" +
                        std::to_string(shape.height) + ", " + std::to_string(shape.frames) +
                        (shape.frames == 1 ? " frame; " : " frames; ") + shape.layout + "\n";
+    if (shape.wordBits > 8)
+        return text + MifWordsText(WordsOf(bytes, shape.wordBits), shape.wordBits, shape);
     text += "WIDTH=8;\nDEPTH=" + std::to_string(bytes.size()) +
             ";\n\nADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\n\nCONTENT BEGIN\n";
     const int digits = AddressDigits(bytes.size());
     text.reserve(text.size() + bytes.size() * (static_cast<std::size_t>(digits) + 8) + 6);
     constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t n = 0; n < bytes.size(); ++n) {
+        AppendFrameDelay(text, shape, n, bytes.size(), "-- ");
         text += '\t';
         for (int digit = digits - 1; digit >= 0; --digit) text += kDigits[(n >> (4 * digit)) & 0xF];
         text += " : ";
@@ -168,4 +197,6 @@ std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& sha
     return text;
 }
 
-std::vector<std::uint8_t> MifBytes(std::string_view text) { return TMifReader(text).Read(); }
+std::vector<std::uint8_t> MifBytes(std::string_view text, int wordBits) {
+    return TMifReader(text, wordBits).Read();
+}

@@ -30,18 +30,30 @@ namespace oledcoe {
 enum class Layout { Pages, Rows };
 // Which bit of a byte holds its first pixel: the band's top row or the leftmost pixel.
 enum class BitOrder { Lsb, Msb };
-// The memory-initialisation formats: COE, MIF, $readmemh text, Intel HEX, raw bytes, C header.
-enum class Format { Coe, Mif, Mem, Hex, Bin, C };
+// The memory-initialisation formats: COE, MIF, $readmemh text, Intel HEX, raw bytes, C header,
+// and XBM (rows, the leftmost pixel in bit 0, as the panel's frames are packed for it).
+enum class Format { Coe, Mif, Mem, Hex, Bin, C, Xbm };
+
+// What one pixel holds: an ink bit, a grey level of 2, 4 or 8 bits, or an RGB colour of 3-3-2,
+// 5-6-5 or 8-8-8 bits. Anything but Mono lies in rows, each row from a byte's start, pixels
+// narrower than a byte from the bit order's end of it (grey4 Msb: two a byte, high nibble first),
+// 16 and 24 bits high byte first; memory files hold 16- and 24-bit pixels as words.
+enum class PixelFormat { Mono, Grey2, Grey4, Grey8, Rgb332, Rgb565, Rgb888 };
 
 // A panel and how its frames are stored. The defaults are the window program's bytes: 128 x 32,
-// turned by 180 degrees, pages, the band's top row in bit 0.
+// turned by 180 degrees, pages, the band's top row in bit 0. At a quarter turn the picture (and
+// its grid) is `height` wide and `width` high. A controller with wider memory rows than its glass
+// (132 columns behind 128) keeps the panel at columnOffset of memoryWidth columns.
 struct Panel {
     int width = 128;
     int height = 32;  // a multiple of 8
-    int turn = 180;   // 0 or 180
+    int turn = 180;   // clockwise: 0, 90, 180 or 270
     bool mirror = false;
     Layout layout = Layout::Pages;
     BitOrder bitOrder = BitOrder::Lsb;
+    int memoryWidth = 0;  // 0: the panel's width
+    int columnOffset = 0;
+    PixelFormat pixel = PixelFormat::Mono;
 
     std::size_t FrameBytes() const;
 };
@@ -60,7 +72,7 @@ struct InkOptions {
     bool fit = false;  // the whole picture scaled into the panel instead
 };
 
-// The panel's ink as the picture shows it, before any turn: x left to right, y top to bottom.
+// The picture's ink before any turn: x left to right, y top to bottom.
 struct InkGrid {
     int width = 0;
     int height = 0;
@@ -106,7 +118,7 @@ std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel,
 std::vector<std::uint8_t> Pack(const InkGrid& grid, const Panel& panel);
 InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel);
 
-// The format of a path's extension (.coe .mif .mem .hex .bin .h).
+// The format of a path's extension (.coe .mif .mem .hex .bin .h .xbm).
 std::optional<Format> FormatOfPath(std::string_view path);
 
 // A memory file's exact text, and writing it whole. `name` names the C header's array.
@@ -120,6 +132,41 @@ void WriteMemoryFile(const std::string& path, std::span<const std::uint8_t> byte
 // The values a memory file holds, in address order (the format from the extension unless given).
 std::vector<std::uint8_t> ReadMemoryFile(const std::string& path,
                                          std::optional<Format> format = std::nullopt);
+
+// A grey or colour panel's values as the picture shows them, before any turn: x left to right, y
+// top to bottom; a grey level, or the packed colour (RGB565: R>>3<<11 | G>>2<<5 | B>>3).
+struct PixelGrid {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> values;  // width * height, row after row
+};
+
+// A picture's colours, composited onto the background, as the panel's pixel format holds them
+// (dithered to its depth when ink.dither says so). One grid, or one per frame when allFrames.
+std::vector<PixelGrid> ReadPictureValues(const std::string& path, const Panel& panel,
+                                         const InkOptions& ink = {}, bool allFrames = false);
+// One frame's bytes of a grey or colour panel, and back.
+std::vector<std::uint8_t> PackValues(const PixelGrid& grid, const Panel& panel);
+PixelGrid UnpackValues(std::span<const std::uint8_t> frameBytes, const Panel& panel);
+
+// The values a memory file holds as the panel's bytes: 16- and 24-bit words split high byte
+// first (the format from the extension unless given).
+std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, const Panel& panel,
+                                         std::optional<Format> format = std::nullopt);
+
+// A controller's or a drawing library's conventions: its name (as oled2coe --preset takes it),
+// its panel (the size is 128 x 32 where the preset leaves it to the user), whether it fixes the
+// size, the format and C header style its users paste ("" where none) and the init commands it
+// assumes or the call that draws the result.
+struct Preset {
+    std::string name;
+    Panel panel;
+    bool fixedSize = false;
+    std::string format;
+    std::string cStyle;
+    std::string setUp;
+};
+std::vector<Preset> Presets();
 
 // The library's version, "MAJOR.MINOR.PATCH".
 const char* Version();

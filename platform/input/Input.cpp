@@ -86,13 +86,17 @@ std::vector<TInkGrid> DirectInkGridsOf(const std::string& path, TPanelSize panel
 // grid (the panel's region of it, or the whole of it fitted), so that no frame is kept whole.
 class TPanelSink : public TImageSink {
 public:
-    TPanelSink(TPanelSize panel, const TInkOptions& options, const TWarn& warn)
+    // keepPixels: each frame's colours, for a grey or colour panel, instead of its ink.
+    TPanelSink(TPanelSize panel, const TInkOptions& options, const TWarn& warn,
+               bool keepPixels = false)
         : panel_(panel),
           options_(options),
           warn_(warn),
-          background_(options.blackBackground ? 0 : kWhiteRgb) {}
+          background_(options.blackBackground ? 0 : kWhiteRgb),
+          keepPixels_(keepPixels) {}
 
     std::vector<TInkGrid> grids;
+    std::vector<TPanelPixels> colours;
 
     void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
         if (fitter_) {
@@ -112,8 +116,16 @@ public:
     }
 
     void End() override {
+        if (keepPixels_) {
+            // No ink rule, so nothing of it to warn about: only the size and the frames.
+            colours.push_back(fitter_ ? fitter_->Result() : std::move(region_));
+            grids.emplace_back();
+            first_.transparent = 0;
+            return;
+        }
         const TPanelPixels pixels = fitter_ ? fitter_->Result() : std::move(region_);
         grids.push_back(InkGridOf(pixels, options_));
+        grids.back().delay = delay;
         if (grids.size() == 1 && !options_.fit) CountGreyAndPadding(pixels, grids.front());
     }
 
@@ -176,6 +188,7 @@ private:
     TInkOptions options_;
     const TWarn& warn_;
     std::uint32_t background_;
+    bool keepPixels_;
     std::optional<TPanelFitter> fitter_;
     TPanelPixels region_;
     TFirstPicture first_;
@@ -262,33 +275,59 @@ int OrientationOf(TByteSource& file) {
     return JpegOrientation(file.View(0, static_cast<std::size_t>(std::min(file.Size(), kHead))));
 }
 
-std::vector<TInkGrid> StreamedInkGridsOf(const std::string& path, TPanelSize panel,
-                                         const TInkOptions& options, bool allFrames,
-                                         const TWarn& warn, std::uint64_t maxPixels,
-                                         bool exifOrientation) {
-    const TPictureReader& reader = ReaderOf(path);
+// Streams a picture from its source into the sink.
+void StreamInto(const TPictureReader& reader, TByteSource& source, TPanelSize panel,
+                const TInkOptions& options, bool allFrames, std::uint64_t maxPixels,
+                bool exifOrientation, TPanelSink& sink) {
     TReadRequest request;
     // A bitmap read whole keeps only what the region needs (and a pixel more each way, to tell a
     // cropped picture from one that just fits).
     request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
     request.allFrames = allFrames;
-    TPanelSink sink(panel, options, warn);
     sink.maxPixels = maxPixels;
-    TFileSource file(path);
-    const int orientation = reader.kind == TPictureKind::Jpeg ? OrientationOf(file) : 1;
+    const int orientation = reader.kind == TPictureKind::Jpeg ? OrientationOf(source) : 1;
     int images = 0;
     if (reader.kind == TPictureKind::Metafile) {
         // Drawn only where the sink reads, or for --fit at a few times its size in the panel.
-        StreamMetafile(file, sink, options.fit ? panel.width : 0, options.fit ? panel.height : 0);
+        StreamMetafile(source, sink, options.fit ? panel.width : 0, options.fit ? panel.height : 0);
         images = 1;
     } else if (orientation != 1 && exifOrientation) {
         TOrientedSink oriented(sink, orientation);
-        images = reader.stream(file, request, oriented);
+        images = reader.stream(source, request, oriented);
     } else {
-        images = reader.stream(file, request, sink);
+        images = reader.stream(source, request, sink);
     }
     sink.Warn(allFrames ? 1 : images, exifOrientation ? 1 : orientation);
+}
+
+std::vector<TInkGrid> StreamedInkGridsOf(const std::string& path, TPanelSize panel,
+                                         const TInkOptions& options, bool allFrames,
+                                         const TWarn& warn, std::uint64_t maxPixels,
+                                         bool exifOrientation) {
+    const TPictureReader& reader = ReaderOf(path);
+    TPanelSink sink(panel, options, warn);
+    TFileSource file(path);
+    StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, sink);
     return std::move(sink.grids);
+}
+
+const TPictureReader& ReaderOfKind(TPictureKind kind) {
+    for (const TPictureReader& reader : PictureReaders())
+        if (reader.kind == kind) return reader;
+    throw EInvalidGraphic(TMessage::UnknownExtension, {std::string()}, "no reader of the kind");
+}
+
+// Memory that ran out is said as such, whichever reader found it, never as a bad file.
+template <typename TCall>
+auto OutOfMemoryTold(TCall call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    } catch (const EInvalidGraphic& failure) {
+        if (failure.Reason() == "out of memory") throw EOutOfMemory();
+        throw;
+    }
 }
 
 }  // namespace
@@ -308,4 +347,42 @@ std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize pane
         if (failure.Reason() == "out of memory") throw EOutOfMemory();
         throw;
     }
+}
+
+std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
+                                        const TInkOptions& options, bool allFrames,
+                                        const TWarn& warn, std::uint64_t maxPixels,
+                                        bool exifOrientation) {
+    return OutOfMemoryTold([&] {
+        const TPictureReader& reader = ReaderOf(picturePath);
+        TPanelSink sink(panel, options, warn, true);
+        TFileSource file(picturePath);
+        StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, sink);
+        return std::move(sink.colours);
+    });
+}
+
+std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
+                                 const TInkOptions& options, bool allFrames, const TWarn& warn,
+                                 std::uint64_t maxPixels, bool exifOrientation) {
+    return OutOfMemoryTold([&] {
+        TPanelSink sink(panel, options, warn);
+        TMemorySource source(picture.bytes);
+        StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels,
+                   exifOrientation, sink);
+        return std::move(sink.grids);
+    });
+}
+
+std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
+                                        const TInkOptions& options, bool allFrames,
+                                        const TWarn& warn, std::uint64_t maxPixels,
+                                        bool exifOrientation) {
+    return OutOfMemoryTold([&] {
+        TPanelSink sink(panel, options, warn, true);
+        TMemorySource source(picture.bytes);
+        StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels,
+                   exifOrientation, sink);
+        return std::move(sink.colours);
+    });
 }

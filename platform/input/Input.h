@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/InkGrid.h"
 #include "core/ink/InkOptions.h"
+#include "core/ink/InkRules.h"
 #include "platform/graphics/PictureLimits.h"
+#include "platform/graphics/readers/PictureKinds.h"
 
 // What the user is owed a word about when a picture is converted: where the white rule is likely
 // not what was meant, and where the panel and the picture disagree in size. Each front end says it
@@ -42,3 +45,28 @@ std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize pane
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
                                  std::uint64_t maxPixels = kDefaultMaxPixels,
                                  bool exifOrientation = false);
+
+// The panel-sized colours of a picture (composited onto the background, which also lies beyond
+// its edges), for grey and colour panels: one, or each frame when allFrames. The one warning is
+// for a picture the region crops.
+std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
+                                        const TInkOptions& options, bool allFrames,
+                                        const TWarn& warn,
+                                        std::uint64_t maxPixels = kDefaultMaxPixels,
+                                        bool exifOrientation = false);
+
+// A picture already in memory (read from standard input), of a kind its signature told. It is
+// streamed through the kind's reader, a bitmap too.
+struct TPictureBytes {
+    std::span<const std::uint8_t> bytes;
+    TPictureKind kind;
+};
+std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
+                                 const TInkOptions& options, bool allFrames, const TWarn& warn,
+                                 std::uint64_t maxPixels = kDefaultMaxPixels,
+                                 bool exifOrientation = false);
+std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
+                                        const TInkOptions& options, bool allFrames,
+                                        const TWarn& warn,
+                                        std::uint64_t maxPixels = kDefaultMaxPixels,
+                                        bool exifOrientation = false);

@@ -11,10 +11,11 @@ namespace {
 
 // The arguments in one line, each field that is not its default.
 std::string Summary(const TArguments& a) {
-    static const char* const kModes[] = {"convert", "show", "help", "version"};
+    static const char* const kModes[] = {"convert", "show", "help", "version", "glyphs", "presets"};
     std::string s = kModes[static_cast<int>(a.mode)];
     for (const std::string& operand : a.operands) s += " [" + operand + "]";
     if (a.output) s += " o=" + *a.output;
+    if (a.outputDir) s += " dir=" + *a.outputDir;
     if (a.jobs) s += " j=" + std::to_string(*a.jobs);
     if (a.preview) s += " preview";
     if (a.frames) s += " frames";
@@ -31,6 +32,10 @@ std::string Summary(const TArguments& a) {
     if (p.turn != 180) s += " turn=" + std::to_string(p.turn);
     if (p.mirror) s += " mirror";
     if (p.layout == TLayout::Rows) s += " rows";
+    if (p.pixel != TPixelFormat::Mono) s += " " + std::string(PixelFormatName(p.pixel));
+    if (p.memoryWidth) s += " memory=" + std::to_string(p.memoryWidth);
+    if (p.columnOffset) s += " column=" + std::to_string(p.columnOffset);
+    if (a.preset) s += " preset=" + std::string(a.preset->name);
     s += p.bitOrder == TBitOrder::Lsb ? " lsb" : " msb";
     const TInkOptions& ink = a.ink;
     if (ink.threshold) s += " threshold=" + std::to_string(*ink.threshold);
@@ -62,6 +67,7 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
         {{"--output=x.coe", "a.bmp"}, "convert [a.bmp] o=x.coe lsb"},
         {{"--output=", "a.bmp"}, "convert [a.bmp] o= lsb"},
         {{"--out", "x.coe", "a.bmp"}, "convert [a.bmp] o=x.coe lsb"},
+        {{"--output-", "d", "a.bmp"}, "convert [a.bmp] dir=d lsb"},
         {{"-j3", "a", "-j", "4", "b"}, "convert [a] [b] j=4 lsb"},
         {{"--jobs=16", "a"}, "convert [a] j=16 lsb"},
         // "-" is an operand, "--" ends the options, an option's argument may start with "-".
@@ -78,6 +84,24 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
          "convert [a] size=1x8 turn=0 mirror lsb"},
         {{"--size=1024x1024", "a"}, "convert [a] size=1024x1024 lsb"},
         {{"--layout", "rows", "a"}, "convert [a] rows msb"},
+        {{"--turn", "90", "--size", "32x128", "a"}, "convert [a] size=32x128 turn=90 lsb"},
+        {{"--turn=270", "--mirror", "a"}, "convert [a] turn=270 mirror lsb"},
+        // A preset's packing, and the options given beside it over it (but for the size).
+        {{"--preset", "sh1106", "a"},
+         "convert [a] size=128x64 turn=0 memory=132 column=2 preset=sh1106 lsb"},
+        {{"--preset=ssd1306-128x32", "--turn", "180", "--size", "128x32", "a"},
+         "convert [a] preset=ssd1306-128x32 lsb"},
+        {{"--preset", "adafruit-gfx", "a"}, "convert [a] turn=0 rows preset=adafruit-gfx msb"},
+        {{"--preset", "adafruit-gfx", "--bit-order", "lsb", "--size", "64x16", "a"},
+         "convert [a] size=64x16 turn=0 rows preset=adafruit-gfx lsb"},
+        {{"--preset", "adafruit-gfx", "--layout", "pages", "a"},
+         "convert [a] turn=0 preset=adafruit-gfx lsb"},
+        {{"--preset", "xbm", "--size", "64x16", "a"},
+         "convert [a] size=64x16 turn=0 rows preset=xbm lsb"},
+        {{"--preset", "list", "a"}, "presets lsb"},
+        // A grey or colour pixel lies in rows, the high end of a byte first.
+        {{"--pixel", "grey4", "--size", "256x64", "a"}, "convert [a] size=256x64 rows grey4 msb"},
+        {{"--pixel", "rgb565", "--bit-order", "lsb", "a"}, "convert [a] rows rgb565 lsb"},
         {{"--layout=rows", "--bit-order=lsb", "a"}, "convert [a] rows lsb"},
         {{"--bit-order", "msb", "a"}, "convert [a] msb"},
         {{"--frames", "-o", "all.mem", "a", "b"}, "convert [a] [b] o=all.mem frames lsb"},
@@ -119,7 +143,8 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
         {{"--=x", "a"}, "unrecognized option '--'"},
         {{"--p", "a"},
-         "option '--p' is ambiguous; possibilities: '--preview' '--preview-png' '--panel-colour'"},
+         "option '--p' is ambiguous; possibilities: '--preview' '--preset' '--pixel' '--progmem' "
+         "'--preview-png' '--panel-colour'"},
         {{"-x", "a"}, "invalid option -- 'x'"},
         {{"-O", "a"}, "invalid option -- 'O'"},
         {{"a", "-o"}, "option requires an argument -- 'o'"},
@@ -146,11 +171,45 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--size=128x1032", "a"}, "invalid argument '128x1032" + size},
         {{"--size=128", "a"}, "invalid argument '128" + size},
         {{"--size=x32", "a"}, "invalid argument 'x32" + size},
-        {{"--turn", "90", "a"}, "invalid argument '90' for '--turn': 0 or 180"},
+        {{"--turn", "45", "a"}, "invalid argument '45' for '--turn': 0, 90, 180 or 270"},
+        {{"--turn", "090", "a"}, "invalid argument '090' for '--turn': 0, 90, 180 or 270"},
+        {{"--pixel", "rgb444", "a"},
+         "invalid argument 'rgb444' for '--pixel': mono, grey2, grey4, grey8, rgb332, rgb565 "
+         "or rgb888"},
+        {{"--output-dir", "d", "-o", "x", "a"},
+         "--output-dir is for one file a picture; -o and --frames name one file"},
+        {{"--output-dir", "d", "x/a.png", "a.bmp"},
+         "--output-dir would write two memories named a"},
+        {{"-", "--frames", "-o", "x", "-"},
+         "standard input holds one picture; - is given more than once"},
+        {{"-"}, "a picture from standard input needs -o (-o - for standard output)"},
+        {{"--preset", "xbm", "--bit-order", "msb", "a"},
+         "an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
+         "--bit-order lsb, or --preset xbm"},
+        {{"-o", "x.xbm", "a"},
+         "an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
+         "--bit-order lsb, or --preset xbm"},
+        {{"--delays", "a"}, "--delays goes with --frames: one frame has no time"},
+        {{"--c-type", "int", "a"},
+         "invalid argument 'int' for '--c-type': uint8_t, 'unsigned char' or char"},
+        {{"--c-style", "lvgl", "--pixel", "grey4", "a"},
+         "--c-style lvgl writes 1-bit images, not --pixel grey4"},
+        {{"--c-type", "char", "--pixel", "rgb565", "a"},
+         "--c-type is for arrays of bytes; --pixel rgb565 makes one of uint16_t"},
+        {{"--bytes-per-line", "0", "a"},
+         "invalid argument '0' for '--bytes-per-line': a whole number from 1 to 1024"},
+        {{"--pixel", "rgb565", "--layout", "pages", "a"},
+         "--pixel rgb565 lies in rows; it can't go with --layout pages"},
+        {{"--preset", "sh1106", "--pixel", "grey4", "a"},
+         "--pixel grey4 lies in rows; --preset sh1106 packs pages"},
+        {{"--preset", "ssd1306-128x32", "--size", "128x64", "a"},
+         "--size 128x64 conflicts with --preset ssd1306-128x32, a 128x32 panel"},
+        {{"--preset", "ssd1351", "a"},
+         "invalid argument 'ssd1351' for '--preset': a name that --preset list shows"},
         {{"--layout", "columns", "a"}, "invalid argument 'columns' for '--layout': pages or rows"},
         {{"--bit-order", "big", "a"}, "invalid argument 'big' for '--bit-order': lsb or msb"},
         {{"--format", "elf", "a"},
-         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin or c"},
+         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin, c or xbm"},
         {{"--zoom", "65", "a"}, "invalid argument '65' for '--zoom': a whole number from 1 to 64"},
         {{"--panel-colour", "#12345", "a"},
          "invalid argument '#12345' for '--panel-colour': white, blue, yellow or #rrggbb"},
@@ -172,7 +231,7 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--name=my-logo", "a"}, "invalid argument 'my-logo'" + name},
         {{"--name=", "a"}, "invalid argument ''" + name},
         // An argument is quoted as it came, a "%s" in it too.
-        {{"--turn=%s", "a"}, "invalid argument '%s' for '--turn': 0 or 180"},
+        {{"--turn=%s", "a"}, "invalid argument '%s' for '--turn': 0, 90, 180 or 270"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.words));

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,45 @@ TEST_F(Oled2Coe, PreviewShowsTheTurnedFrame) {
     EXPECT_EQ(run.out, dir_ / "known.coe" + "\n" + kKnownPreview);
 }
 
+// --scan shows the memory as a module with each init sequence shows it: the picture's top-left
+// dot, packed with the window's half turn, is upright (top left) only under the reset state.
+TEST_F(Oled2Coe, ScanShowsTheFrameAsAModuleWithThatInitShowsIt) {
+    const std::string dot = Picture("dot.bmp", BitmapFile(128, 32, [](int x, int y) {
+                                        return x == 0 && y == 0 ? clBlack : clWhite;
+                                    }));
+    const struct {
+        std::vector<std::string> scan;
+        std::size_t line;    // of the 16 preview lines, two pixel rows each
+        std::size_t column;  // in characters
+        const char* cell;
+    } rows[] = {
+        {{}, 15, 127, "\u2584"},
+        {{"--scan", "A1C8"}, 15, 127, "\u2584"},
+        {{"--scan", "a0c0"}, 0, 0, "\u2580"},
+        {{"--scan", "A0C8"}, 15, 0, "\u2584"},
+        {{"--scan", "A1C0"}, 0, 127, "\u2580"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments = {"--preview", "-o", dir_ / "dot.coe"};
+        arguments.insert(arguments.end(), row.scan.begin(), row.scan.end());
+        arguments.push_back(dot);
+        const TRun run = RunProgram(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> lines;
+        std::istringstream out(run.out);
+        for (std::string line; std::getline(out, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 17u);  // the path, then the frame
+        const std::string& line = lines[1 + row.line];
+        // Each cell is one character of three UTF-8 bytes, or a space.
+        std::size_t at = 0;
+        for (std::size_t c = 0; c < row.column; ++c) at += line[at] == ' ' ? 1 : 3;
+        EXPECT_EQ(line.substr(at, 3), row.cell) << ::testing::PrintToString(row.scan);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), ' ') + 0, 16 * 128 - 1)
+            << ::testing::PrintToString(row.scan);
+    }
+    EXPECT_EQ(RunProgram({"--preview", "--scan", "A2C8", dot}).exitCode, 2);
+}
+
 TEST_F(Oled2Coe, ShowReadsCoeFilesBack) {
     const std::string ours = dir_ / "known.coe";
     ASSERT_EQ(RunProgram({Picture("known.bmp", KnownPicture())}).exitCode, 0);
@@ -378,11 +419,15 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
         {{"--size", "1025x8", a},
          "invalid argument '1025x8' for '--size': WxH with W from 1 to 1024 and H a multiple of "
          "8 from 8 to 1024"},
-        {{"--turn", "90", a}, "invalid argument '90' for '--turn': 0 or 180"},
+        {{"--turn", "45", a}, "invalid argument '45' for '--turn': 0, 90, 180 or 270"},
+        {{"--pixel", "rgb565", "--layout", "pages", a},
+         "--pixel rgb565 lies in rows; it can't go with --layout pages"},
+        {{"--preset", "ssd1306-128x64", "--size", "128x32", a},
+         "--size 128x32 conflicts with --preset ssd1306-128x64, a 128x64 panel"},
         {{"--layout", "columns", a}, "invalid argument 'columns' for '--layout': pages or rows"},
         {{"--bit-order", "big", a}, "invalid argument 'big' for '--bit-order': lsb or msb"},
         {{"--format", "elf", a},
-         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin or c"},
+         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin, c or xbm"},
         {{"--zoom", "0", a}, "invalid argument '0' for '--zoom': a whole number from 1 to 64"},
         {{"--panel-colour", "#12345", a},
          "invalid argument '#12345' for '--panel-colour': white, blue, yellow or #rrggbb"},
@@ -401,7 +446,8 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
          "invalid argument 'int' for '--name': a C name: a letter, then letters, digits and "
          "single _ between them; not a keyword"},
         {{"--p", a},
-         "option '--p' is ambiguous; possibilities: '--preview' '--preview-png' '--panel-colour'"},
+         "option '--p' is ambiguous; possibilities: '--preview' '--preset' '--pixel' '--progmem' "
+         "'--preview-png' '--panel-colour'"},
     };
     for (const auto& c : cases) {
         const TRun run = RunProgram(c.arguments);
@@ -477,7 +523,7 @@ std::optional<std::string> WindowsCoe(const fs::path& picture) {
     }
 }
 
-TEST_F(Oled2Coe, DefaultOutputIsTheWindowsForEveryPictureItConverts) {
+TEST_F(Oled2Coe, DefaultOutputIsTheWindowForEveryPictureItConverts) {
     std::vector<fs::path> pictures = {Picture("known.bmp", KnownPicture()),
                                       Picture("small.bmp", BitmapFile(3, 2, [](int x, int y) {
                                                   return x == y ? clBlack : clWhite;

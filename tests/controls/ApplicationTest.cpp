@@ -31,7 +31,7 @@ TEST(Application, QtsOwnTextsAreJapanese) {
 
 // What Qt writes by locale (sizes, dates) follows the window's language too, whatever locale the
 // program was started under.
-TEST(Application, TheDefaultLocaleIsTheWindowsJapanese) {
+TEST(Application, TheDefaultLocaleIsTheWindowJapanese) {
     TestApplication();
     EXPECT_EQ(QLocale().language(), QLocale::Japanese);
     EXPECT_EQ(QLocale().formattedDataSize(484).toStdString(), "484 バイト");

@@ -19,9 +19,13 @@ TInkGrid RandomGrid(int width, int height, unsigned seed) {
 
 // The packing as the user's manual defines it, byte by byte: what lights at panel point (x, y) is
 // the picture's point after the turn, then the left-right mirror.
+// A clockwise quarter turn takes the picture's left column, bottom to top, to the panel's top
+// row; three of them are a quarter turn back.
 bool PanelInk(const TInkGrid& picture, const TPacking& p, int x, int y) {
     if (p.mirror) x = p.width - 1 - x;
+    if (p.turn == 90) return picture.At(y, picture.Height() - 1 - x);
     if (p.turn == 180) return picture.At(p.width - 1 - x, p.height - 1 - y);
+    if (p.turn == 270) return picture.At(picture.Width() - 1 - y, x);
     return picture.At(x, y);
 }
 
@@ -95,17 +99,20 @@ TEST(Packing, EveryPanelAndOrientationPacksByTheDefinitions) {
     } sizes[] = {{128, 32}, {128, 64}, {1, 8}, {13, 16}, {72, 40}, {1024, 8}, {8, 1024}};
     unsigned seed = 1;
     for (const auto& size : sizes) {
-        for (const int turn : {0, 180}) {
+        for (const int turn : {0, 90, 180, 270}) {
             for (const bool mirror : {false, true}) {
                 for (const TLayout layout : {TLayout::Pages, TLayout::Rows}) {
                     for (const TBitOrder order : {TBitOrder::Lsb, TBitOrder::Msb}) {
                         const TPacking packing{size.width, size.height, turn,
                                                mirror,     layout,      order};
-                        const TInkGrid picture = RandomGrid(size.width, size.height, ++seed);
+                        const TPanelSize shape = packing.PictureSize();
+                        const TInkGrid picture = RandomGrid(shape.width, shape.height, ++seed);
                         const std::vector<std::uint8_t> bytes = FrameBytesOf(picture, packing);
                         EXPECT_EQ(bytes.size(), packing.FrameBytes()) << Describe(packing);
                         EXPECT_EQ(bytes, ExpectedBytes(picture, packing)) << Describe(packing);
                         EXPECT_EQ(UnpackedPanel(bytes, packing), PanelGrid(picture, packing))
+                            << Describe(packing);
+                        EXPECT_EQ(PictureGrid(UnpackedPanel(bytes, packing), packing), picture)
                             << Describe(packing);
                     }
                 }
@@ -114,9 +121,60 @@ TEST(Packing, EveryPanelAndOrientationPacksByTheDefinitions) {
     }
 }
 
+TEST(Packing, QuarterTurnsTakeTheCornersClockwise) {
+    // The corners of an 8 x 5 picture (top left, top right, bottom right, bottom left) and where
+    // each lands on the 5 x 8 panel, read off a drawing of the turned card.
+    const TPoint corners[] = {{0, 0}, {7, 0}, {7, 4}, {0, 4}};
+    const struct {
+        int turn;
+        bool mirror;
+        TPoint landing[4];
+    } cases[] = {
+        {90, false, {{4, 0}, {4, 7}, {0, 7}, {0, 0}}},
+        {270, false, {{0, 7}, {0, 0}, {4, 0}, {4, 7}}},
+        {90, true, {{0, 0}, {0, 7}, {4, 7}, {4, 0}}},
+        {270, true, {{4, 7}, {4, 0}, {0, 0}, {0, 7}}},
+    };
+    for (const auto& c : cases) {
+        const TPacking packing{5, 8, c.turn, c.mirror, TLayout::Pages, TBitOrder::Lsb};
+        ASSERT_EQ(packing.PictureSize().width, 8);
+        ASSERT_EQ(packing.PictureSize().height, 5);
+        for (int i = 0; i < 4; ++i) {
+            TInkGrid picture(8, 5);
+            picture.Set(corners[i].x, corners[i].y, true);
+            TInkGrid expected(5, 8);
+            expected.Set(c.landing[i].x, c.landing[i].y, true);
+            EXPECT_EQ(PanelGrid(picture, packing), expected)
+                << c.turn << (c.mirror ? " mirror" : "") << " corner " << i;
+            // In memory: page 0 holds rows 0 to 7, one byte a column.
+            std::vector<std::uint8_t> bytes(5);
+            bytes[static_cast<std::size_t>(c.landing[i].x)] =
+                static_cast<std::uint8_t>(1u << c.landing[i].y);
+            EXPECT_EQ(FrameBytesOf(picture, packing), bytes);
+        }
+    }
+}
+
+TEST(Packing, AWiderMemoryKeepsThePanelAtItsColumnOffset) {
+    // A 132-column controller memory behind a 128-column glass, two blank columns each side.
+    TPacking packing{128, 8, 0, false, TLayout::Pages, TBitOrder::Lsb};
+    packing.memoryWidth = 132;
+    packing.columnOffset = 2;
+    TInkGrid picture(128, 8);
+    picture.Set(0, 0, true);
+    picture.Set(127, 7, true);
+    std::vector<std::uint8_t> expected(132);
+    expected[2] = 0x01;
+    expected[129] = 0x80;
+    EXPECT_EQ(packing.FrameBytes(), 132u);
+    EXPECT_EQ(FrameBytesOf(picture, packing), expected);
+    EXPECT_EQ(UnpackedPanel(expected, packing), picture);
+    EXPECT_FALSE(packing.IsTheWindow());
+}
+
 TEST(Packing, TheGeneralPackerAgreesWithTheWindowsConversion) {
     const TPacking window;
-    ASSERT_TRUE(window.IsTheWindows());
+    ASSERT_TRUE(window.IsTheWindow());
     for (unsigned seed = 0; seed < 20; ++seed) {
         const TInkGrid picture = RandomGrid(128, 32, seed);
         const TBandBytes windows = ConvertedFrame([&](int x, int y) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "tests/cli/ProgramRunner.h"
 #include "tests/fixtures/BitmapBuilder.h"
 #include "tests/fixtures/TestSupport.h"
@@ -43,6 +46,16 @@ TEST(Library, WritesTheBytesOled2CoeWritesForTheSameSettings) {
          {128},
          {"--size", "96x16", "--layout", "rows", "--threshold", "128"},
          "c.h"},
+        {"a quarter turn: a 128 x 40 picture on a 40 x 128 panel",
+         {40, 128, 90},
+         {},
+         {"--size", "40x128", "--turn", "90"},
+         "e.coe"},
+        {"a controller's 132 columns behind a 128-column glass",
+         {128, 64, 0, false, oledcoe::Layout::Pages, oledcoe::BitOrder::Lsb, 132, 2},
+         {},
+         {"--preset", "sh1106"},
+         "f.bin"},
         {"fit with Floyd-Steinberg, MIF",
          {},
          {128, false, oledcoe::Dither::FloydSteinberg, false, 0, 0, true},
@@ -65,14 +78,51 @@ TEST(Library, WritesTheBytesOled2CoeWritesForTheSameSettings) {
     }
 }
 
+TEST(Library, GreyAndColourPanelsWriteWhatTheProgramWrites) {
+    TTempDir dir;
+    const std::string picture = dir / "drawing.bmp";
+    WriteBytes(picture, Drawing());
+    for (const auto& [pixel, word] : {std::pair{oledcoe::PixelFormat::Rgb565, "rgb565"},
+                                      std::pair{oledcoe::PixelFormat::Grey4, "grey4"}}) {
+        SCOPED_TRACE(word);
+        oledcoe::Panel panel{40, 16, 90, false, oledcoe::Layout::Rows, oledcoe::BitOrder::Msb};
+        panel.pixel = pixel;
+        const auto frames = oledcoe::ReadPictureValues(picture, panel);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames.front().width, 16);
+        const auto bytes = oledcoe::PackValues(frames.front(), panel);
+        EXPECT_EQ(oledcoe::UnpackValues(bytes, panel).values, frames.front().values);
+        std::filesystem::create_directories(dir / "library");
+        const std::string ours = dir / "library/values.mif";
+        oledcoe::WriteMemoryFile(ours, bytes, panel);
+        const std::string theirs = dir / "values.mif";
+        ASSERT_EQ(RunProgram({"--pixel", word, "--size", "40x16", "--turn", "90", "--quiet", "-o",
+                              theirs, picture})
+                      .exitCode,
+                  0);
+        EXPECT_TRUE(ReadText(ours) == ReadText(theirs));
+        EXPECT_EQ(oledcoe::ReadMemoryFile(ours, panel), bytes);
+    }
+    // The presets, as the program knows them.
+    const auto presets = oledcoe::Presets();
+    const auto sh1106 = std::find_if(presets.begin(), presets.end(),
+                                     [](const oledcoe::Preset& p) { return p.name == "sh1106"; });
+    ASSERT_NE(sh1106, presets.end());
+    EXPECT_EQ(sh1106->panel.memoryWidth, 132);
+    EXPECT_EQ(sh1106->panel.FrameBytes(), 1056u);
+    EXPECT_TRUE(sh1106->fixedSize);
+}
+
 TEST(Library, PackAndUnpackAreInversesForEveryOrientation) {
-    oledcoe::InkGrid grid{16, 8, std::vector<std::uint8_t>(16 * 8)};
-    for (int i = 0; i < 16 * 8; i += 3) grid.ink[static_cast<std::size_t>(i)] = 1;
-    for (int turn : {0, 180})
+    for (int turn : {0, 90, 180, 270})
         for (bool mirror : {false, true})
             for (auto layout : {oledcoe::Layout::Pages, oledcoe::Layout::Rows})
                 for (auto order : {oledcoe::BitOrder::Lsb, oledcoe::BitOrder::Msb}) {
                     const oledcoe::Panel panel{16, 8, turn, mirror, layout, order};
+                    const bool quarter = turn % 180 != 0;
+                    oledcoe::InkGrid grid{quarter ? 8 : 16, quarter ? 16 : 8,
+                                          std::vector<std::uint8_t>(16 * 8)};
+                    for (int i = 0; i < 16 * 8; i += 3) grid.ink[static_cast<std::size_t>(i)] = 1;
                     const auto bytes = oledcoe::Pack(grid, panel);
                     EXPECT_EQ(bytes.size(), panel.FrameBytes());
                     EXPECT_EQ(oledcoe::Unpack(bytes, panel).ink, grid.ink)

@@ -81,12 +81,14 @@ bool Fits(std::uint64_t width, std::uint64_t height, std::size_t fileSize) {
 struct TFrameControl {
     int transparentIndex = -1;
     int disposal = 0;
+    int delay = 0;  // hundredths of a second
 };
 
 TFrameControl ControlOf(const GifByteType* block) {
     TFrameControl control;
     if (block[0] < 4) return control;
     control.disposal = (block[1] >> 2) & 7;
+    control.delay = block[2] | block[3] << 8;
     if (block[1] & 1) control.transparentIndex = block[4];
     return control;
 }
@@ -282,6 +284,7 @@ int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allF
                 SkipImage(file);
                 continue;
             }
+            sink.delay = control.delay;
             const TImageWindow window = sink.Open(screenWidth, screenHeight);
             if (!allFrames) {
                 StreamAlone(file, control, bytes.size(), window, sink);

@@ -1,0 +1,205 @@
+#include "core/PixelFormat.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct TFormatRow {
+    TPixelFormat format;
+    std::string_view name;
+    int bits;
+};
+
+constexpr TFormatRow kFormats[] = {
+    {TPixelFormat::Mono, "mono", 1},      {TPixelFormat::Grey2, "grey2", 2},
+    {TPixelFormat::Grey4, "grey4", 4},    {TPixelFormat::Grey8, "grey8", 8},
+    {TPixelFormat::Rgb332, "rgb332", 8},  {TPixelFormat::Rgb565, "rgb565", 16},
+    {TPixelFormat::Rgb888, "rgb888", 24},
+};
+
+const TFormatRow& RowOf(TPixelFormat format) { return kFormats[static_cast<int>(format)]; }
+
+constexpr std::uint32_t Red(std::uint32_t rgb) { return (rgb >> 16) & 0xFF; }
+constexpr std::uint32_t Green(std::uint32_t rgb) { return (rgb >> 8) & 0xFF; }
+constexpr std::uint32_t Blue(std::uint32_t rgb) { return rgb & 0xFF; }
+
+// A channel of `bits` levels back to 0..255: level * 255 / (2^bits - 1), rounded.
+std::uint32_t Spread(std::uint32_t level, int bits) {
+    const std::uint32_t top = (1u << bits) - 1;
+    return (level * 255 + top / 2) / top;
+}
+
+// The channels a format quantises: their bits, and where each sits in the packed value. Grey is one
+// channel of the brightness.
+struct TChannels {
+    int count;
+    std::array<int, 3> bits;
+    std::array<int, 3> shifts;
+};
+
+TChannels ChannelsOf(TPixelFormat format) {
+    switch (format) {
+        case TPixelFormat::Rgb332:
+            return {3, {3, 3, 2}, {5, 2, 0}};
+        case TPixelFormat::Rgb565:
+            return {3, {5, 6, 5}, {11, 5, 0}};
+        case TPixelFormat::Rgb888:
+            return {3, {8, 8, 8}, {16, 8, 0}};
+        default:
+            return {1, {BitsPerPixel(format), 0, 0}, {0, 0, 0}};
+    }
+}
+
+int Brightness(std::uint32_t rgb) {
+    return static_cast<int>((299 * Red(rgb) + 587 * Green(rgb) + 114 * Blue(rgb) + 500) / 1000);
+}
+
+// The 8 x 8 Bayer screen, 0 to 63.
+constexpr int kBayer[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// The nearest of a channel's levels to a value in 0..255 sixteenths-free: value * top / 255.
+std::uint32_t NearestLevel(int value, int bits) {
+    const int top = (1 << bits) - 1;
+    const int clamped = std::clamp(value, 0, 255);
+    return static_cast<std::uint32_t>((clamped * top + 127) / 255);
+}
+
+// One channel of the panel through error diffusion or the screen, into `values` at its shift.
+void DitheredChannel(int width, int height, std::vector<int> levels, int bits, int shift,
+                     TDither dither, std::vector<std::uint32_t>& values) {
+    const auto w = static_cast<std::size_t>(width);
+    const auto at = [w](int x, int y) {
+        return static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
+    };
+    // Errors are kept in sixteenths (Floyd-Steinberg) or eighths (Atkinson) of a level step
+    // to stay in integers.
+    std::vector<int> error(levels.size(), 0);
+    const int step = 255 / ((1 << bits) - 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int value = levels[at(x, y)];
+            if (dither == TDither::Ordered) {
+                value += (2 * kBayer[y % 8][x % 8] + 1 - 64) * step / 128;
+            } else {
+                value += error[at(x, y)] / 16;
+            }
+            const std::uint32_t level = NearestLevel(value, bits);
+            values[at(x, y)] |= level << shift;
+            if (dither == TDither::Ordered) continue;
+            const int wrong = 16 * (value - static_cast<int>(Spread(level, bits)));
+            const auto spread = [&](int dx, int dy, int share, int of) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || nx >= width || ny >= height) return;
+                error[at(nx, ny)] += wrong * share / of;
+            };
+            if (dither == TDither::FloydSteinberg) {
+                spread(1, 0, 7, 16), spread(-1, 1, 3, 16), spread(0, 1, 5, 16), spread(1, 1, 1, 16);
+            } else {
+                for (const auto& [dx, dy] :
+                     {std::pair{1, 0}, {2, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 2}})
+                    spread(dx, dy, 1, 8);
+            }
+        }
+}
+
+}  // namespace
+
+TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb,
+                       TPixelFormat format, TDither dither, bool invert) {
+    TPixelGrid grid{width, height, std::vector<std::uint32_t>(rgb.size())};
+    const auto colourAt = [&](std::size_t i) { return invert ? ~rgb[i] & 0x00FFFFFF : rgb[i]; };
+    if (dither == TDither::None) {
+        // One loop a format, so that the formula is not chosen again for every pixel.
+        const auto each = [&](auto valueOf) {
+            for (std::size_t i = 0; i < rgb.size(); ++i) grid.values[i] = valueOf(colourAt(i));
+        };
+        switch (format) {
+            case TPixelFormat::Rgb565:
+                each([](std::uint32_t c) {
+                    return (c >> 19 & 0x1F) << 11 | (c >> 10 & 0x3F) << 5 | (c >> 3 & 0x1F);
+                });
+                break;
+            case TPixelFormat::Rgb888:
+                each([](std::uint32_t c) { return c & 0x00FFFFFF; });
+                break;
+            default:
+                each([format](std::uint32_t c) { return PixelValueOf(c, format); });
+        }
+        return grid;
+    }
+    const TChannels channels = ChannelsOf(format);
+    for (int c = 0; c < channels.count; ++c) {
+        std::vector<int> levels(rgb.size());
+        for (std::size_t i = 0; i < rgb.size(); ++i) {
+            const std::uint32_t colour = colourAt(i);
+            levels[i] = channels.count == 1 ? Brightness(colour)
+                                            : static_cast<int>(colour >> (16 - 8 * c) & 0xFF);
+        }
+        DitheredChannel(width, height, std::move(levels),
+                        channels.bits[static_cast<std::size_t>(c)],
+                        channels.shifts[static_cast<std::size_t>(c)], dither, grid.values);
+    }
+    return grid;
+}
+
+std::string_view PixelFormatName(TPixelFormat format) { return RowOf(format).name; }
+
+std::optional<TPixelFormat> PixelFormatNamed(std::string_view name) {
+    for (const TFormatRow& row : kFormats)
+        if (row.name == name) return row.format;
+    return std::nullopt;
+}
+
+int BitsPerPixel(TPixelFormat format) { return RowOf(format).bits; }
+
+int WordBits(TPixelFormat format) {
+    const int bits = BitsPerPixel(format);
+    return bits > 8 ? bits : 8;
+}
+
+std::uint32_t PixelValueOf(std::uint32_t rgb, TPixelFormat format) {
+    const std::uint32_t grey = (299 * Red(rgb) + 587 * Green(rgb) + 114 * Blue(rgb) + 500) / 1000;
+    switch (format) {
+        case TPixelFormat::Mono:
+            return grey >> 7;
+        case TPixelFormat::Grey2:
+            return grey >> 6;
+        case TPixelFormat::Grey4:
+            return grey >> 4;
+        case TPixelFormat::Grey8:
+            return grey;
+        case TPixelFormat::Rgb332:
+            return Red(rgb) >> 5 << 5 | Green(rgb) >> 5 << 2 | Blue(rgb) >> 6;
+        case TPixelFormat::Rgb565:
+            return Red(rgb) >> 3 << 11 | Green(rgb) >> 2 << 5 | Blue(rgb) >> 3;
+        case TPixelFormat::Rgb888:
+            return rgb & 0x00FFFFFF;
+    }
+    return 0;
+}
+
+std::uint32_t ColourOfValue(std::uint32_t value, TPixelFormat format) {
+    const auto grey = [](std::uint32_t level) { return level << 16 | level << 8 | level; };
+    switch (format) {
+        case TPixelFormat::Mono:
+        case TPixelFormat::Grey2:
+        case TPixelFormat::Grey4:
+        case TPixelFormat::Grey8:
+            return grey(Spread(value, BitsPerPixel(format)));
+        case TPixelFormat::Rgb332:
+            return Spread(value >> 5 & 7, 3) << 16 | Spread(value >> 2 & 7, 3) << 8 |
+                   Spread(value & 3, 2);
+        case TPixelFormat::Rgb565:
+            return Spread(value >> 11 & 31, 5) << 16 | Spread(value >> 5 & 63, 6) << 8 |
+                   Spread(value & 31, 5);
+        case TPixelFormat::Rgb888:
+            return value & 0x00FFFFFF;
+    }
+    return 0;
+}
