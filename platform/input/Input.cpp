@@ -314,7 +314,7 @@ std::vector<TInkGrid> StreamedInkGridsOf(const std::string& path, TPanelSize pan
 const TPictureReader& ReaderOfKind(TPictureKind kind) {
     for (const TPictureReader& reader : PictureReaders())
         if (reader.kind == kind) return reader;
-    throw EInvalidGraphic(TMessage::UnknownExtension, {std::string()}, "no reader of the kind");
+    throw EInvalidGraphic(TMessage::UnknownExtension, {std::string()}, N_("no reader of the kind"));
 }
 
 // Memory that ran out is said as such, whichever reader found it, never as a bad file.

@@ -56,6 +56,8 @@ const char* const kNames[] = {"oled2coe",
                               "centre",
                               "right",
                               "WxH",
+                              "xbm",
+                              "XBM",
                               "memory_initialization_radix",
                               "memory_initialization_vector"};
 
@@ -174,7 +176,7 @@ TEST_F(Oled2CoeJapanese, MadeUpFailuresAreReportedInJapanese) {
         {"cut.bmp"},
         {"--threshold", "300", "ok.bmp"},
         {"--size", "5x5", "ok.bmp"},
-        {"--turn", "90", "ok.bmp"},
+        {"--turn", "45", "ok.bmp"},
         {"--layout", "diagonal", "ok.bmp"},
         {"--bit-order", "middle", "ok.bmp"},
         {"--format", "tiff", "ok.bmp"},
