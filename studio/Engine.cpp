@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -300,6 +301,9 @@ std::string MessageOf(const std::exception& error, bool japanese) {
     std::string shown = japanese ? JapaneseText(*known) : std::string(known->what());
     if (const auto* format = dynamic_cast<const ECoeFormatError*>(&error))
         shown = (japanese ? "行 " : "line ") + std::to_string(format->Line()) + ": " + shown;
-    if (!known->Reason().empty()) shown += " (" + known->Reason() + ")";
+    // A system error's reason is in the locale's words, as the system gives them.
+    const int systemError = SystemErrorOf(known->Reason());
+    const std::string reason = systemError ? std::strerror(systemError) : known->Reason();
+    if (!reason.empty()) shown += " (" + reason + ")";
     return shown;
 }
