@@ -124,8 +124,11 @@ std::optional<TPanelInit> PanelInitNamed(std::string_view name) {
 }
 
 TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init) {
-    const bool flipColumns = init == TPanelInit::A0C0 || init == TPanelInit::A0C8;
-    const bool flipRows = init == TPanelInit::A0C0 || init == TPanelInit::A1C0;
+    return ShownWithFlips(memoryOrder, init == TPanelInit::A0C0 || init == TPanelInit::A0C8,
+                          init == TPanelInit::A0C0 || init == TPanelInit::A1C0);
+}
+
+TInkGrid ShownWithFlips(const TInkGrid& memoryOrder, bool flipColumns, bool flipRows) {
     const int width = memoryOrder.Width(), height = memoryOrder.Height();
     TInkGrid shown(width, height);
     for (int y = 0; y < height; ++y)

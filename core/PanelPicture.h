@@ -62,3 +62,5 @@ std::optional<TPanelInit> PanelInitNamed(std::string_view name);
 // The frame in memory order (column 0 of the first band at the top left) as a module with the
 // init shows it: A0 flips the columns, C0 the rows.
 TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init);
+// The same by the flips themselves.
+TInkGrid ShownWithFlips(const TInkGrid& memoryOrder, bool flipColumns, bool flipRows);

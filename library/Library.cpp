@@ -36,6 +36,20 @@ TPacking PackingOf(const Panel& panel) {
     return packing;
 }
 
+Panel PanelOf(const TPacking& packing) {
+    Panel panel;
+    panel.width = packing.width;
+    panel.height = packing.height;
+    panel.turn = packing.turn;
+    panel.mirror = packing.mirror;
+    panel.layout = packing.layout == TLayout::Pages ? Layout::Pages : Layout::Rows;
+    panel.bitOrder = packing.bitOrder == TBitOrder::Lsb ? BitOrder::Lsb : BitOrder::Msb;
+    panel.memoryWidth = packing.memoryWidth;
+    panel.columnOffset = packing.columnOffset;
+    panel.pixel = static_cast<PixelFormat>(static_cast<int>(packing.pixel));
+    return panel;
+}
+
 TInkOptions InkOptionsOf(const InkOptions& ink) {
     TInkOptions options;
     options.threshold = ink.threshold;
@@ -261,20 +275,9 @@ std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, const Panel& p
 std::vector<Preset> Presets() {
     std::vector<Preset> presets;
     for (const TPreset& preset : ::Presets()) {
-        const TPacking packing = PackingOfPreset(preset);
-        Panel panel;
-        panel.width = packing.width;
-        panel.height = packing.height;
-        panel.turn = packing.turn;
-        panel.mirror = packing.mirror;
-        panel.layout = packing.layout == TLayout::Pages ? Layout::Pages : Layout::Rows;
-        panel.bitOrder = packing.bitOrder == TBitOrder::Lsb ? BitOrder::Lsb : BitOrder::Msb;
-        panel.memoryWidth = packing.memoryWidth;
-        panel.columnOffset = packing.columnOffset;
-        panel.pixel = static_cast<PixelFormat>(static_cast<int>(packing.pixel));
-        presets.push_back({std::string(preset.name), panel, preset.size.has_value(),
-                           std::string(preset.format), std::string(preset.cStyle),
-                           std::string(preset.setUp)});
+        presets.push_back({std::string(preset.name), PanelOf(PackingOfPreset(preset)),
+                           preset.size.has_value(), std::string(preset.format),
+                           std::string(preset.cStyle), std::string(preset.setUp)});
     }
     return presets;
 }

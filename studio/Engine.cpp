@@ -242,13 +242,7 @@ TBitPlace BitPlaceOf(const TPacking& packing, int x, int y) {
 }
 
 TInkGrid ShownByModule(const TInkGrid& panel, bool flipColumns, bool flipRows) {
-    TInkGrid shown(panel.Width(), panel.Height());
-    for (int y = 0; y < panel.Height(); ++y)
-        for (int x = 0; x < panel.Width(); ++x)
-            shown.Set(x, y,
-                      panel.At(flipColumns ? panel.Width() - 1 - x : x,
-                               flipRows ? panel.Height() - 1 - y : y));
-    return shown;
+    return ShownWithFlips(panel, flipColumns, flipRows);
 }
 
 std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,

@@ -11,6 +11,7 @@
 #include "core/Exception.h"
 #include "platform/graphics/DecodedImage.h"
 #include "platform/graphics/PictureLimits.h"
+#include "platform/graphics/readers/AnimationScreen.h"
 #include "platform/graphics/readers/Readers.h"
 
 namespace {
@@ -144,19 +145,14 @@ std::uint32_t Over(std::uint32_t source, std::uint32_t destination) {
 }
 
 // The part of the picture the sink reads, with the frames laid on it.
-class TApngCanvas {
+class TApngCanvas : public TAnimationScreen {
 public:
-    explicit TApngCanvas(const TImageWindow& window)
-        : window_(window),
-          width_(std::max(window.right - window.left, 0)),
-          pixels_(static_cast<std::size_t>(width_) *
-                  static_cast<std::size_t>(std::max(window.bottom - window.top, 0))) {}
+    using TAnimationScreen::TAnimationScreen;
 
     void Draw(const TAnimation& animation, const TFrame& frame, std::uint64_t maxPixels) {
         // The first frame has nothing before it but the transparent ground.
         dispose_ = frame.dispose == 2 && !last_ ? 1 : frame.dispose;
-        // Only a frame undone to what was before it needs a copy of that.
-        if (dispose_ == 2) before_ = pixels_;
+        if (dispose_ == 2) Remember();
         class TFrameSink : public TImageSink {
         public:
             TFrameSink(TApngCanvas& canvas, const TFrame& frame) : canvas_(canvas), frame_(frame) {}
@@ -200,38 +196,14 @@ public:
     void Dispose() {
         if (!last_) return;
         if (dispose_ == 2) {
-            pixels_.swap(before_);
+            Restore();
         } else if (dispose_ == 1) {
-            const std::int64_t x0 = std::max<std::int64_t>(last_->left, window_.left),
-                               x1 = std::min<std::int64_t>(std::int64_t{last_->left} + last_->width,
-                                                           window_.right);
-            for (std::int64_t y = std::max<std::int64_t>(last_->top, window_.top);
-                 y < std::min<std::int64_t>(std::int64_t{last_->top} + last_->height,
-                                            window_.bottom) &&
-                 x0 < x1;
-                 ++y)
-                std::fill(Row(static_cast<int>(y)) + (x0 - window_.left),
-                          Row(static_cast<int>(y)) + (x1 - window_.left), 0u);
+            Clear(last_->left, last_->top, last_->width, last_->height);
         }
         dispose_ = 0;
     }
 
-    void Show(TImageSink& sink) {
-        if (width_ > 0)
-            for (int y = window_.top; y < window_.bottom; ++y)
-                sink.Pixels(y, window_.left, 1, width_, Row(y));
-        sink.End();
-    }
-
 private:
-    std::uint32_t* Row(int y) {
-        return pixels_.data() +
-               static_cast<std::size_t>(y - window_.top) * static_cast<std::size_t>(width_);
-    }
-
-    TImageWindow window_;
-    int width_;
-    std::vector<std::uint32_t> pixels_, before_;
     const TFrame* last_ = nullptr;  // the frame laid on last
     int dispose_ = 0;               // how it is undone
 };

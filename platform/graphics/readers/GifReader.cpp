@@ -10,6 +10,7 @@
 
 #include "core/Exception.h"
 #include "platform/graphics/PictureLimits.h"
+#include "platform/graphics/readers/AnimationScreen.h"
 #include "platform/graphics/readers/Readers.h"
 
 namespace {
@@ -130,13 +131,9 @@ void CheckedPalette(TGifFile& file, const TFrameControl& control, std::size_t fi
 
 // The part of the logical screen the sink reads, with the images drawn onto it one over the
 // other: a panel-sized window when a region is read, the whole screen only when all of it is.
-class TGifCanvas {
+class TGifCanvas : public TAnimationScreen {
 public:
-    explicit TGifCanvas(const TImageWindow& window)
-        : window_(window),
-          width_(std::max(window.right - window.left, 0)),
-          pixels_(static_cast<std::size_t>(width_) *
-                  static_cast<std::size_t>(std::max(window.bottom - window.top, 0))) {}
+    using TAnimationScreen::TAnimationScreen;
 
     // Reads the image whose descriptor giflib has just read and draws it.
     void Draw(TGifFile& file, const TFrameControl& control, std::size_t fileSize,
@@ -145,8 +142,7 @@ public:
         std::uint32_t palette[256];
         CheckedPalette(file, control, fileSize, maxPixels, palette);
 
-        // Only a frame that is undone to what was before it needs a copy of that.
-        if (control.disposal == 3) before_ = pixels_;
+        if (control.disposal == 3) Remember();
         left_ = desc.Left, top_ = desc.Top, frameWidth_ = desc.Width, frameHeight_ = desc.Height;
         // The frame's columns inside the window.
         const int first = std::clamp(window_.left - desc.Left, 0, desc.Width);
@@ -173,34 +169,14 @@ public:
     // Undoes the last image as its disposal method asks, before the next is drawn.
     void Dispose() {
         if (disposal_ == 3) {
-            pixels_.swap(before_);
+            Restore();
         } else if (disposal_ == 2) {
-            const int x0 = std::max(left_, window_.left),
-                      x1 = std::min(left_ + frameWidth_, window_.right);
-            for (int y = std::max(top_, window_.top);
-                 y < std::min(top_ + frameHeight_, window_.bottom) && x0 < x1; ++y)
-                std::fill(Row(y) + (x0 - window_.left), Row(y) + (x1 - window_.left), 0u);
+            Clear(left_, top_, frameWidth_, frameHeight_);
         }
         disposal_ = 0;
     }
 
-    // The window as it shows now, into the sink.
-    void Show(TImageSink& sink) {
-        if (width_ > 0)
-            for (int y = window_.top; y < window_.bottom; ++y)
-                sink.Pixels(y, window_.left, 1, width_, Row(y));
-        sink.End();
-    }
-
 private:
-    std::uint32_t* Row(int y) {
-        return pixels_.data() +
-               static_cast<std::size_t>(y - window_.top) * static_cast<std::size_t>(width_);
-    }
-
-    TImageWindow window_;
-    int width_;
-    std::vector<std::uint32_t> pixels_, before_;
     int left_ = 0, top_ = 0, frameWidth_ = 0, frameHeight_ = 0, disposal_ = 0;
 };
 
