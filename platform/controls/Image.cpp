@@ -9,7 +9,7 @@
 
 #include "core/Exception.h"
 #include "platform/controls/DisplayText.h"
-#include "platform/controls/MetafilePaintCost.h"
+#include "platform/graphics/metafile/MetafilePaintCost.h"
 #include "platform/controls/MetafilePainter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/controls/Form.h"
 #include "platform/controls/Image.h"
-#include "platform/controls/MetafilePaintCost.h"
+#include "platform/graphics/metafile/MetafilePaintCost.h"
 #include "platform/graphics/MetafileRaster.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/MetafileBuilder.h"
