@@ -10,9 +10,9 @@
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
-#include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
 #include "platform/controls/WindowTexts.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/fonts/Codes.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/readers/PictureKinds.h"
