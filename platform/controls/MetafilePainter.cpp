@@ -313,19 +313,20 @@ bool DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFon
                      double budget) {
     const TPixelBox view = ViewOf(painter);
     TPainterState state(painter);
-    return ForEachShownItem(list, view, budget, [&](const TMetaItem& item, const TPixelBox& itemView) {
-        // Every item sets the pen and brush it uses; only clipping and the text's turn outlast it.
-        const bool keepsState = item.clipped || item.shape == TMetaShape::Text;
-        if (keepsState) painter.save();
-        if (item.clipped) {
-            painter.setClipRect(BoxOf(item.clipBox[0], item.clipBox[1]), Qt::IntersectClip);
-        }
-        DrawItem(state, item, baseFont, itemView);
-        if (keepsState) {
-            painter.restore();
-            state.Forget();
-        }
-    });
+    return ForEachShownItem(
+        list, view, budget, [&](const TMetaItem& item, const TPixelBox& itemView) {
+            // Every item sets its pen and brush; only clipping and the text's turn outlast it.
+            const bool keepsState = item.clipped || item.shape == TMetaShape::Text;
+            if (keepsState) painter.save();
+            if (item.clipped) {
+                painter.setClipRect(BoxOf(item.clipBox[0], item.clipBox[1]), Qt::IntersectClip);
+            }
+            DrawItem(state, item, baseFont, itemView);
+            if (keepsState) {
+                painter.restore();
+                state.Forget();
+            }
+        });
 }
 
 QImage MetafileImage(const TMetaDisplayList& list, QSize shown, const QFont& baseFont,

@@ -93,7 +93,8 @@ public:
     void prepare() {}
     void generate(agg::rgba8* span, int x, int y, unsigned length) const {
         for (unsigned i = 0; i < length; ++i)
-            span[i] = HatchInk(hatch_, x + static_cast<int>(i), y) ? colour_ : agg::rgba8(0, 0, 0, 0);
+            span[i] =
+                HatchInk(hatch_, x + static_cast<int>(i), y) ? colour_ : agg::rgba8(0, 0, 0, 0);
     }
 
 private:
@@ -147,9 +148,9 @@ std::string EscapedFace(const std::string& face) {
 }
 
 const char* WeightName(int weight) {
-    static constexpr const char* kNames[] = {"thin",     "extralight", "light",
-                                             "regular",  "medium",     "demibold",
-                                             "bold",     "extrabold",  "black"};
+    static constexpr const char* kNames[] = {"thin",    "extralight", "light",
+                                             "regular", "medium",     "demibold",
+                                             "bold",    "extrabold",  "black"};
     return kNames[std::clamp((weight + 50) / 100, 1, 9) - 1];
 }
 
@@ -349,7 +350,8 @@ private:
             rasteriser_.add_path(stroke);
         } else {
             agg::conv_dash<agg::path_storage> dashed(path);
-            for (std::size_t i = 0; i + 1 < dashes.size(); i += 2) dashed.add_dash(dashes[i], dashes[i + 1]);
+            for (std::size_t i = 0; i + 1 < dashes.size(); i += 2)
+                dashed.add_dash(dashes[i], dashes[i + 1]);
             dashed.dash_start(startsAt * scale);
             agg::conv_stroke<agg::conv_dash<agg::path_storage>> stroke(dashed);
             configure(stroke);
@@ -358,13 +360,13 @@ private:
         agg::render_scanlines_aa_solid(rasteriser_, scanline_, base_, ColourOf(pen.colour));
     }
 
-    // A one-pixel pen steps from pixel to pixel, each pixel right of and below the line through
-    // its corner, its last point drawn; a dash ends before its last pixel.
+    // A one-pixel pen steps from pixel to pixel through the pixels nearest its points, its last
+    // point drawn; a dash ends before its last pixel.
     void StrokeThin(agg::path_storage& path, const TMetaPen& pen, const std::vector<double>& dashes,
                     double startsAt) {
         lines_.line_color(ColourOf(pen.colour));
         const auto sub = [](double v) {
-            return static_cast<int>(std::floor(std::clamp(v, -1e6, 1e6) * 256));
+            return static_cast<int>(std::floor((std::clamp(v, -1e6, 1e6) + 0.5) * 256));
         };
         const auto draw = [&](auto& vertices, bool lastPixels) {
             vertices.rewind(0);
@@ -373,7 +375,8 @@ private:
             for (unsigned command = vertices.vertex(&x, &y); !agg::is_stop(command);
                  command = vertices.vertex(&x, &y)) {
                 if (agg::is_move_to(command)) {
-                    if (any && lastPixels) lines_.line(sub(lastX), sub(lastY), sub(lastX), sub(lastY), true);
+                    if (any && lastPixels)
+                        lines_.line(sub(lastX), sub(lastY), sub(lastX), sub(lastY), true);
                     startX = lastX = x;
                     startY = lastY = y;
                     open = true;
@@ -390,11 +393,13 @@ private:
                     any = true;
                 }
             }
-            if (any && lastPixels) lines_.line(sub(lastX), sub(lastY), sub(lastX), sub(lastY), true);
+            if (any && lastPixels)
+                lines_.line(sub(lastX), sub(lastY), sub(lastX), sub(lastY), true);
         };
         if (dashes.empty()) return draw(path, true);
         agg::conv_dash<agg::path_storage> dashed(path);
-        for (std::size_t i = 0; i + 1 < dashes.size(); i += 2) dashed.add_dash(dashes[i], dashes[i + 1]);
+        for (std::size_t i = 0; i + 1 < dashes.size(); i += 2)
+            dashed.add_dash(dashes[i], dashes[i + 1]);
         dashed.dash_start(startsAt);
         draw(dashed, false);
     }
@@ -410,7 +415,8 @@ private:
 
     void StrokeCut(const TMetaItem& item, const TOutlines& outlines, const TPixelBox& cut) {
         for (const TCurveOutline& outline : outlines.contours) {
-            for (const TLineRun& run : CutLine(outline.points, outlines.closed, cut, outline.along)) {
+            for (const TLineRun& run :
+                 CutLine(outline.points, outlines.closed, cut, outline.along)) {
                 agg::path_storage path;
                 AddContour(path, run.points);
                 Stroke(path, item.pen, run.startsAt);
@@ -456,21 +462,22 @@ private:
         const int y0 = std::max(first(top, view_.height), base_.ymin());
         const int y1 = std::min(first(bottom, view_.height) - 1, base_.ymax());
         for (int y = y0; y <= y1; ++y) {
-            const int sy = std::clamp(
-                static_cast<int>((y + 0.5 - top) * image.height / (bottom - top)), 0,
-                image.height - 1);
+            const int sy =
+                std::clamp(static_cast<int>((y + 0.5 - top) * image.height / (bottom - top)), 0,
+                           image.height - 1);
             for (int x = x0; x <= x1; ++x) {
-                const int sx = std::clamp(
-                    static_cast<int>((x + 0.5 - left) * image.width / (right - left)), 0,
-                    image.width - 1);
-                const std::uint32_t p = image.pixels[static_cast<std::size_t>(sy) * image.width + sx];
+                const int sx =
+                    std::clamp(static_cast<int>((x + 0.5 - left) * image.width / (right - left)), 0,
+                               image.width - 1);
+                const std::uint32_t p =
+                    image.pixels[static_cast<std::size_t>(sy) * image.width + sx];
                 const auto alpha = static_cast<agg::int8u>(p >> 24);
                 if (alpha == 0) continue;
-                base_.blend_pixel(x, y,
-                                  agg::rgba8(static_cast<agg::int8u>(p >> 16),
-                                             static_cast<agg::int8u>(p >> 8),
-                                             static_cast<agg::int8u>(p), 255),
-                                  alpha);
+                base_.blend_pixel(
+                    x, y,
+                    agg::rgba8(static_cast<agg::int8u>(p >> 16), static_cast<agg::int8u>(p >> 8),
+                               static_cast<agg::int8u>(p), 255),
+                    alpha);
             }
         }
     }
@@ -512,7 +519,8 @@ private:
         for (const TPlacedGlyph& glyph : glyphs) {
             const TFont& font = chain->Font(glyph.font);
             AppendGlyph(font, glyph.glyph, static_cast<double>(glyph.x) / 64, path);
-            advance = std::max(advance, static_cast<double>(glyph.x + font.Advance(glyph.glyph, false)) / 64);
+            advance = std::max(
+                advance, static_cast<double>(glyph.x + font.Advance(glyph.glyph, false)) / 64);
         }
         const FT_Face face = chain->Font(0).Face();
         const double ascent = static_cast<double>(face->size->metrics.ascender) / 64;
@@ -548,14 +556,14 @@ private:
         const double size = static_cast<double>(face->size->metrics.y_ppem);
         const double thickness = std::max(1.0, pixels(face->underline_thickness));
         if (item.underline) {
-            const double position = FT_IS_SCALABLE(face) ? -pixels(face->underline_position) : size / 10;
+            const double position =
+                FT_IS_SCALABLE(face) ? -pixels(face->underline_position) : size / 10;
             AppendBand(path, width, position - thickness / 2, thickness);
         }
         if (item.strikeOut) {
             const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-            const double position = os2 && os2->yStrikeoutPosition > 0
-                                        ? pixels(os2->yStrikeoutPosition)
-                                        : size * 0.3;
+            const double position =
+                os2 && os2->yStrikeoutPosition > 0 ? pixels(os2->yStrikeoutPosition) : size * 0.3;
             const double strike = os2 && os2->yStrikeoutSize > 0
                                       ? std::max(1.0, pixels(os2->yStrikeoutSize))
                                       : thickness;
@@ -579,19 +587,20 @@ TRasterOutcome RasteriseDisplayList(const TMetaDisplayList& list, const TRasterV
                                     double budget, TArgbImage& image) {
     image.width = std::max(0, view.width);
     image.height = std::max(0, view.height);
-    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height),
-                        0);
-    if (image.pixels.empty() || !(view.scaleX > 0) || !(view.scaleY > 0)) return TRasterOutcome::Drawn;
+    image.pixels.assign(
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+    if (image.pixels.empty() || !(view.scaleX > 0) || !(view.scaleY > 0))
+        return TRasterOutcome::Drawn;
     TCanvas canvas(view, image.pixels.data());
     const std::clock_t start = std::clock();
     bool tooLong = false;
-    const bool whole = ForEachShownItem(list, canvas.View(), budget,
-                                        [&](const TMetaItem& item, const TPixelBox& itemView) {
-                                            if (tooLong) return;
-                                            canvas.Draw(item, itemView);
-                                            tooLong = static_cast<double>(std::clock() - start) >
-                                                      kProcessorSeconds * CLOCKS_PER_SEC;
-                                        });
+    const bool whole = ForEachShownItem(
+        list, canvas.View(), budget, [&](const TMetaItem& item, const TPixelBox& itemView) {
+            if (tooLong) return;
+            canvas.Draw(item, itemView);
+            tooLong =
+                static_cast<double>(std::clock() - start) > kProcessorSeconds * CLOCKS_PER_SEC;
+        });
     if (!whole) return TRasterOutcome::TooMuchWork;
     if (tooLong) return TRasterOutcome::TooLong;
     TCanvas::Unpremultiply(image.pixels);
