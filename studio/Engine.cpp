@@ -10,10 +10,10 @@
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
-#include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
 #include "core/text/OptionWords.h"
 #include "platform/controls/WindowTexts.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/fonts/Codes.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/readers/PictureKinds.h"
