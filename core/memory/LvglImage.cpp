@@ -1,18 +1,17 @@
 #include "core/memory/LvglImage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "core/Exception.h"
 #include "core/memory/Formats.h"
 #include "core/memory/TextCursor.h"
+#include "core/text/OptionWords.h"
 
 namespace {
 
 struct TLvglRow {
     TLvglFormat format;
-    std::string_view name;
     std::string_view v9;  // the lv_color_format_t constant
     std::string_view v8;  // the lv_img_cf_t constant; empty: version 8 has none
     TPixelFormat pixel;
@@ -20,22 +19,22 @@ struct TLvglRow {
 };
 
 constexpr TLvglRow kRows[] = {
-    {TLvglFormat::I1, "I1", "LV_COLOR_FORMAT_I1", "LV_IMG_CF_INDEXED_1BIT", TPixelFormat::Mono, 1},
-    {TLvglFormat::I2, "I2", "LV_COLOR_FORMAT_I2", "LV_IMG_CF_INDEXED_2BIT", TPixelFormat::Grey2, 2},
-    {TLvglFormat::I4, "I4", "LV_COLOR_FORMAT_I4", "LV_IMG_CF_INDEXED_4BIT", TPixelFormat::Grey4, 4},
-    {TLvglFormat::I8, "I8", "LV_COLOR_FORMAT_I8", "LV_IMG_CF_INDEXED_8BIT", TPixelFormat::Grey8, 8},
-    {TLvglFormat::L8, "L8", "LV_COLOR_FORMAT_L8", {}, TPixelFormat::Grey8, 0},
-    {TLvglFormat::A1, "A1", "LV_COLOR_FORMAT_A1", "LV_IMG_CF_ALPHA_1BIT", TPixelFormat::Mono, 0},
-    {TLvglFormat::A2, "A2", "LV_COLOR_FORMAT_A2", "LV_IMG_CF_ALPHA_2BIT", TPixelFormat::Grey2, 0},
-    {TLvglFormat::A4, "A4", "LV_COLOR_FORMAT_A4", "LV_IMG_CF_ALPHA_4BIT", TPixelFormat::Grey4, 0},
-    {TLvglFormat::A8, "A8", "LV_COLOR_FORMAT_A8", "LV_IMG_CF_ALPHA_8BIT", TPixelFormat::Grey8, 0},
-    {TLvglFormat::Rgb565, "RGB565", "LV_COLOR_FORMAT_RGB565", "LV_IMG_CF_TRUE_COLOR",
-     TPixelFormat::Rgb565, 0},
-    {TLvglFormat::Rgb565A8, "RGB565A8", "LV_COLOR_FORMAT_RGB565A8", "LV_IMG_CF_RGB565A8",
-     TPixelFormat::Rgb565, 0},
-    {TLvglFormat::Rgb888, "RGB888", "LV_COLOR_FORMAT_RGB888", "LV_IMG_CF_TRUE_COLOR",
-     TPixelFormat::Rgb888, 0},
-    {TLvglFormat::Argb8888, "ARGB8888", "LV_COLOR_FORMAT_ARGB8888", "LV_IMG_CF_TRUE_COLOR_ALPHA",
+    {TLvglFormat::I1, "LV_COLOR_FORMAT_I1", "LV_IMG_CF_INDEXED_1BIT", TPixelFormat::Mono, 1},
+    {TLvglFormat::I2, "LV_COLOR_FORMAT_I2", "LV_IMG_CF_INDEXED_2BIT", TPixelFormat::Grey2, 2},
+    {TLvglFormat::I4, "LV_COLOR_FORMAT_I4", "LV_IMG_CF_INDEXED_4BIT", TPixelFormat::Grey4, 4},
+    {TLvglFormat::I8, "LV_COLOR_FORMAT_I8", "LV_IMG_CF_INDEXED_8BIT", TPixelFormat::Grey8, 8},
+    {TLvglFormat::L8, "LV_COLOR_FORMAT_L8", {}, TPixelFormat::Grey8, 0},
+    {TLvglFormat::A1, "LV_COLOR_FORMAT_A1", "LV_IMG_CF_ALPHA_1BIT", TPixelFormat::Mono, 0},
+    {TLvglFormat::A2, "LV_COLOR_FORMAT_A2", "LV_IMG_CF_ALPHA_2BIT", TPixelFormat::Grey2, 0},
+    {TLvglFormat::A4, "LV_COLOR_FORMAT_A4", "LV_IMG_CF_ALPHA_4BIT", TPixelFormat::Grey4, 0},
+    {TLvglFormat::A8, "LV_COLOR_FORMAT_A8", "LV_IMG_CF_ALPHA_8BIT", TPixelFormat::Grey8, 0},
+    {TLvglFormat::Rgb565, "LV_COLOR_FORMAT_RGB565", "LV_IMG_CF_TRUE_COLOR", TPixelFormat::Rgb565,
+     0},
+    {TLvglFormat::Rgb565A8, "LV_COLOR_FORMAT_RGB565A8", "LV_IMG_CF_RGB565A8", TPixelFormat::Rgb565,
+     0},
+    {TLvglFormat::Rgb888, "LV_COLOR_FORMAT_RGB888", "LV_IMG_CF_TRUE_COLOR", TPixelFormat::Rgb888,
+     0},
+    {TLvglFormat::Argb8888, "LV_COLOR_FORMAT_ARGB8888", "LV_IMG_CF_TRUE_COLOR_ALPHA",
      TPixelFormat::Rgb888, 0},
 };
 
@@ -158,17 +157,10 @@ std::string Descriptor(const TMemoryShape& shape, const TLvglRow& row, int versi
 }  // namespace
 
 std::optional<TLvglFormat> LvglFormatNamed(std::string_view name) {
-    for (const TLvglRow& row : kRows) {
-        if (row.name.size() != name.size()) continue;
-        if (std::equal(name.begin(), name.end(), row.name.begin(), [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) == b;
-            }))
-            return row.format;
-    }
-    return std::nullopt;
+    return kLvglFormatWords.Named(name);
 }
 
-std::string_view LvglFormatName(TLvglFormat format) { return RowOf(format).name; }
+std::string_view LvglFormatName(TLvglFormat format) { return kLvglFormatWords.WordOf(format); }
 
 TPixelFormat PixelOfLvglFormat(TLvglFormat format) { return RowOf(format).pixel; }
 
