@@ -480,7 +480,8 @@ constexpr TOption kOptions[] = {
      0,
      {},
      THelpSection::Panel,
-     N_("put the C array in PROGMEM (AVR, ESP), as arduino does"),
+     N_("put the C array in PROGMEM (AVR, ESP), as arduino does;\n"
+        "an XBM file's bits const in PROGMEM, for u8g2's drawXBMP"),
      [](TParse& parse, std::string_view) { parse.arguments.c.progmem = true; }},
     {"bytes-per-line", 0, "N", THelpSection::Panel, N_("the C array's values a line (default 16)"),
      ApplyBytesPerLine},
