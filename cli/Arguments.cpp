@@ -205,8 +205,8 @@ void ApplyBitOrder(TParse& parse, std::string_view argument) {
 }
 
 void ApplyFormat(TParse& parse, std::string_view argument) {
-    parse.arguments.format =
-        WordGiven(kFormatWords, argument, N_("coe, mif, mem, hex, bin, c or xbm"));
+    parse.arguments.format = WordGiven(kFormatWords, argument,
+                                       N_("coe, mif, mem, hex, bin, c, xbm, gfxfont or u8g2font"));
 }
 
 void ApplyName(TParse& parse, std::string_view argument) {
@@ -444,7 +444,8 @@ constexpr TOption kOptions[] = {
      N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin, c\n"
         "(a C header) or xbm (rows, lsb); default from the\n"
         "extension of -o (.coe .mif .mem .hex .bin .h .xbm),\n"
-        "else the preset's, else coe"),
+        "else the preset's, else coe; for --glyphs also\n"
+        "gfxfont (Adafruit GFX) and u8g2font (u8g2)"),
      ApplyFormat},
     {"name", 0, "NAME", THelpSection::Panel,
      N_("the C header's array and the start of its macros'\n"
@@ -635,6 +636,9 @@ void CheckConvert(TArguments& arguments) {
     if (arguments.output == kStandardStream && arguments.preview)
         Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
     const TPacking& packing = arguments.packing;
+    if (IsFontFormat(OutputFormat(arguments)))
+        Refuse(Said("--format %s is for --glyphs: a font is made of glyphs",
+                    kFormatWords.WordOf(OutputFormat(arguments))));
     if (OutputFormat(arguments) == TFormat::Xbm &&
         (packing.layout != TLayout::Rows || packing.bitOrder != TBitOrder::Lsb ||
          packing.pixel != TPixelFormat::Mono || packing.MemoryWidth() != packing.width))
