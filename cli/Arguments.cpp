@@ -8,6 +8,7 @@
 #include "cli/Localisation.h"
 #include "core/Exception.h"
 #include "core/PathRule.h"
+#include "core/text/OptionWords.h"
 
 namespace {
 
@@ -150,24 +151,26 @@ void ApplySize(TParse& parse, std::string_view argument) {
     parse.size = TPanelSize{*width, *height};
 }
 
+// The value of a word-table option, or the refusal naming what would do.
+template <typename TValue>
+TValue WordGiven(const TOptionWords<TValue>& words, std::string_view argument,
+                 const char* expected) {
+    const std::optional<TValue> value = words.Named(argument);
+    if (!value) RefuseArgument(words.option, argument, expected);
+    return *value;
+}
+
 void ApplyTurn(TParse& parse, std::string_view argument) {
-    const auto turn = NumberIn(argument, 0, 270);
-    if (!turn || !IsTurn(*turn) || (argument.size() > 1 && argument.front() == '0'))
-        RefuseArgument("turn", argument, N_("0, 90, 180 or 270"));
-    parse.turn = *turn;
+    parse.turn = WordGiven(kTurnWords, argument, N_("0, 90, 180 or 270"));
 }
 
 void ApplyLayout(TParse& parse, std::string_view argument) {
-    if (argument != "pages" && argument != "rows")
-        RefuseArgument("layout", argument, N_("pages or rows"));
-    parse.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
+    parse.layout = WordGiven(kLayoutWords, argument, N_("pages or rows"));
 }
 
 void ApplyPixel(TParse& parse, std::string_view argument) {
-    parse.pixel = PixelFormatNamed(argument);
-    if (!parse.pixel)
-        RefuseArgument("pixel", argument,
-                       N_("mono, grey2, grey4, grey8, rgb332, rgb565 or rgb888"));
+    parse.pixel =
+        WordGiven(kPixelWords, argument, N_("mono, grey2, grey4, grey8, rgb332, rgb565 or rgb888"));
 }
 
 void ApplyPreset(TParse& parse, std::string_view argument) {
@@ -178,15 +181,12 @@ void ApplyPreset(TParse& parse, std::string_view argument) {
 }
 
 void ApplyBitOrder(TParse& parse, std::string_view argument) {
-    if (argument != "lsb" && argument != "msb")
-        RefuseArgument("bit-order", argument, N_("lsb or msb"));
-    parse.bitOrder = argument == "lsb" ? TBitOrder::Lsb : TBitOrder::Msb;
+    parse.bitOrder = WordGiven(kBitOrderWords, argument, N_("lsb or msb"));
 }
 
 void ApplyFormat(TParse& parse, std::string_view argument) {
-    parse.arguments.format = FormatNamed(argument);
-    if (!parse.arguments.format)
-        RefuseArgument("format", argument, N_("coe, mif, mem, hex, bin, c or xbm"));
+    parse.arguments.format =
+        WordGiven(kFormatWords, argument, N_("coe, mif, mem, hex, bin, c or xbm"));
 }
 
 void ApplyName(TParse& parse, std::string_view argument) {
@@ -199,14 +199,12 @@ void ApplyName(TParse& parse, std::string_view argument) {
 }
 
 void ApplyCStyle(TParse& parse, std::string_view argument) {
-    parse.cStyle = CStyleNamed(argument);
-    if (!parse.cStyle) RefuseArgument("c-style", argument, N_("plain, arduino or lvgl"));
+    parse.cStyle = WordGiven(kCStyleWords, argument, N_("plain, arduino or lvgl"));
 }
 
 void ApplyCType(TParse& parse, std::string_view argument) {
-    if (argument != "uint8_t" && argument != "unsigned char" && argument != "char")
-        RefuseArgument("c-type", argument, N_("uint8_t, 'unsigned char' or char"));
-    parse.arguments.c.type = argument;
+    parse.arguments.c.type =
+        WordGiven(kCTypeWords, argument, N_("uint8_t, 'unsigned char' or char"));
 }
 
 void ApplyBytesPerLine(TParse& parse, std::string_view argument) {
@@ -234,9 +232,7 @@ void ApplyZoom(TParse& parse, std::string_view argument) {
 }
 
 void ApplyScan(TParse& parse, std::string_view argument) {
-    const auto init = PanelInitNamed(argument);
-    if (!init) RefuseArgument("scan", argument, N_("A1C8, A0C0, A0C8 or A1C0"));
-    parse.arguments.scan = *init;
+    parse.arguments.scan = WordGiven(kScanWords, argument, N_("A1C8, A0C0, A0C8 or A1C0"));
 }
 
 void ApplyMaxPixels(TParse& parse, std::string_view argument) {
@@ -256,24 +252,16 @@ void ApplyThreshold(TParse& parse, std::string_view argument) {
 }
 
 void ApplyBackground(TParse& parse, std::string_view argument) {
-    if (argument != "white" && argument != "black")
-        Refuse(Said("invalid background '%s': give white or black", argument));
-    parse.arguments.ink.blackBackground = argument == "black";
+    const auto black = kBackgroundWords.Named(argument);
+    if (!black) Refuse(Said("invalid background '%s': give white or black", argument));
+    parse.arguments.ink.blackBackground = *black;
 }
 
 void ApplyDither(TParse& parse, std::string_view argument) {
-    constexpr std::pair<std::string_view, TDither> kDithers[] = {
-        {"floyd-steinberg", TDither::FloydSteinberg},
-        {"atkinson", TDither::Atkinson},
-        {"ordered", TDither::Ordered},
-    };
-    for (const auto& [name, dither] : kDithers) {
-        if (argument == name) {
-            parse.arguments.ink.dither = dither;
-            return;
-        }
-    }
-    Refuse(Said("invalid dither '%s': give floyd-steinberg, atkinson or ordered", argument));
+    const auto dither = kDitherWords.Named(argument);
+    if (!dither)
+        Refuse(Said("invalid dither '%s': give floyd-steinberg, atkinson or ordered", argument));
+    parse.arguments.ink.dither = *dither;
 }
 
 void ApplyOffset(TParse& parse, std::string_view argument) {
@@ -313,19 +301,7 @@ void ApplyFontSize(TParse& parse, std::string_view argument) {
 }
 
 void ApplyAlign(TParse& parse, std::string_view argument) {
-    constexpr std::pair<std::string_view, TAlign> kAligns[] = {
-        {"left", TAlign::Left},
-        {"centre", TAlign::Centre},
-        {"center", TAlign::Centre},
-        {"right", TAlign::Right},
-    };
-    for (const auto& [name, align] : kAligns) {
-        if (argument == name) {
-            parse.arguments.fonts.align = align;
-            return;
-        }
-    }
-    RefuseArgument("align", argument, N_("left, centre or right"));
+    parse.arguments.fonts.align = WordGiven(kAlignWords, argument, N_("left, centre or right"));
 }
 
 void ApplyLineSpacing(TParse& parse, std::string_view argument) {
@@ -906,8 +882,8 @@ std::string PresetTable() {
             line += "--size " + std::to_string(preset.size->width) + "x" +
                     std::to_string(preset.size->height) + " ";
         line += "--turn " + std::to_string(preset.turn) + (preset.mirror ? " --mirror" : "") +
-                " --layout " + (preset.layout == TLayout::Pages ? "pages" : "rows") +
-                " --bit-order " + (preset.bitOrder == TBitOrder::Lsb ? "lsb" : "msb");
+                " --layout " + std::string(kLayoutWords.WordOf(preset.layout)) + " --bit-order " +
+                std::string(kBitOrderWords.WordOf(preset.bitOrder));
         if (preset.pixel != TPixelFormat::Mono)
             line += " --pixel " + std::string(PixelFormatName(preset.pixel));
         if (!preset.format.empty()) line += " --format " + std::string(preset.format);

@@ -1,11 +1,13 @@
 # What the installed library is made of, read from the build's own targets so that a room or a
 # system library added below the API reaches the archive, the CMake package and pkg-config alike.
 
-# oled_library_rooms(<target> <rooms-var> <dependencies-var>): the project's static libraries that
-# <target> links, itself first, and every other thing they link (imported targets and plain
-# library names), in link order.
-function(oled_library_rooms target rooms_var dependencies_var)
+# oled_library_rooms(<target> <rooms-var> <embedded-var> <dependencies-var>): the project's static
+# libraries that <target> links, itself first; the imported archives they link, which the
+# library carries inside (as the programs do); and every other thing they link (imported targets
+# of installed packages and plain library names), in link order.
+function(oled_library_rooms target rooms_var embedded_var dependencies_var)
     set(rooms "")
+    set(embedded "")
     set(dependencies "")
     set(pending ${target})
     while(pending)
@@ -34,11 +36,22 @@ function(oled_library_rooms target rooms_var dependencies_var)
                 endif()
                 continue()
             endif()
+            if(imported AND type STREQUAL "STATIC_LIBRARY" AND NOT DEFINED OLED_PACKAGE_OF_${item})
+                if(NOT item IN_LIST embedded)
+                    list(APPEND embedded ${item})
+                    get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+                    if(interface)
+                        list(APPEND pending ${interface})
+                    endif()
+                endif()
+                continue()
+            endif()
         endif()
         list(APPEND dependencies ${item})
     endwhile()
     list(REMOVE_DUPLICATES dependencies)
     set(${rooms_var} ${rooms} PARENT_SCOPE)
+    set(${embedded_var} ${embedded} PARENT_SCOPE)
     set(${dependencies_var} ${dependencies} PARENT_SCOPE)
 endfunction()
 

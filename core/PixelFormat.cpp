@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "core/text/OptionWords.h"
+
 namespace {
 
-struct TFormatRow {
-    TPixelFormat format;
-    std::string_view name;
-    int bits;
-};
-
-constexpr TFormatRow kFormats[] = {
-    {TPixelFormat::Mono, "mono", 1},      {TPixelFormat::Grey2, "grey2", 2},
-    {TPixelFormat::Grey4, "grey4", 4},    {TPixelFormat::Grey8, "grey8", 8},
-    {TPixelFormat::Rgb332, "rgb332", 8},  {TPixelFormat::Rgb565, "rgb565", 16},
-    {TPixelFormat::Rgb888, "rgb888", 24},
-};
-
-const TFormatRow& RowOf(TPixelFormat format) { return kFormats[static_cast<int>(format)]; }
+// Each format's bits a pixel, in the enum's order.
+constexpr int kBits[] = {1, 2, 4, 8, 8, 16, 24};
 
 constexpr std::uint32_t Red(std::uint32_t rgb) { return (rgb >> 16) & 0xFF; }
 constexpr std::uint32_t Green(std::uint32_t rgb) { return (rgb >> 8) & 0xFF; }
@@ -148,15 +138,13 @@ TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb
     return grid;
 }
 
-std::string_view PixelFormatName(TPixelFormat format) { return RowOf(format).name; }
+std::string_view PixelFormatName(TPixelFormat format) { return kPixelWords.WordOf(format); }
 
 std::optional<TPixelFormat> PixelFormatNamed(std::string_view name) {
-    for (const TFormatRow& row : kFormats)
-        if (row.name == name) return row.format;
-    return std::nullopt;
+    return kPixelWords.Named(name);
 }
 
-int BitsPerPixel(TPixelFormat format) { return RowOf(format).bits; }
+int BitsPerPixel(TPixelFormat format) { return kBits[static_cast<int>(format)]; }
 
 int WordBits(TPixelFormat format) {
     const int bits = BitsPerPixel(format);

@@ -8,10 +8,10 @@
 #include "core/PathRule.h"
 #include "core/PixelFormat.h"
 #include "core/Presets.h"
-#include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
 #include "oledcoe/oledcoe.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/input/Input.h"
 

@@ -2,6 +2,8 @@
 // made from the option table. The texts are the C locale's (the catalogue isn't opened here).
 #include "cli/Arguments.h"
 
+#include "core/text/OptionWords.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -258,6 +260,47 @@ std::vector<std::string> HelpRowNames(const std::string& help) {
         names.emplace_back(name.substr(0, name.find_first_of("= ")));
     }
     return names;
+}
+
+// An option of the word table read under the command line around it: each of its words is taken
+// as its value, and a word outside the table is refused with a text that names every value, so a
+// value added to the table can't be missing from what the user is told.
+template <typename TValue, typename TRead>
+void ExpectEveryWord(const TOptionWords<TValue>& words, TRead read,
+                     const std::vector<std::string>& around = {"a.bmp"}) {
+    const auto line = [&](std::string_view word) {
+        std::vector<std::string> all = around;
+        all.insert(all.begin(), {"--" + std::string(words.option), std::string(word)});
+        return all;
+    };
+    for (const TWord<TValue>& known : words.words)
+        EXPECT_TRUE(read(Parsed(line(known.word))) == known.value) << known.word;
+    try {
+        Parsed(line("no-such-word"));
+        ADD_FAILURE() << words.option << " took a word outside its table";
+    } catch (const EUsageError& error) {
+        const std::string said = error.what();
+        // Each value by its own word; a second spelling ("center") needn't be named.
+        for (const TWord<TValue>& known : words.words)
+            EXPECT_NE(said.find(words.WordOf(known.value)), std::string::npos) << said;
+    }
+}
+
+TEST(ParseArguments, TakesEveryWordOfTheOptionWordTable) {
+    ExpectEveryWord(kLayoutWords, [](const TArguments& a) { return a.packing.layout; });
+    ExpectEveryWord(kBitOrderWords, [](const TArguments& a) { return a.packing.bitOrder; });
+    ExpectEveryWord(kTurnWords, [](const TArguments& a) { return a.packing.turn; });
+    ExpectEveryWord(kPixelWords, [](const TArguments& a) { return a.packing.pixel; });
+    ExpectEveryWord(kFormatWords, [](const TArguments& a) { return *a.format; },
+                    {"--show", "m.coe"});
+    ExpectEveryWord(kCStyleWords, [](const TArguments& a) { return a.c.style; });
+    ExpectEveryWord(kCTypeWords, [](const TArguments& a) { return std::string_view(a.c.type); });
+    ExpectEveryWord(kScanWords, [](const TArguments& a) { return *a.scan; });
+    ExpectEveryWord(kPanelColourWords, [](const TArguments& a) { return a.panelColour; });
+    ExpectEveryWord(kBackgroundWords, [](const TArguments& a) { return a.ink.blackBackground; });
+    ExpectEveryWord(kDitherWords, [](const TArguments& a) { return a.ink.dither; });
+    ExpectEveryWord(kAlignWords, [](const TArguments& a) { return a.fonts.align; },
+                    {"--text", "x", "-o", "x.coe"});
 }
 
 TEST(UsageText, ShowsEveryOptionOfTheTableInItsColumns) {

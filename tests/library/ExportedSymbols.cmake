@@ -1,10 +1,8 @@
 # The libraries' global symbols: the shared library's dynamic ones and the archive's defined ones
 # are the public namespace (with its classes' virtual tables and type information) and nothing of
-# the rooms' insides; the archive may keep the standard library's template code, which any
-# program may share. The shared library is named by its SONAME.
+# the rooms' insides or of the libraries they carry. The shared library is named by its SONAME.
 #   cmake -DNM=nm -DREADELF=readelf -DSHARED=liboledcoe.so.1 -DSTATIC=liboledcoe.a -P ...
 set(public "^(typeinfo for |typeinfo name for |vtable for )?oledcoe::")
-set(standard "^(typeinfo for |typeinfo name for |vtable for |VTT for |[^ (]+ )?(std|__gnu_cxx)::")
 
 function(global_symbols out)
     execute_process(COMMAND ${NM} -C --defined-only ${ARGN} OUTPUT_VARIABLE listing
@@ -42,7 +40,7 @@ set(public_in_archive 0)
 foreach(name IN LISTS defined)
     if(name MATCHES "${public}")
         math(EXPR public_in_archive "${public_in_archive} + 1")
-    elseif(NOT name MATCHES "${standard}")
+    else()
         string(APPEND stray "\n  ${name}")
     endif()
 endforeach()

@@ -1,4 +1,4 @@
-#include "core/FileReplacement.h"
+#include "platform/files/FileReplacement.h"
 
 #include <fcntl.h>
 #include <signal.h>

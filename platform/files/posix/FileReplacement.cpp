@@ -1,4 +1,10 @@
-#include "core/FileReplacement.h"
+#include "platform/files/FileReplacement.h"
+
+// The POSIX side. The new file is written unnamed (O_TMPFILE) and flushed, then linked under a
+// hidden name ".oledcoe-<pid>-<serial>.tmp" that is free, and renamed over the target; the folder
+// is flushed last. Folders whose file system has no unnamed files get the hidden name from the
+// start. The lock is flock(2)'s. A folder that may be written but not read can be neither listed
+// nor flushed; its files are written all the same.
 
 #include <dirent.h>
 #include <fcntl.h>

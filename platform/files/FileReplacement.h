@@ -10,14 +10,11 @@
 // Replacing a file so that its path names the old complete file or the new complete one at every
 // moment, whatever happens meanwhile: a kill leaves no temporary behind that outlasts the next
 // write into the folder, and once the replacement is settled the new file survives a power loss.
+// Each system's side says how it keeps that promise.
 //
-// The new file is written unnamed (O_TMPFILE) and flushed, then linked under a hidden name
-// ".oledcoe-<pid>-<serial>.tmp" that is free, and renamed over the target; the folder is flushed
-// last. Folders whose file system has no unnamed files get the hidden name from the start. The
-// writer holds a lock on its temporary for as long as the temporary exists, and the kernel lets go
-// of it when the writer dies, however it dies: the first write into a folder removes the
-// temporaries there that it can lock, and no other. A folder that may be written but not read can
-// be neither listed nor flushed; its files are written all the same.
+// The writer holds a lock on its temporary for as long as the temporary exists, and the system
+// lets go of it when the writer dies, however it dies: the first write into a folder removes the
+// temporaries there that it can lock, and no other.
 //
 // A replaced file keeps its mode, and its owner and group where we may set them. A symbolic link
 // that resolves is written through and stays a link. A hard-linked file is replaced like any
@@ -34,7 +31,7 @@ enum class TReplaceOutcome {
 
 struct TReplaceResult {
     TReplaceOutcome outcome = TReplaceOutcome::Done;
-    // The system's reason (an errno value) when there is one, else 0.
+    // The system's reason as an errno value when there is one, else 0.
     int error = 0;
 
     bool Done() const { return outcome == TReplaceOutcome::Done; }
