@@ -102,3 +102,14 @@ function(oled_library_package_lines dependencies find_var requires_var libs_var 
     set(${libs_var} "${libs}" PARENT_SCOPE)
     set(${deb_var} "${debs}" PARENT_SCOPE)
 endfunction()
+
+# oled_library_find_packages(<dependencies>): finds the package of each imported target among
+# them, so that the calling folder sees the targets too.
+macro(oled_library_find_packages dependencies)
+    foreach(_item IN ITEMS ${dependencies})
+        if(DEFINED OLED_PACKAGE_OF_${_item})
+            list(GET OLED_PACKAGE_OF_${_item} 0 _package)
+            find_package(${_package} REQUIRED)
+        endif()
+    endforeach()
+endmacro()
