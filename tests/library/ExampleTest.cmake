@@ -1,8 +1,9 @@
 # Installs what the packages liboledcoe1 and liboledcoe-dev carry into a scratch prefix, then
 # builds against it as a user would: examples/ with find_package (the shared library and the
 # archive) and with plain pkg-config flags (the same two), and a program that defines names of the
-# library's insides, against both libraries. Every program converts the same bitmap to the same
-# bytes, and each is linked to the library it asked for.
+# library's insides, against both libraries. Every program, and oled2coe installed as its own
+# component, converts the same pixel as a bitmap and as a metafile to the same bytes, and each
+# program is linked to the library it asked for.
 #   cmake -DBUILD=<build> -DSOURCE=<source> -DWORK=<scratch> -DCXX=<c++> -DREADELF=<readelf> -DLIBDIR=lib -P ...
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
@@ -68,10 +69,19 @@ foreach(link shared static)
     check_built("${failed}" "examples/picture_to_mem.cpp with pkg-config's ${link} flags")
 endforeach()
 
-# dot.bmp: 2 x 2, black at the top left: ink in the first byte of the 128 x 64 frame.
+# oled2coe as its own install component lays it out, for the same conversion.
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/cli --component cli
+    RESULT_VARIABLE failed OUTPUT_QUIET)
+if(failed)
+    message(FATAL_ERROR "installing the component cli failed")
+endif()
+
+# dot.bmp: 2 x 2, black at the top left: ink in the first byte of the 128 x 64 frame; dot.wmf: a
+# placeable metafile of 2 x 2 pixels that fills the same pixel, drawn by what each installed.
 set(programs ${WORK}/examples/picture_to_mem:shared ${WORK}/examples-static/picture_to_mem:static
     ${WORK}/picture_to_mem_pc_shared:shared ${WORK}/picture_to_mem_pc_static:static
-    ${WORK}/own-names/own_names_shared:shared ${WORK}/own-names/own_names_static:static)
+    ${WORK}/own-names/own_names_shared:shared ${WORK}/own-names/own_names_static:static
+    ${WORK}/cli/bin/oled2coe:static)
 set(golden "")
 foreach(entry IN LISTS programs)
     string(REPLACE ":" ";" entry ${entry})
@@ -82,21 +92,28 @@ foreach(entry IN LISTS programs)
     if((link STREQUAL "shared" AND needed EQUAL -1) OR (link STREQUAL "static" AND needed GREATER -1))
         message(FATAL_ERROR "${program} should link the ${link} library:\n${dynamic}")
     endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR}
-        ${program} ${SOURCE}/tests/library/dot.bmp ${WORK}/dot.mem
-        RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE errors)
-    if(failed)
-        message(FATAL_ERROR "${program} failed (${failed}): ${errors}")
-    endif()
-    file(READ ${WORK}/dot.mem written)
-    file(REMOVE ${WORK}/dot.mem)
-    if(NOT golden)
-        string(REGEX REPLACE "//[^\n]*\n" "" data "${written}")
-        if(NOT data MATCHES "^[ \n]*01[ \n]")
-            message(FATAL_ERROR "${program}: the first byte is not 01:\n${written}")
+    foreach(picture dot.bmp dot.wmf)
+        set(arguments ${SOURCE}/tests/library/${picture} ${WORK}/dot.mem)
+        if(program MATCHES "oled2coe$")
+            set(arguments --size 128x64 --turn 0 --threshold 128 --quiet -o ${WORK}/dot.mem
+                ${SOURCE}/tests/library/${picture})
         endif()
-        set(golden "${written}")
-    elseif(NOT written STREQUAL golden)
-        message(FATAL_ERROR "${program} wrote\n${written}\nand the first program\n${golden}")
-    endif()
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR}
+            ${program} ${arguments} RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE errors)
+        if(failed)
+            message(FATAL_ERROR "${program} ${picture} failed (${failed}): ${errors}")
+        endif()
+        file(READ ${WORK}/dot.mem written)
+        file(REMOVE ${WORK}/dot.mem)
+        if(NOT golden)
+            string(REGEX REPLACE "//[^\n]*\n" "" data "${written}")
+            if(NOT data MATCHES "^[ \n]*01[ \n]")
+                message(FATAL_ERROR "${program}: the first byte is not 01:\n${written}")
+            endif()
+            set(golden "${written}")
+        elseif(NOT written STREQUAL golden)
+            message(FATAL_ERROR "${program} wrote for ${picture}\n${written}\n"
+                "and the first program for dot.bmp\n${golden}")
+        endif()
+    endforeach()
 endforeach()
