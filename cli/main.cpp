@@ -76,6 +76,8 @@ TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& named
     TMemoryShape shape{arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
                        arguments.packing.height, frames, LayoutInWords(arguments.packing)};
     shape.wordBits = WordBits(arguments.packing.pixel);
+    shape.pixel = arguments.packing.pixel;
+    shape.byteOrder = arguments.packing.byteOrder;
     shape.c = arguments.c;
     return shape;
 }
