@@ -32,6 +32,8 @@ struct TCHeaderOptions {
     std::string type;      // the array's element type; empty: the style's (unsigned char, uint8_t)
     bool progmem = false;  // PROGMEM on any style's array
     int valuesALine = 16;
+
+    friend bool operator==(const TCHeaderOptions&, const TCHeaderOptions&) = default;
 };
 
 // The --c-style word of a style, and the style of a word.
