@@ -148,6 +148,8 @@ TMemoryShape MemoryShapeOf(const TConvertOptions& options, const std::string& na
     TMemoryShape shape{options.name.value_or(IdentifierOf(stem)), options.packing.width,
                        options.packing.height, frames, LayoutInWords(options.packing)};
     shape.wordBits = WordBits(options.packing.pixel);
+    shape.pixel = options.packing.pixel;
+    shape.byteOrder = options.packing.byteOrder;
     shape.c = options.c;
     return shape;
 }
