@@ -1014,7 +1014,9 @@ std::string Pair(int first, char between, int second) {
 void AddPackingWords(const TArguments& arguments, std::vector<std::string>& words) {
     const TPreset* preset = arguments.preset;
     const TPacking& packing = arguments.packing;
-    const TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
+    const bool lvgl = arguments.c.style == TCStyle::Lvgl;
+    TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
+    if (lvgl && !preset) base.turn = 0;
     const auto add = [&words](std::string_view option, std::string value) {
         words.emplace_back("--" + std::string(option));
         words.push_back(std::move(value));
@@ -1027,13 +1029,17 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
     if (packing.pixel != base.pixel)
         add(kPixelWords.option, std::string(kPixelWords.WordOf(packing.pixel)));
     const bool grey = packing.pixel != TPixelFormat::Mono;
-    const TLayout layout = grey && !preset ? TLayout::Rows : base.layout;
+    const TLayout layout = (grey || lvgl) && !preset ? TLayout::Rows : base.layout;
     const bool layoutGiven = packing.layout != layout;
     if (layoutGiven) add(kLayoutWords.option, std::string(kLayoutWords.WordOf(packing.layout)));
     const TBitOrder bitOrder =
         !preset || layoutGiven ? DefaultBitOrder(packing.layout) : base.bitOrder;
     if (packing.bitOrder != bitOrder)
         add(kBitOrderWords.option, std::string(kBitOrderWords.WordOf(packing.bitOrder)));
+    const TByteOrder byteOrder =
+        lvgl && BitsPerPixel(packing.pixel) >= 16 ? TByteOrder::Little : base.byteOrder;
+    if (packing.byteOrder != byteOrder)
+        add(kByteOrderWords.option, std::string(kByteOrderWords.WordOf(packing.byteOrder)));
 }
 
 }  // namespace
@@ -1062,6 +1068,10 @@ std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
                                     ? CStyleNamed(arguments.preset->cStyle).value_or(TCStyle::Plain)
                                     : TCStyle::Plain;
     if (arguments.c.style != presetStyle) addWord(kCStyleWords, arguments.c.style);
+    if (arguments.c.lvglVersion != TCHeaderOptions{}.lvglVersion)
+        addWord(kLvglVersionWords, arguments.c.lvglVersion);
+    if (arguments.c.lvglFormat) addWord(kLvglFormatWords, *arguments.c.lvglFormat);
+    flag(arguments.c.external, "extern");
     if (!arguments.c.type.empty()) add(kCTypeWords.option, arguments.c.type);
     flag(arguments.c.progmem, "progmem");
     if (arguments.c.valuesALine != TCHeaderOptions{}.valuesALine)

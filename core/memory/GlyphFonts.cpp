@@ -206,7 +206,6 @@ const TCutGlyph* GlyphOf(const std::vector<TCutGlyph>& glyphs, char32_t code) {
     return nullptr;
 }
 
-
 }  // namespace
 
 std::vector<std::uint8_t> U8g2FontBytes(const TGlyphFont& font) {
