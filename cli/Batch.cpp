@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr unsigned kMostWorkers = 1024;
 constexpr unsigned kMostDefaultWorkers = 8;
 
 // The record of the job this worker runs, or nullptr outside a worker.
@@ -27,6 +28,26 @@ void AppendEntry(std::string& record, char kind, std::string_view text) {
     record += kind;
     record.append(reinterpret_cast<const char*>(&length), sizeof length);
     record += text;
+}
+
+// Passes records on to the streams; false when a job of them failed.
+bool ReplayRecords(std::string_view records) {
+    bool allSucceeded = true;
+    while (!records.empty()) {
+        const char kind = records.front();
+        records.remove_prefix(1);
+        if (kind == kSucceeded || kind == kFailed) {
+            allSucceeded &= kind == kSucceeded;
+            continue;
+        }
+        std::uint32_t length = 0;
+        std::memcpy(&length, records.data(), sizeof length);
+        records.remove_prefix(sizeof length);
+        const std::string_view text = records.substr(0, length);
+        kind == kOut ? WriteOut(text) : WriteErr(text);
+        records.remove_prefix(length);
+    }
+    return allSucceeded;
 }
 
 }  // namespace
@@ -55,11 +76,75 @@ bool Record(std::size_t index, const TBatchJob& job, TReplacementSession& sessio
     return succeeded;
 }
 
+std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, const TBatchJob& job,
+                    const std::function<bool(const std::string&)>& deliver) {
+    TReplacementSession session(TReplacementSession::TFlushes::Held);
+    const std::size_t mostHeld = MostHeldFiles();
+    std::string records;
+    std::size_t heldJobs = 0;
+    std::size_t undelivered = first;
+    // The group's files settled and its records delivered, those of the jobs before `next`.
+    const auto passOn = [&](std::size_t next) {
+        const bool settled = session.Settle().Done();
+        const bool delivered = settled && deliver(records);
+        if (delivered) undelivered = next;
+        records.clear();
+        heldJobs = 0;
+        return delivered;
+    };
+    for (std::size_t index = first; index < count; index += step) {
+        std::string record;
+        std::size_t shortBefore = session.ShortFaults();
+        bool succeeded = false;
+        try {
+            succeeded = Record(index, job, session, record);
+        } catch (...) {
+            passOn(index);
+            return undelivered;
+        }
+        if (!succeeded) {
+            const bool mayBeHolding = heldJobs > 0 || session.ShortFaults() != shortBefore;
+            if (!passOn(index)) return undelivered;
+            if (mayBeHolding) {
+                // What one job alone would make of it, unless it fell short of what others hold.
+                record.clear();
+                shortBefore = session.ShortFaults();
+                try {
+                    succeeded = Record(index, job, session, record);
+                } catch (...) {
+                    return undelivered;
+                }
+                if (!session.Settle().Done() ||
+                    (!succeeded && session.ShortFaults() != shortBefore))
+                    return undelivered;
+            }
+            if (!deliver(record)) return undelivered;
+            undelivered = index + step;
+            continue;
+        }
+        records += record;
+        ++heldJobs;
+        if ((heldJobs == kHeldJobs || session.Held() >= mostHeld) && !passOn(index + step))
+            return undelivered;
+    }
+    passOn(count);
+    return undelivered < count ? undelivered : count;
+}
+
 bool RunInTurn(std::size_t first, std::size_t count, const TBatchJob& job) {
     TReplacementSession session;
     bool allSucceeded = true;
     for (std::size_t index = first; index < count; ++index) allSucceeded &= job(index, session);
     return allSucceeded;
+}
+
+bool RunHeldHere(std::size_t count, const TBatchJob& job) {
+    bool allSucceeded = true;
+    const std::size_t stopped = RunHeld(0, 1, count, job, [&](const std::string& records) {
+        allSucceeded &= ReplayRecords(records);
+        return true;
+    });
+    return (stopped >= count || RunInTurn(stopped, count, job)) && allSucceeded;
 }
 
 void EmitOut(std::string_view text) {
@@ -77,7 +162,7 @@ bool RunInOrder(std::size_t count, std::optional<unsigned> workerCount, const TB
     if (count <= 1) return RunInTurn(0, count, job);
     const std::size_t wanted =
         std::min<std::size_t>(workerCount ? *workerCount : DefaultWorkers(), count);
-    if (wanted <= 1) return RunInTurn(0, count, job);
+    if (wanted <= 1) return RunHeldHere(count, job);
     return RunOnWorkers(wanted, count, job);
 }
 
@@ -105,14 +190,3 @@ std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::
 }
 
 unsigned DefaultWorkers() { return std::clamp(ProcessorCount(), 1u, kMostDefaultWorkers); }
-
-std::optional<unsigned> WorkersNamed(std::string_view text) {
-    unsigned value = 0;
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value < 1 || value > kMostWorkers) return std::nullopt;
-    return value;
-}

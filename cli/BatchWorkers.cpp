@@ -19,79 +19,17 @@
 
 namespace {
 
-// Jobs whose records wait in a worker for one shared flush of the folders they wrote into.
-constexpr std::size_t kHeldJobs = 32;
 // Descriptors a job needs besides the held files and their folders: the standard streams, the
 // pipe, a picture, a catalogue.
 constexpr rlim_t kOtherDescriptors = 12;
 
-// Held files and their folders, each a descriptor, within the limit on open files.
-std::size_t MostHeldFiles() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kHeldJobs;
-    if (limit.rlim_cur <= kOtherDescriptors + 2) return 0;
-    return std::min<rlim_t>(kHeldJobs, (limit.rlim_cur - kOtherDescriptors) / 2);
-}
-
-// Worker `first` of `step`: jobs first, first + step, ... Never returns. Records are passed on
-// only once the files of their jobs are settled (flushed, renamed in, their folders flushed), so
-// no path is printed before its file is safe on the disk. Where a worker can't give the result
-// one worker would, it ends with the records before that job passed on, and the batch does the
-// rest itself.
+// Worker `first` of `step`, its records on the pipe. Never returns. Where it can't give the
+// result one worker would, it ends with the records before that job passed on, and the batch
+// does the rest itself.
 [[noreturn]] void RunWorker(std::size_t first, std::size_t step, std::size_t count, int pipe,
                             const TBatchJob& job) {
-    TReplacementSession session(TReplacementSession::TFlushes::Held);
-    const std::size_t mostHeld = MostHeldFiles();
-    std::string records;
-    std::size_t heldJobs = 0;
-    // The group's files settled and its records passed on; false when they could not be settled.
-    const auto passOn = [&] {
-        const bool settled = session.Settle().Done();
-        if (settled && !WriteAll(pipe, records)) _exit(1);
-        records.clear();
-        heldJobs = 0;
-        return settled;
-    };
-    // A job run with nothing held, settled at once: what one worker would make of it, unless it
-    // fell short of what other workers may hold.
-    const auto alone = [&](std::size_t index) {
-        std::string record;
-        const std::size_t shortBefore = session.ShortFaults();
-        const bool succeeded = Record(index, job, session, record);
-        if (!session.Settle().Done() || (!succeeded && session.ShortFaults() != shortBefore))
-            _exit(1);
-        if (!WriteAll(pipe, record)) _exit(1);
-    };
-    for (std::size_t index = first; index < count; index += step) {
-        std::string record;
-        const std::size_t shortBefore = session.ShortFaults();
-        bool succeeded = false;
-        try {
-            succeeded = Record(index, job, session, record);
-        } catch (...) {
-            passOn();
-            _exit(1);
-        }
-        if (!succeeded) {
-            const bool mayBeHolding = heldJobs > 0 || session.ShortFaults() != shortBefore;
-            if (!passOn()) _exit(1);
-            if (!mayBeHolding) {
-                if (!WriteAll(pipe, record)) _exit(1);
-                continue;
-            }
-            try {
-                alone(index);
-            } catch (...) {
-                _exit(1);
-            }
-            continue;
-        }
-        records += record;
-        ++heldJobs;
-        if ((heldJobs == kHeldJobs || session.Held() >= mostHeld) && !passOn()) _exit(1);
-    }
-    if (!passOn()) _exit(1);
-    _exit(0);
+    const auto toPipe = [pipe](const std::string& records) { return WriteAll(pipe, records); };
+    _exit(RunHeld(first, step, count, job, toPipe) >= count ? 0 : 1);
 }
 
 class TPipeReader {
@@ -215,6 +153,14 @@ private:
 
 }  // namespace
 
+// Held files and their folders, each a descriptor, within the limit on open files.
+std::size_t MostHeldFiles() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kHeldJobs;
+    if (limit.rlim_cur <= kOtherDescriptors + 2) return 0;
+    return std::min<rlim_t>(kHeldJobs, (limit.rlim_cur - kOtherDescriptors) / 2);
+}
+
 bool RunOnWorkers(std::size_t wanted, std::size_t count, const TBatchJob& job) {
     TWorkers workers(wanted, count, job);
     if (!workers.Started()) return RunInTurn(0, count, job);
@@ -232,3 +178,4 @@ bool RunOnWorkers(std::size_t wanted, std::size_t count, const TBatchJob& job) {
     workers.Finish();
     return allSucceeded;
 }
+

@@ -10,6 +10,7 @@
 
 #include "core/CodePage.h"
 #include "core/Exception.h"
+#include "platform/fonts/Codes.h"
 #include "platform/process/Process.h"
 
 namespace {
@@ -57,17 +58,17 @@ std::string ShownReason(const std::string& reason) {
 
 const TPreviewCells& PreviewCells() { return gPreviewCells; }
 
-const char* Tr(const char* text) { return CatalogueText(kDomain, text); }
-
 const char* TrPlural(const char* singular, const char* plural, unsigned long count) {
     return CataloguePlural(kDomain, singular, plural, count);
 }
 
 void SetUpLocalisation() {
+    const std::optional<std::string> characterSet = StartCatalogue(kDomain, CatalogueFolder);
+    if (!characterSet) return;
+    SetTranslator([](const char* text) -> const char* { return CatalogueText(kDomain, text); });
     // Any character set but UTF-8 (and the C locale's ASCII) gets the translations converted,
     // and the blocks when it has them. A path stays the user's bytes.
-    const std::string characterSet = StartCatalogue(kDomain, CatalogueFolder);
-    if (!characterSet.empty()) gPreviewCells = PreviewCellsIn(characterSet);
+    if (!characterSet->empty()) gPreviewCells = PreviewCellsIn(*characterSet);
 }
 
 std::string ShownMessage(const std::exception& error) {
@@ -114,6 +115,9 @@ std::string WarningText(const TWarning& warning) {
             return Printed(Tr("warning: the EXIF orientation %ld is not applied; "
                               "--exif-orientation turns the picture as it says"),
                            warning.count);
+        case TWarningKind::MissingGlyph:
+            return FormatMessage(Tr("no installed font has the character %s"),
+                                 CodeName(static_cast<char32_t>(warning.count)));
     }
     return {};
 }

@@ -29,9 +29,10 @@ std::string ProgramFolder();
 
 // The message catalogue of `domain`, for the user's language: gettext's (by the locale's
 // environment, in the folder `folder()` names) on POSIX systems, the one compiled into the program
-// on Windows (by the user's interface language). Returns the character set the program's texts are
-// to be printed in when it is not UTF-8, else empty.
-std::string StartCatalogue(const char* domain, std::string (*folder)());
+// on Windows (by the user's interface language). Nothing when the program's own English texts
+// stand (no catalogue was started); else the character set its texts are to be printed in when it
+// is not UTF-8, or empty.
+std::optional<std::string> StartCatalogue(const char* domain, std::string (*folder)());
 const char* CatalogueText(const char* domain, const char* text);
 const char* CataloguePlural(const char* domain, const char* singular, const char* plural,
                             unsigned long count);

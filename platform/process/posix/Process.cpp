@@ -57,7 +57,7 @@ bool PlainlyC(const char* category) {
 
 }  // namespace
 
-std::string StartCatalogue(const char* domain, std::string (*folder)()) {
+std::optional<std::string> StartCatalogue(const char* domain, std::string (*folder)()) {
     // Only what the program's texts depend on: the language of the messages (ours and the
     // system's reasons) and their character set. Every further category costs a start-up the
     // reading of its locale file, and a C locale by any name needs none.
@@ -65,7 +65,7 @@ std::string StartCatalogue(const char* domain, std::string (*folder)()) {
         // The process keeps the C locale it starts in, under which gettext consults no
         // catalogue: the texts are our own English ones in UTF-8, so neither the catalogue's
         // folder (a read of /proc) nor a character set is worth finding out.
-        return {};
+        return std::nullopt;
     }
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
@@ -76,7 +76,7 @@ std::string StartCatalogue(const char* domain, std::string (*folder)()) {
     const std::string name = codeset ? codeset : "";
     if (name.empty() || name == "UTF-8" || name == "ANSI_X3.4-1968") {
         bind_textdomain_codeset(domain, "UTF-8");
-        return {};
+        return std::string();
     }
     bind_textdomain_codeset(domain, codeset);
     return name;

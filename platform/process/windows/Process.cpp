@@ -91,13 +91,11 @@ std::string ProgramFolder() {
     return slash == std::wstring::npos ? std::string() : Utf8Of(path.substr(0, slash + 1));
 }
 
-std::string StartCatalogue(const char*, std::string (*)()) {
-    static std::once_flag started;
-    std::call_once(started, [] {
-        if (UserSpeaksJapanese())
-            gCatalogue = new TCatalogue(kCompiledCatalogue, kCompiledCatalogueSize);
-    });
-    return {};
+std::optional<std::string> StartCatalogue(const char*, std::string (*)()) {
+    if (!UserSpeaksJapanese()) return std::nullopt;
+    static const TCatalogue catalogue(kCompiledCatalogue, kCompiledCatalogueSize);
+    gCatalogue = &catalogue;
+    return std::string();
 }
 
 const char* CatalogueText(const char*, const char* text) {
