@@ -178,4 +178,3 @@ bool RunOnWorkers(std::size_t wanted, std::size_t count, const TBatchJob& job) {
     workers.Finish();
     return allSucceeded;
 }
-
