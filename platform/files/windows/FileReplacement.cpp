@@ -1,18 +1,19 @@
 #include "platform/files/FileReplacement.h"
 
-// The Windows side. The new file is created under a hidden name ".oledcoe-<pid>-<serial>.tmp" in
-// the target's folder, opened without any sharing: the handle is the lock, and the system closes
-// it however the writer ends. It is written, flushed (FlushFileBuffers), then renamed over the
-// target through that same handle (SetFileInformationByHandle, FileRenameInfo with
-// ReplaceIfExists). MoveFileExW would need the handle closed, or shared for deletion, before the
-// move: in between, another writer's sweep could take the live temporary for a killed writer's.
-// The rename through the handle is the same replacing rename the file system journals, on every
-// version and file system that has one (FAT included), which the POSIX-semantics rename is not.
+// The Windows side. The new file is created under a hidden name derived from the target's,
+// ".oledcoe-<name>.tmp" (".oledcoe-<name>~<n>.tmp" while another writer of the same file holds
+// that), opened without any sharing: the handle is the lock, and the system closes it however the
+// writer ends. It is written, flushed (FlushFileBuffers), then renamed over the target through
+// that same handle (SetFileInformationByHandle, FileRenameInfo with ReplaceIfExists). MoveFileExW
+// would need the handle closed, or shared for deletion, before the move: in between, another
+// writer could take the live temporary for a killed writer's and delete it. The rename through
+// the handle is the same replacing rename the file system journals, on every version and file
+// system that has one (FAT included), which the POSIX-semantics rename of later versions is not.
 //
-// The sweep deletes our temporaries in a folder; one that a live writer holds can't be deleted
-// while its handle is open, so only killed writers' go. The replaced file's attributes and its
-// access list are kept; a read-only file is refused, as one without write permission bits is on
-// other systems.
+// Before it writes, a write deletes what killed writers of the same file left: a temporary that a
+// live writer holds can't be deleted while its handle is open, so only killed writers' go. The
+// replaced file's attributes and its access list are kept; a read-only file is refused, as one
+// without write permission bits is on other systems.
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -20,6 +21,8 @@
 #include <io.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cwchar>
 #include <utility>
 
 #include "platform/files/windows/WindowsPaths.h"
@@ -29,41 +32,42 @@ namespace {
 constexpr std::string_view kPrefix = ".oledcoe-";
 constexpr std::string_view kSuffix = ".tmp";
 constexpr unsigned kMostNames = 1000;
+// A target's name longer than this is shortened in its temporaries' names, and a hash of it added,
+// so that they stay within the longest name.
+constexpr std::size_t kLongestNamePart = 200;
 // The attributes a replaced file keeps; a new file gets the one a fresh file has.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 TReplaceResult Failed(TReplaceOutcome outcome, DWORD error) { return {outcome, ErrnoOf(error)}; }
 
-bool IsOurTemporary(std::string_view name) {
-    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
-    name.remove_prefix(kPrefix.size());
-    name.remove_suffix(kSuffix.size());
-    const auto dash = name.find('-');
-    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (i != dash && (name[i] < '0' || name[i] > '9')) return false;
-    return true;
+// The hidden name of the target's nth temporary.
+std::wstring TemporaryName(const std::wstring& target, unsigned n) {
+    std::wstring name = WideOf(kPrefix);
+    if (target.size() <= kLongestNamePart) {
+        name += target;
+    } else {
+        // FNV-1a: the shortened names of two long targets stay apart.
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const wchar_t c : target)
+            hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+        wchar_t hex[17];
+        swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(hash));
+        name.append(target, 0, kLongestNamePart).append(L"#").append(hex);
+    }
+    if (n > 0) name += L"~" + std::to_wstring(n);
+    return name += WideOf(kSuffix);
 }
 
-// Deleting fails for a temporary whose writer holds it open: only killed writers' go.
-void SweepTemporaries(const std::wstring& folder) {
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileExW((folder + L"\\.oledcoe-*.tmp").c_str(), FindExInfoBasic,
-                                           &found, FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-            continue;
-        if (IsOurTemporary(Utf8Of(found.cFileName)))
-            DeleteFileW((folder + L"\\" + found.cFileName).c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
-std::wstring TemporaryName(unsigned& serial) {
-    return WideOf(std::string(kPrefix) + std::to_string(GetCurrentProcessId()) + "-" +
-                  std::to_string(serial++) + std::string(kSuffix));
+// Deletes what killed writers of the target left, its temporaries' names one after another up
+// to the first that nothing has; one a live writer holds open can't be deleted and stays.
+void RemoveStaleTemporaries(const std::wstring& folder, const std::wstring& target) {
+    for (unsigned n = 0; n < kMostNames; ++n) {
+        const std::wstring temporary = folder + L"\\" + TemporaryName(target, n);
+        if (DeleteFileW(temporary.c_str())) continue;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+    }
 }
 
 // The old file's access list onto the new one; best effort, as a file system may have none.
@@ -116,7 +120,6 @@ DWORD SetAttributes(HANDLE file, DWORD attributes) {
 }  // namespace
 
 struct TReplacementSession::TFolder {
-    bool swept = false;
     std::size_t held = 0;
 };
 
@@ -137,8 +140,6 @@ TReplacementSession::TFolder* TReplacementSession::FolderAt(const std::string& p
                                                             TReplaceResult&) {
     std::unique_ptr<TFolder>& slot = folders_[path];
     if (!slot) slot = std::make_unique<TFolder>();
-    if (!slot->swept) SweepTemporaries(WideOf(path));
-    slot->swept = true;
     return slot.get();
 }
 
@@ -162,13 +163,16 @@ TReplaceResult TReplacementSession::Place(const std::string& path, std::string_v
         return {TReplaceOutcome::CannotCreate, EACCES};
     }
     const bool existing = attributes != INVALID_FILE_ATTRIBUTES;
-    const std::wstring folder = target.substr(0, target.rfind(L'\\'));
+    const std::size_t slash = target.rfind(L'\\');
+    const std::wstring folder = target.substr(0, slash);
+    const std::wstring name = target.substr(slash + 1);
     TReplaceResult result;
     TFolder* at = FolderAt(Utf8Of(folder), result);
+    RemoveStaleTemporaries(folder, name);
 
     HANDLE file = INVALID_HANDLE_VALUE;
-    for (unsigned attempt = 0; attempt < kMostNames && file == INVALID_HANDLE_VALUE; ++attempt) {
-        const std::wstring temporary = folder + L"\\" + TemporaryName(serial_);
+    for (unsigned n = 0; n < kMostNames && file == INVALID_HANDLE_VALUE; ++n) {
+        const std::wstring temporary = folder + L"\\" + TemporaryName(name, n);
         file = CreateFileW(temporary.c_str(),
                            GENERIC_WRITE | DELETE | WRITE_DAC | FILE_WRITE_ATTRIBUTES, 0, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);

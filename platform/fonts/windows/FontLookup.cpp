@@ -93,3 +93,20 @@ TFontFile FontFileNamed(const std::string& name) {
 
 // No font of the system's is asked for characters a font lacks; they stay missing, and say so.
 std::optional<TFontFile> FallbackFontFor(char32_t, const std::string&) { return std::nullopt; }
+
+std::optional<TFontFile> FontFileMatching(const std::string& pattern) {
+    // "Family:bold:italic": the registry names a style's face "Family Bold Italic".
+    const std::string family = pattern.substr(0, pattern.find(':'));
+    std::string styled = family;
+    for (const char* style : {"bold", "italic"})
+        if (Folded(pattern.substr(family.size())).find(style) != std::string::npos)
+            styled += std::string(" ") + style;
+    // As the system substitutes, a family that is not installed gets the default one.
+    for (const std::string& name : {styled, family, std::string("sans")}) {
+        for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            const std::optional<TFontFile> file = FindIn(root, FamilyFor(name));
+            if (file && StatusOf(file->path).kind == TFileKind::Plain) return file;
+        }
+    }
+    return std::nullopt;
+}
