@@ -21,12 +21,6 @@ namespace {
 
 constexpr char kDomain[] = "oled2coe";
 
-std::string Printed(const char* format, long first, long second = 0) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, first, second);
-    return line;
-}
-
 // The catalogue folder relative to the running program, so that a copy installed anywhere (the
 // staged one in the build tree too) finds its own.
 std::string CatalogueFolder() {
@@ -109,10 +103,6 @@ std::string ShownReason(const std::string& reason) {
 
 const TPreviewCells& PreviewCells() { return gPreviewCells; }
 
-const char* TrPlural(const char* singular, const char* plural, unsigned long count) {
-    return dngettext(kDomain, singular, plural, count);
-}
-
 void SetUpLocalisation() {
     // Only what the program's texts depend on: the language of the messages (ours and the
     // system's reasons) and their character set. Every further category costs a start-up the
@@ -126,7 +116,10 @@ void SetUpLocalisation() {
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, CatalogueFolder().c_str());
-    SetTranslator([](const char* text) -> const char* { return dgettext(kDomain, text); });
+    SetTranslator([](const char* text) -> const char* { return dgettext(kDomain, text); },
+                  [](const char* singular, const char* plural, unsigned long count) -> const char* {
+                      return dngettext(kDomain, singular, plural, count);
+                  });
     SetUpCharacterSet();
 }
 
@@ -137,46 +130,4 @@ std::string ShownMessage(const std::exception& error) {
     std::string shown = FormatMessage(Tr(pattern.c_str()), known->Arguments());
     if (!known->Reason().empty()) shown += " (" + ShownReason(known->Reason()) + ")";
     return shown;
-}
-
-std::string WarningText(const TWarning& warning) {
-    const auto count = static_cast<unsigned long>(warning.count);
-    switch (warning.kind) {
-        case TWarningKind::GreyAsInk:
-            return Printed(TrPlural("warning: %ld grey pixel counts as ink; --threshold 128 judges "
-                                    "by brightness",
-                                    "warning: %ld grey pixels count as ink; --threshold 128 "
-                                    "judges by brightness",
-                                    count),
-                           warning.count);
-        case TWarningKind::TransparentOnWhite:
-            return Printed(
-                TrPlural("warning: %ld transparent pixel is composited onto white",
-                         "warning: %ld transparent pixels are composited onto white", count),
-                warning.count);
-        case TWarningKind::TransparentOnBlack:
-            return Printed(
-                TrPlural("warning: %ld transparent pixel is composited onto black",
-                         "warning: %ld transparent pixels are composited onto black", count),
-                warning.count);
-        case TWarningKind::Cropped:
-            return Printed(Tr("warning: the picture is larger than the %ldx%ld panel and is "
-                              "cropped; --fit scales it to fit"),
-                           warning.panel.width, warning.panel.height);
-        case TWarningKind::PaddedWithInk:
-            return Printed(Tr("warning: the picture does not fill the %ldx%ld panel and is padded "
-                              "with ink; --fit scales it to fit"),
-                           warning.panel.width, warning.panel.height);
-        case TWarningKind::FirstFrameOnly:
-            return Printed(Tr("warning: %ld frames; the first is used; --frames takes all"),
-                           warning.count);
-        case TWarningKind::OrientationNotApplied:
-            return Printed(Tr("warning: the EXIF orientation %ld is not applied; "
-                              "--exif-orientation turns the picture as it says"),
-                           warning.count);
-        case TWarningKind::MissingGlyph:
-            return FormatMessage(Tr("no installed font has the character %s"),
-                                 CodeName(static_cast<char32_t>(warning.count)));
-    }
-    return {};
 }

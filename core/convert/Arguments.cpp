@@ -1014,21 +1014,28 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
         words.emplace_back("--" + std::string(option));
         words.push_back(std::move(value));
     };
+    const bool lvgl = arguments.c.style == TCStyle::Lvgl;
     if (preset) add("preset", std::string(preset->name));
     if (packing.width != base.width || packing.height != base.height)
         add("size", Pair(packing.width, 'x', packing.height));
-    if (packing.turn != base.turn) add(kTurnWords.option, std::to_string(packing.turn));
+    const int turn = lvgl && !preset ? 0 : base.turn;
+    if (packing.turn != turn) add(kTurnWords.option, std::to_string(packing.turn));
     if (packing.mirror && !base.mirror) words.emplace_back("--mirror");
-    if (packing.pixel != base.pixel)
+    // An LVGL colour format chooses the pixel where none is given: then it is given.
+    if (packing.pixel != base.pixel || arguments.c.lvglFormat)
         add(kPixelWords.option, std::string(kPixelWords.WordOf(packing.pixel)));
     const bool grey = packing.pixel != TPixelFormat::Mono;
-    const TLayout layout = grey && !preset ? TLayout::Rows : base.layout;
+    const TLayout layout = (grey || lvgl) && !preset ? TLayout::Rows : base.layout;
     const bool layoutGiven = packing.layout != layout;
     if (layoutGiven) add(kLayoutWords.option, std::string(kLayoutWords.WordOf(packing.layout)));
+    const int bits = BitsPerPixel(packing.pixel);
     const TBitOrder bitOrder =
         !preset || layoutGiven ? DefaultBitOrder(packing.layout) : base.bitOrder;
-    if (packing.bitOrder != bitOrder)
+    if (bits < 8 && packing.bitOrder != bitOrder)
         add(kBitOrderWords.option, std::string(kBitOrderWords.WordOf(packing.bitOrder)));
+    const TByteOrder byteOrder = lvgl && bits >= 16 ? TByteOrder::Little : base.byteOrder;
+    if (bits >= 16 && packing.byteOrder != byteOrder)
+        add(kByteOrderWords.option, std::string(kByteOrderWords.WordOf(packing.byteOrder)));
 }
 
 }  // namespace
@@ -1059,6 +1066,10 @@ std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
     if (arguments.c.style != presetStyle) addWord(kCStyleWords, arguments.c.style);
     if (!arguments.c.type.empty()) add(kCTypeWords.option, arguments.c.type);
     flag(arguments.c.progmem, "progmem");
+    if (arguments.c.lvglVersion != TCHeaderOptions{}.lvglVersion)
+        add(kLvglVersionWords.option, std::to_string(arguments.c.lvglVersion));
+    if (arguments.c.lvglFormat) addWord(kLvglFormatWords, *arguments.c.lvglFormat);
+    flag(arguments.c.external, "extern");
     if (arguments.c.valuesALine != TCHeaderOptions{}.valuesALine)
         add("bytes-per-line", std::to_string(arguments.c.valuesALine));
     flag(arguments.frames, "frames");
