@@ -8,6 +8,7 @@
 
 #include "cli/Localisation.h"
 #include "cli/Preview.h"
+#include "core/memory/GlyphFonts.h"
 #include "platform/fonts/Codes.h"
 #include "platform/fonts/FontError.h"
 
@@ -159,6 +160,14 @@ std::u32string GlyphCodesOf(const std::string& argument) {
 
 std::string GlyphRomText(TFormat format, const TGlyphSet& glyphs, const TPacking& cell,
                          const std::string& name) {
+    if (IsFontFormat(format)) {
+        const int height = glyphs.cells.empty() ? cell.height : glyphs.cells.front().ink.Height();
+        TGlyphFont font{name, height, glyphs.baseline, {}};
+        for (const TGlyphCell& glyph : glyphs.cells)
+            font.glyphs.push_back(
+                {glyph.code, glyph.ink, glyph.present ? glyph.advance : cell.width});
+        return format == TFormat::GfxFont ? GfxFontText(font) : U8g2FontText(font);
+    }
     const std::size_t cellBytes = cell.FrameBytes();
     std::vector<std::uint8_t> bytes;
     bytes.reserve(cellBytes * glyphs.cells.size());

@@ -204,8 +204,8 @@ void ApplyBitOrder(TParse& parse, std::string_view argument) {
 }
 
 void ApplyFormat(TParse& parse, std::string_view argument) {
-    parse.arguments.format =
-        WordGiven(kFormatWords, argument, N_("coe, mif, mem, hex, bin, c or xbm"));
+    parse.arguments.format = WordGiven(kFormatWords, argument,
+                                       N_("coe, mif, mem, hex, bin, c, xbm, gfxfont or u8g2font"));
 }
 
 void ApplyName(TParse& parse, std::string_view argument) {
@@ -443,7 +443,8 @@ constexpr TOption kOptions[] = {
      N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin, c\n"
         "(a C header) or xbm (rows, lsb); default from the\n"
         "extension of -o (.coe .mif .mem .hex .bin .h .xbm),\n"
-        "else the preset's, else coe"),
+        "else the preset's, else coe; for --glyphs also\n"
+        "gfxfont (Adafruit GFX) and u8g2font (u8g2)"),
      ApplyFormat},
     {"name", 0, "NAME", THelpSection::Panel,
      N_("the C header's array and the start of its macros'\n"
@@ -479,7 +480,8 @@ constexpr TOption kOptions[] = {
      0,
      {},
      THelpSection::Panel,
-     N_("put the C array in PROGMEM (AVR, ESP), as arduino does"),
+     N_("put the C array in PROGMEM (AVR, ESP), as arduino does;\n"
+        "an XBM file's bits const in PROGMEM, for u8g2's drawXBMP"),
      [](TParse& parse, std::string_view) { parse.arguments.c.progmem = true; }},
     {"bytes-per-line", 0, "N", THelpSection::Panel, N_("the C array's values a line (default 16)"),
      ApplyBytesPerLine},
@@ -633,6 +635,9 @@ void CheckConvert(TArguments& arguments) {
     if (arguments.output == kStandardStream && arguments.preview)
         Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
     const TPacking& packing = arguments.packing;
+    if (IsFontFormat(OutputFormat(arguments)))
+        Refuse(Said("--format %s is for --glyphs: a font is made of glyphs",
+                    kFormatWords.WordOf(OutputFormat(arguments))));
     if (OutputFormat(arguments) == TFormat::Xbm &&
         (packing.layout != TLayout::Rows || packing.bitOrder != TBitOrder::Lsb ||
          packing.pixel != TPixelFormat::Mono || packing.MemoryWidth() != packing.width))
@@ -1009,7 +1014,9 @@ std::string Pair(int first, char between, int second) {
 void AddPackingWords(const TArguments& arguments, std::vector<std::string>& words) {
     const TPreset* preset = arguments.preset;
     const TPacking& packing = arguments.packing;
-    const TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
+    const bool lvgl = arguments.c.style == TCStyle::Lvgl;
+    TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
+    if (lvgl && !preset) base.turn = 0;
     const auto add = [&words](std::string_view option, std::string value) {
         words.emplace_back("--" + std::string(option));
         words.push_back(std::move(value));
@@ -1064,12 +1071,12 @@ std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
                                     ? CStyleNamed(arguments.preset->cStyle).value_or(TCStyle::Plain)
                                     : TCStyle::Plain;
     if (arguments.c.style != presetStyle) addWord(kCStyleWords, arguments.c.style);
-    if (!arguments.c.type.empty()) add(kCTypeWords.option, arguments.c.type);
-    flag(arguments.c.progmem, "progmem");
     if (arguments.c.lvglVersion != TCHeaderOptions{}.lvglVersion)
-        add(kLvglVersionWords.option, std::to_string(arguments.c.lvglVersion));
+        addWord(kLvglVersionWords, arguments.c.lvglVersion);
     if (arguments.c.lvglFormat) addWord(kLvglFormatWords, *arguments.c.lvglFormat);
     flag(arguments.c.external, "extern");
+    if (!arguments.c.type.empty()) add(kCTypeWords.option, arguments.c.type);
+    flag(arguments.c.progmem, "progmem");
     if (arguments.c.valuesALine != TCHeaderOptions{}.valuesALine)
         add("bytes-per-line", std::to_string(arguments.c.valuesALine));
     flag(arguments.frames, "frames");

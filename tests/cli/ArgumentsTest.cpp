@@ -231,6 +231,8 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--pixel", "grey4", "--byte-order", "little", "a"},
          "--byte-order is for 16- and 24-bit pixels, not --pixel grey4"},
         {{"--byte-order", "le", "a"}, "invalid argument 'le' for '--byte-order': big or little"},
+        {{"--format", "gfxfont", "a"},
+         "--format gfxfont is for --glyphs: a font is made of glyphs"},
         {{"--c-type", "char", "--pixel", "rgb565", "a"},
          "--c-type is for arrays of bytes; --pixel rgb565 makes one of uint16_t"},
         {{"--bytes-per-line", "0", "a"},
@@ -246,7 +248,8 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--layout", "columns", "a"}, "invalid argument 'columns' for '--layout': pages or rows"},
         {{"--bit-order", "big", "a"}, "invalid argument 'big' for '--bit-order': lsb or msb"},
         {{"--format", "elf", "a"},
-         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin, c or xbm"},
+         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin, c, xbm, gfxfont or "
+         "u8g2font"},
         {{"--zoom", "65", "a"}, "invalid argument '65' for '--zoom': a whole number from 1 to 64"},
         {{"--panel-colour", "#12345", "a"},
          "invalid argument '#12345' for '--panel-colour': white, blue, yellow or #rrggbb"},
@@ -329,6 +332,12 @@ TEST(ParseArguments, TakesEveryWordOfTheOptionWordTable) {
     ExpectEveryWord(kFormatWords, [](const TArguments& a) { return *a.format; },
                     {"--show", "m.coe"});
     ExpectEveryWord(kCStyleWords, [](const TArguments& a) { return a.c.style; });
+    ExpectEveryWord(kByteOrderWords, [](const TArguments& a) { return a.packing.byteOrder; },
+                    {"--pixel", "rgb565", "a.bmp"});
+    ExpectEveryWord(kLvglVersionWords, [](const TArguments& a) { return a.c.lvglVersion; },
+                    {"--c-style", "lvgl", "a.bmp"});
+    ExpectEveryWord(kLvglFormatWords, [](const TArguments& a) { return *a.c.lvglFormat; },
+                    {"--c-style", "lvgl", "a.bmp"});
     ExpectEveryWord(kCTypeWords, [](const TArguments& a) { return std::string_view(a.c.type); });
     ExpectEveryWord(kScanWords, [](const TArguments& a) { return *a.scan; });
     ExpectEveryWord(kPanelColourWords, [](const TArguments& a) { return a.panelColour; });
@@ -353,6 +362,10 @@ TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
         {"--pixel", "rgb565", "--byte-order", "little", "a"},
         {"--c-style", "lvgl", "--lvgl", "8", "--lvgl-cf", "A8", "--extern", "a"},
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--turn", "180", "a"},
+        {"--pixel", "grey2", "--bit-order", "lsb", "a"},
+        {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--lvgl", "8", "a"},
+        {"--c-style", "lvgl", "--lvgl-cf", "a4", "--extern", "--turn", "180", "a"},
+        {"--preset", "lvgl", "--lvgl-cf", "RGB565A8", "a"},
         {"--frames", "--delays", "-o", "all.mem", "--preview-png", "p.png", "--scan", "a0c8",
          "--panel-colour", "#0a10ff", "--zoom", "9", "a", "b"},
         {"--panel-colour", "yellow", "--preview-png", "p.png", "a"},

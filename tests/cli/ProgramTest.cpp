@@ -427,7 +427,8 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
         {{"--layout", "columns", a}, "invalid argument 'columns' for '--layout': pages or rows"},
         {{"--bit-order", "big", a}, "invalid argument 'big' for '--bit-order': lsb or msb"},
         {{"--format", "elf", a},
-         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin, c or xbm"},
+         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin, c, xbm, gfxfont or "
+         "u8g2font"},
         {{"--zoom", "0", a}, "invalid argument '0' for '--zoom': a whole number from 1 to 64"},
         {{"--panel-colour", "#12345", a},
          "invalid argument '#12345' for '--panel-colour': white, blue, yellow or #rrggbb"},
