@@ -1021,12 +1021,10 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
         words.emplace_back("--" + std::string(option));
         words.push_back(std::move(value));
     };
-    const bool lvgl = arguments.c.style == TCStyle::Lvgl;
     if (preset) add("preset", std::string(preset->name));
     if (packing.width != base.width || packing.height != base.height)
         add("size", Pair(packing.width, 'x', packing.height));
-    const int turn = lvgl && !preset ? 0 : base.turn;
-    if (packing.turn != turn) add(kTurnWords.option, std::to_string(packing.turn));
+    if (packing.turn != base.turn) add(kTurnWords.option, std::to_string(packing.turn));
     if (packing.mirror && !base.mirror) words.emplace_back("--mirror");
     // An LVGL colour format chooses the pixel where none is given: then it is given.
     if (packing.pixel != base.pixel || arguments.c.lvglFormat)
