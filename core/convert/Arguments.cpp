@@ -146,11 +146,8 @@ void ApplySize(TParse& parse, std::string_view argument) {
     const auto width = NumberIn(argument.substr(0, times), 1, kLargestSide);
     const auto height = times == std::string_view::npos
                             ? std::nullopt
-                            : NumberIn(argument.substr(times + 1), 8, kLargestSide);
-    if (!width || !height || *height % 8 != 0) {
-        RefuseArgument("size", argument,
-                       N_("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024"));
-    }
+                            : NumberIn(argument.substr(times + 1), 1, kLargestSide);
+    if (!width || !height) RefuseArgument("size", argument, N_("WxH with W and H from 1 to 1024"));
     parse.size = TPanelSize{*width, *height};
 }
 
@@ -400,8 +397,8 @@ constexpr TOption kOptions[] = {
      [](TParse& parse, std::string_view) { Finish(parse, TMode::Version); }},
 
     {"size", 0, "WxH", THelpSection::Panel,
-     N_("the panel: W from 1 to 1024, H a multiple of 8 up to\n"
-        "1024 (default 128x32)"),
+     N_("the panel: W and H from 1 to 1024, H a multiple of 8\n"
+        "for pages (default 128x32)"),
      ApplySize},
     {"preset", 0, "NAME", THelpSection::Panel,
      N_("a controller's or a drawing library's size, turn,\n"
@@ -741,6 +738,11 @@ TPacking PackingGiven(const TParse& parse) {
     } else if ((grey || lvgl) && !preset) {
         packing.layout = TLayout::Rows;
     }
+    if (packing.layout == TLayout::Pages && packing.height % 8 != 0)
+        Refuse(
+            Said("--size %s: pages are bands of 8 rows, so H is a multiple of 8; --layout "
+                 "rows takes any height",
+                 shown({packing.width, packing.height})));
     if (grey && packing.layout == TLayout::Pages) {
         if (parse.layout || !preset)
             Refuse(Said("--pixel %s lies in rows; it can't go with --layout pages",
