@@ -6,6 +6,7 @@
 #include "core/PathRule.h"
 #include "core/memory/CoeReader.h"
 #include "core/memory/Formats.h"
+#include "core/memory/LvglImage.h"
 #include "core/memory/TextCursor.h"
 #include "core/text/OptionWords.h"
 
@@ -153,7 +154,8 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
         case TFormat::Bin:
             return {bytes.begin(), bytes.end()};
         case TFormat::C:
-            return CHeaderText(bytes, shape);
+            return shape.c.style == TCStyle::Lvgl ? LvglImageText(bytes, shape)
+                                                  : CHeaderText(bytes, shape);
         case TFormat::Xbm:
             return XbmText(bytes, shape);
     }

@@ -73,9 +73,38 @@ inline constexpr TWord<TPixelFormat> kPixelWordList[] = {
     {"mono", TPixelFormat::Mono},     {"grey2", TPixelFormat::Grey2},
     {"grey4", TPixelFormat::Grey4},   {"grey8", TPixelFormat::Grey8},
     {"rgb332", TPixelFormat::Rgb332}, {"rgb565", TPixelFormat::Rgb565},
-    {"rgb888", TPixelFormat::Rgb888},
+    {"rgb888", TPixelFormat::Rgb888}, {"bgr565", TPixelFormat::Bgr565},
+    {"bgr888", TPixelFormat::Bgr888},
 };
 inline constexpr TOptionWords<TPixelFormat> kPixelWords{"pixel", kPixelWordList};
+
+inline constexpr TWord<TByteOrder> kByteOrderWordList[] = {
+    {"big", TByteOrder::Big},
+    {"little", TByteOrder::Little},
+};
+inline constexpr TOptionWords<TByteOrder> kByteOrderWords{"byte-order", kByteOrderWordList};
+
+// The LVGL major versions whose image descriptors the lvgl style writes.
+inline constexpr TWord<int> kLvglVersionWordList[] = {{"9", 9}, {"8", 8}};
+inline constexpr TOptionWords<int> kLvglVersionWords{"lvgl", kLvglVersionWordList};
+
+// LVGL's own names of its colour formats, in any case.
+inline constexpr TWord<TLvglFormat> kLvglFormatWordList[] = {
+    {"I1", TLvglFormat::I1},
+    {"I2", TLvglFormat::I2},
+    {"I4", TLvglFormat::I4},
+    {"I8", TLvglFormat::I8},
+    {"L8", TLvglFormat::L8},
+    {"A1", TLvglFormat::A1},
+    {"A2", TLvglFormat::A2},
+    {"A4", TLvglFormat::A4},
+    {"A8", TLvglFormat::A8},
+    {"RGB565", TLvglFormat::Rgb565},
+    {"RGB565A8", TLvglFormat::Rgb565A8},
+    {"RGB888", TLvglFormat::Rgb888},
+    {"ARGB8888", TLvglFormat::Argb8888},
+};
+inline constexpr TOptionWords<TLvglFormat> kLvglFormatWords{"lvgl-cf", kLvglFormatWordList, true};
 
 inline constexpr TWord<TFormat> kFormatWordList[] = {
     {"coe", TFormat::Coe}, {"mif", TFormat::Mif}, {"mem", TFormat::Mem}, {"hex", TFormat::Hex},

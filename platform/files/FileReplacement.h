@@ -13,8 +13,8 @@
 // Each system's side says how it keeps that promise.
 //
 // The writer holds a lock on its temporary for as long as the temporary exists, and the system
-// lets go of it when the writer dies, however it dies: the first write into a folder removes the
-// temporaries there that it can lock, and no other.
+// lets go of it when the writer dies, however it dies: the next write of the same file removes
+// the temporaries that killed writers of it left, those it can lock, and no other.
 //
 // A replaced file keeps its mode, and its owner and group where we may set them. A symbolic link
 // that resolves is written through and stays a link. A hard-linked file is replaced like any
@@ -41,9 +41,9 @@ struct TReplaceResult {
 // no space, no quota, no descriptors, no memory.
 bool ShortOfResources(const TReplaceResult& result);
 
-// The replacements of one process, or of one batch worker. It removes what killed writers left in
-// a folder on its first write there. Holding, it leaves each new file written, but unflushed and
-// not in place, until Settle(), so that many files and their folders share flushes.
+// The replacements of one process, or of one batch worker. Holding, it leaves each new file
+// written, but unflushed and not in place, until Settle(), so that many files and their folders
+// share flushes.
 class TReplacementSession {
 public:
     enum class TFlushes { Each, Held };
@@ -80,7 +80,6 @@ private:
     TReplaceResult Noted(TReplaceResult result);
 
     TFlushes flushes_;
-    unsigned serial_ = 0;
     std::size_t shortFaults_ = 0;
     std::map<std::string, std::unique_ptr<TFolder>> folders_;
     // The folders open now; each replacement or settlement closes those without held files.
