@@ -199,10 +199,14 @@ int CubicTo(const FT_Vector* first, const FT_Vector* second, const FT_Vector* to
     return 0;
 }
 
-void AppendGlyph(const TFont& font, unsigned glyph, double x, agg::path_storage& path) {
+// Hinted, the outline is fitted to the pixel rows (as glyphs drawn upright at their own size are);
+// else left as designed, to be turned or scaled.
+void AppendGlyph(const TFont& font, unsigned glyph, double x, bool hinted,
+                 agg::path_storage& path) {
     FT_Face face = font.Face();
     if (!FT_IS_SCALABLE(face)) return;  // a bitmap font has no outlines to turn and scale
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return;
+    const FT_Int32 hinting = hinted ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | hinting) != 0) return;
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return;
     static const FT_Outline_Funcs kFuncs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     TOutlineSink sink{&path, x};
@@ -553,18 +557,23 @@ private:
             codes.begin(), codes.end(), [](char32_t c) { return c < 0x20; }, U' ');
         std::u32string missing;
         const std::vector<TPlacedGlyph> glyphs = chain->ShapeLine(codes, missing);
+        // Upright at its own size a text sits on whole pixels, its glyphs hinted, as the window
+        // sets it; turned or scaled, as designed.
+        const bool upright =
+            std::fmod(item.angle, 360.0) == 0 && view_.scaleX == 1 && view_.scaleY == 1;
         agg::path_storage path;
         double advance = 0;
         for (const TPlacedGlyph& glyph : glyphs) {
             const TFont& font = chain->Font(glyph.font);
-            AppendGlyph(font, glyph.glyph, static_cast<double>(glyph.x) / 64, path);
+            const double x = static_cast<double>(glyph.x) / 64;
+            AppendGlyph(font, glyph.glyph, upright ? std::round(x) : x, upright, path);
             advance = std::max(
                 advance, static_cast<double>(glyph.x + font.Advance(glyph.glyph, false)) / 64);
         }
         const FT_Face face = chain->Font(0).Face();
-        // The design's ascent and descent at the size, not rounded to whole pixels.
+        // Upright, the ascent and descent in whole pixels; else the design's, unrounded.
         const auto scaled = [&](FT_Short units, FT_Pos rounded) {
-            return FT_IS_SCALABLE(face)
+            return FT_IS_SCALABLE(face) && !upright
                        ? static_cast<double>(FT_MulFix(units, face->size->metrics.y_scale)) / 64
                        : static_cast<double>(rounded) / 64;
         };
@@ -577,10 +586,16 @@ private:
         if (item.textAnchorX == TMetaTextAnchorX::Right) offsetX = -advance;
         if (item.textAnchorY == TMetaTextAnchorY::Top) offsetY = ascent;
         if (item.textAnchorY == TMetaTextAnchorY::Bottom) offsetY = -descent;
-        agg::trans_affine transform = agg::trans_affine_translation(offsetX, offsetY);
-        transform *= agg::trans_affine_rotation(-item.angle * std::numbers::pi / 180);
-        transform *= agg::trans_affine_translation(item.points[0].x, item.points[0].y);
-        transform *= ViewTransform();
+        agg::trans_affine transform;
+        if (upright) {
+            transform = agg::trans_affine_translation(std::round(MapX(item.points[0].x + offsetX)),
+                                                      std::round(MapY(item.points[0].y + offsetY)));
+        } else {
+            transform = agg::trans_affine_translation(offsetX, offsetY);
+            transform *= agg::trans_affine_rotation(-item.angle * std::numbers::pi / 180);
+            transform *= agg::trans_affine_translation(item.points[0].x, item.points[0].y);
+            transform *= ViewTransform();
+        }
 
         agg::conv_curve<agg::path_storage> curves(path);
         agg::conv_transform<agg::conv_curve<agg::path_storage>> placed(curves, transform);
