@@ -108,8 +108,9 @@ auto Guarded(TCall call) -> decltype(call()) {
 }
 
 void CheckPanel(const Panel& panel) {
-    if (panel.width < 1 || panel.width > 1024 || panel.height < 8 || panel.height > 1024 ||
-        panel.height % 8 != 0 || !IsTurn(panel.turn) || panel.columnOffset < 0 ||
+    if (panel.width < 1 || panel.width > 1024 || panel.height < 1 || panel.height > 1024 ||
+        (panel.layout == Layout::Pages && panel.height % 8 != 0) || !IsTurn(panel.turn) ||
+        panel.columnOffset < 0 ||
         (panel.memoryWidth != 0 &&
          (panel.memoryWidth > 1024 || panel.columnOffset + panel.width > panel.memoryWidth)) ||
         (panel.memoryWidth == 0 && panel.columnOffset != 0) || static_cast<int>(panel.pixel) < 0 ||

@@ -48,7 +48,7 @@ enum class PixelFormat { Mono, Grey2, Grey4, Grey8, Rgb332, Rgb565, Rgb888 };
 // (132 columns behind 128) keeps the panel at columnOffset of memoryWidth columns.
 struct Panel {
     int width = 128;
-    int height = 32;  // a multiple of 8
+    int height = 32;  // a multiple of 8 in pages; any height in rows
     int turn = 180;   // clockwise: 0, 90, 180 or 270
     bool mirror = false;
     Layout layout = Layout::Pages;
