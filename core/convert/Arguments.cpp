@@ -1037,19 +1037,20 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
         add("size", Pair(packing.width, 'x', packing.height));
     if (packing.turn != base.turn) add(kTurnWords.option, std::to_string(packing.turn));
     if (packing.mirror && !base.mirror) words.emplace_back("--mirror");
-    if (packing.pixel != base.pixel)
+    // An LVGL colour format chooses the pixel where none is given: then it is given.
+    if (packing.pixel != base.pixel || arguments.c.lvglFormat)
         add(kPixelWords.option, std::string(kPixelWords.WordOf(packing.pixel)));
     const bool grey = packing.pixel != TPixelFormat::Mono;
     const TLayout layout = (grey || lvgl) && !preset ? TLayout::Rows : base.layout;
     const bool layoutGiven = packing.layout != layout;
     if (layoutGiven) add(kLayoutWords.option, std::string(kLayoutWords.WordOf(packing.layout)));
+    const int bits = BitsPerPixel(packing.pixel);
     const TBitOrder bitOrder =
         !preset || layoutGiven ? DefaultBitOrder(packing.layout) : base.bitOrder;
-    if (packing.bitOrder != bitOrder)
+    if (bits < 8 && packing.bitOrder != bitOrder)
         add(kBitOrderWords.option, std::string(kBitOrderWords.WordOf(packing.bitOrder)));
-    const TByteOrder byteOrder =
-        lvgl && BitsPerPixel(packing.pixel) >= 16 ? TByteOrder::Little : base.byteOrder;
-    if (packing.byteOrder != byteOrder)
+    const TByteOrder byteOrder = lvgl && bits >= 16 ? TByteOrder::Little : base.byteOrder;
+    if (bits >= 16 && packing.byteOrder != byteOrder)
         add(kByteOrderWords.option, std::string(kByteOrderWords.WordOf(packing.byteOrder)));
 }
 

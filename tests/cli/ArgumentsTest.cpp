@@ -370,6 +370,8 @@ TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
         {"--preset", "xbm", "--size", "64x16", "-o", "x.xbm", "a"},
         {"--preset", "lvgl", "--c-style", "plain", "a"},
         {"--pixel", "rgb565", "--byte-order", "little", "a"},
+        {"--c-style", "lvgl", "--lvgl", "8", "--lvgl-cf", "A8", "--extern", "a"},
+        {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--turn", "180", "a"},
         {"--pixel", "grey2", "--bit-order", "lsb", "a"},
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--lvgl", "8", "a"},
         {"--c-style", "lvgl", "--lvgl-cf", "a4", "--extern", "--turn", "180", "a"},
