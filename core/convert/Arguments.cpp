@@ -146,11 +146,8 @@ void ApplySize(TParse& parse, std::string_view argument) {
     const auto width = NumberIn(argument.substr(0, times), 1, kLargestSide);
     const auto height = times == std::string_view::npos
                             ? std::nullopt
-                            : NumberIn(argument.substr(times + 1), 8, kLargestSide);
-    if (!width || !height || *height % 8 != 0) {
-        RefuseArgument("size", argument,
-                       N_("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024"));
-    }
+                            : NumberIn(argument.substr(times + 1), 1, kLargestSide);
+    if (!width || !height) RefuseArgument("size", argument, N_("WxH with W and H from 1 to 1024"));
     parse.size = TPanelSize{*width, *height};
 }
 
@@ -400,8 +397,8 @@ constexpr TOption kOptions[] = {
      [](TParse& parse, std::string_view) { Finish(parse, TMode::Version); }},
 
     {"size", 0, "WxH", THelpSection::Panel,
-     N_("the panel: W from 1 to 1024, H a multiple of 8 up to\n"
-        "1024 (default 128x32)"),
+     N_("the panel: W and H from 1 to 1024, H a multiple of 8\n"
+        "for pages (default 128x32)"),
      ApplySize},
     {"preset", 0, "NAME", THelpSection::Panel,
      N_("a controller's or a drawing library's size, turn,\n"
@@ -741,6 +738,11 @@ TPacking PackingGiven(const TParse& parse) {
     } else if ((grey || lvgl) && !preset) {
         packing.layout = TLayout::Rows;
     }
+    if (packing.layout == TLayout::Pages && packing.height % 8 != 0)
+        Refuse(
+            Said("--size %s: pages are bands of 8 rows, so H is a multiple of 8; --layout "
+                 "rows takes any height",
+                 shown({packing.width, packing.height})));
     if (grey && packing.layout == TLayout::Pages) {
         if (parse.layout || !preset)
             Refuse(Said("--pixel %s lies in rows; it can't go with --layout pages",
@@ -1026,19 +1028,20 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
         add("size", Pair(packing.width, 'x', packing.height));
     if (packing.turn != base.turn) add(kTurnWords.option, std::to_string(packing.turn));
     if (packing.mirror && !base.mirror) words.emplace_back("--mirror");
-    if (packing.pixel != base.pixel)
+    // An LVGL colour format chooses the pixel where none is given: then it is given.
+    if (packing.pixel != base.pixel || arguments.c.lvglFormat)
         add(kPixelWords.option, std::string(kPixelWords.WordOf(packing.pixel)));
     const bool grey = packing.pixel != TPixelFormat::Mono;
     const TLayout layout = (grey || lvgl) && !preset ? TLayout::Rows : base.layout;
     const bool layoutGiven = packing.layout != layout;
     if (layoutGiven) add(kLayoutWords.option, std::string(kLayoutWords.WordOf(packing.layout)));
+    const int bits = BitsPerPixel(packing.pixel);
     const TBitOrder bitOrder =
         !preset || layoutGiven ? DefaultBitOrder(packing.layout) : base.bitOrder;
-    if (packing.bitOrder != bitOrder)
+    if (bits < 8 && packing.bitOrder != bitOrder)
         add(kBitOrderWords.option, std::string(kBitOrderWords.WordOf(packing.bitOrder)));
-    const TByteOrder byteOrder =
-        lvgl && BitsPerPixel(packing.pixel) >= 16 ? TByteOrder::Little : base.byteOrder;
-    if (packing.byteOrder != byteOrder)
+    const TByteOrder byteOrder = lvgl && bits >= 16 ? TByteOrder::Little : base.byteOrder;
+    if (bits >= 16 && packing.byteOrder != byteOrder)
         add(kByteOrderWords.option, std::string(kByteOrderWords.WordOf(packing.byteOrder)));
 }
 

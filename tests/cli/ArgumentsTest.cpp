@@ -110,6 +110,11 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
         {{"--preset", "list", "a"}, "presets lsb"},
         // A grey or colour pixel lies in rows, the high end of a byte first.
         {{"--pixel", "grey4", "--size", "256x64", "a"}, "convert [a] size=256x64 rows grey4 msb"},
+        // Rows take any height: an icon, a TFT turned on its side.
+        {{"--preset", "xbm", "--size", "16x11", "a"},
+         "convert [a] size=16x11 turn=0 rows preset=xbm lsb"},
+        {{"--pixel", "rgb565", "--size", "240x135", "a"},
+         "convert [a] size=240x135 rows rgb565 msb"},
         {{"--pixel", "grey2", "--bit-order", "lsb", "a"}, "convert [a] rows grey2 lsb"},
         {{"--pixel", "bgr565", "--byte-order", "little", "a"},
          "convert [a] rows bgr565 little msb"},
@@ -148,8 +153,7 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
 }
 
 TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
-    const std::string size =
-        "' for '--size': WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024";
+    const std::string size = "' for '--size': WxH with W and H from 1 to 1024";
     const std::string name =
         " for '--name': a C name: a letter, then letters, digits and single _ between them; not a "
         "keyword";
@@ -186,7 +190,12 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--show", "--name=logo", "m"},
          "--name is for converting: it names what a C header holds"},
         {{"--size", "0x8", "a"}, "invalid argument '0x8" + size},
-        {{"--size=128x30", "a"}, "invalid argument '128x30" + size},
+        {{"--size=128x30", "a"},
+         "--size 128x30: pages are bands of 8 rows, so H is a multiple of 8; --layout rows takes "
+         "any height"},
+        {{"--preset", "adafruit-gfx", "--size=20x30", "--layout", "pages", "a"},
+         "--size 20x30: pages are bands of 8 rows, so H is a multiple of 8; --layout rows takes "
+         "any height"},
         {{"--size=128x1032", "a"}, "invalid argument '128x1032" + size},
         {{"--size=128", "a"}, "invalid argument '128" + size},
         {{"--size=x32", "a"}, "invalid argument 'x32" + size},
@@ -360,6 +369,8 @@ TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
         {"--preset", "xbm", "--size", "64x16", "-o", "x.xbm", "a"},
         {"--preset", "lvgl", "--c-style", "plain", "a"},
         {"--pixel", "rgb565", "--byte-order", "little", "a"},
+        {"--c-style", "lvgl", "--lvgl", "8", "--lvgl-cf", "A8", "--extern", "a"},
+        {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--turn", "180", "a"},
         {"--pixel", "grey2", "--bit-order", "lsb", "a"},
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--lvgl", "8", "a"},
         {"--c-style", "lvgl", "--lvgl-cf", "a4", "--extern", "--turn", "180", "a"},
