@@ -122,6 +122,11 @@ TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init) {
     return ShownWithFlips(memoryOrder, FlipsColumns(init), FlipsRows(init));
 }
 
+TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init, TPanelInit upright) {
+    return ShownWithFlips(memoryOrder, FlipsColumns(init) != FlipsColumns(upright),
+                          FlipsRows(init) != FlipsRows(upright));
+}
+
 TInkGrid ShownWithFlips(const TInkGrid& memoryOrder, bool flipColumns, bool flipRows) {
     const int width = memoryOrder.Width(), height = memoryOrder.Height();
     TInkGrid shown(width, height);
