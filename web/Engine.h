@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/InkGrid.h"
+
+// What one oled2coe command line gives: the file it would write (its bytes and name), or the
+// text it would print; its warnings; or its refusal with the engine's error id and message.
+struct TWebResult {
+    bool ok = false;
+    std::string output;
+    std::string name;
+    std::vector<std::string> warnings;
+    std::vector<TInkGrid> frames;  // the memory's frames as the panel lights them
+    std::string previewPng;        // with --preview-png
+    int errorId = 0;
+    bool usage = false;  // a refused command line rather than a refused file
+    std::string message;
+};
+
+// Opens the message catalogue for the locale the environment names.
+void SetUpWebEngine();
+
+// Runs the words after the program name; the files they name are in the file system.
+TWebResult RunWords(const std::vector<std::string>& words);
