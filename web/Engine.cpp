@@ -5,6 +5,7 @@
 #include "web/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -81,11 +82,10 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     }
     const auto say = [&result](const std::string& line) { result.warnings.push_back(line); };
     const std::vector<TInkGrid> grids =
-        arguments.fonts.text
-            ? TextGridsOf(picture, size, arguments.ink, arguments.fonts, allFrames, say,
-                          arguments.maxPixels, arguments.exifOrientation)
-            : InkGridsOf(picture, size, arguments.ink, allFrames, warn, arguments.maxPixels,
-                         arguments.exifOrientation);
+        arguments.fonts.text ? TextGridsOf(picture, size, arguments.ink, arguments.fonts, allFrames,
+                                           say, arguments.maxPixels, arguments.exifOrientation)
+                             : InkGridsOf(picture, size, arguments.ink, allFrames, warn,
+                                          arguments.maxPixels, arguments.exifOrientation);
     for (const TInkGrid& grid : grids) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
@@ -103,8 +103,7 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
     const std::string_view file = ExtractFileName(outputPath);
     const std::string stem(file.substr(0, file.rfind('.')));
     TMemoryShape shape{arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
-                       arguments.packing.height, memory.frames,
-                       LayoutInWords(arguments.packing)};
+                       arguments.packing.height, memory.frames, LayoutInWords(arguments.packing)};
     shape.wordBits = WordBits(arguments.packing.pixel);
     shape.c = arguments.c;
     if (arguments.delays &&
@@ -175,14 +174,20 @@ void Run(TArguments& arguments, TWebResult& result) {
             }
             return;
         case TMode::Glyphs: {
-            // The memory's text is what -o - prints; the file it would be is named after -o.
-            const std::string output = arguments.output.value_or(std::string(kStandardStream));
-            arguments.output = std::string(kStandardStream);
+            // Written as the command line writes it, into the module's file system, and read back.
             arguments.preview = false;  // the cells are the page's to draw
+            std::string printed;
             WriteGlyphMemory(
                 arguments, [&result](const std::string& line) { result.warnings.push_back(line); },
-                print);
-            result.name = std::string(ExtractFileName(output));
+                [&printed](std::string_view text) { printed.append(text); });
+            if (arguments.output == kStandardStream) {
+                result.output = printed;
+                result.name = std::string(kStandardStream);
+            } else {
+                result.output = ReadMemoryFile(*arguments.output);
+                result.name = std::string(ExtractFileName(*arguments.output));
+                std::remove(arguments.output->c_str());
+            }
             return;
         }
         case TMode::Convert: {
@@ -209,9 +214,9 @@ TWebResult RunWords(const std::vector<std::string>& words) {
     try {
         const std::vector<std::string_view> views(words.begin(), words.end());
         TArguments arguments = ParseArguments(views);
-        if (arguments.mode == TMode::Convert && !arguments.frames &&
-            arguments.operands.size() > 1)
-            throw EUsageError(Tr("the module converts one picture a call, or several with --frames"));
+        if (arguments.mode == TMode::Convert && !arguments.frames && arguments.operands.size() > 1)
+            throw EUsageError(
+                Tr("the module converts one picture a call, or several with --frames"));
         Run(arguments, result);
         result.ok = true;
     } catch (const EUsageError& error) {
@@ -223,6 +228,8 @@ TWebResult RunWords(const std::vector<std::string>& words) {
         result = {};
         result.errorId = static_cast<int>(error.Id());
         result.message = ShownMessage(error);
+        if (const auto* format = dynamic_cast<const ECoeFormatError*>(&error))
+            result.line = format->Line();
     } catch (const std::bad_alloc&) {
         const EOutOfMemory error;
         result = {};

@@ -17,6 +17,7 @@ struct TWebResult {
     int errorId = 0;
     bool usage = false;  // a refused command line rather than a refused file
     std::string message;
+    int line = 0;  // of a memory file's text fault
 };
 
 // Opens the message catalogue for the locale the environment names.

@@ -46,6 +46,7 @@ val Run(val words) {
     out.set("errorId", result.errorId);
     out.set("usage", result.usage);
     out.set("message", result.message);
+    out.set("line", result.line);
     return out;
 }
 

@@ -43,16 +43,25 @@ extern "C" void* WebHarfBuzzSymbol(void*, const char* name) {
         const char* name;
         void* function;
     };
-#define OLED_HB(function) {#function, reinterpret_cast<void*>(&function)}
+#define OLED_HB(function) \
+    { #function, reinterpret_cast < void*>(&function) }
     static const TSymbol kSymbols[] = {
-        OLED_HB(hb_blob_create_from_file),   OLED_HB(hb_blob_destroy),
-        OLED_HB(hb_buffer_add_utf32),        OLED_HB(hb_buffer_create),
-        OLED_HB(hb_buffer_destroy),          OLED_HB(hb_buffer_get_glyph_infos),
-        OLED_HB(hb_buffer_get_glyph_positions), OLED_HB(hb_buffer_guess_segment_properties),
-        OLED_HB(hb_face_create),             OLED_HB(hb_face_destroy),
-        OLED_HB(hb_font_create),             OLED_HB(hb_font_destroy),
-        OLED_HB(hb_font_get_glyph_h_advance), OLED_HB(hb_font_set_scale),
-        OLED_HB(hb_shape),                   OLED_HB(hb_unicode_funcs_get_default),
+        OLED_HB(hb_blob_create_from_file),
+        OLED_HB(hb_blob_destroy),
+        OLED_HB(hb_buffer_add_utf32),
+        OLED_HB(hb_buffer_create),
+        OLED_HB(hb_buffer_destroy),
+        OLED_HB(hb_buffer_get_glyph_infos),
+        OLED_HB(hb_buffer_get_glyph_positions),
+        OLED_HB(hb_buffer_guess_segment_properties),
+        OLED_HB(hb_face_create),
+        OLED_HB(hb_face_destroy),
+        OLED_HB(hb_font_create),
+        OLED_HB(hb_font_destroy),
+        OLED_HB(hb_font_get_glyph_h_advance),
+        OLED_HB(hb_font_set_scale),
+        OLED_HB(hb_shape),
+        OLED_HB(hb_unicode_funcs_get_default),
         OLED_HB(hb_unicode_general_category),
     };
 #undef OLED_HB

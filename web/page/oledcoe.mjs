@@ -61,6 +61,7 @@ async function load(options = {}) {
       const error = new Error(result.message);
       error.id = result.errorId;
       error.usage = result.usage;
+      if (result.line) error.line = result.line;  // a memory file's line at fault
       throw error;
     }
     return result;
