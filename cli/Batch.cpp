@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/FileReplacement.h"
+#include "platform/files/FileReplacement.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "cli/Localisation.h"
 #include "cli/MemoryFiles.h"
 #include "core/PathRule.h"
-#include "core/ReplaceFile.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/fonts/Codes.h"
 #include "platform/fonts/FontError.h"
 

@@ -18,13 +18,14 @@
 #include "cli/Preview.h"
 #include "cli/PreviewPng.h"
 #include "cli/TextSource.h"
-#include "core/FileReplacement.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
-#include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
+#include "core/text/OptionWords.h"
+#include "platform/files/FileReplacement.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/graphics/readers/PictureKinds.h"
 #include "platform/input/Input.h"
 
@@ -75,6 +76,8 @@ TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& named
     TMemoryShape shape{arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
                        arguments.packing.height, frames, LayoutInWords(arguments.packing)};
     shape.wordBits = WordBits(arguments.packing.pixel);
+    shape.pixel = arguments.packing.pixel;
+    shape.byteOrder = arguments.packing.byteOrder;
     shape.c = arguments.c;
     return shape;
 }
@@ -358,7 +361,7 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
         const std::string words[] = {std::to_string(bytes.size()), std::to_string(frameBytes),
                                      std::to_string(packing.width) + "x" +
                                          std::to_string(packing.height) + ", " +
-                                         (packing.layout == TLayout::Pages ? "pages" : "rows")};
+                                         std::string(kLayoutWords.WordOf(packing.layout))};
         throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
     }
     return PanelFramesOf(bytes, packing);

@@ -11,8 +11,7 @@ foreach(share IN LISTS staged_share)
     file(MAKE_DIRECTORY ${share}/lintian/overrides)
     file(COPY_FILE ${CPACK_OLED_LINTIAN_OVERRIDES} ${share}/lintian/overrides/${CPACK_PACKAGE_NAME})
 endforeach()
-file(GLOB staged_programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*"
-    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/lib/*/oledcoe-metafile-raster")
+file(GLOB staged_programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*")
 foreach(program IN LISTS staged_programs)
     execute_process(COMMAND ${CPACK_OLED_STRIP} --remove-section=.comment --remove-section=.note
         ${program} COMMAND_ERROR_IS_FATAL ANY)
