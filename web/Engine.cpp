@@ -111,6 +111,7 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
         shape.delays = memory.delays;
     result.output = MemoryText(format, memory.bytes, shape);
     result.name = toStandardOutput ? std::string(kStandardStream) : std::string(file);
+    result.memory = memory.bytes;
     result.frames = Previewed(PanelFramesOf(memory.bytes, arguments.packing), arguments);
 }
 
@@ -122,7 +123,8 @@ bool LooksLikeText(std::string_view text) {
     });
 }
 
-std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& arguments) {
+std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& arguments,
+                                   std::vector<std::uint8_t>& memory) {
     const TFormat format = ShownFormat(arguments, path);
     const std::string text = ReadMemoryFile(path);
     if (format != TFormat::Bin && !LooksLikeText(text))
@@ -138,6 +140,7 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
                                          (packing.layout == TLayout::Pages ? "pages" : "rows")};
         throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
     }
+    memory = bytes;
     return PanelFramesOf(bytes, packing);
 }
 
@@ -168,10 +171,14 @@ void Run(TArguments& arguments, TWebResult& result) {
                 if (arguments.fonts.cell) {
                     ShowGlyphMemory(path, arguments, print);
                 } else {
-                    result.frames = Previewed(FramesOfFile(path, arguments), arguments);
+                    result.frames =
+                        Previewed(FramesOfFile(path, arguments, result.memory), arguments);
                     print(ShownFrames(result.frames));
                 }
             }
+            if (arguments.previewPng && !arguments.fonts.cell)
+                result.previewPng =
+                    PreviewPng(result.frames, arguments.panelColour, arguments.zoom);
             return;
         case TMode::Glyphs: {
             // Written as the command line writes it, into the module's file system, and read back.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@ struct TWebResult {
     std::string output;
     std::string name;
     std::vector<std::string> warnings;
-    std::vector<TInkGrid> frames;  // the memory's frames as the panel lights them
-    std::string previewPng;        // with --preview-png
+    std::vector<std::uint8_t> memory;  // the memory's bytes, frame after frame
+    std::vector<TInkGrid> frames;      // the memory's frames as the panel lights them
+    std::string previewPng;            // with --preview-png
     int errorId = 0;
     bool usage = false;  // a refused command line rather than a refused file
     std::string message;

@@ -36,6 +36,7 @@ val Run(val words) {
     out.set("ok", result.ok);
     out.set("bytes", Bytes(result.output));
     out.set("name", result.name);
+    out.set("memory", Bytes(std::string(result.memory.begin(), result.memory.end())));
     val warnings = val::array();
     for (const std::string& warning : result.warnings) warnings.call<void>("push", warning);
     out.set("warnings", warnings);

@@ -2,6 +2,8 @@
 // bundled DejaVu Sans for the generic names), and HarfBuzz is linked into the module.
 #include <hb.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/fonts/Font.h"
@@ -28,6 +30,12 @@ TFontFile FontFileNamed(const std::string& name) {
     for (const std::string_view known : kBundledNames)
         if (folded == known) return {kBundledFont, 0};
     throw EFontError(TMessage::NoFontNamed, name);
+}
+
+// Metafiles' fonts by pattern: the bundled one, once the page has it, stands for every family.
+std::optional<TFontFile> FontFileMatching(const std::string&) {
+    if (::access(kBundledFont, R_OK) != 0) return std::nullopt;
+    return TFontFile{kBundledFont, 0};
 }
 
 // The page has no font collection to fall back on.
