@@ -49,6 +49,8 @@ struct TPacking {
     TPanelSize PictureSize() const;
     // The window's panel, turn and packing, for which the window's own conversion serves.
     bool IsTheWindow() const;
+
+    friend bool operator==(const TPacking&, const TPacking&) = default;
 };
 
 // The turns a panel takes.

@@ -42,6 +42,8 @@ struct TCHeaderOptions {
     int lvglVersion = 9;                      // the major version whose descriptor lvgl writes
     std::optional<TLvglFormat> lvglFormat{};  // none: the pixel format's own
     bool external = false;  // the lvgl descriptor defined for other files to declare
+
+    friend bool operator==(const TCHeaderOptions&, const TCHeaderOptions&) = default;
 };
 
 // The --c-style word of a style, and the style of a word.

@@ -1,12 +1,13 @@
 // The command line as words: what each reads as, what each is refused with, and the help text
 // made from the option table. The texts are the C locale's (the catalogue isn't opened here).
-#include "cli/Arguments.h"
+#include "core/convert/Arguments.h"
 #include "core/memory/LvglImage.h"
 
 #include "core/text/OptionWords.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,50 @@ TEST(ParseArguments, TakesEveryWordOfTheOptionWordTable) {
     ExpectEveryWord(kDitherWords, [](const TArguments& a) { return a.ink.dither; });
     ExpectEveryWord(kAlignWords, [](const TArguments& a) { return a.fonts.align; },
                     {"--text", "x", "-o", "x.coe"});
+}
+
+// Options back to words and read again give the same options, for every option of the table.
+TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"a.bmp"},
+        {"-o", "x.coe", "--preview", "--size", "64x16", "--turn", "90", "--mirror", "a"},
+        {"--output-dir", "out", "-j", "3", "--layout", "rows", "--bit-order", "lsb", "a", "b"},
+        {"--pixel", "grey4", "--size", "256x64", "--format", "c", "--name", "logo_2", "--c-type",
+         "unsigned char", "--progmem", "--bytes-per-line", "3", "a"},
+        {"--preset", "sh1106", "--c-style", "arduino", "--format", "mem", "a"},
+        {"--preset", "adafruit-gfx", "--layout", "pages", "a"},
+        {"--preset", "xbm", "--size", "64x16", "-o", "x.xbm", "a"},
+        {"--preset", "lvgl", "--c-style", "plain", "a"},
+        {"--pixel", "rgb565", "--bit-order", "lsb", "a"},
+        {"--frames", "--delays", "-o", "all.mem", "--preview-png", "p.png", "--scan", "a0c8",
+         "--panel-colour", "#0a10ff", "--zoom", "9", "a", "b"},
+        {"--panel-colour", "yellow", "--preview-png", "p.png", "a"},
+        {"--threshold", "0", "--background", "black", "--dither", "atkinson", "--invert",
+         "--offset", "-16,8", "--max-pixels", "100", "--exif-orientation", "--quiet", "a"},
+        {"--fit", "--dither", "ordered", "-o", "o.coe", "--", "-odd.png"},
+        {"--text", "Hi\nthere", "--font", "IPAGothic", "--font-size", "12", "--align", "center",
+         "--line-spacing", "14", "--text-at", "-3,40", "-o", "t.coe"},
+        {"--text", "-x", "--align", "right", "-o", "-", "p.bmp"},
+        {"--glyphs", "0x20-0x7E", "--font", "f.bdf", "--cell", "5x7", "--baseline", "6", "--strict",
+         "-o", "f.mem"},
+        {"--show", "--glyphs", "0x41-0x5A", "--cell", "5x8", "--preview-png", "s.png", "f.mem"},
+        {"--show", "--size", "64x8", "--format", "mif", "-"},
+        {"--threshold", "9", "a", "--help"},
+        {"--version"},
+        {"--preset", "list"},
+    };
+    std::set<std::string> given;
+    for (const std::vector<std::string>& line : lines) {
+        const TArguments arguments = Parsed(line);
+        const std::vector<std::string> words = ArgumentsOf(arguments);
+        std::string shown;
+        for (const std::string& word : words) shown += " " + word;
+        EXPECT_TRUE(Parsed(words) == arguments) << shown;
+        for (const std::string& word : words)
+            if (word.starts_with("--")) given.insert(word.substr(2, word.find('=') - 2));
+    }
+    for (const std::string_view option : LongOptionNames())
+        EXPECT_TRUE(given.count(std::string(option))) << "--" << option << " is never written";
 }
 
 TEST(UsageText, ShowsEveryOptionOfTheTableInItsColumns) {

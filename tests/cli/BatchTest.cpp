@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "core/Exception.h"
+#include "core/convert/Arguments.h"
 #include "platform/files/FileReplacement.h"
 #include "platform/files/ReplaceFile.h"
 #include "tests/core/SystemFaults.h"

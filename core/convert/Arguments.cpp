@@ -1,15 +1,14 @@
-#include "cli/Arguments.h"
+#include "core/convert/Arguments.h"
 
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
 
-#include "cli/Batch.h"
-#include "cli/Localisation.h"
 #include "core/Exception.h"
 #include "core/PathRule.h"
 #include "core/memory/LvglImage.h"
 #include "core/text/OptionWords.h"
+#include "core/text/Translation.h"
 
 namespace {
 
@@ -601,7 +600,7 @@ constexpr TOption kOptions[] = {
 // ---- What each mode needs of the whole command line.
 
 // The text's options go with --text only, and the glyph cells' with a glyph memory only.
-void CheckTextOptions(const TTextArguments& text) {
+void CheckTextOptions(const TTextOptions& text) {
     if (text.cell || text.baseline || text.strict)
         Refuse(Tr("--cell, --baseline and --strict are for --glyphs"));
     if (!text.text && text.Any())
@@ -661,7 +660,7 @@ void CheckConvert(TArguments& arguments) {
 }
 
 void CheckShow(TArguments& arguments) {
-    const TTextArguments& text = arguments.fonts;
+    const TTextOptions& text = arguments.fonts;
     if (text.text || !text.font.empty() || text.fontSize || text.strict || text.baseline)
         Refuse(
             Tr("--show reads memory files: no --text, --font, --font-size, --baseline or "
@@ -778,7 +777,7 @@ TCStyle CStyleGiven(const TParse& parse) {
 }
 
 void CheckGlyphs(TArguments& arguments) {
-    const TTextArguments& text = arguments.fonts;
+    const TTextOptions& text = arguments.fonts;
     if (text.text) Refuse(Tr("--glyphs and --text can't go together"));
     if (text.font.empty()) Refuse(Tr("--glyphs needs --font"));
     if (!text.cell) Refuse(Tr("--glyphs needs --cell WxH"));
@@ -936,6 +935,18 @@ std::string HelpRows(const TOption& option, std::size_t textColumn) {
 
 }  // namespace
 
+std::optional<unsigned> WorkersNamed(std::string_view text) {
+    constexpr unsigned kMostWorkers = 1024;
+    unsigned value = 0;
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value < 1 || value > kMostWorkers) return std::nullopt;
+    return value;
+}
+
 TArguments ParseArguments(std::span<const std::string_view> words) {
     return TParser(words).Parse();
 }
@@ -985,6 +996,127 @@ std::string PresetTable() {
         text += line + "\n                " + std::string(preset.setUp) + "\n";
     }
     return text;
+}
+
+namespace {
+
+std::string Pair(int first, char between, int second) {
+    return std::to_string(first) + between + std::to_string(second);
+}
+
+// The words of the panel's options: those that make the packing again over the preset's (or the
+// defaults), as PackingGiven reads them.
+void AddPackingWords(const TArguments& arguments, std::vector<std::string>& words) {
+    const TPreset* preset = arguments.preset;
+    const TPacking& packing = arguments.packing;
+    const TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
+    const auto add = [&words](std::string_view option, std::string value) {
+        words.emplace_back("--" + std::string(option));
+        words.push_back(std::move(value));
+    };
+    if (preset) add("preset", std::string(preset->name));
+    if (packing.width != base.width || packing.height != base.height)
+        add("size", Pair(packing.width, 'x', packing.height));
+    if (packing.turn != base.turn) add(kTurnWords.option, std::to_string(packing.turn));
+    if (packing.mirror && !base.mirror) words.emplace_back("--mirror");
+    if (packing.pixel != base.pixel)
+        add(kPixelWords.option, std::string(kPixelWords.WordOf(packing.pixel)));
+    const bool grey = packing.pixel != TPixelFormat::Mono;
+    const TLayout layout = grey && !preset ? TLayout::Rows : base.layout;
+    const bool layoutGiven = packing.layout != layout;
+    if (layoutGiven) add(kLayoutWords.option, std::string(kLayoutWords.WordOf(packing.layout)));
+    const TBitOrder bitOrder =
+        !preset || layoutGiven ? DefaultBitOrder(packing.layout) : base.bitOrder;
+    if (packing.bitOrder != bitOrder)
+        add(kBitOrderWords.option, std::string(kBitOrderWords.WordOf(packing.bitOrder)));
+}
+
+}  // namespace
+
+std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
+    std::vector<std::string> words;
+    const auto flag = [&words](bool on, std::string_view option) {
+        if (on) words.emplace_back("--" + std::string(option));
+    };
+    const auto add = [&words](std::string_view option, std::string value) {
+        words.emplace_back("--" + std::string(option));
+        words.push_back(std::move(value));
+    };
+    const auto addWord = [&add](const auto& table, const auto& value) {
+        add(table.option, std::string(table.WordOf(value)));
+    };
+    flag(arguments.mode == TMode::Show, "show");
+    if (arguments.output) add("output", *arguments.output);
+    if (arguments.outputDir) add("output-dir", *arguments.outputDir);
+    flag(arguments.preview, "preview");
+    if (arguments.jobs) add("jobs", std::to_string(*arguments.jobs));
+    AddPackingWords(arguments, words);
+    if (arguments.format) addWord(kFormatWords, *arguments.format);
+    if (arguments.name) add("name", *arguments.name);
+    const TCStyle presetStyle = arguments.preset && !arguments.preset->cStyle.empty()
+                                    ? CStyleNamed(arguments.preset->cStyle).value_or(TCStyle::Plain)
+                                    : TCStyle::Plain;
+    if (arguments.c.style != presetStyle) addWord(kCStyleWords, arguments.c.style);
+    if (!arguments.c.type.empty()) add(kCTypeWords.option, arguments.c.type);
+    flag(arguments.c.progmem, "progmem");
+    if (arguments.c.valuesALine != TCHeaderOptions{}.valuesALine)
+        add("bytes-per-line", std::to_string(arguments.c.valuesALine));
+    flag(arguments.frames, "frames");
+    flag(arguments.delays, "delays");
+    if (arguments.previewPng) add("preview-png", *arguments.previewPng);
+    if (arguments.scan) addWord(kScanWords, *arguments.scan);
+    if (!(arguments.panelColour == TRgb{})) {
+        const TRgb colour = arguments.panelColour;
+        std::string word(kPanelColourWords.WordOf(colour));
+        if (word.empty()) {
+            constexpr char kDigits[] = "0123456789abcdef";
+            word = "#";
+            for (const std::uint8_t channel : {colour.red, colour.green, colour.blue})
+                word.append({kDigits[channel >> 4], kDigits[channel & 15]});
+        }
+        add(kPanelColourWords.option, word);
+    }
+    if (arguments.zoom != kDefaultZoom) add("zoom", std::to_string(arguments.zoom));
+    const TInkOptions& ink = arguments.ink;
+    if (ink.threshold) add("threshold", std::to_string(*ink.threshold));
+    if (ink.blackBackground) addWord(kBackgroundWords, true);
+    if (ink.dither != TDither::None) addWord(kDitherWords, ink.dither);
+    flag(ink.invert, "invert");
+    if (ink.offsetX != 0 || ink.offsetY != 0) add("offset", Pair(ink.offsetX, ',', ink.offsetY));
+    flag(ink.fit, "fit");
+    if (arguments.maxPixels != kDefaultMaxPixels)
+        add("max-pixels", std::to_string(arguments.maxPixels));
+    flag(arguments.exifOrientation, "exif-orientation");
+    flag(ink.quiet, "quiet");
+    const TTextOptions& text = arguments.fonts;
+    if (text.text) add("text", *text.text);
+    if (!text.font.empty()) add("font", text.font);
+    if (text.fontSize) add("font-size", std::to_string(*text.fontSize));
+    if (text.align != TAlign::Left) addWord(kAlignWords, text.align);
+    if (text.lineSpacing) add("line-spacing", std::to_string(*text.lineSpacing));
+    if (text.textAt) add("text-at", Pair(text.textAt->first, ',', text.textAt->second));
+    if (text.glyphs) add("glyphs", *text.glyphs);
+    if (text.cell) add("cell", Pair(text.cell->first, 'x', text.cell->second));
+    if (text.baseline) add("baseline", std::to_string(*text.baseline));
+    flag(text.strict, "strict");
+    // --help, --version and --preset list end the reading: the words before them count.
+    const std::string_view finish = arguments.mode == TMode::Help      ? "--help"
+                                    : arguments.mode == TMode::Version ? "--version"
+                                    : arguments.mode == TMode::Presets ? "--preset=list"
+                                                                       : "";
+    if (!finish.empty()) {
+        words.insert(words.end(), arguments.operands.begin(), arguments.operands.end());
+        words.emplace_back(finish);
+        return words;
+    }
+    // The text alone stands for the picture it has not; that empty operand is the parser's own.
+    if (text.text && arguments.operands == std::vector<std::string>{""}) return words;
+    const bool optionLike = std::any_of(
+        arguments.operands.begin(), arguments.operands.end(),
+        [](const auto& operand) { return operand.starts_with('-') && operand != kStandardStream; });
+    if (optionLike) words.emplace_back("--");
+    words.insert(words.end(), arguments.operands.begin(), arguments.operands.end());
+    return words;
 }
 
 std::vector<std::string_view> LongOptionNames() {
