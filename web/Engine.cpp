@@ -9,110 +9,52 @@
 #include <exception>
 #include <new>
 
-#include "cli/Arguments.h"
 #include "cli/GlyphRom.h"
 #include "cli/Localisation.h"
 #include "cli/MemoryFiles.h"
 #include "cli/Preview.h"
-#include "cli/PreviewPng.h"
-#include "cli/TextSource.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
 #include "core/PixelFormat.h"
-#include "core/memory/LayoutWords.h"
+#include "core/convert/Arguments.h"
+#include "core/convert/Engine.h"
+#include "core/convert/PreviewPng.h"
 #include "core/memory/MemoryFormat.h"
-#include "platform/input/Input.h"
+#include "core/text/OptionWords.h"
 
 namespace {
 
-struct TMemory {
-    std::vector<std::uint8_t> bytes;
-    std::size_t frames = 0;
-    std::vector<int> delays;
-};
-
-TInkGrid LitPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {
-    const TPixelGrid values = UnpackedPixels(bytes, packing);
-    TInkGrid panel(values.width, values.height);
-    for (int y = 0; y < values.height; ++y)
-        for (int x = 0; x < values.width; ++x)
-            panel.Set(x, y, Luminance(ColourOfValue(values.At(x, y), packing.pixel)) >= 127500);
-    return panel;
-}
-
-std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
-                                    const TPacking& packing) {
-    std::vector<TInkGrid> frames;
-    const std::size_t size = packing.FrameBytes();
-    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
-        const auto frame = std::span(bytes).subspan(at, size);
-        frames.push_back(packing.pixel == TPixelFormat::Mono ? UnpackedPanel(frame, packing)
-                                                             : LitPanel(frame, packing));
-    }
-    return frames;
-}
-
-std::vector<TInkGrid> Previewed(std::vector<TInkGrid> frames, const TArguments& arguments) {
-    if (arguments.scan)
-        for (TInkGrid& frame : frames) frame = ShownWithInit(frame, *arguments.scan);
-    return frames;
-}
-
+// The picture's frames into the memory through the engine's one conversion, its warnings as the
+// command line words them, also when the picture then fails.
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
-                 TMemory& memory, TWebResult& result) {
-    const TPacking& packing = arguments.packing;
-    const auto warn = [&result](const TWarning& warning) {
-        result.warnings.push_back(WarningText(warning));
+                 TMemoryImage& memory, TWebResult& result) {
+    const auto keepWarnings = [&] {
+        for (const TWarning& warning : memory.warnings)
+            result.warnings.push_back(WarningText(warning));
+        memory.warnings.clear();
     };
-    const TPanelSize size = packing.PictureSize();
-    if (packing.pixel != TPixelFormat::Mono) {
-        for (const TPanelPixels& pixels :
-             PanelPixelsOf(picture, size, arguments.ink, allFrames, warn, arguments.maxPixels,
-                           arguments.exifOrientation)) {
-            const TPixelGrid grid =
-                PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
-                            arguments.ink.dither, arguments.ink.invert);
-            const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
-            memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-            memory.delays.push_back(0);
-            ++memory.frames;
-        }
-        return;
+    try {
+        AddFrames(memory, picture.empty() ? TSource{} : TSource::File(picture), arguments,
+                  allFrames);
+    } catch (const std::exception&) {
+        keepWarnings();
+        throw;
     }
-    const auto say = [&result](const std::string& line) { result.warnings.push_back(line); };
-    const std::vector<TInkGrid> grids =
-        arguments.fonts.text ? TextGridsOf(picture, size, arguments.ink, arguments.fonts, allFrames,
-                                           say, arguments.maxPixels, arguments.exifOrientation)
-                             : InkGridsOf(picture, size, arguments.ink, allFrames, warn,
-                                          arguments.maxPixels, arguments.exifOrientation);
-    for (const TInkGrid& grid : grids) {
-        const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
-        memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-        memory.delays.push_back(grid.delay * 10);
-        ++memory.frames;
-    }
+    keepWarnings();
 }
 
-void Deliver(const TMemory& memory, const std::string& picture, const TArguments& arguments,
+void Deliver(const TMemoryImage& memory, const std::string& picture, const TArguments& arguments,
              TWebResult& result) {
     const TFormat format = OutputFormat(arguments);
     const bool toStandardOutput = arguments.output == kStandardStream;
     const std::string outputPath =
         toStandardOutput ? picture : OutputPathOf(picture, arguments.output, format);
-    const std::string_view file = ExtractFileName(outputPath);
-    const std::string stem(file.substr(0, file.rfind('.')));
-    TMemoryShape shape{arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
-                       arguments.packing.height, memory.frames, LayoutInWords(arguments.packing)};
-    shape.wordBits = WordBits(arguments.packing.pixel);
-    shape.c = arguments.c;
-    if (arguments.delays &&
-        std::any_of(memory.delays.begin(), memory.delays.end(), [](int ms) { return ms > 0; }))
-        shape.delays = memory.delays;
-    result.output = MemoryText(format, memory.bytes, shape);
-    result.name = toStandardOutput ? std::string(kStandardStream) : std::string(file);
+    result.output = MemoryFileText(memory, arguments, format, outputPath);
+    result.name =
+        toStandardOutput ? std::string(kStandardStream) : std::string(ExtractFileName(outputPath));
     result.memory = memory.bytes;
-    result.frames = Previewed(PanelFramesOf(memory.bytes, arguments.packing), arguments);
+    result.frames = PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
 }
 
 bool LooksLikeText(std::string_view text) {
@@ -137,11 +79,11 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
         const std::string words[] = {std::to_string(bytes.size()), std::to_string(frameBytes),
                                      std::to_string(packing.width) + "x" +
                                          std::to_string(packing.height) + ", " +
-                                         (packing.layout == TLayout::Pages ? "pages" : "rows")};
+                                         std::string(kLayoutWords.WordOf(packing.layout))};
         throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
     }
     memory = bytes;
-    return PanelFramesOf(bytes, packing);
+    return PanelFramesOf(std::span<const std::uint8_t>(bytes), packing);
 }
 
 std::string ShownFrames(const std::vector<TInkGrid>& frames) {
@@ -172,7 +114,7 @@ void Run(TArguments& arguments, TWebResult& result) {
                     ShowGlyphMemory(path, arguments, print);
                 } else {
                     result.frames =
-                        Previewed(FramesOfFile(path, arguments, result.memory), arguments);
+                        PreviewedFrames(FramesOfFile(path, arguments, result.memory), arguments);
                     print(ShownFrames(result.frames));
                 }
             }
@@ -198,7 +140,7 @@ void Run(TArguments& arguments, TWebResult& result) {
             return;
         }
         case TMode::Convert: {
-            TMemory memory;
+            TMemoryImage memory;
             for (const std::string& picture : arguments.operands) {
                 if (arguments.output != kStandardStream) OutputPathOf(picture, arguments.output);
                 AddFramesOf(picture, arguments, arguments.frames, memory, result);
@@ -215,6 +157,42 @@ void Run(TArguments& arguments, TWebResult& result) {
 }  // namespace
 
 void SetUpWebEngine() { SetUpLocalisation(); }
+
+namespace {
+
+template <typename TValue>
+void AddWords(const TOptionWords<TValue>& table,
+              std::vector<std::pair<std::string, std::vector<std::string>>>& lists) {
+    std::vector<std::string> words;
+    for (const TWord<TValue>& known : table.words)
+        if (table.WordOf(known.value) == known.word) words.emplace_back(known.word);
+    lists.emplace_back(std::string(table.option), std::move(words));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<std::string>>> OptionWordLists() {
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+    AddWords(kLayoutWords, lists);
+    AddWords(kBitOrderWords, lists);
+    AddWords(kTurnWords, lists);
+    AddWords(kPixelWords, lists);
+    AddWords(kByteOrderWords, lists);
+    AddWords(kLvglVersionWords, lists);
+    AddWords(kLvglFormatWords, lists);
+    AddWords(kFormatWords, lists);
+    AddWords(kCStyleWords, lists);
+    AddWords(kCTypeWords, lists);
+    AddWords(kScanWords, lists);
+    AddWords(kPanelColourWords, lists);
+    AddWords(kBackgroundWords, lists);
+    AddWords(kDitherWords, lists);
+    AddWords(kAlignWords, lists);
+    std::vector<std::string> presets;
+    for (const TPreset& preset : Presets()) presets.emplace_back(preset.name);
+    lists.emplace_back("preset", std::move(presets));
+    return lists;
+}
 
 TWebResult RunWords(const std::vector<std::string>& words) {
     TWebResult result;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/InkGrid.h"
@@ -24,6 +25,10 @@ struct TWebResult {
 
 // Opens the message catalogue for the locale the environment names.
 void SetUpWebEngine();
+
+// The words each option with a fixed set of values takes, the one written back first, and the
+// presets' names.
+std::vector<std::pair<std::string, std::vector<std::string>>> OptionWordLists();
 
 // Runs the words after the program name; the files they name are in the file system.
 TWebResult RunWords(const std::vector<std::string>& words);

@@ -51,6 +51,19 @@ val Run(val words) {
     return out;
 }
 
+val Words() {
+    val lists = val::object();
+    for (const auto& [option, words] : OptionWordLists()) {
+        val list = val::array();
+        for (const std::string& word : words) list.call<void>("push", word);
+        lists.set(option, list);
+    }
+    return lists;
+}
+
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(oledcoe) { emscripten::function("run", &Run); }
+EMSCRIPTEN_BINDINGS(oledcoe) {
+    emscripten::function("run", &Run);
+    emscripten::function("optionWords", &Words);
+}

@@ -48,17 +48,6 @@ document.title = t('title');
 // preview picture the page asks for itself.
 const notControls = new Set(['output', 'output-dir', 'jobs', 'show', 'help', 'version', 'preview',
   'preview-png', 'quiet', 'glyphs', 'cell', 'baseline', 'strict']);
-// Values of the options whose argument is a name rather than a|b|c.
-const choices = {
-  format: ['coe', 'mif', 'mem', 'hex', 'bin', 'c', 'xbm'],
-  pixel: ['mono', 'grey2', 'grey4', 'grey8', 'rgb332', 'rgb565', 'rgb888'],
-  'c-style': ['plain', 'arduino', 'lvgl'],
-  'c-type': ['uint8_t', 'unsigned char', 'char'],
-  scan: ['A1C8', 'A0C0', 'A0C8', 'A1C0'],
-  'panel-colour': ['white', 'blue', 'yellow'],
-  'byte-order': ['big', 'little'],
-  lvgl: ['8', '9'],
-};
 // The studio's groups; the help's sections give the rest.
 const placement = new Set(['offset', 'fit', 'frames', 'delays']);
 const previewOptions = new Set(['scan', 'panel-colour', 'zoom']);
@@ -74,7 +63,7 @@ function parseHelp(help) {
   let section = 0;
   let current = null;
   for (const line of help.split('\n')) {
-    if (/^\S.*:$/.test(line) && !line.startsWith('Usage') && options.length) {
+    if (/^\S.*[:：]$/.test(line) && options.length) {
       ++section;
       current = null;
       continue;
@@ -100,7 +89,7 @@ function groupOf(option) {
   return ['more', 'panel', 'ink', 'text'][option.section] ?? 'more';
 }
 
-function control(option, presets) {
+function control(option, choices) {
   const id = 'option-' + option.name;
   const row = document.createElement('div');
   row.className = 'option';
@@ -109,9 +98,8 @@ function control(option, presets) {
   label.textContent = '--' + option.name;
   label.title = option.help;
   let input;
-  const list = option.name === 'preset' ? presets
-    : option.name === 'font' ? null
-      : choices[option.name] ?? (option.argument.includes('|') ? option.argument.split('|') : null);
+  const list = option.name === 'font' ? null
+    : choices[option.name] ?? (option.argument.includes('|') ? option.argument.split('|') : null);
   if (!option.argument) {
     row.classList.add('flag');
     input = document.createElement('input');
@@ -163,7 +151,7 @@ function fontChoices(select) {
   select.value = chosen;
 }
 
-function buildControls(options, presets) {
+function buildControls(options, choices) {
   const form = $('options');
   const groups = {};
   for (const key of ['presets', 'panel', 'ink', 'placement', 'text', 'previewGroup', 'more']) {
@@ -175,7 +163,7 @@ function buildControls(options, presets) {
   }
   for (const option of options) {
     if (notControls.has(option.name)) continue;
-    groups[groupOf(option)].append(control(option, presets));
+    groups[groupOf(option)].append(control(option, choices));
   }
   for (const fieldset of Object.values(groups))
     if (fieldset.children.length > 1) form.append(fieldset);
@@ -542,8 +530,7 @@ window.addEventListener('hashchange', () => {
 const engine = await load({language: japanese ? 'ja_JP.UTF-8' : 'C.UTF-8'});
 state.engine = engine;
 state.options = parseHelp(engine.help());
-const presets = engine.presets().split('\n').map((line) => /^(\S+)\s/.exec(line)?.[1]).filter(Boolean);
-buildControls(state.options, presets);
+buildControls(state.options, engine.optionWords());
 readFragment();
 showValues();
 $('command').value = commandLine();

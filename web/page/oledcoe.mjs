@@ -83,6 +83,9 @@ async function load(options = {}) {
     addBundledFont(bytes) { engine.FS.writeFile('/fonts/DejaVuSans.ttf', bytes); },
     // oled2coe's option words with their arguments' names, as its --help lists them.
     help() { return new TextDecoder().decode(run(['--help']).bytes); },
+    // The values of each option that takes one of a set ({format: ['coe', ...], ...}), the presets'
+    // names among them.
+    optionWords() { return engine.optionWords(); },
     presets() { return new TextDecoder().decode(run(['--preset', 'list']).bytes); },
     version() { return new TextDecoder().decode(run(['--version']).bytes).trim(); },
   };
