@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/Conversion.h"
 #include "core/MonoFrame.h"
 
 namespace {
@@ -298,9 +297,5 @@ std::vector<std::uint8_t> FrameBytesOf(const TInkGrid& picture, const TPacking& 
     if (packing.QuarterTurn() || packing.MemoryWidth() != packing.width ||
         packing.columnOffset != 0)
         return PackedPanel(PanelGrid(picture, packing), packing);
-    if (!packing.IsTheWindow()) return PackedPicture(picture, packing);
-    const TMonoFrame frame =
-        ConvertedFrame([&picture](int x, int y) { return picture.At(x, y) ? clBlack : clWhite; });
-    const TBandBytes bytes = frame.BandBytes();
-    return {bytes.begin(), bytes.end()};
+    return PackedPicture(picture, packing);
 }

@@ -7,6 +7,20 @@
 
 #include "platform/graphics/metafile/DisplayListRaster.h"
 
+// AGG defines its sRGB tables as static members in its headers, so every program that links
+// this file would build them (some 190 000 instructions of pow calls) before main,
+// though nothing here draws in sRGB. Declared as specialisations without a definition, they are
+// never built; a use of one would fail to link.
+#include <agg_gamma_lut.h>
+namespace agg {
+template <>
+sRGB_lut<float> sRGB_conv_base<float>::lut;
+template <>
+sRGB_lut<int16u> sRGB_conv_base<int16u>::lut;
+template <>
+sRGB_lut<int8u> sRGB_conv_base<int8u>::lut;
+}  // namespace agg
+
 #include <agg_conv_curve.h>
 #include <agg_conv_dash.h>
 #include <agg_conv_stroke.h>
