@@ -241,7 +241,9 @@ async function convert() {
     $('status').textContent = t('nothing');
     return;
   }
-  if (values.has('text') || values.has('font')) await bundledFont();
+  // Text, and metafiles' text by family, are drawn in the bundled font unless one is opened.
+  if (values.has('text') || values.has('font') || /\.(wmf|emf)$/i.test(state.file?.name ?? ''))
+    await bundledFont();
   const started = performance.now();
   const memory = state.file && isMemoryFile(state.file.name);
   const args = [...(memory ? ['--show'] : []), ...words(), '--preview-png=preview.png'];

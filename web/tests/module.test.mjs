@@ -19,6 +19,16 @@ const font = readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf');
 const work = mkdtempSync(join(tmpdir(), 'oledcoe-web-'));
 process.on('exit', () => rmSync(work, {recursive: true, force: true}));
 writeFileSync(join(work, 'DejaVuSans.ttf'), font);
+// The fonts the module has are the bundled one alone: so are oled2coe's here, where metafiles
+// name theirs by family.
+oledcoe.addBundledFont(font);
+const fonts = mkdtempSync(join(tmpdir(), 'oledcoe-fonts-'));
+process.on('exit', () => rmSync(fonts, {recursive: true, force: true}));
+writeFileSync(join(fonts, 'DejaVuSans.ttf'), font);
+writeFileSync(join(fonts, 'fonts.conf'), `<?xml version="1.0"?>
+<fontconfig><dir>${fonts}</dir><cachedir>${fonts}/cache</cachedir></fontconfig>
+`);
+const nativeEnvironment = {...process.env, LC_ALL: 'C.UTF-8', FONTCONFIG_FILE: join(fonts, 'fonts.conf')};
 
 // What oled2coe does with `args` and the picture: the file it wrote (its name and bytes), or the
 // text it printed, and what it said on standard error. It runs in a folder of its own with the
@@ -28,9 +38,7 @@ function runNative(args, name, bytes, files = {}) {
   if (bytes) writeFileSync(join(work, name), bytes);
   for (const [file, content] of Object.entries(files)) writeFileSync(join(work, file), content);
   const words = bytes ? [...args, '--', name] : [...args];
-  // The C code path of libjpeg-turbo, as the module has it (see the README).
-  const run = spawnSync(native, words, {cwd: work, env: {...process.env, LC_ALL: 'C.UTF-8',
-    }, maxBuffer: 1 << 28});
+  const run = spawnSync(native, words, {cwd: work, env: nativeEnvironment, maxBuffer: 1 << 28});
   const result = {status: run.status, stdout: run.stdout, stderr: run.stderr.toString()};
   const before = new Set([name, 'DejaVuSans.ttf', ...Object.keys(files)]);
   const written = readdirSync(work).filter((entry) => !before.has(entry));
@@ -44,8 +52,7 @@ function runNative(args, name, bytes, files = {}) {
 function nativeId(args, name, bytes, files = {}) {
   runNative([], name, bytes, files);  // lays the files out
   const words = bytes ? [...args, '--', name] : [...args];
-  const run = spawnSync(nativeBinding, words, {cwd: work, env: {...process.env, LC_ALL: 'C.UTF-8',
-    JSIMD_FORCENONE: '1'}});
+  const run = spawnSync(nativeBinding, words, {cwd: work, env: nativeEnvironment});
   const match = /^refused (-?\d+) /.exec(run.stdout.toString());
   return match ? Number(match[1]) : null;
 }
@@ -178,7 +185,7 @@ test('text alone, glyph memories and memory files read back', () => {
   compare(['--show'], 'photo.coe', pictures['photo.jpg']);
 });
 
-// The shared pictures: bitmaps, icons and the bad files, under a few of the option sets.
+// The shared pictures: bitmaps, icons, metafiles and the bad files, under a few option sets.
 function sharedPictures() {
   const found = [];
   const walk = (folder) => {
@@ -193,22 +200,12 @@ function sharedPictures() {
 }
 
 test('the shared pictures give oled2coe\'s files', {skip: !testdata && 'no test data'}, () => {
-  const counts = {converted: 0, refused: 0, metafiles: 0};
+  const counts = {converted: 0, refused: 0};
   for (const path of sharedPictures()) {
     const bytes = readFileSync(path);
     const name = basename(path);
     for (const args of [[], ['--threshold', '128', '--format', 'mem'], ['--fit', '--dither',
       'floyd-steinberg']]) {
-      // Metafiles are drawn by the desktop's drawing helper, which the module has not.
-      if (/\.(wmf|emf)$/i.test(name)) {
-        try {
-          compare(args, name, bytes);
-        } catch (error) {
-          if (!/metafile drawing not built/.test(error.message)) throw error;
-          ++counts.metafiles;
-          continue;
-        }
-      }
       ++counts[compare(args, name, bytes)];
     }
   }
