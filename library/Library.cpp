@@ -145,7 +145,8 @@ TFormat FormatOf(Format format) {
 
 InkGrid GridOf(const TInkGrid& grid) {
     InkGrid out{grid.Width(), grid.Height(), {}};
-    out.ink.reserve(static_cast<std::size_t>(grid.Width()) * grid.Height());
+    out.ink.reserve(static_cast<std::size_t>(grid.Width()) *
+                    static_cast<std::size_t>(grid.Height()));
     for (int y = 0; y < grid.Height(); ++y)
         out.ink.insert(out.ink.end(), grid.Row(y), grid.Row(y) + grid.Width());
     return out;
@@ -153,7 +154,8 @@ InkGrid GridOf(const TInkGrid& grid) {
 
 TInkGrid GridOf(const InkGrid& grid) {
     if (grid.width < 0 || grid.height < 0 ||
-        grid.ink.size() != static_cast<std::size_t>(grid.width) * grid.height)
+        grid.ink.size() !=
+            static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height))
         throw LibraryError(TFault::GridInk);
     TInkGrid out(grid.width, grid.height);
     for (int y = 0; y < grid.height; ++y)
@@ -312,7 +314,8 @@ std::vector<std::uint8_t> PackValues(const PixelGrid& grid, const Panel& panel) 
     if (panel.pixel == PixelFormat::Mono || panel.layout != Layout::Rows)
         throw LibraryError(TFault::NotValues);
     if (grid.width != size.width || grid.height != size.height ||
-        grid.values.size() != static_cast<std::size_t>(grid.width) * grid.height)
+        grid.values.size() !=
+            static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height))
         throw LibraryError(TFault::GridSize);
     return Guarded([&] {
         return PixelFrameBytesOf(TPixelGrid{grid.width, grid.height, grid.values}, packing);
@@ -333,7 +336,7 @@ PixelGrid UnpackValues(std::span<const std::uint8_t> frameBytes, const Panel& pa
         for (int y = 0; y < packing.height; ++y)
             for (int x = 0; x < packing.width; ++x) {
                 const TPoint to = PicturePointOf(x, y, packing);
-                picture.values[static_cast<std::size_t>(to.y) * size.width + to.x] = held.At(x, y);
+                picture.values[static_cast<std::size_t>(to.y * size.width + to.x)] = held.At(x, y);
             }
         return picture;
     });

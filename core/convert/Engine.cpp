@@ -228,6 +228,8 @@ std::vector<TInkGrid> PanelFramesOf(std::span<const std::uint8_t> bytes, const T
 std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames,
                                       const TConvertOptions& options) {
     if (options.scan)
-        for (TInkGrid& frame : frames) frame = ShownWithInit(frame, *options.scan);
+        for (TInkGrid& frame : frames)
+            frame = ShownWithInit(frame, *options.scan,
+                                  options.preset ? options.preset->upright : TPanelInit::A1C8);
     return frames;
 }
