@@ -221,11 +221,16 @@ function commandLine() {
   return list.map(quoted).join(' ');
 }
 
-let pending = 0;
+// Changes made together convert once, at once: the preview follows within the same frame.
+let pending = false;
 function schedule() {
   $('command').value = commandLine();
-  cancelAnimationFrame(pending);
-  pending = requestAnimationFrame(convert);
+  if (pending) return;
+  pending = true;
+  queueMicrotask(() => {
+    pending = false;
+    convert();
+  });
 }
 
 async function bundledFont() {

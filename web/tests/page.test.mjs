@@ -5,49 +5,23 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {createRequire} from 'node:module';
-import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import http from 'node:http';
+import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {extname, join, normalize} from 'node:path';
+import {join} from 'node:path';
 import {generated} from './pictures.mjs';
 import {decodePng} from './png.mjs';
+import {chromium, serve} from './serve.mjs';
 
 const web = process.env.OLED_WEB_DIR;
 const native = process.env.OLED2COE;
-const require = createRequire(join(process.env.NODE_PATH.split(':')[0], 'x.js'));
-const puppeteer = require('puppeteer-core');
 
 const work = mkdtempSync(join(tmpdir(), 'oledcoe-page-'));
 const downloads = join(work, 'downloads');
 const picture = join(work, 'scene.png');
 writeFileSync(picture, generated()['scene.png']);
 
-// The folder as any static host serves it.
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript',
-  '.css': 'text/css', '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.json': 'application/json'};
-const server = http.createServer((request, response) => {
-  let path = normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
-  if (path.endsWith('/')) path += 'index.html';
-  const file = join(web, path);
-  if (!file.startsWith(web) || !existsSync(file)) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200, {'content-type': types[extname(file)] ?? 'application/octet-stream'});
-  response.end(readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-background-networking',
-    '--disable-component-update', '--disable-default-apps', '--disable-sync', '--no-first-run',
-    '--disable-extensions', '--metrics-recording-only', '--disable-features=Translate'],
-});
+const {server, origin} = await serve(web);
+const browser = await chromium();
 test.after(async () => {
   await browser.close();
   server.close();
