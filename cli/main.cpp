@@ -160,7 +160,7 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
     } else {
         CheckOutputIsAFile(outputPath);
         ReplaceFile(session, outputPath, text);
-        Print(outputPath + "\n");
+        if (!arguments.ink.quiet) Print(outputPath + "\n");
     }
     if (!arguments.preview && !arguments.previewPng) return;
     const std::vector<TInkGrid> frames =
