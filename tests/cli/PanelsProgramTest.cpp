@@ -191,6 +191,12 @@ TEST_F(PanelsProgram, ABatchIntoAFolderAndAPictureFromAPipe) {
     const TProgramRun told =
         RunProgram({"--output-dir", dir_ / "out", "--format", "mif", first, second});
     EXPECT_EQ(told.out, dir_ / "out/first.mif" + "\n" + dir_ / "out/second.mif" + "\n");
+    // A folder that isn't there is one message, whatever the number of pictures.
+    const TProgramRun nowhere = RunProgram({"--output-dir", dir_ / "nowhere", first, second});
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_EQ(nowhere.err,
+              "oled2coe: " + dir_ / "nowhere" + ": no such folder; nothing was converted\n");
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
     ASSERT_EQ(RunProgram({"--format", "mif", "--quiet", first, second}).exitCode, 0);
     EXPECT_EQ(ReadText(dir_ / "out/first.mif"), ReadText(dir_ / "first.mif"));
     EXPECT_EQ(ReadText(dir_ / "out/second.mif"), ReadText(dir_ / "more/second.mif"));
