@@ -20,8 +20,9 @@ cc -O2 -o "$work/compare" "$root/bench/cli/compare.c"
 # The shared files both programs convert (the rest are refused, as they should be), one of each
 # name, since their memories go into one folder.
 find "$data" -type f \( -iname '*.wmf' -o -iname '*.emf' \) | sort |
-    awk -F/ '!seen[$NF]++' | while read -r file; do
-    if "$this" -o "$work/x.coe" "$file" 2>/dev/null && "$other" -o "$work/x.coe" "$file" 2>/dev/null
+    awk -F/ '{ name = $NF; sub(/\.[^.]*$/, "", name) } !seen[name]++' | while read -r file; do
+    if "$this" -o "$work/x.coe" "$file" >/dev/null 2>&1 &&
+        "$other" -o "$work/x.coe" "$file" >/dev/null 2>&1
     then
         printf '%s\n' "$file"
     fi
