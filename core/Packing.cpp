@@ -126,7 +126,8 @@ TPlace PixelPlaceOf(int column, const TPacking& packing) {
     const std::size_t first = static_cast<std::size_t>(column) * static_cast<std::size_t>(bits);
     if (bits >= 8) return {first / 8, 0};
     const unsigned index = static_cast<unsigned>(first % 8);
-    const unsigned shift = packing.bitOrder == TBitOrder::Lsb ? index : 8 - bits - index;
+    const unsigned shift =
+        packing.bitOrder == TBitOrder::Lsb ? index : 8 - static_cast<unsigned>(bits) - index;
     return {first / 8, shift};
 }
 
@@ -280,6 +281,11 @@ std::vector<std::uint8_t> PackedPanel(const TInkGrid& panel, const TPacking& pac
     upright.memoryWidth = 0;
     upright.columnOffset = 0;
     return PackedPicture(WidenedPanel(panel, packing), upright);
+}
+
+TBitPlace BitPlaceOf(const TPacking& packing, int x, int y) {
+    const TPlace place = PlaceOf(x, y, packing);
+    return {place.byte, static_cast<int>(place.bit)};
 }
 
 TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {

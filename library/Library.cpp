@@ -10,6 +10,7 @@
 #include "core/Presets.h"
 #include "core/convert/Arguments.h"
 #include "core/convert/Engine.h"
+#include "core/convert/MemoryFile.h"
 #include "core/convert/PreviewPng.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
@@ -22,9 +23,6 @@
 OLEDCOE_BEGIN_NAMESPACE
 
 namespace {
-
-// Memory files larger than any memory the readers take are refused before they are read.
-constexpr std::uint64_t kLargestMemoryFile = std::uint64_t{512} << 20;
 
 // The library's own refusals, each with its id (after the rooms' message ids), code, text and
 // reason.
@@ -145,7 +143,8 @@ TFormat FormatOf(Format format) {
 
 InkGrid GridOf(const TInkGrid& grid) {
     InkGrid out{grid.Width(), grid.Height(), {}};
-    out.ink.reserve(static_cast<std::size_t>(grid.Width()) * grid.Height());
+    out.ink.reserve(static_cast<std::size_t>(grid.Width()) *
+                    static_cast<std::size_t>(grid.Height()));
     for (int y = 0; y < grid.Height(); ++y)
         out.ink.insert(out.ink.end(), grid.Row(y), grid.Row(y) + grid.Width());
     return out;
@@ -153,7 +152,8 @@ InkGrid GridOf(const TInkGrid& grid) {
 
 TInkGrid GridOf(const InkGrid& grid) {
     if (grid.width < 0 || grid.height < 0 ||
-        grid.ink.size() != static_cast<std::size_t>(grid.width) * grid.height)
+        grid.ink.size() !=
+            static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height))
         throw LibraryError(TFault::GridInk);
     TInkGrid out(grid.width, grid.height);
     for (int y = 0; y < grid.height; ++y)
@@ -277,14 +277,7 @@ void WriteMemoryFile(const std::string& path, std::span<const std::uint8_t> byte
 
 std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, std::optional<Format> format) {
     const Format chosen = FormatNamedBy(path, format);
-    return Guarded([&] {
-        TFileSource file(path);
-        if (file.Size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
-        const auto bytes = file.View(0, static_cast<std::size_t>(file.Size()));
-        return MemoryBytes(
-            FormatOf(chosen),
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    });
+    return Guarded([&] { return MemoryBytes(FormatOf(chosen), ReadMemoryFileText(path)); });
 }
 
 std::vector<PixelGrid> ReadPictureValues(const std::string& path, const Panel& panel,
@@ -312,7 +305,8 @@ std::vector<std::uint8_t> PackValues(const PixelGrid& grid, const Panel& panel) 
     if (panel.pixel == PixelFormat::Mono || panel.layout != Layout::Rows)
         throw LibraryError(TFault::NotValues);
     if (grid.width != size.width || grid.height != size.height ||
-        grid.values.size() != static_cast<std::size_t>(grid.width) * grid.height)
+        grid.values.size() !=
+            static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height))
         throw LibraryError(TFault::GridSize);
     return Guarded([&] {
         return PixelFrameBytesOf(TPixelGrid{grid.width, grid.height, grid.values}, packing);
@@ -333,7 +327,7 @@ PixelGrid UnpackValues(std::span<const std::uint8_t> frameBytes, const Panel& pa
         for (int y = 0; y < packing.height; ++y)
             for (int x = 0; x < packing.width; ++x) {
                 const TPoint to = PicturePointOf(x, y, packing);
-                picture.values[static_cast<std::size_t>(to.y) * size.width + to.x] = held.At(x, y);
+                picture.values[static_cast<std::size_t>(to.y * size.width + to.x)] = held.At(x, y);
             }
         return picture;
     });
@@ -343,13 +337,8 @@ std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, const Panel& p
                                          std::optional<Format> format) {
     const Format chosen = FormatNamedBy(path, format);
     return Guarded([&] {
-        TFileSource file(path);
-        if (file.Size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
-        const auto bytes = file.View(0, static_cast<std::size_t>(file.Size()));
-        return MemoryBytes(
-            FormatOf(chosen),
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-            WordBits(PackingOf(panel).pixel));
+        return MemoryBytes(FormatOf(chosen), ReadMemoryFileText(path),
+                           WordBits(PackingOf(panel).pixel));
     });
 }
 
@@ -453,11 +442,7 @@ TConvertOptions ConvertOptionsOf(const Options& options) {
     convert.exifOrientation = options.exifOrientation;
     if (options.text) {
         const Text& text = *options.text;
-        // The engine reads the text as --text takes it: a backslash is escaped.
-        std::string escaped;
-        for (const char c : text.text)
-            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        convert.fonts.text = escaped;
+        convert.fonts.text = EscapedText(text.text);
         convert.fonts.font = text.font;
         convert.fonts.fontSize = text.pixelSize;
         convert.fonts.align = static_cast<TAlign>(static_cast<int>(text.align));

@@ -873,6 +873,10 @@ public:
         arguments.packing = PackingGiven(parse_);
         arguments.c.style = CStyleGiven(parse_);
         arguments.c.lvglFormat = parse_.lvglFormat;
+        // A library preset's ink rule, unless one is given (text keeps its crisp glyphs).
+        if (arguments.preset && arguments.preset->threshold && !arguments.ink.threshold &&
+            !arguments.fonts.text)
+            arguments.ink.threshold = arguments.preset->threshold;
         // --glyphs makes a glyph memory, unless --show reads one (then it names the cells' codes).
         if (arguments.mode == TMode::Convert && arguments.fonts.glyphs)
             arguments.mode = TMode::Glyphs;
@@ -990,10 +994,15 @@ std::string PresetTable() {
             line += "--size " + std::to_string(preset.size->width) + "x" +
                     std::to_string(preset.size->height) + " ";
         line += "--turn " + std::to_string(preset.turn) + (preset.mirror ? " --mirror" : "") +
-                " --layout " + std::string(kLayoutWords.WordOf(preset.layout)) + " --bit-order " +
-                std::string(kBitOrderWords.WordOf(preset.bitOrder));
+                " --layout " + std::string(kLayoutWords.WordOf(preset.layout));
+        // Each order only where the pixel has one, as the options take them.
+        if (BitsPerPixel(preset.pixel) < 8)
+            line += " --bit-order " + std::string(kBitOrderWords.WordOf(preset.bitOrder));
         if (preset.pixel != TPixelFormat::Mono)
             line += " --pixel " + std::string(PixelFormatName(preset.pixel));
+        if (BitsPerPixel(preset.pixel) >= 16)
+            line += " --byte-order " + std::string(kByteOrderWords.WordOf(preset.byteOrder));
+        if (preset.threshold) line += " --threshold " + std::to_string(*preset.threshold);
         if (!preset.format.empty()) line += " --format " + std::string(preset.format);
         if (!preset.cStyle.empty()) line += " --c-style " + std::string(preset.cStyle);
         if (preset.memoryWidth > 0)

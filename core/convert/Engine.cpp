@@ -80,24 +80,19 @@ void WarnMissing(const TTextReport& report, const TInkOptions& ink, const TWarn&
         warn(TWarning{TWarningKind::MissingGlyph, static_cast<long>(code), {}});
 }
 
+TTextReport DrawOptionsText(TInkGrid& grid, const TConvertOptions& options) {
+    const TTextOptions& text = options.fonts;
+    const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
+    return DrawText(grid, UnescapedText(*text.text), StyleOf(text, options.ink), left, top);
+}
+
 // The text alone (no source), or over each frame of the picture.
 std::vector<TInkGrid> TextGridsOf(const TSource& source, const TConvertOptions& options,
                                   bool allFrames, const TWarn& warn) {
-    const TTextOptions& text = options.fonts;
-    const std::string string = UnescapedText(*text.text);
-    const TTextStyle style = StyleOf(text, options.ink);
-    const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
-    if (source.None()) {
-        const TPanelSize panel = options.packing.PictureSize();
-        TInkGrid grid(panel.width, panel.height);
-        const TTextReport report = DrawText(grid, string, style, left, top);
-        WarnMissing(report, options.ink, warn);
-        if (options.ink.invert) Inverted(grid);
-        return {std::move(grid)};
-    }
+    if (source.None()) return {TextAloneOf(options, warn)};
     std::vector<TInkGrid> frames = InkOf(source, options, allFrames, warn);
     TTextReport report;
-    for (TInkGrid& frame : frames) report = DrawText(frame, string, style, left, top);
+    for (TInkGrid& frame : frames) report = DrawOptionsText(frame, options);
     WarnMissing(report, options.ink, warn);
     return frames;
 }
@@ -150,6 +145,31 @@ std::string WarningText(const TWarning& warning) {
                                  CodeName(static_cast<char32_t>(warning.count)));
     }
     return {};
+}
+
+void DrawTextOnto(TInkGrid& grid, const TConvertOptions& options, const TWarn& warn) {
+    WarnMissing(DrawOptionsText(grid, options), options.ink, warn);
+}
+
+TInkGrid TextAloneOf(const TConvertOptions& options, const TWarn& warn) {
+    const TPanelSize panel = options.packing.PictureSize();
+    TInkGrid grid(panel.width, panel.height);
+    DrawTextOnto(grid, options, warn);
+    if (options.ink.invert) Inverted(grid);
+    return grid;
+}
+
+std::string EscapedText(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            if (c == '\\') escaped += '\\';
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 std::string UnescapedText(const std::string& text) {
@@ -228,6 +248,8 @@ std::vector<TInkGrid> PanelFramesOf(std::span<const std::uint8_t> bytes, const T
 std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames,
                                       const TConvertOptions& options) {
     if (options.scan)
-        for (TInkGrid& frame : frames) frame = ShownWithInit(frame, *options.scan);
+        for (TInkGrid& frame : frames)
+            frame = ShownWithInit(frame, *options.scan,
+                                  options.preset ? options.preset->upright : TPanelInit::A1C8);
     return frames;
 }

@@ -80,7 +80,7 @@ struct InkGrid {
     int height = 0;
     std::vector<std::uint8_t> ink;  // width * height, row after row, 1 for ink
 
-    bool At(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x] != 0; }
+    bool At(int x, int y) const { return ink[static_cast<std::size_t>(y * width + x)] != 0; }
 };
 
 // What a user is owed a word about: grey pixels the window's rule counts as ink, transparent

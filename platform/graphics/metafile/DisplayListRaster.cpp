@@ -567,7 +567,8 @@ private:
     void DrawImage(const TMetaItem& item) {
         const TArgbImage& image = item.image;
         if (item.points.size() < 2 || image.width <= 0 || image.height <= 0 ||
-            image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
+            image.pixels.size() <
+                static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
             return;
         const double left = MapX(std::min(item.points[0].x, item.points[1].x));
         const double right = MapX(std::max(item.points[0].x, item.points[1].x));
@@ -589,8 +590,9 @@ private:
                 const int sx =
                     std::clamp(static_cast<int>((x + 0.5 - left) * image.width / (right - left)), 0,
                                image.width - 1);
-                const std::uint32_t p =
-                    image.pixels[static_cast<std::size_t>(sy) * image.width + sx];
+                const std::uint32_t p = image.pixels[static_cast<std::size_t>(sy) *
+                                                         static_cast<std::size_t>(image.width) +
+                                                     static_cast<std::size_t>(sx)];
                 const auto alpha = static_cast<agg::int8u>(p >> 24);
                 if (alpha == 0) continue;
                 base_.blend_pixel(
