@@ -196,7 +196,7 @@ void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOption
                             options.ink.dither, options.ink.invert);
             const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
             memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-            memory.delays.push_back(0);
+            memory.delays.push_back(pixels.delay);
             ++memory.frames;
         }
         return;
@@ -207,7 +207,7 @@ void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOption
     for (const TInkGrid& grid : grids) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-        memory.delays.push_back(grid.delay * 10);
+        memory.delays.push_back(grid.delay);
         ++memory.frames;
     }
 }

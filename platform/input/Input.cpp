@@ -136,6 +136,7 @@ public:
         if (keepPixels_) {
             // No ink rule, so nothing of it to warn about: only the size and the frames.
             colours.push_back(fitter_ ? fitter_->Result() : std::move(region_));
+            colours.back().delay = delay;
             grids.emplace_back();
             first_.transparent = 0;
             return;
