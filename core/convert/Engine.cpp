@@ -141,7 +141,7 @@ std::string WarningText(const TWarning& warning) {
                               "--exif-orientation turns the picture as it says"),
                            warning.count);
         case TWarningKind::MissingGlyph:
-            return FormatMessage(Tr("no installed font has the character %s"),
+            return FormatMessage(Tr("warning: no installed font has the character %s"),
                                  CodeName(static_cast<char32_t>(warning.count)));
     }
     return {};

@@ -405,8 +405,9 @@ TEST(Text, JapaneseAndLatinOnOnePanelAndAWarningForWhatNoFontHas) {
     arguments.insert(arguments.end(), kUpright.begin(), kUpright.end());
     const TProgramRun run = RunProgram(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "oled2coe: no installed font has the character U+10FFFD '\xF4\x8F\xBF\xBD'\n");
+    EXPECT_EQ(run.err, "oled2coe: " + folder / "out.bin" +
+                           ": warning: no installed font has the character U+10FFFD "
+                           "'\xF4\x8F\xBF\xBD'\n");
     const std::vector<std::string> rows = PanelRows(folder / "out.bin");
     // Ink in both lines' halves, and the kana right of the Latin letters.
     int topInk = 0, bottomInk = 0, kanaInk = 0;
