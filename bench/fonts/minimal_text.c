@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
         pen += (int)(face->glyph->advance.x >> 6);
     }
     /* Four bands of eight rows, a byte a column, the band's top row in bit 0. */
-    static const char kHead[] = "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n";
+    static const char kHead[] =
+        "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n";
     char text[2048];
     size_t size = strlen(kHead);
     memcpy(text, kHead, size);
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
         unsigned byte = 0;
         for (int bit = 0; bit < 8; ++bit) byte |= (unsigned)gInk[band * 8 + bit][x] << bit;
         size += (size_t)sprintf(text + size, "%02X%s", byte,
-                                i + 1 == kWidth * kHeight / 8 ? ";\r\n" : i % 8 == 7 ? ",\r\n" : ",");
+                                i + 1 == kWidth * kHeight / 8 ? ";\r\n"
+                                : i % 8 == 7                  ? ",\r\n"
+                                                              : ",");
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
