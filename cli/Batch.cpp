@@ -19,11 +19,10 @@
 #include <tuple>
 #include <vector>
 
-#include "core/FileReplacement.h"
+#include "platform/files/FileReplacement.h"
 
 namespace {
 
-constexpr unsigned kMostWorkers = 1024;
 constexpr unsigned kMostDefaultWorkers = 8;
 // Jobs whose records wait in a worker for one shared flush of the folders they wrote into.
 constexpr std::size_t kHeldJobs = 32;
@@ -340,15 +339,4 @@ std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::
 unsigned DefaultWorkers() {
     const long processors = sysconf(_SC_NPROCESSORS_ONLN);
     return static_cast<unsigned>(std::clamp<long>(processors, 1, kMostDefaultWorkers));
-}
-
-std::optional<unsigned> WorkersNamed(std::string_view text) {
-    unsigned value = 0;
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value < 1 || value > kMostWorkers) return std::nullopt;
-    return value;
 }

@@ -41,6 +41,3 @@ std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::
 
 // The workers of a batch when -j is not given: one per processor, at most 8.
 unsigned DefaultWorkers();
-
-// The argument of -j: a whole number from 1 to 1024, or nothing.
-std::optional<unsigned> WorkersNamed(std::string_view text);

@@ -1,12 +1,12 @@
 // The two glyph-memory commands: making one from a font, and showing one.
 #include <algorithm>
 
-#include "cli/Arguments.h"
 #include "cli/GlyphRom.h"
 #include "cli/Localisation.h"
 #include "cli/MemoryFiles.h"
 #include "core/PathRule.h"
-#include "core/ReplaceFile.h"
+#include "core/convert/Arguments.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/fonts/Codes.h"
 #include "platform/fonts/FontError.h"
 
@@ -40,7 +40,7 @@ void Invert(TGlyphSet& glyphs) {
 }  // namespace
 
 void WriteGlyphMemory(const TArguments& arguments, const TWarnLine& warn, const TPrint& print) {
-    const TTextArguments& request = arguments.fonts;
+    const TTextOptions& request = arguments.fonts;
     const std::string& output = *arguments.output;
     const bool toStandardOutput = output == kStandardStream;
     // The memory never replaces the font or the list of characters it is made from.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/TextSource.h"
 #include "core/Packing.h"
 #include "core/memory/MemoryFormat.h"
 #include "platform/fonts/Glyphs.h"
@@ -39,6 +38,8 @@ std::string ShownCells(const std::vector<TInkGrid>& cells, const std::u32string&
 
 struct TArguments;
 using TPrint = std::function<void(std::string_view text)>;
+// One warning line in the locale's language, without the program's name in front.
+using TWarnLine = std::function<void(const std::string& line)>;
 
 // --glyphs: the glyph memory made, warnings (codes the font lacks, glyphs the cell cuts off)
 // through `warn`, then written to -o (whose path is printed) or printed for -o -; with

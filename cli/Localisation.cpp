@@ -15,6 +15,7 @@
 
 #include "core/CodePage.h"
 #include "core/Exception.h"
+#include "platform/fonts/Codes.h"
 
 namespace {
 
@@ -108,8 +109,6 @@ std::string ShownReason(const std::string& reason) {
 
 const TPreviewCells& PreviewCells() { return gPreviewCells; }
 
-const char* Tr(const char* text) { return dgettext(kDomain, text); }
-
 const char* TrPlural(const char* singular, const char* plural, unsigned long count) {
     return dngettext(kDomain, singular, plural, count);
 }
@@ -127,6 +126,7 @@ void SetUpLocalisation() {
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, CatalogueFolder().c_str());
+    SetTranslator([](const char* text) -> const char* { return dgettext(kDomain, text); });
     SetUpCharacterSet();
 }
 
@@ -174,6 +174,9 @@ std::string WarningText(const TWarning& warning) {
             return Printed(Tr("warning: the EXIF orientation %ld is not applied; "
                               "--exif-orientation turns the picture as it says"),
                            warning.count);
+        case TWarningKind::MissingGlyph:
+            return FormatMessage(Tr("no installed font has the character %s"),
+                                 CodeName(static_cast<char32_t>(warning.count)));
     }
     return {};
 }

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "cli/Preview.h"
+#include "core/text/Translation.h"
 #include "platform/input/Input.h"
 
-// The program's own texts (usage, warnings, its errors) in the locale's language. Tr marks a text
-// for the message catalogue and gives its translation.
-const char* Tr(const char* text);
+// The program's own texts (usage, warnings, its errors) in the locale's language: Tr marks a text
+// for the message catalogue and gives its translation, from the catalogue SetUpLocalisation opens.
 // The singular or plural form for count, translated.
 const char* TrPlural(const char* singular, const char* plural, unsigned long count);
 

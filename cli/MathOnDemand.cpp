@@ -1,9 +1,10 @@
-// The maths functions the program's libraries call (PNG gamma tables, metafile geometry), taken
-// from the system's maths library when one of them is first called instead of at every start:
-// the loader's mapping and relocation of that library cost a conversion of a small bitmap, which
-// needs none of them, nine system calls, a tenth of its page faults and 20 000 instructions. They
-// are the library's own functions, so every result is the same to the bit. A maths function not
-// listed here makes the link take the library again at start-up (and the start-up test say so).
+// The maths functions the program's libraries call (PNG gamma tables, metafile geometry and
+// drawing), taken from the system's maths library when one of them is first called instead of at
+// every start: the loader's mapping and relocation of that library cost a conversion of a small
+// bitmap, which needs none of them, nine system calls, a tenth of its page faults and 20 000
+// instructions. They are the library's own functions, so every result is the same to the bit. A
+// maths function not listed here makes the link take the library again at start-up (and the
+// start-up test say so).
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -31,9 +32,19 @@ TFunction* Function(const char* name) {
 
 extern "C" {
 
+double acos(double x) {
+    static auto* const real = Function<double(double)>("acos");
+    return real(x);
+}
+
 double atan2(double y, double x) {
     static auto* const real = Function<double(double, double)>("atan2");
     return real(y, x);
+}
+
+double cos(double x) {
+    static auto* const real = Function<double(double)>("cos");
+    return real(x);
 }
 
 double floor(double x) {
@@ -51,8 +62,23 @@ double frexp(double x, int* exponent) {
     return real(x, exponent);
 }
 
+double hypot(double x, double y) {
+    static auto* const real = Function<double(double, double)>("hypot");
+    return real(x, y);
+}
+
+double ldexp(double x, int exponent) {
+    static auto* const real = Function<double(double, int)>("ldexp");
+    return real(x, exponent);
+}
+
 long long llround(double x) {
     static auto* const real = Function<long long(double)>("llround");
+    return real(x);
+}
+
+long lround(double x) {
+    static auto* const real = Function<long(double)>("lround");
     return real(x);
 }
 
@@ -68,6 +94,11 @@ double pow(double x, double y) {
 
 double round(double x) {
     static auto* const real = Function<double(double)>("round");
+    return real(x);
+}
+
+double sin(double x) {
+    static auto* const real = Function<double(double)>("sin");
     return real(x);
 }
 

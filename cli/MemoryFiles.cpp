@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/Arguments.h"
 #include "cli/Localisation.h"
 #include "core/Exception.h"
 #include "core/PathRule.h"
+#include "core/convert/Arguments.h"
 #include "core/memory/CoeWriter.h"
 
 namespace {

@@ -10,21 +10,22 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Arguments.h"
 #include "cli/Batch.h"
 #include "cli/GlyphRom.h"
 #include "cli/Localisation.h"
 #include "cli/MemoryFiles.h"
 #include "cli/Preview.h"
-#include "cli/PreviewPng.h"
-#include "cli/TextSource.h"
-#include "core/FileReplacement.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
-#include "core/ReplaceFile.h"
+#include "core/convert/Arguments.h"
+#include "core/convert/Engine.h"
+#include "core/convert/PreviewPng.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
+#include "core/text/OptionWords.h"
+#include "platform/files/FileReplacement.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/graphics/readers/PictureKinds.h"
 #include "platform/input/Input.h"
 
@@ -60,55 +61,6 @@ void ReportFailure(const std::string& subject, const std::exception& error) {
     Report(subject, ShownMessage(error));
 }
 
-// ---- The memory: frames as the panel holds them, and their bytes.
-
-struct TMemory {
-    std::vector<std::uint8_t> bytes;
-    std::size_t frames = 0;
-    std::vector<int> delays;  // each frame's time in milliseconds, as its picture gives it
-};
-
-TMemoryShape MemoryShapeOf(const TArguments& arguments, const std::string& namedAfter,
-                           std::size_t frames) {
-    const std::string_view file = ExtractFileName(namedAfter);
-    const std::string stem(file.substr(0, file.rfind('.')));
-    TMemoryShape shape{arguments.name.value_or(IdentifierOf(stem)), arguments.packing.width,
-                       arguments.packing.height, frames, LayoutInWords(arguments.packing)};
-    shape.wordBits = WordBits(arguments.packing.pixel);
-    shape.c = arguments.c;
-    return shape;
-}
-
-// A grey or colour frame as the previews draw it: lit where it is at least half bright.
-TInkGrid LitPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {
-    const TPixelGrid values = UnpackedPixels(bytes, packing);
-    TInkGrid panel(values.width, values.height);
-    for (int y = 0; y < values.height; ++y)
-        for (int x = 0; x < values.width; ++x)
-            panel.Set(x, y, Luminance(ColourOfValue(values.At(x, y), packing.pixel)) >= 127500);
-    return panel;
-}
-
-// The frames of a memory as the panel shows them.
-std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
-                                    const TPacking& packing) {
-    std::vector<TInkGrid> frames;
-    const std::size_t size = packing.FrameBytes();
-    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
-        const auto frame = std::span(bytes).subspan(at, size);
-        frames.push_back(packing.pixel == TPixelFormat::Mono ? UnpackedPanel(frame, packing)
-                                                             : LitPanel(frame, packing));
-    }
-    return frames;
-}
-
-// The frames as the previews show them: in address order, or as a module with the chosen init.
-std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames, const TArguments& arguments) {
-    if (arguments.scan)
-        for (TInkGrid& frame : frames) frame = ShownWithInit(frame, *arguments.scan);
-    return frames;
-}
-
 void PrintFrames(const std::vector<TInkGrid>& frames) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (frames.size() > 1) Print(std::string(Tr("frame")) + " " + std::to_string(i) + ":\n");
@@ -137,73 +89,42 @@ std::string ShownPicture(const std::string& picture) {
     return picture == kStandardStream ? std::string(Tr("standard input")) : picture;
 }
 
-// A picture piped in: its kind from its first bytes.
-struct TPipedPicture {
-    std::string bytes;
-    TPictureBytes picture;
-};
-
-TPipedPicture PipedPicture() {
-    TPipedPicture piped{ReadMemoryFile(std::string(kStandardStream)), {}};
-    const std::span<const std::uint8_t> bytes(
-        reinterpret_cast<const std::uint8_t*>(piped.bytes.data()), piped.bytes.size());
-    const TPictureReader* reader =
-        ReaderForSignature(bytes.first(std::min(bytes.size(), kSignatureLength)));
-    if (!reader) throw EReadError(Tr("not a picture of a kind oled2coe reads"));
-    piped.picture = {bytes, reader->kind};
+// A picture piped in: all of standard input, its kind told by its first bytes.
+std::string PipedPicture() {
+    std::string piped = ReadMemoryFile(std::string(kStandardStream));
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(piped.data()),
+                                              piped.size());
+    if (!ReaderForSignature(bytes.first(std::min(bytes.size(), kSignatureLength))))
+        throw EReadError(Tr("not a picture of a kind oled2coe reads"));
     return piped;
 }
 
-template <typename TSource>
-std::vector<TPanelPixels> ColoursOf(const TSource& picture, const TArguments& arguments,
-                                    bool allFrames, const TWarn& warn) {
-    return PanelPixelsOf(picture, arguments.packing.PictureSize(), arguments.ink, allFrames, warn,
-                         arguments.maxPixels, arguments.exifOrientation);
-}
-
-template <typename TSource>
-std::vector<TInkGrid> InkOf(const TSource& picture, const TArguments& arguments, bool allFrames,
-                            const TWarn& warn) {
-    return InkGridsOf(picture, arguments.packing.PictureSize(), arguments.ink, allFrames, warn,
-                      arguments.maxPixels, arguments.exifOrientation);
-}
-
+// The picture's frames into the memory, and what was found to warn of said as the engine found
+// it, also when the picture then fails.
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
-                 TMemory& memory) {
-    const TPacking& packing = arguments.packing;
-    const auto warn = [&picture](const TWarning& warning) {
-        Report(ShownPicture(picture), WarningText(warning));
+                 TMemoryImage& memory) {
+    // Beside a text, the picture is named as given.
+    const std::string subject = arguments.fonts.text ? picture : ShownPicture(picture);
+    const auto sayWarnings = [&] {
+        for (const TWarning& warning : memory.warnings) Report(subject, WarningText(warning));
+        memory.warnings.clear();
     };
-    const bool piped = picture == kStandardStream;
-    const TPipedPicture fromPipe = piped ? PipedPicture() : TPipedPicture{};
-    if (packing.pixel != TPixelFormat::Mono) {
-        for (const TPanelPixels& pixels :
-             piped ? ColoursOf(fromPipe.picture, arguments, allFrames, warn)
-                   : ColoursOf(picture, arguments, allFrames, warn)) {
-            const TPixelGrid grid =
-                PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
-                            arguments.ink.dither, arguments.ink.invert);
-            const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
-            memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-            memory.delays.push_back(0);
-            ++memory.frames;
+    try {
+        if (picture == kStandardStream) {
+            const std::string piped = PipedPicture();
+            AddFrames(
+                memory,
+                TSource::Bytes({reinterpret_cast<const std::uint8_t*>(piped.data()), piped.size()},
+                               picture),
+                arguments, allFrames);
+        } else {
+            AddFrames(memory, TSource::File(picture), arguments, allFrames);
         }
-        return;
+    } catch (const std::exception&) {
+        sayWarnings();
+        throw;
     }
-    // With --text, an empty picture is the text alone.
-    const auto say = [&picture](const std::string& line) { Report(picture, line); };
-    const std::vector<TInkGrid> grids =
-        arguments.fonts.text
-            ? TextGridsOf(picture, packing.PictureSize(), arguments.ink, arguments.fonts, allFrames,
-                          say, arguments.maxPixels, arguments.exifOrientation)
-        : piped ? InkOf(fromPipe.picture, arguments, allFrames, warn)
-                : InkOf(picture, arguments, allFrames, warn);
-    for (const TInkGrid& grid : grids) {
-        const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
-        memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-        memory.delays.push_back(grid.delay * 10);
-        ++memory.frames;
-    }
+    sayWarnings();
 }
 
 // A device or a pipe never takes a memory file; a write to /dev/null would fail further down with
@@ -228,7 +149,7 @@ std::string OutputInFolder(const std::string& picture, const TArguments& argumen
 
 // Where a memory goes: standard output, or a file whose path is printed; then its previews.
 // `picture` names it and is the one file the output must not be.
-void Deliver(const TMemory& memory, const std::string& picture, const TArguments& arguments,
+void Deliver(const TMemoryImage& memory, const std::string& picture, const TArguments& arguments,
              TReplacementSession& session) {
     const TFormat format = OutputFormat(arguments);
     const bool toStandardOutput = arguments.output == kStandardStream;
@@ -236,12 +157,7 @@ void Deliver(const TMemory& memory, const std::string& picture, const TArguments
                                    : arguments.outputDir
                                        ? OutputInFolder(picture, arguments)
                                        : OutputPathOf(picture, arguments.output, format);
-    TMemoryShape shape = MemoryShapeOf(arguments, outputPath, memory.frames);
-    // An animation's frame times, where its pictures give any.
-    if (arguments.delays &&
-        std::any_of(memory.delays.begin(), memory.delays.end(), [](int ms) { return ms > 0; }))
-        shape.delays = memory.delays;
-    const std::string text = MemoryText(format, memory.bytes, shape);
+    const std::string text = MemoryFileText(memory, arguments, format, outputPath);
     if (toStandardOutput) {
         Print(text);
     } else {
@@ -263,7 +179,7 @@ bool ConvertOne(const std::string& picture, const TArguments& arguments,
                 const std::string& output = {}) {
     try {
         CheckPreviewPath(picture, arguments);
-        TMemory memory;
+        TMemoryImage memory;
         AddFramesOf(picture, arguments, false, memory);
         if (sameOutputAs) {
             const std::string names[] = {output, *sameOutputAs};
@@ -310,7 +226,7 @@ int ConvertAll(const TArguments& arguments) {
 // One memory of every frame of every picture; a picture that fails fails it all, and then no
 // file is written.
 int ConvertIntoFrames(const TArguments& arguments) {
-    TMemory memory;
+    TMemoryImage memory;
     bool allRead = true;
     for (const std::string& picture : arguments.operands) {
         try {
@@ -358,7 +274,7 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
         const std::string words[] = {std::to_string(bytes.size()), std::to_string(frameBytes),
                                      std::to_string(packing.width) + "x" +
                                          std::to_string(packing.height) + ", " +
-                                         (packing.layout == TLayout::Pages ? "pages" : "rows")};
+                                         std::string(kLayoutWords.WordOf(packing.layout))};
         throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
     }
     return PanelFramesOf(bytes, packing);

@@ -1,10 +1,14 @@
-# What a distribution expects beside the programs (the copyright and change log in the doc
-# folder), and the Debian package of everything the build installs: `cpack -G DEB` in the build
-# folder makes oledcoe_<version>_<arch>.deb, its dependencies read from the shared libraries.
+# What a distribution expects beside the programs (the copyright and change log in each package's
+# doc folder), and the Debian packages of everything the build installs: `cpack -G DEB` in the
+# build folder makes oledcoe_<version>_<arch>.deb (the programs), liboledcoe1_... (the shared
+# library, install component "lib") and liboledcoe-dev_... (headers, archive, CMake package and
+# pkg-config file, component "dev"), their dependencies read from the shared libraries.
 set(OLED_PACKAGE_CONTACT "oledcoe developers <oledcoe@example.org>")
 set(OLED_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(OLED_PACKAGES oledcoe liboledcoe1 liboledcoe-dev)
+set(OLED_PACKAGE_COMPONENTS_liboledcoe1 lib)
+set(OLED_PACKAGE_COMPONENTS_liboledcoe-dev dev)
 
-install(FILES ${OLED_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Debian keeps a native package's change log compressed, without a time stamp in the gzip header.
 configure_file(${OLED_PACKAGING_DIR}/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
 find_program(OLED_GZIP gzip REQUIRED)
@@ -13,16 +17,26 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
     DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog
     COMMENT "Compressing the change log")
 add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The programs' package takes every component but the library's two.
+install(FILES ${OLED_PACKAGING_DIR}/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+foreach(package liboledcoe1 liboledcoe-dev)
+    install(FILES ${OLED_PACKAGING_DIR}/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+        COMPONENT ${OLED_PACKAGE_COMPONENTS_${package}})
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${OLED_PACKAGE_CONTACT})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pictures to memory files for monochrome OLED panels")
-# Lines of at most 80 characters, as Debian's control files want them; a line of a single " ."
-# separates paragraphs.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+# CPack puts the project's summary before each package's description unless the summary is CPack's
+# own default; each package has a summary of its own, its description's first line.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
+# Each package's description: its summary, then lines of at most 80 characters, as Debian's
+# control files want them; a line of a single " ." separates paragraphs.
+string(JOIN "\n" CPACK_DEBIAN_OLEDCOE_DESCRIPTION
+    "pictures to memory files for monochrome OLED panels"
     "For people who drive a monochrome OLED panel from an FPGA or a"
     "microcontroller: pictures become the memory-initialisation files that FPGA"
     "tools, simulators and C programs load."
@@ -40,16 +54,59 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "The studio oledcoe-studio is a live editor window for the same conversions.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# One package per group of install components.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+get_cmake_property(CPACK_COMPONENTS_ALL COMPONENTS)
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+    set(group oledcoe)
+    foreach(package liboledcoe1 liboledcoe-dev)
+        if(component IN_LIST OLED_PACKAGE_COMPONENTS_${package})
+            set(group ${package})
+        endif()
+    endforeach()
+    string(TOUPPER ${component} upper)
+    set(CPACK_COMPONENT_${upper}_GROUP ${group})
+endforeach()
+foreach(package IN LISTS OLED_PACKAGES)
+    string(TOUPPER ${package} upper)
+    set(CPACK_DEBIAN_${upper}_PACKAGE_NAME ${package})
+    set(CPACK_DEBIAN_${upper}_FILE_NAME DEB-DEFAULT)
+endforeach()
+
+set(CPACK_DEBIAN_OLEDCOE_PACKAGE_SECTION electronics)
 # oled2coe loads the text shaper when it first shapes a line, so no program names it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libharfbuzz0b")
+set(CPACK_DEBIAN_OLEDCOE_PACKAGE_DEPENDS "libharfbuzz0b")
 # Data read at run time, which no shared library names: Qt's own dialogs in Japanese and the
 # layout's font. The window works without them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_OLEDCOE_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic")
+
+set(CPACK_DEBIAN_LIBOLEDCOE1_PACKAGE_SECTION libs)
+string(JOIN "\n" CPACK_DEBIAN_LIBOLEDCOE1_DESCRIPTION
+    "library turning pictures into memory files for OLED panels"
+    "The shared library liboledcoe.so.1: pictures (bitmaps, icons, metafiles, PNG,"
+    "JPEG, GIF) become the memory images of monochrome, grey and colour panels in"
+    "six memory formats, and memory files are read back, as the programs of the"
+    "package oledcoe do.")
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# The loader's cache is refreshed by dpkg's trigger, not by maintainer scripts: naming a postinst
+# and a postrm that don't exist keeps CPack from writing its own, which call ldconfig.
+set(CPACK_DEBIAN_LIBOLEDCOE1_PACKAGE_CONTROL_EXTRA ${OLED_PACKAGING_DIR}/liboledcoe1/triggers
+    ${OLED_PACKAGING_DIR}/liboledcoe1/none/postinst ${OLED_PACKAGING_DIR}/liboledcoe1/none/postrm)
+
+set(CPACK_DEBIAN_LIBOLEDCOE-DEV_PACKAGE_SECTION libdevel)
+string(JOIN "\n" CPACK_DEBIAN_LIBOLEDCOE-DEV_DESCRIPTION
+    "library turning pictures into memory files for OLED panels (development)"
+    "The headers, the static archive, the CMake package (find_package(oledcoe))"
+    "and the pkg-config file of liboledcoe, for programs in C++20.")
+# The archive's own dependencies, for static links and pkg-config's Requires.private.
+list(JOIN OLED_LIBRARY_DEV_PACKAGES ", " dev_packages)
+set(CPACK_DEBIAN_LIBOLEDCOE-DEV_PACKAGE_DEPENDS
+    "liboledcoe1 (= ${PROJECT_VERSION}), ${dev_packages}")
 # Manual pages compressed and the kept lintian warnings named, in the package only.
 set(CPACK_PRE_BUILD_SCRIPTS ${OLED_PACKAGING_DIR}/PackageFiles.cmake)
 set(CPACK_OLED_LINTIAN_OVERRIDES ${OLED_PACKAGING_DIR}/lintian-overrides)

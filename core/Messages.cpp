@@ -102,6 +102,9 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::CExpectedValue, N_("expected a value, found %s")},
     {TMessage::CExpectedSeparator, N_("expected ',' or '}', found %s")},
     {TMessage::CNoValues, N_("the array has no values")},
+    {TMessage::LvglNoFormat, N_("LVGL has no colour format for --pixel %s")},
+    {TMessage::LvglTooLarge,
+     N_("an image of %s x %s pixels is larger than an LVGL %s image holds (%s a side)")},
     // Bounded reading.
     {TMessage::PictureTooLarge,
      N_("the picture is %s x %s pixels, more than the %s allowed (--max-pixels N raises the "

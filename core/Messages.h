@@ -108,6 +108,9 @@ enum class TMessage {
     CExpectedValue,      // %s: the quoted rest of the line
     CExpectedSeparator,  // %s: the quoted rest of the line
     CNoValues,
+    // LVGL images.
+    LvglNoFormat,  // %s: the pixel format
+    LvglTooLarge,  // %s, %s: the image's width and height; %s: the version; %s: its largest side
     // Bounded reading.
     PictureTooLarge,  // %s, %s: the picture's width and height; %s: the budget in pixels
 };

@@ -142,6 +142,7 @@ void WholeBytePixels(const TPixelGrid& picture, const TPacking& packing, std::si
                      std::uint8_t* bytes) {
     const bool turned = packing.turn == 180;
     const bool backwards = turned != packing.mirror;
+    const bool little = packing.byteOrder == TByteOrder::Little;
     const auto width = static_cast<std::size_t>(packing.width);
     for (int y = 0; y < packing.height; ++y) {
         const std::uint32_t* from =
@@ -152,7 +153,7 @@ void WholeBytePixels(const TPixelGrid& picture, const TPacking& packing, std::si
         for (std::size_t x = 0; x < width; ++x, to += kBytes) {
             const std::uint32_t value = from[backwards ? width - 1 - x : x];
             for (int k = 0; k < kBytes; ++k)
-                to[k] = static_cast<std::uint8_t>(value >> (8 * (kBytes - 1 - k)));
+                to[k] = static_cast<std::uint8_t>(value >> (8 * (little ? k : kBytes - 1 - k)));
         }
     }
 }
@@ -162,6 +163,7 @@ void WholeBytePixels(const TPixelGrid& picture, const TPacking& packing, std::si
 std::vector<std::uint8_t> PixelFrameBytesOf(const TPixelGrid& picture, const TPacking& packing) {
     const std::size_t rowBytes = PixelRowBytes(packing.MemoryWidth(), packing.pixel);
     const int bits = BitsPerPixel(packing.pixel);
+    const bool little = packing.byteOrder == TByteOrder::Little;
     std::vector<std::uint8_t> bytes(packing.FrameBytes());
     if (!packing.QuarterTurn() && bits >= 8) {
         if (bits == 8) WholeBytePixels<1>(picture, packing, rowBytes, bytes.data());
@@ -179,9 +181,10 @@ std::vector<std::uint8_t> PixelFrameBytesOf(const TPixelGrid& picture, const TPa
                 row[place.byte] = static_cast<std::uint8_t>(row[place.byte] | value << place.bit);
                 continue;
             }
-            for (int k = bits / 8 - 1, at = 0; k >= 0; --k, ++at)
+            const int last = bits / 8 - 1;
+            for (int at = 0; at <= last; ++at)
                 row[place.byte + static_cast<std::size_t>(at)] =
-                    static_cast<std::uint8_t>(value >> (8 * k));
+                    static_cast<std::uint8_t>(value >> (8 * (little ? at : last - at)));
         }
     }
     return bytes;
@@ -190,6 +193,7 @@ std::vector<std::uint8_t> PixelFrameBytesOf(const TPixelGrid& picture, const TPa
 TPixelGrid UnpackedPixels(std::span<const std::uint8_t> bytes, const TPacking& packing) {
     const std::size_t rowBytes = PixelRowBytes(packing.MemoryWidth(), packing.pixel);
     const int bits = BitsPerPixel(packing.pixel);
+    const bool little = packing.byteOrder == TByteOrder::Little;
     TPixelGrid panel{packing.width, packing.height, {}};
     panel.values.reserve(static_cast<std::size_t>(packing.width) *
                          static_cast<std::size_t>(packing.height));
@@ -202,7 +206,8 @@ TPixelGrid UnpackedPixels(std::span<const std::uint8_t> bytes, const TPacking& p
                 value = (row[place.byte] >> place.bit) & ((1u << bits) - 1);
             } else {
                 for (int at = 0; at < bits / 8; ++at)
-                    value = value << 8 | row[place.byte + static_cast<std::size_t>(at)];
+                    value |= std::uint32_t{row[place.byte + static_cast<std::size_t>(at)]}
+                             << (8 * (little ? at : bits / 8 - 1 - at));
             }
             panel.values.push_back(value);
         }

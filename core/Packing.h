@@ -37,8 +37,9 @@ struct TPacking {
     int memoryWidth = 0;  // the memory's columns; 0: the panel's width
     int columnOffset = 0;
     // Anything but Mono lies in rows, each row from a byte's start, pixels narrower than a byte
-    // from the bit order's end of it, 16 and 24 bits high byte first.
+    // from the bit order's end of it, 16 and 24 bits in the byte order.
     TPixelFormat pixel = TPixelFormat::Mono;
+    TByteOrder byteOrder = TByteOrder::Big;
 
     std::size_t FrameBytes() const;
     int MemoryWidth() const { return memoryWidth > 0 ? memoryWidth : width; }
@@ -48,6 +49,8 @@ struct TPacking {
     TPanelSize PictureSize() const;
     // The window's panel, turn and packing, for which the window's own conversion serves.
     bool IsTheWindow() const;
+
+    friend bool operator==(const TPacking&, const TPacking&) = default;
 };
 
 // The turns a panel takes.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/text/OptionWords.h"
+
 namespace {
 
 constexpr TRgb kBlack = {0, 0, 0};
@@ -22,9 +24,7 @@ int HexValue(char c) {
 }  // namespace
 
 std::optional<TRgb> PanelColourNamed(std::string_view name) {
-    if (name == "white") return TRgb{0xFF, 0xFF, 0xFF};
-    if (name == "blue") return TRgb{0x3C, 0xA0, 0xFF};
-    if (name == "yellow") return TRgb{0xFF, 0xD8, 0x00};
+    if (const auto known = kPanelColourWords.Named(name)) return known;
     if (name.size() != 7 || name[0] != '#') return std::nullopt;
     int channel[3];
     for (int i = 0; i < 3; ++i) {
@@ -112,20 +112,13 @@ void PanelPicture(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet,
     }
 }
 
-std::optional<TPanelInit> PanelInitNamed(std::string_view name) {
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (upper == "A1C8") return TPanelInit::A1C8;
-    if (upper == "A0C0") return TPanelInit::A0C0;
-    if (upper == "A0C8") return TPanelInit::A0C8;
-    if (upper == "A1C0") return TPanelInit::A1C0;
-    return std::nullopt;
-}
+std::optional<TPanelInit> PanelInitNamed(std::string_view name) { return kScanWords.Named(name); }
+
+bool FlipsColumns(TPanelInit init) { return init == TPanelInit::A0C0 || init == TPanelInit::A0C8; }
+bool FlipsRows(TPanelInit init) { return init == TPanelInit::A0C0 || init == TPanelInit::A1C0; }
 
 TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init) {
-    return ShownWithFlips(memoryOrder, init == TPanelInit::A0C0 || init == TPanelInit::A0C8,
-                          init == TPanelInit::A0C0 || init == TPanelInit::A1C0);
+    return ShownWithFlips(memoryOrder, FlipsColumns(init), FlipsRows(init));
 }
 
 TInkGrid ShownWithFlips(const TInkGrid& memoryOrder, bool flipColumns, bool flipRows) {

@@ -59,6 +59,11 @@ enum class TPanelInit { A1C8, A0C0, A0C8, A1C0 };
 // "A1C8", "A0C0", "A0C8" or "A1C0" (case ignored).
 std::optional<TPanelInit> PanelInitNamed(std::string_view name);
 
+// Whether a module with the init shows the memory's columns (A0) or rows (C0) flipped, against
+// the upright A1 C8.
+bool FlipsColumns(TPanelInit init);
+bool FlipsRows(TPanelInit init);
+
 // The frame in memory order (column 0 of the first band at the top left) as a module with the
 // init shows it: A0 flips the columns, C0 the rows.
 TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init);

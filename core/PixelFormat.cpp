@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "core/text/OptionWords.h"
+
 namespace {
 
-struct TFormatRow {
-    TPixelFormat format;
-    std::string_view name;
-    int bits;
-};
-
-constexpr TFormatRow kFormats[] = {
-    {TPixelFormat::Mono, "mono", 1},      {TPixelFormat::Grey2, "grey2", 2},
-    {TPixelFormat::Grey4, "grey4", 4},    {TPixelFormat::Grey8, "grey8", 8},
-    {TPixelFormat::Rgb332, "rgb332", 8},  {TPixelFormat::Rgb565, "rgb565", 16},
-    {TPixelFormat::Rgb888, "rgb888", 24},
-};
-
-const TFormatRow& RowOf(TPixelFormat format) { return kFormats[static_cast<int>(format)]; }
+// Each format's bits a pixel, in the enum's order.
+constexpr int kBits[] = {1, 2, 4, 8, 8, 16, 24, 16, 24};
 
 constexpr std::uint32_t Red(std::uint32_t rgb) { return (rgb >> 16) & 0xFF; }
 constexpr std::uint32_t Green(std::uint32_t rgb) { return (rgb >> 8) & 0xFF; }
@@ -46,6 +36,10 @@ TChannels ChannelsOf(TPixelFormat format) {
             return {3, {5, 6, 5}, {11, 5, 0}};
         case TPixelFormat::Rgb888:
             return {3, {8, 8, 8}, {16, 8, 0}};
+        case TPixelFormat::Bgr565:
+            return {3, {5, 6, 5}, {0, 5, 11}};
+        case TPixelFormat::Bgr888:
+            return {3, {8, 8, 8}, {0, 8, 16}};
         default:
             return {1, {BitsPerPixel(format), 0, 0}, {0, 0, 0}};
     }
@@ -128,6 +122,11 @@ TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb
             case TPixelFormat::Rgb888:
                 each([](std::uint32_t c) { return c & 0x00FFFFFF; });
                 break;
+            case TPixelFormat::Bgr565:
+                each([](std::uint32_t c) {
+                    return (c >> 3 & 0x1F) << 11 | (c >> 10 & 0x3F) << 5 | (c >> 19 & 0x1F);
+                });
+                break;
             default:
                 each([format](std::uint32_t c) { return PixelValueOf(c, format); });
         }
@@ -148,15 +147,13 @@ TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb
     return grid;
 }
 
-std::string_view PixelFormatName(TPixelFormat format) { return RowOf(format).name; }
+std::string_view PixelFormatName(TPixelFormat format) { return kPixelWords.WordOf(format); }
 
 std::optional<TPixelFormat> PixelFormatNamed(std::string_view name) {
-    for (const TFormatRow& row : kFormats)
-        if (row.name == name) return row.format;
-    return std::nullopt;
+    return kPixelWords.Named(name);
 }
 
-int BitsPerPixel(TPixelFormat format) { return RowOf(format).bits; }
+int BitsPerPixel(TPixelFormat format) { return kBits[static_cast<int>(format)]; }
 
 int WordBits(TPixelFormat format) {
     const int bits = BitsPerPixel(format);
@@ -180,6 +177,10 @@ std::uint32_t PixelValueOf(std::uint32_t rgb, TPixelFormat format) {
             return Red(rgb) >> 3 << 11 | Green(rgb) >> 2 << 5 | Blue(rgb) >> 3;
         case TPixelFormat::Rgb888:
             return rgb & 0x00FFFFFF;
+        case TPixelFormat::Bgr565:
+            return Blue(rgb) >> 3 << 11 | Green(rgb) >> 2 << 5 | Red(rgb) >> 3;
+        case TPixelFormat::Bgr888:
+            return Blue(rgb) << 16 | Green(rgb) << 8 | Red(rgb);
     }
     return 0;
 }
@@ -200,6 +201,11 @@ std::uint32_t ColourOfValue(std::uint32_t value, TPixelFormat format) {
                    Spread(value & 31, 5);
         case TPixelFormat::Rgb888:
             return value & 0x00FFFFFF;
+        case TPixelFormat::Bgr565:
+            return Spread(value & 31, 5) << 16 | Spread(value >> 5 & 63, 6) << 8 |
+                   Spread(value >> 11 & 31, 5);
+        case TPixelFormat::Bgr888:
+            return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
     }
     return 0;
 }

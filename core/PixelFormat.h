@@ -9,8 +9,12 @@
 #include "core/ink/InkOptions.h"
 
 // What one pixel of a panel holds: an ink bit, a grey level of 2, 4 or 8 bits, or a colour in
-// 3-3-2, 5-6-5 or 8-8-8 bits of red, green and blue.
-enum class TPixelFormat { Mono, Grey2, Grey4, Grey8, Rgb332, Rgb565, Rgb888 };
+// 3-3-2, 5-6-5 or 8-8-8 bits of red, green and blue (blue, green and red for the BGR panels).
+enum class TPixelFormat { Mono, Grey2, Grey4, Grey8, Rgb332, Rgb565, Rgb888, Bgr565, Bgr888 };
+
+// How a 16- or 24-bit pixel's bytes follow each other: its high byte first (what most SPI
+// controllers take) or its low byte first (a little-endian processor's own words).
+enum class TByteOrder { Big, Little };
 
 // The --pixel word of a format, and the format of a word.
 std::string_view PixelFormatName(TPixelFormat format);

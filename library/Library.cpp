@@ -8,14 +8,14 @@
 #include "core/PathRule.h"
 #include "core/PixelFormat.h"
 #include "core/Presets.h"
-#include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
 #include "oledcoe/oledcoe.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/input/Input.h"
 
-namespace oledcoe {
+OLEDCOE_BEGIN_NAMESPACE
 
 namespace {
 
@@ -282,6 +282,6 @@ std::vector<Preset> Presets() {
     return presets;
 }
 
-const char* Version() { return OLED_LIBRARY_VERSION; }
+const char* Version() { return OLEDCOE_VERSION_STRING; }
 
-}  // namespace oledcoe
+OLEDCOE_END_NAMESPACE

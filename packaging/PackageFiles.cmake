@@ -1,19 +1,21 @@
-# Run by CPack on its staging copy of the installed files, before it builds the package: Debian
-# wants manual pages compressed and programs and modules without the compiler's notes, and the
-# package says why it keeps the lintian warnings it keeps.
-file(GLOB_RECURSE staged_pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/*.[1-9]")
-foreach(page IN LISTS staged_pages)
-    execute_process(COMMAND ${CPACK_OLED_GZIP} -9nf ${page} COMMAND_ERROR_IS_FATAL ANY)
+# Run by CPack on its staging copy of the installed files (a folder per package), before it builds
+# the packages: Debian wants manual pages compressed, programs and libraries without the compiler's
+# notes and the archive without its debugging information, and the programs' package says why it
+# keeps the lintian warnings it keeps.
+file(GLOB_RECURSE staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(file IN LISTS staged)
+    file(RELATIVE_PATH path ${CPACK_TEMPORARY_INSTALL_DIRECTORY} ${file})
+    if(path MATCHES "/share/man/man[1-9]/[^/]*\\.[1-9]$")
+        execute_process(COMMAND ${CPACK_OLED_GZIP} -9nf ${file} COMMAND_ERROR_IS_FATAL ANY)
+    elseif(path MATCHES "/bin/[^/]*$|/liboledcoe\\.so\\.[0-9.]*$"
+           AND NOT IS_SYMLINK ${file})
+        execute_process(COMMAND ${CPACK_OLED_STRIP} --remove-section=.comment --remove-section=.note
+            ${file} COMMAND_ERROR_IS_FATAL ANY)
+    elseif(path MATCHES "/liboledcoe\\.a$")
+        execute_process(COMMAND ${CPACK_OLED_STRIP} --strip-debug ${file} COMMAND_ERROR_IS_FATAL ANY)
+    endif()
 endforeach()
-file(GLOB staged_share LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share")
-foreach(share IN LISTS staged_share)
-    # Not file(INSTALL), which would put DESTDIR (the staging folder) in front once more.
-    file(MAKE_DIRECTORY ${share}/lintian/overrides)
-    file(COPY_FILE ${CPACK_OLED_LINTIAN_OVERRIDES} ${share}/lintian/overrides/${CPACK_PACKAGE_NAME})
-endforeach()
-file(GLOB staged_programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*"
-    "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/lib/*/oledcoe-metafile-raster")
-foreach(program IN LISTS staged_programs)
-    execute_process(COMMAND ${CPACK_OLED_STRIP} --remove-section=.comment --remove-section=.note
-        ${program} COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
+# Not file(INSTALL), which would put DESTDIR (the staging folder) in front once more.
+set(overrides ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/oledcoe${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides)
+file(MAKE_DIRECTORY ${overrides})
+file(COPY_FILE ${CPACK_OLED_LINTIAN_OVERRIDES} ${overrides}/oledcoe)

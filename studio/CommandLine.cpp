@@ -2,23 +2,11 @@
 
 #include <string_view>
 
+#include "core/text/OptionWords.h"
+
 namespace {
 
 constexpr std::string_view kProgram = "oled2coe";
-
-std::string DitherWord(TDither dither) {
-    switch (dither) {
-        case TDither::FloydSteinberg:
-            return "floyd-steinberg";
-        case TDither::Atkinson:
-            return "atkinson";
-        case TDither::Ordered:
-            return "ordered";
-        case TDither::None:
-            break;
-    }
-    return {};
-}
 
 // The panel's options, shared by converting and showing.
 void AddPanelOptions(std::string& line, const TStudioSettings& settings) {
@@ -28,9 +16,10 @@ void AddPanelOptions(std::string& line, const TStudioSettings& settings) {
         line += " --size " + std::to_string(packing.width) + "x" + std::to_string(packing.height);
     if (packing.turn != defaults.turn) line += " --turn " + std::to_string(packing.turn);
     if (packing.mirror) line += " --mirror";
-    if (packing.layout == TLayout::Rows) line += " --layout rows";
+    if (packing.layout != defaults.layout)
+        line += " --layout " + std::string(kLayoutWords.WordOf(packing.layout));
     if (packing.bitOrder != DefaultBitOrder(packing.layout))
-        line += packing.bitOrder == TBitOrder::Lsb ? " --bit-order lsb" : " --bit-order msb";
+        line += " --bit-order " + std::string(kBitOrderWords.WordOf(packing.bitOrder));
 }
 
 // The text as --text takes it: a line end as "\\n", a backslash doubled.
@@ -47,23 +36,12 @@ std::string EscapedText(const std::string& text) {
     return escaped;
 }
 
-std::string AlignWord(TAlign align) {
-    switch (align) {
-        case TAlign::Centre:
-            return "centre";
-        case TAlign::Right:
-            return "right";
-        case TAlign::Left:
-            break;
-    }
-    return "left";
-}
-
 void AddTextOptions(std::string& line, const TStudioText& text) {
     line += " --text " + ShellWord(EscapedText(text.text));
     if (!text.font.empty()) line += " --font " + ShellWord(text.font);
     if (text.pixelSize) line += " --font-size " + std::to_string(*text.pixelSize);
-    if (text.align != TAlign::Left) line += " --align " + AlignWord(text.align);
+    if (text.align != TAlign::Left)
+        line += " --align " + std::string(kAlignWords.WordOf(text.align));
     if (text.lineSpacing) line += " --line-spacing " + std::to_string(*text.lineSpacing);
     if (text.left != 0 || text.top != 0)
         line += " --text-at " + std::to_string(text.left) + "," + std::to_string(text.top);
@@ -91,7 +69,8 @@ std::string CommandLineOf(const TStudioSettings& settings, const std::vector<std
     const TInkOptions& ink = settings.ink;
     if (ink.threshold) line += " --threshold " + std::to_string(*ink.threshold);
     if (ink.blackBackground) line += " --background black";
-    if (ink.dither != TDither::None) line += " --dither " + DitherWord(ink.dither);
+    if (ink.dither != TDither::None)
+        line += " --dither " + std::string(kDitherWords.WordOf(ink.dither));
     if (ink.invert) line += " --invert";
     if (ink.fit) {
         line += " --fit";

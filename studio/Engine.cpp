@@ -10,9 +10,10 @@
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
-#include "core/ReplaceFile.h"
 #include "core/memory/LayoutWords.h"
+#include "core/text/OptionWords.h"
 #include "platform/controls/WindowTexts.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/fonts/Codes.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/readers/PictureKinds.h"
@@ -241,10 +242,6 @@ TBitPlace BitPlaceOf(const TPacking& packing, int x, int y) {
             lsb ? x % 8 : 7 - x % 8};
 }
 
-TInkGrid ShownByModule(const TInkGrid& panel, bool flipColumns, bool flipRows) {
-    return ShownWithFlips(panel, flipColumns, flipRows);
-}
-
 std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
                            const TStudioSettings& settings, const std::string& outputPath) {
     return MemoryText(settings.format, bytes, ShapeOf(settings, outputPath, frames));
@@ -263,25 +260,7 @@ std::optional<TFormat> FormatOfFile(const std::string& path) { return FormatOfPa
 
 std::string ExtensionOfFormat(TFormat format) { return std::string(ExtensionOf(format)); }
 
-std::string NameOfFormat(TFormat format) {
-    switch (format) {
-        case TFormat::Coe:
-            return "coe";
-        case TFormat::Mif:
-            return "mif";
-        case TFormat::Mem:
-            return "mem";
-        case TFormat::Hex:
-            return "hex";
-        case TFormat::Bin:
-            return "bin";
-        case TFormat::C:
-            return "c";
-        case TFormat::Xbm:
-            return "xbm";
-    }
-    return "coe";
-}
+std::string NameOfFormat(TFormat format) { return std::string(kFormatWords.WordOf(format)); }
 
 std::vector<std::uint8_t> ReadMemory(const std::string& path, TFormat fallback) {
     return MemoryBytes(FormatOfPath(path).value_or(fallback), ReadWholeFile(path));

@@ -115,10 +115,6 @@ struct TBitPlace {
 };
 TBitPlace BitPlaceOf(const TPacking& packing, int x, int y);
 
-// The grid as a module shows it with another init sequence: how the panel's scan directions
-// differ from the upright A1 C8 (segment remap flips columns, COM scan flips rows).
-TInkGrid ShownByModule(const TInkGrid& panel, bool flipColumns, bool flipRows);
-
 // A memory file's text, as oled2coe -o `outputPath` writes it.
 std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
                            const TStudioSettings& settings, const std::string& outputPath);

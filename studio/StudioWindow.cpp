@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text/OptionWords.h"
 #include "studio/ByteModel.h"
 #include "studio/CommandLine.h"
 #include "studio/PanelView.h"
@@ -56,19 +57,19 @@ constexpr int kCustomPreset = 5;
 
 // The README's init sequences, each with the turn and mirror that suit it.
 struct TInit {
-    const char* name;
+    TPanelInit init;
     int turn;
     bool mirror;
-    bool flipColumns, flipRows;  // how the module shows memory, against A1 C8
 };
 constexpr TInit kInits[] = {
-    {"A1 C8", 0, false, false, false},
-    {"A0 C0", 180, false, true, true},
-    {"A0 C8", 0, true, true, false},
-    {"A1 C0", 180, true, false, true},
+    {TPanelInit::A1C8, 0, false},
+    {TPanelInit::A0C0, 180, false},
+    {TPanelInit::A0C8, 0, true},
+    {TPanelInit::A1C0, 180, true},
 };
 
-constexpr TRgb kColours[] = {{0xFF, 0xFF, 0xFF}, {0x3C, 0xA0, 0xFF}, {0xFF, 0xD8, 0x00}};
+// The module view's item for the memory in scan order, beside the inits'.
+constexpr int kScanOrder = -1;
 constexpr int kMaxRecent = 8;
 
 bool InJapanese() { return QLocale().language() == QLocale::Japanese; }
@@ -114,6 +115,66 @@ QComboBox* Choices(const QString& accessibleName, const QStringList& items) {
     box->setMinimumContentsLength(16);
     box->setAccessibleName(accessibleName);
     return box;
+}
+
+// A choice of an option's values: each item carries its value, so what is chosen is read by value
+// and never by the item's place.
+template <typename TValue>
+QComboBox* ValueChoices(const QString& accessibleName,
+                        std::initializer_list<std::pair<QString, TValue>> items) {
+    auto* box = new QComboBox;
+    for (const auto& [label, value] : items) box->addItem(label, static_cast<int>(value));
+    // Long choices show whole in the open list; the closed box keeps the column narrow.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+template <typename TValue>
+TValue Chosen(const QComboBox* box) {
+    return static_cast<TValue>(box->currentData().toInt());
+}
+
+template <typename TValue>
+void Choose(QComboBox* box, TValue value) {
+    const int at = box->findData(static_cast<int>(value));
+    if (at >= 0) box->setCurrentIndex(at);
+}
+
+// A choice kept between runs by its option word (an older run's item number is still read).
+template <typename TValue>
+void RestoreChoice(QComboBox* box, const QSettings& stored, const QString& key,
+                   const TOptionWords<TValue>& words, std::string_view fallback) {
+    const QString word =
+        stored
+            .value(key, QString::fromUtf8(fallback.data(), static_cast<qsizetype>(fallback.size())))
+            .toString();
+    if (const auto value = words.Named(word.toStdString())) return Choose(box, *value);
+    bool number = false;
+    const int index = word.toInt(&number);
+    if (number && index >= 0 && index < box->count()) box->setCurrentIndex(index);
+}
+
+template <typename TValue>
+void StoreChoice(QSettings& stored, const QString& key, const QComboBox* box,
+                 const TOptionWords<TValue>& words) {
+    const std::string_view word = words.WordOf(Chosen<TValue>(box));
+    stored.setValue(key, QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+}
+
+// The panel colour item kept between runs: a --panel-colour word, or "other" for the one chosen.
+constexpr int kOtherColour = 3;
+QString ColourWordOf(int item) {
+    return item < kOtherColour ? QString::fromUtf8(kPanelColourWordList[item].word)
+                               : QStringLiteral("other");
+}
+int ColourItemOf(const QString& word) {
+    for (int item = 0; item <= kOtherColour; ++item)
+        if (ColourWordOf(item) == word) return item;
+    bool number = false;
+    const int item = word.toInt(&number);
+    return number && item >= 0 && item <= kOtherColour ? item : 0;
 }
 
 QSpinBox* Number(const QString& accessibleName, int low, int high, int value) {
@@ -221,7 +282,7 @@ QWidget* TStudioWindow::BuildPanelGroup() {
         tr("Segment remap and COM scan direction of the controller's init; sets "
            "the turn and mirror that show the picture upright"));
     form->addRow(tr("&Init:"), init_);
-    turn_ = Choices(tr("Turn"), {tr("0°"), tr("180°")});
+    turn_ = ValueChoices<int>(tr("Turn"), {{tr("0°"), 0}, {tr("180°"), 180}});
     turn_->setObjectName("turn");
     mirror_ = new QCheckBox(tr("&Mirror"));
     mirror_->setObjectName("mirror");
@@ -231,16 +292,23 @@ QWidget* TStudioWindow::BuildPanelGroup() {
     orientation->addWidget(mirror_);
     AddRow(form, tr("T&urn:"), turn_, orientation);
 
-    layout_ = Choices(tr("Memory layout"), {tr("Pages (8-row bands)"), tr("Rows")});
+    layout_ = ValueChoices<TLayout>(
+        tr("Memory layout"),
+        {{tr("Pages (8-row bands)"), TLayout::Pages}, {tr("Rows"), TLayout::Rows}});
     layout_->setObjectName("layout");
     form->addRow(tr("&Layout:"), layout_);
-    bitOrder_ = Choices(tr("Bit order"),
-                        {tr("First pixel in bit 0 (LSB)"), tr("First pixel in bit 7 (MSB)")});
+    bitOrder_ = ValueChoices<TBitOrder>(tr("Bit order"),
+                                        {{tr("First pixel in bit 0 (LSB)"), TBitOrder::Lsb},
+                                         {tr("First pixel in bit 7 (MSB)"), TBitOrder::Msb}});
     bitOrder_->setObjectName("bitOrder");
     form->addRow(tr("&Bit order:"), bitOrder_);
-    format_ =
-        Choices(tr("Memory format"), {tr("COE"), tr("MIF"), tr("$readmemh (.mem)"), tr("Intel HEX"),
-                                      tr("Raw bytes (.bin)"), tr("C header")});
+    format_ = ValueChoices<TFormat>(tr("Memory format"), {{tr("COE"), TFormat::Coe},
+                                                          {tr("MIF"), TFormat::Mif},
+                                                          {tr("$readmemh (.mem)"), TFormat::Mem},
+                                                          {tr("Intel HEX"), TFormat::Hex},
+                                                          {tr("Raw bytes (.bin)"), TFormat::Bin},
+                                                          {tr("C header"), TFormat::C},
+                                                          {tr("XBM bitmap"), TFormat::Xbm}});
     format_->setObjectName("format");
     form->addRow(tr("Form&at:"), format_);
     return group;
@@ -265,11 +333,13 @@ QWidget* TStudioWindow::BuildInkGroup() {
     level->addWidget(thresholdSlider_, 1);
     level->addWidget(threshold_);
     AddRow(form, tr("T&hreshold:"), thresholdSlider_, level);
-    dither_ = Choices(tr("Dither"), {tr("None"), tr("Floyd–Steinberg"), tr("Atkinson"),
-                                     tr("Ordered (8×8 Bayer)")});
+    dither_ = ValueChoices<TDither>(tr("Dither"), {{tr("None"), TDither::None},
+                                                   {tr("Floyd–Steinberg"), TDither::FloydSteinberg},
+                                                   {tr("Atkinson"), TDither::Atkinson},
+                                                   {tr("Ordered (8×8 Bayer)"), TDither::Ordered}});
     dither_->setObjectName("dither");
     form->addRow(tr("&Dither:"), dither_);
-    background_ = Choices(tr("Background"), {tr("White"), tr("Black")});
+    background_ = ValueChoices<bool>(tr("Background"), {{tr("White"), false}, {tr("Black"), true}});
     background_->setObjectName("background");
     background_->setToolTip(
         tr("What transparency, and beyond the edges under a threshold or "
@@ -349,7 +419,9 @@ void TStudioWindow::BuildTextControls() {
     fontSize_->setSpecialValueText(tr("Fill the height"));
     fontSize_->setSuffix(tr(" px"));
     AddRow(form, tr("Si&ze:"), fontSize_, nullptr);
-    align_ = Choices(tr("Alignment"), {tr("Left"), tr("Centre"), tr("Right")});
+    align_ = ValueChoices<TAlign>(
+        tr("Alignment"),
+        {{tr("Left"), TAlign::Left}, {tr("Centre"), TAlign::Centre}, {tr("Right"), TAlign::Right}});
     align_->setObjectName("align");
     form->addRow(tr("Ali&gn:"), align_);
     lineSpacing_ = Number(tr("Line spacing in pixels"), 0, 1024, 0);
@@ -376,7 +448,7 @@ void TStudioWindow::BuildTextControls() {
     text_->setPlainText(stored.value("text/text").toString());
     font_->setText(stored.value("text/font").toString());
     fontSize_->setValue(stored.value("text/size", 0).toInt());
-    align_->setCurrentIndex(stored.value("text/align", 0).toInt());
+    RestoreChoice(align_, stored, "text/align", kAlignWords, "left");
     lineSpacing_->setValue(stored.value("text/lineSpacing", 0).toInt());
     textX_->setValue(stored.value("text/x", 0).toInt());
     textY_->setValue(stored.value("text/y", 0).toInt());
@@ -403,6 +475,11 @@ QWidget* TStudioWindow::BuildPreviewGroup() {
     auto* group = new QGroupBox(tr("Preview"));
     auto* form = new QFormLayout(group);
     colour_ = Choices(tr("Panel colour"), {tr("White"), tr("Blue"), tr("Yellow"), tr("Other…")});
+    // The named colours are the --panel-colour words', in their order; the last is chosen.
+    for (int i = 0; i < kOtherColour; ++i) {
+        const TRgb lit = kPanelColourWordList[i].value;
+        colour_->setItemData(i, QColor(lit.red, lit.green, lit.blue));
+    }
     colour_->setObjectName("colour");
     form->addRow(tr("&Colour:"), colour_);
     zoom_ = Number(tr("Zoom"), 1, 64, 4);
@@ -414,9 +491,12 @@ QWidget* TStudioWindow::BuildPreviewGroup() {
     look->addWidget(new QLabel(tr("gap")));
     look->addWidget(gap_);
     AddRow(form, tr("&Zoom:"), zoom_, look);
-    module_ = Choices(tr("Show the memory as"),
-                      {tr("Scan order (as --preview-png)"), tr("Module with A1 C8"),
-                       tr("Module with A0 C0"), tr("Module with A0 C8"), tr("Module with A1 C0")});
+    module_ = ValueChoices<int>(tr("Show the memory as"),
+                                {{tr("Scan order (as --preview-png)"), kScanOrder},
+                                 {tr("Module with A1 C8"), static_cast<int>(TPanelInit::A1C8)},
+                                 {tr("Module with A0 C0"), static_cast<int>(TPanelInit::A0C0)},
+                                 {tr("Module with A0 C8"), static_cast<int>(TPanelInit::A0C8)},
+                                 {tr("Module with A1 C0"), static_cast<int>(TPanelInit::A1C0)}});
     module_->setObjectName("module");
     module_->setToolTip(tr("What a module driven with this init sequence shows of the memory"));
     form->addRow(tr("Vie&w as:"), module_);
@@ -572,21 +652,24 @@ void TStudioWindow::Connect() {
     });
     connect(layout_, &QComboBox::currentIndexChanged, this, [this](int index) {
         // Each layout's own bit order, as oled2coe takes it when --bit-order is not given.
-        if (!updatingControls_) bitOrder_->setCurrentIndex(index == 0 ? 0 : 1);
+        if (!updatingControls_)
+            Choose(bitOrder_,
+                   DefaultBitOrder(static_cast<TLayout>(layout_->itemData(index).toInt())));
     });
     connect(thresholdSlider_, &QSlider::valueChanged, threshold_, &QSpinBox::setValue);
     connect(threshold_, &QSpinBox::valueChanged, thresholdSlider_, &QSlider::setValue);
     connect(threshold_, &QSpinBox::valueChanged, this, [this] {
         // Moving the level means judging by it.
-        if (!updatingControls_ && rule_->currentIndex() == 0 && dither_->currentIndex() == 0)
+        if (!updatingControls_ && rule_->currentIndex() == 0 &&
+            Chosen<TDither>(dither_) == TDither::None)
             rule_->setCurrentIndex(1);
         ControlsChanged();
     });
     connect(colour_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index == 3 && !updatingControls_) {
-            const QColor chosen = QColorDialog::getColor(colour_->itemData(3).value<QColor>(), this,
-                                                         tr("Panel colour"));
-            if (chosen.isValid()) colour_->setItemData(3, chosen);
+        if (index == kOtherColour && !updatingControls_) {
+            const QColor chosen = QColorDialog::getColor(
+                colour_->itemData(kOtherColour).value<QColor>(), this, tr("Panel colour"));
+            if (chosen.isValid()) colour_->setItemData(kOtherColour, chosen);
         }
         ControlsChanged();
     });
@@ -618,14 +701,14 @@ void TStudioWindow::ShowTurnOfInit() {
     if (updatingControls_) return;
     const TInit& init = kInits[init_->currentIndex()];
     updatingControls_ = true;
-    turn_->setCurrentIndex(init.turn == 0 ? 0 : 1);
+    Choose(turn_, init.turn);
     mirror_->setChecked(init.mirror);
     updatingControls_ = false;
 }
 
 void TStudioWindow::ShowInitOfTurn() {
     if (updatingControls_) return;
-    const int turn = turn_->currentIndex() == 0 ? 0 : 180;
+    const int turn = Chosen<int>(turn_);
     for (int i = 0; i < 4; ++i)
         if (kInits[i].turn == turn && kInits[i].mirror == mirror_->isChecked()) {
             updatingControls_ = true;
@@ -638,15 +721,15 @@ void TStudioWindow::ReadControls() {
     TStudioSettings s;
     s.packing.width = panelWidth_->value();
     s.packing.height = panelHeight_->value() / 8 * 8;
-    s.packing.turn = turn_->currentIndex() == 0 ? 0 : 180;
+    s.packing.turn = Chosen<int>(turn_);
     s.packing.mirror = mirror_->isChecked();
-    s.packing.layout = layout_->currentIndex() == 0 ? TLayout::Pages : TLayout::Rows;
-    s.packing.bitOrder = bitOrder_->currentIndex() == 0 ? TBitOrder::Lsb : TBitOrder::Msb;
-    s.format = static_cast<TFormat>(format_->currentIndex());
+    s.packing.layout = Chosen<TLayout>(layout_);
+    s.packing.bitOrder = Chosen<TBitOrder>(bitOrder_);
+    s.format = Chosen<TFormat>(format_);
     const bool threshold = rule_->currentIndex() == 1;
     if (threshold) s.ink.threshold = threshold_->value();
-    s.ink.blackBackground = background_->currentIndex() == 1;
-    s.ink.dither = static_cast<TDither>(dither_->currentIndex());
+    s.ink.blackBackground = Chosen<bool>(background_);
+    s.ink.dither = Chosen<TDither>(dither_);
     s.ink.invert = invert_->isChecked();
     s.ink.fit = fit_->isChecked();
     if (!s.ink.fit) {
@@ -659,7 +742,7 @@ void TStudioWindow::ReadControls() {
         text.text = text_->toPlainText().toStdString();
         text.font = font_->text().toStdString();
         if (fontSize_->value() > 0) text.pixelSize = fontSize_->value();
-        text.align = static_cast<TAlign>(align_->currentIndex());
+        text.align = Chosen<TAlign>(align_);
         if (lineSpacing_->value() > 0) text.lineSpacing = lineSpacing_->value();
         text.left = textX_->value();
         text.top = textY_->value();
@@ -678,25 +761,19 @@ void TStudioWindow::ReadControls() {
 
 TPanelLook TStudioWindow::Look() const {
     TPanelLook look;
-    const int colour = colour_->currentIndex();
-    if (colour < 3) {
-        look.lit = kColours[colour];
-    } else {
-        const QColor chosen = colour_->itemData(3).value<QColor>();
-        look.lit =
-            TRgb{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
-                 static_cast<std::uint8_t>(chosen.blue())};
-    }
+    const QColor chosen = colour_->currentData().value<QColor>();
+    look.lit =
+        TRgb{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+             static_cast<std::uint8_t>(chosen.blue())};
     look.zoom = zoom_->value();
     look.gap = gap_->value();
     return look;
 }
 
 TInkGrid TStudioWindow::ShownGrid(const TInkGrid& panel) const {
-    const int module = module_->currentIndex();
-    if (module == 0) return panel;
-    const TInit& init = kInits[module - 1];
-    return ShownByModule(panel, init.flipColumns, init.flipRows);
+    const int module = Chosen<int>(module_);
+    if (module == kScanOrder) return panel;
+    return ShownWithInit(panel, static_cast<TPanelInit>(module));
 }
 
 QString TStudioWindow::WarningText(const TInkWarning& warning) const {
@@ -869,11 +946,11 @@ void TStudioWindow::ShowHovered(int x, int y) {
         return;
     }
     // The view may show the memory as a module flips it: back to the scan order first.
-    const int module = module_->currentIndex();
-    if (module > 0) {
-        const TInit& init = kInits[module - 1];
-        if (init.flipColumns) x = shownPanel_.Width() - 1 - x;
-        if (init.flipRows) y = shownPanel_.Height() - 1 - y;
+    const int module = Chosen<int>(module_);
+    if (module != kScanOrder) {
+        const auto init = static_cast<TPanelInit>(module);
+        if (FlipsColumns(init)) x = shownPanel_.Width() - 1 - x;
+        if (FlipsRows(init)) y = shownPanel_.Height() - 1 - y;
     }
     const TBitPlace place = BitPlaceOf(settings_.packing, x, y);
     const std::size_t frameBytes = settings_.packing.FrameBytes();
@@ -912,16 +989,15 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
     try {
         if (paths.size() == 1 && IsMemoryFile(Local(paths.front()))) {
             std::vector<std::uint8_t> bytes =
-                ReadMemory(Local(paths.front()), static_cast<TFormat>(format_->currentIndex()));
+                ReadMemory(Local(paths.front()), Chosen<TFormat>(format_));
             memory_ = std::move(bytes);
             memoryPath_ = paths.front();
-            memoryFormat_ = FormatOfFile(Local(paths.front()))
-                                .value_or(static_cast<TFormat>(format_->currentIndex()));
+            memoryFormat_ = FormatOfFile(Local(paths.front())).value_or(Chosen<TFormat>(format_));
             frames_.clear();
             sourceView_->SetPicture({});
             if (const auto format = FormatOfFile(Local(paths.front()))) {
                 updatingControls_ = true;
-                format_->setCurrentIndex(static_cast<int>(*format));
+                Choose(format_, *format);
                 updatingControls_ = false;
             }
         } else {
@@ -985,8 +1061,8 @@ bool TStudioWindow::SaveTo(const QString& path) {
     TStudioSettings settings = settings_;
     if (const auto format = FormatOfFile(Local(path))) {
         settings.format = *format;
-        if (static_cast<int>(*format) != format_->currentIndex()) {
-            format_->setCurrentIndex(static_cast<int>(*format));
+        if (*format != Chosen<TFormat>(format_)) {
+            Choose(format_, *format);
             Refresh();
         }
     }
@@ -1147,27 +1223,28 @@ void TStudioWindow::LoadSettings() {
     sizePreset_->setCurrentIndex(stored.value("panel/preset", 0).toInt());
     panelWidth_->setValue(stored.value("panel/width", 128).toInt());
     panelHeight_->setValue(stored.value("panel/height", 32).toInt());
-    turn_->setCurrentIndex(stored.value("panel/turn", 1).toInt());
+    RestoreChoice(turn_, stored, "panel/turn", kTurnWords, "180");
     mirror_->setChecked(stored.value("panel/mirror", false).toBool());
-    layout_->setCurrentIndex(stored.value("memory/layout", 0).toInt());
-    bitOrder_->setCurrentIndex(stored.value("memory/bitOrder", 0).toInt());
-    format_->setCurrentIndex(stored.value("memory/format", 0).toInt());
+    RestoreChoice(layout_, stored, "memory/layout", kLayoutWords, "pages");
+    RestoreChoice(bitOrder_, stored, "memory/bitOrder", kBitOrderWords, "lsb");
+    RestoreChoice(format_, stored, "memory/format", kFormatWords, "coe");
     rule_->setCurrentIndex(stored.value("ink/rule", 0).toInt());
     threshold_->setValue(stored.value("ink/threshold", 128).toInt());
     thresholdSlider_->setValue(threshold_->value());
-    background_->setCurrentIndex(stored.value("ink/background", 0).toInt());
+    RestoreChoice(background_, stored, "ink/background", kBackgroundWords, "white");
     invert_->setChecked(stored.value("ink/invert", false).toBool());
-    dither_->setCurrentIndex(stored.value("ink/dither", 0).toInt());
+    RestoreChoice(dither_, stored, "ink/dither", kDitherWords, "none");
     fit_->setChecked(stored.value("placement/fit", false).toBool());
     if (stored.value("text/shown", false).toBool()) {
         BuildTextControls();
         textGroup_->setChecked(true);
     }
     colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
-    colour_->setCurrentIndex(stored.value("preview/colour", 0).toInt());
+    colour_->setCurrentIndex(ColourItemOf(stored.value("preview/colour").toString()));
     zoom_->setValue(stored.value("preview/zoom", 4).toInt());
     gap_->setValue(stored.value("preview/gap", 1).toInt());
-    module_->setCurrentIndex(stored.value("preview/module", 0).toInt());
+    if (const auto init = kScanWords.Named(stored.value("preview/module").toString().toStdString()))
+        Choose(module_, static_cast<int>(*init));
     lastFolder_ = stored.value("files/lastFolder").toString();
     recent_ = stored.value("files/recent").toStringList();
     updatingControls_ = false;
@@ -1184,24 +1261,28 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("panel/preset", sizePreset_->currentIndex());
     stored.setValue("panel/width", panelWidth_->value());
     stored.setValue("panel/height", panelHeight_->value());
-    stored.setValue("panel/turn", turn_->currentIndex());
+    StoreChoice(stored, "panel/turn", turn_, kTurnWords);
     stored.setValue("panel/mirror", mirror_->isChecked());
-    stored.setValue("memory/layout", layout_->currentIndex());
-    stored.setValue("memory/bitOrder", bitOrder_->currentIndex());
-    stored.setValue("memory/format", format_->currentIndex());
+    StoreChoice(stored, "memory/layout", layout_, kLayoutWords);
+    StoreChoice(stored, "memory/bitOrder", bitOrder_, kBitOrderWords);
+    StoreChoice(stored, "memory/format", format_, kFormatWords);
     stored.setValue("ink/rule", rule_->currentIndex());
     stored.setValue("ink/threshold", threshold_->value());
-    stored.setValue("ink/background", background_->currentIndex());
+    StoreChoice(stored, "ink/background", background_, kBackgroundWords);
     stored.setValue("ink/invert", invert_->isChecked());
-    stored.setValue("ink/dither", dither_->currentIndex());
+    StoreChoice(stored, "ink/dither", dither_, kDitherWords);
     stored.setValue("placement/fit", fit_->isChecked());
     stored.setValue("text/shown", textGroup_->isChecked());
     if (text_) StoreTextSettings(stored);
-    stored.setValue("preview/colour", colour_->currentIndex());
+    stored.setValue("preview/colour", ColourWordOf(colour_->currentIndex()));
     stored.setValue("preview/otherColour", colour_->itemData(3));
     stored.setValue("preview/zoom", zoom_->value());
     stored.setValue("preview/gap", gap_->value());
-    stored.setValue("preview/module", module_->currentIndex());
+    const int module = Chosen<int>(module_);
+    stored.setValue("preview/module",
+                    module == kScanOrder
+                        ? QString()
+                        : QString::fromUtf8(kScanWords.WordOf(static_cast<TPanelInit>(module))));
     stored.setValue("files/lastFolder", lastFolder_);
     stored.setValue("files/recent", recent_);
 }
@@ -1210,7 +1291,7 @@ void TStudioWindow::StoreTextSettings(QSettings& stored) const {
     stored.setValue("text/text", text_->toPlainText());
     stored.setValue("text/font", font_->text());
     stored.setValue("text/size", fontSize_->value());
-    stored.setValue("text/align", align_->currentIndex());
+    StoreChoice(stored, "text/align", align_, kAlignWords);
     stored.setValue("text/lineSpacing", lineSpacing_->value());
     stored.setValue("text/x", textX_->value());
     stored.setValue("text/y", textY_->value());

@@ -274,6 +274,10 @@
         <translation>C ヘッダー</translation>
     </message>
     <message>
+        <source>XBM bitmap</source>
+        <translation>XBM ビットマップ</translation>
+    </message>
+    <message>
         <source>Ink</source>
         <translation>インク</translation>
     </message>

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cli/Batch.h"
-#include "core/FileReplacement.h"
-#include "core/ReplaceFile.h"
 #include "oledcoe/oledcoe.h"
+#include "platform/files/FileReplacement.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace {
 

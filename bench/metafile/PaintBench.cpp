@@ -18,10 +18,10 @@
 #include <QGuiApplication>
 
 #include "core/Exception.h"
-#include "platform/controls/MetafilePaintCost.h"
 #include "platform/controls/MetafilePainter.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
+#include "platform/graphics/metafile/MetafilePaintCost.h"
 #include "tests/fixtures/MetafileBuilder.h"
 
 namespace {

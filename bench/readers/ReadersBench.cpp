@@ -7,6 +7,8 @@
 //   bench_readers bmp-panel FILE ROUNDS a 1024 x 1024 panel of a bitmap under the white rule
 //                                       against the file work: reading its rows and touching
 //                                       every byte
+//   bench_readers corner FILE ROUNDS    the 128 x 32 corner of a picture (its ink grid) against
+//                                       the reader's whole decode of it
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -22,6 +24,8 @@
 #include <string>
 
 #include "platform/graphics/ByteSource.h"
+#include "platform/graphics/ImageSink.h"
+#include "platform/graphics/readers/PictureKinds.h"
 #include "platform/graphics/readers/Readers.h"
 #include "platform/input/BitmapInk.h"
 #include "platform/input/Input.h"
@@ -61,6 +65,24 @@ long Slurp(const std::vector<std::uint8_t>& bytes) {
 
 volatile long gSink = 0;
 
+// Takes the window it is given and adds the pixels up, so that none is optimised away.
+class TSumSink : public TImageSink {
+public:
+    explicit TSumSink(TImageWindow window) : window_(window) {}
+    void Pixels(int, int, int, int count, const std::uint32_t* argb) override {
+        for (int i = 0; i < count; ++i) sum += argb[i];
+    }
+    std::uint64_t sum = 0;
+
+protected:
+    TImageWindow Begin(int width, int height) override {
+        return {0, 0, std::min(window_.right, width), std::min(window_.bottom, height)};
+    }
+
+private:
+    TImageWindow window_;
+};
+
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("can't open " + path);
@@ -71,7 +93,7 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_readers gif|gif-panel|bmp-panel FILE ROUNDS\n");
+        std::fprintf(stderr, "usage: bench_readers gif|gif-panel|bmp-panel|corner FILE ROUNDS\n");
         return 2;
     }
     const std::string mode = argv[1], path = argv[2];
@@ -113,6 +135,21 @@ int main(int argc, char** argv) {
                 for (std::uint64_t r = 0; r < rows; ++r)
                     for (std::uint64_t c = 0; c < columns; ++c) sum += view[r * stride + c];
                 gSink = gSink + static_cast<long>(sum);
+            };
+        } else if (mode == "corner") {
+            const TPictureReader* reader = ReaderForSignature(bytes);
+            if (!reader) throw std::runtime_error("not a picture");
+            constexpr std::uint64_t kAnySize = std::uint64_t{1} << 40;
+            ours = [&] {
+                gSink = gSink + static_cast<long>(
+                                    InkGridsOf(path, {}, byBrightness, false, {}, kAnySize).size());
+            };
+            peer = [&] {
+                TSumSink whole({0, 0, 1 << 30, 1 << 30});
+                whole.maxPixels = kAnySize;
+                TMemorySource source(bytes);
+                reader->stream(source, {}, whole);
+                gSink = gSink + static_cast<long>(whole.sum);
             };
         } else {
             std::fprintf(stderr, "bench_readers: unknown mode %s\n", mode.c_str());

@@ -5,6 +5,8 @@
 #   GIF, every frame whole, against Pillow opening and loading each frame       <= 1.0
 #   a 1024 x 1024 panel of a 24-bit bitmap under the white rule against the
 #   file work (reading the region's rows and touching each byte once)          <= 1.5
+#   the 128 x 32 corner of a 4000 x 3000 PNG and of a 12-megapixel JPEG against
+#   the reader's whole decode of the same file                                  <= 0.05
 # (--fit against Pillow's resize(BOX) is bench/input/run.sh's.) Exits 1 when a median ratio is
 # over its bound. Needs Debian's python3-pil.
 #
@@ -49,6 +51,13 @@ for _ in range(400):
                    fill=random.choice([(0, 0, 0), (128, 128, 128), (255, 255, 255), (30, 60, 90)]))
 art.save(f"{folder}/art.bmp")
 Image.merge("RGB", (Image.effect_noise((2048, 2048), 60).convert("L"),) * 3).save(f"{folder}/noise.bmp")
+# A photograph's size: noise over gradients, 4000 x 3000, as PNG and as a baseline JPEG.
+w, h = 4000, 3000
+photo = Image.merge("RGB", (Image.linear_gradient("L").resize((w, h)),
+                            Image.effect_noise((w, h), 40).convert("L"),
+                            Image.radial_gradient("L").resize((w, h))))
+photo.save(f"{folder}/photo.png")
+photo.save(f"{folder}/photo.jpg", quality=90)
 PY
 cd "$data"
 
@@ -70,6 +79,9 @@ sys.exit(0 if median <= bound else 1)
 status=0
 for gif in anim.gif photo.gif; do
     "$bench" gif "$gif" 21 | summary "$gif every frame / DGifSlurp" 1.0 || status=1
+done
+for picture in photo.png photo.jpg; do
+    "$bench" corner "$picture" 11 | summary "$picture 128x32 corner / whole decode" 0.05 || status=1
 done
 for bmp in art.bmp noise.bmp; do
     "$bench" bmp-panel "$bmp" 21 | summary "$bmp 1024x1024 panel / file work" 1.5 || status=1

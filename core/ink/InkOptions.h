@@ -22,6 +22,8 @@ struct TInkOptions {
 
     // The window's rule: no threshold and no dither.
     bool WhiteRule() const { return !threshold && dither == TDither::None; }
+
+    friend bool operator==(const TInkOptions&, const TInkOptions&) = default;
 };
 
 // The panel's size in pixels.

@@ -34,10 +34,6 @@ constexpr std::string_view kProgmemGuard =
     "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#elif defined(ESP8266) || defined(ESP32)\n"
     "#include <pgmspace.h>\n#endif\n#ifndef PROGMEM\n#define PROGMEM\n#endif\n";
 
-// LVGL's two palette entries before a 1-bit image's rows, blue, green, red, alpha: index 0 white
-// (blank), index 1 black (ink).
-constexpr std::uint8_t kLvglPalette[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFF};
-
 std::string ElementType(const TMemoryShape& shape) {
     if (shape.wordBits == 16) return "uint16_t";
     if (!shape.c.type.empty()) return shape.c.type;
@@ -71,20 +67,17 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
     const std::string& name = shape.name;
     const TCHeaderOptions& c = shape.c;
     const std::string type = ElementType(shape);
-    const bool lvgl = c.style == TCStyle::Lvgl;
     const bool progmem = c.progmem || c.style == TCStyle::Arduino;
     std::string text = "/* " + name + ": " + std::to_string(shape.width) + " x " +
                        std::to_string(shape.height) + " pixels, " + std::to_string(shape.frames) +
                        (shape.frames == 1 ? " frame" : " frames") + " of " +
                        std::to_string(bytes.size() / std::max<std::size_t>(shape.frames, 1)) +
                        " bytes.\n   " + shape.layout + " */\n#pragma once\n\n";
-    if (lvgl) {
-        text += "#include \"lvgl.h\"\n";
-    } else if (type.starts_with("uint") || type.starts_with("int")) {
+    if (type.starts_with("uint") || type.starts_with("int")) {
         text += "#include <stdint.h>\n";
     }
     if (progmem) text += kProgmemGuard;
-    if (lvgl || progmem || type.starts_with("uint") || type.starts_with("int")) text += "\n";
+    if (progmem || type.starts_with("uint") || type.starts_with("int")) text += "\n";
     text += "#define " + name + "_WIDTH " + std::to_string(shape.width) + "\n";
     text += "#define " + name + "_HEIGHT " + std::to_string(shape.height) + "\n";
     text += "#define " + name + "_FRAMES " + std::to_string(shape.frames) + "\n\n";
@@ -92,10 +85,9 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
     if (shape.wordBits == 16) {
         values = WordsOf(bytes, 16);
     } else {
-        if (lvgl) values.assign(std::begin(kLvglPalette), std::end(kLvglPalette));
-        values.insert(values.end(), bytes.begin(), bytes.end());
+        values.assign(bytes.begin(), bytes.end());
     }
-    const std::string array = lvgl ? name + "_map" : name;
+    const std::string& array = name;
     text += "static const " + type + " " + array + "[" + std::to_string(values.size()) + "]" +
             (progmem ? " PROGMEM" : "") + " = {\n";
     text.reserve(text.size() + values.size() * 7 + 8);
@@ -108,15 +100,6 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
         for (std::size_t n = 0; n < shape.delays.size(); ++n)
             text += (n ? ", " : "") + std::to_string(shape.delays[n]);
         text += "};\n";
-    }
-    if (lvgl) {
-        text += "\nconst lv_img_dsc_t " + name +
-                " = {\n    .header.cf = LV_IMG_CF_INDEXED_1BIT,\n" +
-                "    .header.always_zero = 0,\n    .header.reserved = 0,\n    .header.w = " +
-                std::to_string(shape.width) + ",\n    .header.h = " +
-                std::to_string(static_cast<std::size_t>(shape.height) * shape.frames) +
-                ",\n    .data_size = " + std::to_string(values.size()) + ",\n    .data = " + array +
-                ",\n};\n";
     }
     return text;
 }

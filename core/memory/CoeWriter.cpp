@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "core/ReplaceFile.h"
 #include "core/memory/Formats.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace {
 

@@ -6,7 +6,9 @@ namespace {
 std::string PixelRowsInWords(const TPacking& packing) {
     const int bits = BitsPerPixel(packing.pixel);
     const std::string name(PixelFormatName(packing.pixel));
-    if (bits >= 16) return "rows: row after row, " + name + " pixels, high byte first";
+    if (bits >= 16)
+        return "rows: row after row, " + name + " pixels, " +
+               (packing.byteOrder == TByteOrder::Little ? "low" : "high") + " byte first";
     if (bits == 8) return "rows: row after row, " + name + " pixels, one a byte";
     return "rows: row after row, " + name + " pixels, " + std::to_string(8 / bits) +
            " a byte, the first in the " + (packing.bitOrder == TBitOrder::Lsb ? "low" : "high") +

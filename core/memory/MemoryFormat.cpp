@@ -6,20 +6,21 @@
 #include "core/PathRule.h"
 #include "core/memory/CoeReader.h"
 #include "core/memory/Formats.h"
+#include "core/memory/LvglImage.h"
 #include "core/memory/TextCursor.h"
+#include "core/text/OptionWords.h"
 
 namespace {
 
-struct TFormatName {
+// Each format's extension; its --format word is in the option word table.
+struct TFormatExtension {
     TFormat format;
-    std::string_view name;
     std::string_view extension;
 };
 
-constexpr TFormatName kFormats[] = {
-    {TFormat::Coe, "coe", ".coe"}, {TFormat::Mif, "mif", ".mif"}, {TFormat::Mem, "mem", ".mem"},
-    {TFormat::Hex, "hex", ".hex"}, {TFormat::Bin, "bin", ".bin"}, {TFormat::C, "c", ".h"},
-    {TFormat::Xbm, "xbm", ".xbm"},
+constexpr TFormatExtension kFormats[] = {
+    {TFormat::Coe, ".coe"}, {TFormat::Mif, ".mif"}, {TFormat::Mem, ".mem"}, {TFormat::Hex, ".hex"},
+    {TFormat::Bin, ".bin"}, {TFormat::C, ".h"},     {TFormat::Xbm, ".xbm"},
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -32,12 +33,7 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<TFormat> FormatNamed(std::string_view name) {
-    for (const auto& known : kFormats) {
-        if (known.name == name) return known.format;
-    }
-    return std::nullopt;
-}
+std::optional<TFormat> FormatNamed(std::string_view name) { return kFormatWords.Named(name); }
 
 std::optional<TFormat> FormatOfPath(std::string_view path) {
     const std::string_view extension = ExtractFileExt(path);
@@ -106,12 +102,7 @@ std::string IdentifierOf(std::string_view name) {
     return identifier;
 }
 
-std::optional<TCStyle> CStyleNamed(std::string_view name) {
-    if (name == "plain") return TCStyle::Plain;
-    if (name == "arduino") return TCStyle::Arduino;
-    if (name == "lvgl") return TCStyle::Lvgl;
-    return std::nullopt;
-}
+std::optional<TCStyle> CStyleNamed(std::string_view name) { return kCStyleWords.Named(name); }
 
 std::string DelayComments(const TMemoryShape& shape, std::string_view start) {
     std::string text;
@@ -163,7 +154,8 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
         case TFormat::Bin:
             return {bytes.begin(), bytes.end()};
         case TFormat::C:
-            return CHeaderText(bytes, shape);
+            return shape.c.style == TCStyle::Lvgl ? LvglImageText(bytes, shape)
+                                                  : CHeaderText(bytes, shape);
         case TFormat::Xbm:
             return XbmText(bytes, shape);
     }

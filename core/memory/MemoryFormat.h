@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PixelFormat.h"
+
 // The memory-initialisation formats of the FPGA flows: the block-memory COE text, the MIF of the
 // other large vendor's tools, $readmemh text, Intel HEX, raw bytes, a C header, and the XBM
 // bitmap (rows, the leftmost pixel in bit 0) that drawing libraries and image tools read.
@@ -23,15 +25,25 @@ std::string_view ExtensionOf(TFormat format);
 
 // How a C header is written for the code it is pasted into. plain: a static const array and
 // macros; arduino: <stdint.h>, a const uint8_t array in PROGMEM where the toolchain has it (AVR,
-// ESP), else in plain memory; lvgl: an LVGL 1-bit image descriptor over the bytes with a two-colour
-// palette (index 0 white, 1 black, for blank and ink) before them.
+// ESP), else in plain memory; lvgl: an LVGL image descriptor over the bytes in LVGL's colour
+// format for the pixel (a monochrome frame as a 1-bit image whose ink is the lit colour).
 enum class TCStyle { Plain, Arduino, Lvgl };
+
+// LVGL's colour formats an image may take: indexed with a palette before the pixels, grey,
+// alpha only (drawn in the image's recolour), and true colour (RGB565A8: the colours, then a plane
+// of alpha bytes).
+enum class TLvglFormat { I1, I2, I4, I8, L8, A1, A2, A4, A8, Rgb565, Rgb565A8, Rgb888, Argb8888 };
 
 struct TCHeaderOptions {
     TCStyle style = TCStyle::Plain;
     std::string type;      // the array's element type; empty: the style's (unsigned char, uint8_t)
     bool progmem = false;  // PROGMEM on any style's array
     int valuesALine = 16;
+    int lvglVersion = 9;                      // the major version whose descriptor lvgl writes
+    std::optional<TLvglFormat> lvglFormat{};  // none: the pixel format's own
+    bool external = false;  // the lvgl descriptor defined for other files to declare
+
+    friend bool operator==(const TCHeaderOptions&, const TCHeaderOptions&) = default;
 };
 
 // The --c-style word of a style, and the style of a word.
@@ -47,6 +59,9 @@ struct TMemoryShape {
     // 16 or 24: the COE, MIF and $readmemh values are words of that many bits from as many bytes,
     // high byte first, and a C array of 16-bit words is of uint16_t. Intel HEX and bin are bytes.
     int wordBits = 8;
+    // How the pixels lie in the bytes, for the formats of drawing libraries that say so.
+    TPixelFormat pixel = TPixelFormat::Mono;
+    TByteOrder byteOrder = TByteOrder::Big;
     TCHeaderOptions c{};
     // Each frame's time in an animation, in milliseconds: a comment before each frame (COE ahead
     // of its values, MIF, $readmemh) and a C array NAME_delays. Empty: no table.

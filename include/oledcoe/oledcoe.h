@@ -23,7 +23,9 @@
 #include <string_view>
 #include <vector>
 
-namespace oledcoe {
+#include "oledcoe/version.h"
+
+OLEDCOE_BEGIN_NAMESPACE
 
 // How a frame lies in memory. Pages: bands of 8 rows, one byte per column. Rows: row after row,
 // 8 pixels a byte.
@@ -171,4 +173,4 @@ std::vector<Preset> Presets();
 // The library's version, "MAJOR.MINOR.PATCH".
 const char* Version();
 
-}  // namespace oledcoe
+OLEDCOE_END_NAMESPACE

@@ -9,8 +9,8 @@
 
 #include "core/Exception.h"
 #include "platform/controls/DisplayText.h"
-#include "platform/controls/MetafilePaintCost.h"
 #include "platform/controls/MetafilePainter.h"
+#include "platform/graphics/metafile/MetafilePaintCost.h"
 
 namespace {
 

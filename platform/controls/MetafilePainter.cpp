@@ -7,8 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "platform/controls/MetafileClipping.h"
-#include "platform/controls/MetafilePaintCost.h"
+#include "platform/graphics/metafile/MetafileClipping.h"
 
 namespace {
 
@@ -202,70 +201,6 @@ private:
     bool penKnown_ = false, brushKnown_ = false;
 };
 
-// Whatever way the text turns and anchors, its glyphs lie within this distance of its
-// reference point.
-bool TextMayShow(const TMetaItem& item, const TPixelBox& view) {
-    if (item.points.empty()) return false;
-    const double reach = item.fontHeight * (static_cast<double>(item.text.size()) + 2);
-    return TPixelBox{item.points[0].x, item.points[0].y, item.points[0].x, item.points[0].y}
-        .Grown(reach)
-        .Intersects(view);
-}
-
-// Shapes drawn whole when they reach no further than this beyond what shows: cutting them
-// would save nothing.
-constexpr double kUncutReach = 64;
-// How far a cut ellipse may stray from the true curve, in pixels.
-constexpr double kCurveTolerance = 0.2;
-
-// A shape's outlines in pixels: its contours, closed unless it is a polyline. An ellipse's
-// outline returns to its start by itself and knows its own length.
-struct TOutlines {
-    std::vector<TCurveOutline> contours;
-    bool closed = true;
-};
-
-std::vector<TCurveOutline> ContoursOf(const TMetaItem& item) {
-    std::vector<TCurveOutline> contours;
-    std::size_t next = 0;
-    const std::vector<std::uint32_t> whole{static_cast<std::uint32_t>(item.points.size())};
-    for (const std::uint32_t count : item.contourSizes.empty() ? whole : item.contourSizes) {
-        const std::size_t end = std::min(item.points.size(), next + count);
-        TCurveOutline& contour = contours.emplace_back();
-        contour.points.assign(item.points.begin() + static_cast<std::ptrdiff_t>(next),
-                              item.points.begin() + static_cast<std::ptrdiff_t>(end));
-        next = end;
-    }
-    return contours;
-}
-
-TOutlines OutlinesOf(const TMetaItem& item, const TPixelBox& near) {
-    const TPixelBox box = BoundsOf(item.points);
-    TOutlines outlines;
-    switch (item.shape) {
-        case TMetaShape::Rectangle:
-            outlines.contours.push_back({{{box.left, box.top},
-                                          {box.right, box.top},
-                                          {box.right, box.bottom},
-                                          {box.left, box.bottom}},
-                                         {}});
-            break;
-        case TMetaShape::Ellipse:
-            outlines.contours.push_back(EllipseOutline(
-                box, near, kCurveTolerance, item.pen.visible && item.pen.dash != TMetaDash::Solid));
-            outlines.closed = false;
-            break;
-        case TMetaShape::Polygon:
-            outlines.contours = ContoursOf(item);
-            break;
-        default:
-            outlines.contours.push_back({item.points, {}});
-            outlines.closed = false;
-            break;
-    }
-    return outlines;
-}
-
 void FillCut(QPainter& painter, const TMetaItem& item, const TOutlines& outlines,
              const TPixelBox& cut) {
     QPainterPath path;
@@ -307,20 +242,6 @@ void DrawCut(QPainter& painter, const TMetaItem& item, const TPixelBox& view, do
         FillCut(painter, item, outlines, cut);
     }
     if (item.pen.visible) StrokeCut(painter, item, outlines, cut);
-}
-
-double ShapeReach(const TMetaItem& item) { return item.pen.visible ? item.pen.width / 2 + 1 : 1; }
-
-// Whether any of the item may show in the view: the others are skipped before Qt sees them.
-bool MayShow(const TMetaItem& item, const TPixelBox& view) {
-    switch (item.shape) {
-        case TMetaShape::Image:
-            return BoundsOf(item.points).Intersects(view);
-        case TMetaShape::Text:
-            return TextMayShow(item, view);
-        default:
-            return BoundsOf(item.points).Grown(ShapeReach(item)).Intersects(view);
-    }
 }
 
 void DrawShape(TPainterState& state, const TMetaItem& item, const TPixelBox& view) {
@@ -374,12 +295,6 @@ TPixelBox ViewOf(const QPainter& painter) {
     return {view.left(), view.top(), view.right(), view.bottom()};
 }
 
-TPixelBox ItemView(const TMetaItem& item, const TPixelBox& view) {
-    if (!item.clipped) return view;
-    return {std::max(view.left, item.clipBox[0].x), std::max(view.top, item.clipBox[0].y),
-            std::min(view.right, item.clipBox[1].x), std::min(view.bottom, item.clipBox[1].y)};
-}
-
 }  // namespace
 
 QImage ArgbImageToQImage(const TArgbImage& image) {
@@ -398,25 +313,20 @@ bool DrawDisplayList(QPainter& painter, const TMetaDisplayList& list, const QFon
                      double budget) {
     const TPixelBox view = ViewOf(painter);
     TPainterState state(painter);
-    for (const TMetaItem& item : list.items) {
-        const TPixelBox itemView = ItemView(item, view);
-        if (itemView.right < itemView.left || itemView.bottom < itemView.top) continue;
-        if (!MayShow(item, itemView)) continue;
-        budget -= PaintCost(item);
-        if (budget < 0) return false;
-        // Every item sets the pen and brush it uses; only clipping and the text's turn outlast it.
-        const bool keepsState = item.clipped || item.shape == TMetaShape::Text;
-        if (keepsState) painter.save();
-        if (item.clipped) {
-            painter.setClipRect(BoxOf(item.clipBox[0], item.clipBox[1]), Qt::IntersectClip);
-        }
-        DrawItem(state, item, baseFont, itemView);
-        if (keepsState) {
-            painter.restore();
-            state.Forget();
-        }
-    }
-    return true;
+    return ForEachShownItem(
+        list, view, budget, [&](const TMetaItem& item, const TPixelBox& itemView) {
+            // Every item sets its pen and brush; only clipping and the text's turn outlast it.
+            const bool keepsState = item.clipped || item.shape == TMetaShape::Text;
+            if (keepsState) painter.save();
+            if (item.clipped) {
+                painter.setClipRect(BoxOf(item.clipBox[0], item.clipBox[1]), Qt::IntersectClip);
+            }
+            DrawItem(state, item, baseFont, itemView);
+            if (keepsState) {
+                painter.restore();
+                state.Forget();
+            }
+        });
 }
 
 QImage MetafileImage(const TMetaDisplayList& list, QSize shown, const QFont& baseFont,

@@ -87,5 +87,8 @@ private:
 // fontconfig's file for a font name. Throws EFontError (NoFontNamed) when no installed font has
 // the name's family (the generic families sans-serif, serif and monospace always have one).
 TFontFile FontFileNamed(const std::string& name);
+// fontconfig's best match for a pattern ("Arial:bold:italic"), of another family when the one
+// asked for is not installed (as a platform's own font matching substitutes); none without fonts.
+std::optional<TFontFile> FontFileMatching(const std::string& pattern);
 // An installed font that has a glyph for `code`, preferring ones like `family`.
 std::optional<TFontFile> FallbackFontFor(char32_t code, const std::string& family);

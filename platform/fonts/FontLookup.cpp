@@ -97,6 +97,16 @@ TFontFile FontFileNamed(const std::string& name) {
     return *file;
 }
 
+std::optional<TFontFile> FontFileMatching(const std::string& pattern) {
+    if (!Configuration()) return std::nullopt;
+    FcPattern* parsed = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!parsed) return std::nullopt;
+    const TPattern prepared = Prepared(parsed);
+    FcResult result = FcResultNoMatch;
+    const TPattern match(FcFontMatch(Configuration(), prepared.get(), &result));
+    return match ? FileOf(match.get()) : std::nullopt;
+}
+
 std::optional<TFontFile> FallbackFontFor(char32_t code, const std::string& family) {
     if (!Configuration()) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();

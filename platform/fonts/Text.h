@@ -5,8 +5,7 @@
 #include <string_view>
 
 #include "core/InkGrid.h"
-
-enum class TAlign { Left, Centre, Right };
+#include "core/text/TextAlign.h"
 
 // How a text is set. The defaults: the sans-serif font fontconfig picks, lines filling the
 // height between them, left aligned, crisp glyphs.

@@ -91,14 +91,20 @@ static void ReadFromMemory(png_structp png, png_bytep into, size_t count) {
 }
 
 /* libpng allocates a chunk's stated length before it reads the data (past its limit it only
-   warns), so every chunk up to IEND must lie inside the file before libpng sees it. */
-static int ChunksInsideFile(const unsigned char* data, size_t size) {
+   warns), so every chunk up to IEND must lie inside the file before libpng sees it. *ended says
+   whether the walk reached IEND: a decode that stops below the part read relies on it to refuse
+   a file cut short. */
+static int ChunksInsideFile(const unsigned char* data, size_t size, volatile int* ended) {
     size_t at = 8;
+    *ended = 0;
     while (size - at >= 8) {
         const uint64_t length = (uint64_t)data[at] << 24 | (uint64_t)data[at + 1] << 16 |
                                 (uint64_t)data[at + 2] << 8 | data[at + 3];
         if (length + 12 > size - at) return 0;
-        if (memcmp(data + at + 4, "IEND", 4) == 0) return 1;
+        if (memcmp(data + at + 4, "IEND", 4) == 0) {
+            *ended = 1;
+            return 1;
+        }
         at += (size_t)length + 12;
     }
     return 1;
@@ -117,11 +123,20 @@ static const char* SizeFault(png_structp png, png_infop info, size_t fileSize) {
     return NULL;
 }
 
+/* The last pass that holds a row: only there can the decode stop before the pass ends. */
+static int LastPass(int width, int height, int interlaced) {
+    int pass = interlaced ? 6 : 0;
+    while (pass > 0 && (PNG_PASS_COLS(width, pass) == 0 || PNG_PASS_ROWS(height, pass) == 0))
+        --pass;
+    return pass;
+}
+
 /* The rows of the window, pass by pass for an interlaced image (libpng then hands each pass's
-   pixels as a row of its own); the others are decoded only to be checked. */
-static void StreamRows(png_structp png, TDecodeTarget* out, const int window[4], unsigned char* row,
-                       int width, int height, int interlaced) {
-    const int passes = interlaced ? 7 : 1;
+   pixels as a row of its own). Rows above the window are decoded to reach it; those below it
+   are not decoded at all: returns 1 when the decode stopped before the image's end. */
+static int StreamRows(png_structp png, TDecodeTarget* out, const int window[4], unsigned char* row,
+                      int width, int height, int interlaced) {
+    const int passes = LastPass(width, height, interlaced) + 1;
     int pass, i;
     for (pass = 0; pass < passes; ++pass) {
         const int firstX = interlaced ? (int)PNG_PASS_START_COL(pass) : 0;
@@ -133,6 +148,7 @@ static void StreamRows(png_structp png, TDecodeTarget* out, const int window[4],
         if (columns == 0 || rows == 0) continue;
         for (i = 0; i < rows; ++i) {
             const int y = firstY + i * stepY;
+            if (pass == passes - 1 && y >= window[3]) return 1;
             png_read_row(png, row, NULL);
             if (y < window[1] || y >= window[3]) continue;
             {
@@ -149,6 +165,7 @@ static void StreamRows(png_structp png, TDecodeTarget* out, const int window[4],
             }
         }
     }
+    return 0;
 }
 
 int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
@@ -157,6 +174,7 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
     png_structp png = NULL;
     png_infop info = NULL;
     unsigned char* volatile row = NULL;
+    volatile int ended = 0;
 
     out->reason[0] = '\0';
     out->outOfMemory = 0;
@@ -164,7 +182,7 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
         SetReason(out, N_("not a PNG file"));
         return 0;
     }
-    if (!ChunksInsideFile(data, size)) {
+    if (!ChunksInsideFile(data, size, &ended)) {
         SetReason(out, N_("file cut short"));
         return 0;
     }
@@ -208,8 +226,10 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
             out->outOfMemory = 1;
             png_error(png, N_("out of memory"));
         }
-        StreamRows(png, out, window, row, width, height, interlaced);
-        png_read_end(png, NULL);
+        if (!StreamRows(png, out, window, row, width, height, interlaced))
+            png_read_end(png, NULL);
+        else if (!ended)
+            png_error(png, N_("file cut short"));
     }
     png_destroy_read_struct(&png, &info, NULL);
     free(row);

@@ -23,6 +23,7 @@ enum class TWarningKind {
     PaddedWithInk,          // the picture does not fill the panel
     FirstFrameOnly,         // count: the frames of an animation converted without them all
     OrientationNotApplied,  // count: the EXIF orientation of a JPEG converted as stored
+    MissingGlyph,           // count: the code of a character of the text no installed font has
 };
 
 struct TWarning {

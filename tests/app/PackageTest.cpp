@@ -261,6 +261,19 @@ TEST(Package, TheDebianPackageHasNoLintianErrorAndItsProgramsRunUnpacked) {
             reported.insert(tag);
         }
         EXPECT_EQ(reported, ReadmeLintianTags()) << lintian.output;
+
+        // The library's two packages beside it (lintian names a shared library's missing shlibs
+        // entry or ldconfig trigger as errors).
+        for (const char* library : {"liboledcoe1", "liboledcoe-dev"}) {
+            const fs::path package =
+                out.Path() / (std::string(library) + "_" OLED_VERSION "_" + architecture + ".deb");
+            ASSERT_TRUE(fs::exists(package)) << pack.output;
+            const TRun linted = Shell("lintian " + Quoted(package));
+            EXPECT_EQ(LinesStartingWith(linted.output, "E:"), std::vector<std::string>{})
+                << linted.output;
+            EXPECT_EQ(LinesStartingWith(linted.output, "W:"), std::vector<std::string>{})
+                << linted.output;
+        }
     }
 
     const fs::path root = out.Path() / "root";

@@ -1,9 +1,13 @@
 // The command line as words: what each reads as, what each is refused with, and the help text
 // made from the option table. The texts are the C locale's (the catalogue isn't opened here).
-#include "cli/Arguments.h"
+#include "core/convert/Arguments.h"
+#include "core/memory/LvglImage.h"
+
+#include "core/text/OptionWords.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,9 +37,14 @@ std::string Summary(const TArguments& a) {
     if (p.mirror) s += " mirror";
     if (p.layout == TLayout::Rows) s += " rows";
     if (p.pixel != TPixelFormat::Mono) s += " " + std::string(PixelFormatName(p.pixel));
+    if (p.byteOrder == TByteOrder::Little) s += " little";
     if (p.memoryWidth) s += " memory=" + std::to_string(p.memoryWidth);
     if (p.columnOffset) s += " column=" + std::to_string(p.columnOffset);
     if (a.preset) s += " preset=" + std::string(a.preset->name);
+    if (a.c.style == TCStyle::Lvgl)
+        s += " lvgl" + std::to_string(a.c.lvglVersion) +
+             (a.c.lvglFormat ? "=" + std::string(LvglFormatName(*a.c.lvglFormat)) : "") +
+             (a.c.external ? " extern" : "");
     s += p.bitOrder == TBitOrder::Lsb ? " lsb" : " msb";
     const TInkOptions& ink = a.ink;
     if (ink.threshold) s += " threshold=" + std::to_string(*ink.threshold);
@@ -101,7 +110,17 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
         {{"--preset", "list", "a"}, "presets lsb"},
         // A grey or colour pixel lies in rows, the high end of a byte first.
         {{"--pixel", "grey4", "--size", "256x64", "a"}, "convert [a] size=256x64 rows grey4 msb"},
-        {{"--pixel", "rgb565", "--bit-order", "lsb", "a"}, "convert [a] rows rgb565 lsb"},
+        {{"--pixel", "grey2", "--bit-order", "lsb", "a"}, "convert [a] rows grey2 lsb"},
+        {{"--pixel", "bgr565", "--byte-order", "little", "a"},
+         "convert [a] rows bgr565 little msb"},
+        // An LVGL image is upright, in rows from a byte's high bits, its colours low byte first,
+        // the pixel chosen by the colour format where no --pixel is.
+        {{"--c-style", "lvgl", "--pixel", "rgb565", "a"},
+         "convert [a] turn=0 rows rgb565 little lvgl9 msb"},
+        {{"--c-style", "lvgl", "--lvgl", "8", "--lvgl-cf", "a4", "--extern", "a"},
+         "convert [a] turn=0 rows grey4 lvgl8=A4 extern msb"},
+        {{"--preset", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "a"},
+         "convert [a] turn=0 rows rgb888 preset=lvgl lvgl9 msb"},
         {{"--layout=rows", "--bit-order=lsb", "a"}, "convert [a] rows lsb"},
         {{"--bit-order", "msb", "a"}, "convert [a] msb"},
         {{"--frames", "-o", "all.mem", "a", "b"}, "convert [a] [b] o=all.mem frames lsb"},
@@ -174,8 +193,8 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--turn", "45", "a"}, "invalid argument '45' for '--turn': 0, 90, 180 or 270"},
         {{"--turn", "090", "a"}, "invalid argument '090' for '--turn': 0, 90, 180 or 270"},
         {{"--pixel", "rgb444", "a"},
-         "invalid argument 'rgb444' for '--pixel': mono, grey2, grey4, grey8, rgb332, rgb565 "
-         "or rgb888"},
+         "invalid argument 'rgb444' for '--pixel': mono, grey2, grey4, grey8, rgb332, rgb565, "
+         "rgb888, bgr565 or bgr888"},
         {{"--output-dir", "d", "-o", "x", "a"},
          "--output-dir is for one file a picture; -o and --frames name one file"},
         {{"--output-dir", "d", "x/a.png", "a.bmp"},
@@ -192,8 +211,26 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--delays", "a"}, "--delays goes with --frames: one frame has no time"},
         {{"--c-type", "int", "a"},
          "invalid argument 'int' for '--c-type': uint8_t, 'unsigned char' or char"},
-        {{"--c-style", "lvgl", "--pixel", "grey4", "a"},
-         "--c-style lvgl writes 1-bit images, not --pixel grey4"},
+        {{"--c-style", "lvgl", "--layout", "pages", "a"}, "--c-style lvgl writes rows, not pages"},
+        {{"--c-style", "lvgl", "--bit-order", "lsb", "a"},
+         "--c-style lvgl takes a byte's first pixel in bit 7: --bit-order msb"},
+        {{"--c-style", "lvgl", "--preset", "sh1106", "--layout", "rows", "a"},
+         "--c-style lvgl writes an image as wide as the panel"},
+        {{"--c-style", "lvgl", "--lvgl", "8", "--pixel", "grey8", "--lvgl-cf", "L8", "a"},
+         "--lvgl-cf L8 can't be made from --pixel grey8 in LVGL 8"},
+        {{"--c-style", "lvgl", "--pixel", "bgr565", "a"},
+         "LVGL has no colour format for --pixel bgr565"},
+        {{"--extern", "a"}, "--lvgl, --lvgl-cf and --extern are for --c-style lvgl"},
+        {{"--lvgl", "7", "a"}, "invalid argument '7' for '--lvgl': 8 or 9"},
+        {{"--lvgl-cf", "rgb444", "a"},
+         "invalid argument 'rgb444' for '--lvgl-cf': I1, I2, I4, I8, L8, A1, A2, A4, A8, RGB565, "
+         "RGB565A8, RGB888 or ARGB8888"},
+        // An order that has nothing to order is refused, not ignored.
+        {{"--pixel", "rgb565", "--bit-order", "lsb", "a"},
+         "--bit-order is for pixels narrower than a byte, not --pixel rgb565"},
+        {{"--pixel", "grey4", "--byte-order", "little", "a"},
+         "--byte-order is for 16- and 24-bit pixels, not --pixel grey4"},
+        {{"--byte-order", "le", "a"}, "invalid argument 'le' for '--byte-order': big or little"},
         {{"--c-type", "char", "--pixel", "rgb565", "a"},
          "--c-type is for arrays of bytes; --pixel rgb565 makes one of uint16_t"},
         {{"--bytes-per-line", "0", "a"},
@@ -258,6 +295,91 @@ std::vector<std::string> HelpRowNames(const std::string& help) {
         names.emplace_back(name.substr(0, name.find_first_of("= ")));
     }
     return names;
+}
+
+// An option of the word table read under the command line around it: each of its words is taken
+// as its value, and a word outside the table is refused with a text that names every value, so a
+// value added to the table can't be missing from what the user is told.
+template <typename TValue, typename TRead>
+void ExpectEveryWord(const TOptionWords<TValue>& words, TRead read,
+                     const std::vector<std::string>& around = {"a.bmp"}) {
+    const auto line = [&](std::string_view word) {
+        std::vector<std::string> all = around;
+        all.insert(all.begin(), {"--" + std::string(words.option), std::string(word)});
+        return all;
+    };
+    for (const TWord<TValue>& known : words.words)
+        EXPECT_TRUE(read(Parsed(line(known.word))) == known.value) << known.word;
+    try {
+        Parsed(line("no-such-word"));
+        ADD_FAILURE() << words.option << " took a word outside its table";
+    } catch (const EUsageError& error) {
+        const std::string said = error.what();
+        // Each value by its own word; a second spelling ("center") needn't be named.
+        for (const TWord<TValue>& known : words.words)
+            EXPECT_NE(said.find(words.WordOf(known.value)), std::string::npos) << said;
+    }
+}
+
+TEST(ParseArguments, TakesEveryWordOfTheOptionWordTable) {
+    ExpectEveryWord(kLayoutWords, [](const TArguments& a) { return a.packing.layout; });
+    ExpectEveryWord(kBitOrderWords, [](const TArguments& a) { return a.packing.bitOrder; });
+    ExpectEveryWord(kTurnWords, [](const TArguments& a) { return a.packing.turn; });
+    ExpectEveryWord(kPixelWords, [](const TArguments& a) { return a.packing.pixel; });
+    ExpectEveryWord(kFormatWords, [](const TArguments& a) { return *a.format; },
+                    {"--show", "m.coe"});
+    ExpectEveryWord(kCStyleWords, [](const TArguments& a) { return a.c.style; });
+    ExpectEveryWord(kCTypeWords, [](const TArguments& a) { return std::string_view(a.c.type); });
+    ExpectEveryWord(kScanWords, [](const TArguments& a) { return *a.scan; });
+    ExpectEveryWord(kPanelColourWords, [](const TArguments& a) { return a.panelColour; });
+    ExpectEveryWord(kBackgroundWords, [](const TArguments& a) { return a.ink.blackBackground; });
+    ExpectEveryWord(kDitherWords, [](const TArguments& a) { return a.ink.dither; });
+    ExpectEveryWord(kAlignWords, [](const TArguments& a) { return a.fonts.align; },
+                    {"--text", "x", "-o", "x.coe"});
+}
+
+// Options back to words and read again give the same options, for every option of the table.
+TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"a.bmp"},
+        {"-o", "x.coe", "--preview", "--size", "64x16", "--turn", "90", "--mirror", "a"},
+        {"--output-dir", "out", "-j", "3", "--layout", "rows", "--bit-order", "lsb", "a", "b"},
+        {"--pixel", "grey4", "--size", "256x64", "--format", "c", "--name", "logo_2", "--c-type",
+         "unsigned char", "--progmem", "--bytes-per-line", "3", "a"},
+        {"--preset", "sh1106", "--c-style", "arduino", "--format", "mem", "a"},
+        {"--preset", "adafruit-gfx", "--layout", "pages", "a"},
+        {"--preset", "xbm", "--size", "64x16", "-o", "x.xbm", "a"},
+        {"--preset", "lvgl", "--c-style", "plain", "a"},
+        {"--pixel", "rgb565", "--bit-order", "lsb", "a"},
+        {"--frames", "--delays", "-o", "all.mem", "--preview-png", "p.png", "--scan", "a0c8",
+         "--panel-colour", "#0a10ff", "--zoom", "9", "a", "b"},
+        {"--panel-colour", "yellow", "--preview-png", "p.png", "a"},
+        {"--threshold", "0", "--background", "black", "--dither", "atkinson", "--invert",
+         "--offset", "-16,8", "--max-pixels", "100", "--exif-orientation", "--quiet", "a"},
+        {"--fit", "--dither", "ordered", "-o", "o.coe", "--", "-odd.png"},
+        {"--text", "Hi\nthere", "--font", "IPAGothic", "--font-size", "12", "--align", "center",
+         "--line-spacing", "14", "--text-at", "-3,40", "-o", "t.coe"},
+        {"--text", "-x", "--align", "right", "-o", "-", "p.bmp"},
+        {"--glyphs", "0x20-0x7E", "--font", "f.bdf", "--cell", "5x7", "--baseline", "6", "--strict",
+         "-o", "f.mem"},
+        {"--show", "--glyphs", "0x41-0x5A", "--cell", "5x8", "--preview-png", "s.png", "f.mem"},
+        {"--show", "--size", "64x8", "--format", "mif", "-"},
+        {"--threshold", "9", "a", "--help"},
+        {"--version"},
+        {"--preset", "list"},
+    };
+    std::set<std::string> given;
+    for (const std::vector<std::string>& line : lines) {
+        const TArguments arguments = Parsed(line);
+        const std::vector<std::string> words = ArgumentsOf(arguments);
+        std::string shown;
+        for (const std::string& word : words) shown += " " + word;
+        EXPECT_TRUE(Parsed(words) == arguments) << shown;
+        for (const std::string& word : words)
+            if (word.starts_with("--")) given.insert(word.substr(2, word.find('=') - 2));
+    }
+    for (const std::string_view option : LongOptionNames())
+        EXPECT_TRUE(given.count(std::string(option))) << "--" << option << " is never written";
 }
 
 TEST(UsageText, ShowsEveryOptionOfTheTableInItsColumns) {

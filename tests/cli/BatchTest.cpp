@@ -23,8 +23,9 @@
 #include <thread>
 
 #include "core/Exception.h"
-#include "core/FileReplacement.h"
-#include "core/ReplaceFile.h"
+#include "core/convert/Arguments.h"
+#include "platform/files/FileReplacement.h"
+#include "platform/files/ReplaceFile.h"
 #include "tests/core/SystemFaults.h"
 #include "tests/fixtures/TestSupport.h"
 

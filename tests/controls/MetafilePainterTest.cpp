@@ -8,8 +8,8 @@
 
 #include "platform/controls/Form.h"
 #include "platform/controls/Image.h"
-#include "platform/controls/MetafilePaintCost.h"
 #include "platform/graphics/MetafileRaster.h"
+#include "platform/graphics/metafile/MetafilePaintCost.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/MetafileBuilder.h"
 
@@ -389,9 +389,10 @@ TEST(MetafilePainter, ABudgetDrawsTheItemsThatFitInOrder) {
     }
 }
 
-// The window shows what RasteriseMetafile gives, laid on the form: both draw with the same
-// painter, at the picture's own size, the window cut to its 128 x 32.
-TEST(MetafileRaster, EqualsWhatTheWindowShows) {
+// The window shows with Qt's painter what the conversion draws with its own rasteriser: laid on
+// the form, the two agree to within a pixel (edges may round the other way), at the picture's
+// own size, the window cut to its 128 x 32.
+TEST(MetafileRaster, MatchesWhatTheWindowShowsWithinAPixel) {
     TestApplication();
     constexpr TColor kFormColour = RGB(10, 200, 30);
     TForm form;
@@ -441,7 +442,7 @@ TEST(MetafileRaster, EqualsWhatTheWindowShows) {
         painter.drawImage(0, 0, ArgbImageToQImage(raster));
         painter.end();
         EXPECT_GT(InkIn(expected, expected.rect()), 0);
-        EXPECT_EQ(Differing(shown, expected), 0);
+        EXPECT_EQ(Unmatched(shown, expected), 0);
     }
 }
 

@@ -27,6 +27,19 @@ TEST(PixelFormat, ValuesFollowTheFormulas) {
     EXPECT_EQ(PixelValueOf(0xC86432, TPixelFormat::Grey4), 7u);
     EXPECT_EQ(ColourOfValue(0xF800, TPixelFormat::Rgb565), 0xFF0000u);
     EXPECT_EQ(ColourOfValue(7, TPixelFormat::Grey4), 0x777777u);
+    // The BGR panels: blue in the high bits, and back to the same colour.
+    EXPECT_EQ(PixelValueOf(0xC86432, TPixelFormat::Bgr565), 0x3339u);
+    EXPECT_EQ(PixelValueOf(0xC86432, TPixelFormat::Bgr888), 0x3264C8u);
+    EXPECT_EQ(ColourOfValue(0x001F, TPixelFormat::Bgr565), 0xFF0000u);
+    EXPECT_EQ(ColourOfValue(0x3264C8, TPixelFormat::Bgr888), 0xC86432u);
+    // Dithered, each channel goes to its own place too.
+    const std::vector<std::uint32_t> pure = {0xFF0000, 0x00FF00, 0x0000FF};
+    for (const TPixelFormat bgr : {TPixelFormat::Bgr565, TPixelFormat::Bgr888}) {
+        const TPixelGrid plain = PixelGridOf(3, 1, pure, bgr, TDither::None, false);
+        EXPECT_EQ(PixelGridOf(3, 1, pure, bgr, TDither::FloydSteinberg, false).values, plain.values)
+            << PixelFormatName(bgr);
+        EXPECT_EQ(plain.values[0], PixelValueOf(0xFF0000, bgr));
+    }
 }
 
 TEST(PixelFormat, RowsOfEachFormatLieAsTheControllersTakeThem) {
@@ -37,6 +50,7 @@ TEST(PixelFormat, RowsOfEachFormatLieAsTheControllersTakeThem) {
         TPixelFormat pixel;
         TBitOrder order;
         std::vector<std::uint8_t> bytes;
+        TByteOrder byteOrder = TByteOrder::Big;
     } cases[] = {
         // SSD1322 / SSD1327: two pixels a byte, the first in the high nibble; a row from a byte.
         {TPixelFormat::Grey4, TBitOrder::Msb, {0x12, 0x30, 0x45, 0x60}},
@@ -49,11 +63,21 @@ TEST(PixelFormat, RowsOfEachFormatLieAsTheControllersTakeThem) {
         {TPixelFormat::Rgb888,
          TBitOrder::Msb,
          {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6}},
+        // A little-endian processor's words: the low byte first.
+        {TPixelFormat::Rgb565,
+         TBitOrder::Msb,
+         {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0},
+         TByteOrder::Little},
+        {TPixelFormat::Bgr888,
+         TBitOrder::Msb,
+         {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0},
+         TByteOrder::Little},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(PixelFormatName(c.pixel)));
         TPacking packing{3, 2, 0, false, TLayout::Rows, c.order};
         packing.pixel = c.pixel;
+        packing.byteOrder = c.byteOrder;
         EXPECT_EQ(packing.FrameBytes(), c.bytes.size());
         const TPixelGrid& picture = c.pixel == TPixelFormat::Grey2 ? narrow : wide;
         const std::vector<std::uint8_t> bytes = PixelFrameBytesOf(picture, packing);

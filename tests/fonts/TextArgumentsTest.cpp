@@ -2,8 +2,8 @@
 // escapes of --text.
 #include <gtest/gtest.h>
 
-#include "cli/Arguments.h"
-#include "cli/TextSource.h"
+#include "core/convert/Arguments.h"
+#include "core/convert/Engine.h"
 
 namespace {
 

@@ -34,27 +34,9 @@ std::string Output(const std::string& command) {
     return out;
 }
 
-// LVGL 8's image descriptor as lv_img_buf.h declares it, for a compile without LVGL.
-constexpr const char* kLvglStub =
-    "#include <stdint.h>\n"
-    "#define LV_IMG_CF_INDEXED_1BIT 7\n"
-    "typedef struct {\n"
-    "    uint32_t cf : 5;\n"
-    "    uint32_t always_zero : 3;\n"
-    "    uint32_t reserved : 2;\n"
-    "    uint32_t w : 11;\n"
-    "    uint32_t h : 11;\n"
-    "} lv_img_header_t;\n"
-    "typedef struct {\n"
-    "    lv_img_header_t header;\n"
-    "    uint32_t data_size;\n"
-    "    const uint8_t* data;\n"
-    "} lv_img_dsc_t;\n";
-
 TEST(CHeaderStyles, EachCompilesWithWarningsAsErrorsAndHoldsTheBytes) {
     const TTempDir dir;
     const std::vector<std::uint8_t> bytes = RandomBytes(200, 4);
-    WriteText(dir / "lvgl.h", kLvglStub);
     const struct {
         const char* what;
         TCHeaderOptions options;
@@ -85,12 +67,6 @@ TEST(CHeaderStyles, EachCompilesWithWarningsAsErrorsAndHoldsTheBytes) {
          16,
          true,
          "(logo[i / 2] >> (i % 2 ? 0 : 8)) & 0xFF|2 * sizeof logo / sizeof logo[0]"},
-        // LVGL's descriptor takes C's nested designators.
-        {"lvgl",
-         {TCStyle::Lvgl, "", false, 16},
-         8,
-         false,
-         "logo.data[8 + i]|(size_t)logo.data_size - 8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +105,7 @@ TEST(CHeaderStyles, EachCompilesWithWarningsAsErrorsAndHoldsTheBytes) {
             EXPECT_EQ(Output("'" + dir / "print++" + "'"), expected);
         }
         // The header reads back, a char array's character literals too.
-        if (c.wordBits == 8 && c.options.style != TCStyle::Lvgl) {
+        if (c.wordBits == 8) {
             EXPECT_EQ(MemoryBytes(TFormat::C, ReadText(dir / "logo.h")), bytes);
         }
     }

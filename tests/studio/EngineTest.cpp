@@ -38,15 +38,16 @@ TEST(BitPlace, NamesTheOneBitThePackerSetsForEveryPixel) {
 }
 
 // A picture packed with an init's turn and mirror comes out upright on a module with that init.
-TEST(ShownByModule, EveryInitShowsItsOwnPackingUpright) {
+TEST(ShownWithInit, EveryInitShowsItsOwnPackingUpright) {
     struct TInitRow {
+        TPanelInit init;
         int turn;
-        bool mirror, flipColumns, flipRows;
+        bool mirror;
     };
-    const TInitRow rows[] = {{0, false, false, false},
-                             {180, false, true, true},
-                             {0, true, true, false},
-                             {180, true, false, true}};
+    const TInitRow rows[] = {{TPanelInit::A1C8, 0, false},
+                             {TPanelInit::A0C0, 180, false},
+                             {TPanelInit::A0C8, 0, true},
+                             {TPanelInit::A1C0, 180, true}};
     TInkGrid picture(16, 8);
     picture.Set(0, 0, true);
     picture.Set(3, 1, true);
@@ -58,8 +59,7 @@ TEST(ShownByModule, EveryInitShowsItsOwnPackingUpright) {
         packing.height = 8;
         packing.turn = row.turn;
         packing.mirror = row.mirror;
-        EXPECT_EQ(ShownByModule(PanelGrid(picture, packing), row.flipColumns, row.flipRows),
-                  picture)
+        EXPECT_EQ(ShownWithInit(PanelGrid(picture, packing), row.init), picture)
             << row.turn << (row.mirror ? " mirrored" : "");
     }
 }

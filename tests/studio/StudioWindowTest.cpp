@@ -436,6 +436,26 @@ TEST_F(StudioWindowTest, AMemoryFileShowsItsFramesAndSavesInAnotherFormat) {
     EXPECT_NE(window_->Warnings().front().toStdString().find("1024 bytes"), std::string::npos);
 }
 
+// Every format oled2coe writes is a choice: an XBM file opens as XBM and saves as itself.
+TEST_F(StudioWindowTest, AnXbmMemoryOpensAsXbmAndSavesWhole) {
+    const std::string picture = folder_ / "x.bmp";
+    WriteBitmap(picture, 128, 32, 4);
+    const std::vector<std::uint8_t> xbm = Converted({"--preset", "xbm"}, "x.xbm", {picture});
+    ASSERT_FALSE(xbm.empty());
+    Combo("layout")->setCurrentIndex(1);
+    Combo("bitOrder")->setCurrentIndex(0);
+    Combo("init")->setCurrentIndex(0);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(folder_ / "cli/x.xbm")})) << Errors();
+    window_->Refresh();
+    EXPECT_EQ(window_->Settings().format, TFormat::Xbm);
+    EXPECT_EQ(Combo("format")->currentText().toStdString(), "XBM bitmap");
+    EXPECT_EQ(Saved("x.xbm"), xbm);
+    // A picture saved through the choice alone is what oled2coe --format xbm writes.
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    EXPECT_EQ(Saved("picture.txt"),
+              Converted({"--preset", "xbm", "--format", "xbm"}, "picture.txt", {picture}));
+}
+
 // The same warnings as oled2coe prints for the picture, in the same number and with the same
 // counts.
 TEST_F(StudioWindowTest, WarningsAreOled2coesBesideThePreview) {
@@ -599,6 +619,26 @@ TEST_F(StudioWindowTest, SettingsAreRememberedBetweenRuns) {
     EXPECT_EQ(settings.ink.dither, TDither::Atkinson);
     EXPECT_EQ(settings.packing.turn, 0);
     EXPECT_TRUE(settings.packing.mirror);
+    // Kept by the options' words, not by the items' places.
+    const QSettings stored;
+    EXPECT_EQ(stored.value("ink/dither").toString().toStdString(), "atkinson");
+    EXPECT_EQ(stored.value("panel/turn").toString().toStdString(), "0");
+}
+
+// A choice kept by an earlier run as the item's number still reads as that choice.
+TEST_F(StudioWindowTest, SettingsKeptAsItemNumbersStillRead) {
+    window_->close();
+    {
+        QSettings stored;
+        stored.setValue("memory/layout", 1);
+        stored.setValue("memory/format", 2);
+        stored.setValue("ink/dither", 3);
+    }
+    window_ = std::make_unique<TStudioWindow>();
+    window_->Refresh();
+    EXPECT_EQ(window_->Settings().packing.layout, TLayout::Rows);
+    EXPECT_EQ(window_->Settings().format, TFormat::Mem);
+    EXPECT_EQ(window_->Settings().ink.dither, TDither::Ordered);
 }
 
 // Every control says what it is to a screen reader and is reached by Tab.

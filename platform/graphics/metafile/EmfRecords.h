@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "platform/graphics/ByteCursor.h"
@@ -13,6 +14,15 @@
 // by the type. Every other record (comments with EMF+ among them) is skipped.
 
 namespace metafile {
+
+// An IEEE single from its little-endian bits (std::bit_cast is missing from some toolchains we
+// build with).
+inline float FloatOfBits(std::uint32_t bits) {
+    static_assert(sizeof(float) == sizeof bits);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 enum TEmrType : std::uint32_t {
     kEmrHeaderType = 1,

@@ -1,7 +1,5 @@
 // Enhanced metafile records that draw lines, boxes and arcs, build paths and clip.
 
-#include <bit>
-
 #include "core/Exception.h"
 #include "platform/graphics/metafile/EmfRecords.h"
 
@@ -154,8 +152,8 @@ void Arc(TEmfPlayer& p, const TEmfRecord& r) {
 void AngleArc(TEmfPlayer& p, const TEmfRecord& r) {
     TByteCursor in = r.Fields();
     const double x = in.I32(), y = in.I32(), radius = in.U32();
-    const float start = std::bit_cast<float>(in.U32());
-    p.canvas.AngleArc({x, y}, radius, start, std::bit_cast<float>(in.U32()));
+    const float start = FloatOfBits(in.U32());
+    p.canvas.AngleArc({x, y}, radius, start, FloatOfBits(in.U32()));
 }
 
 void BeginPath(TEmfPlayer& p, const TEmfRecord&) { p.canvas.BeginPath(); }

@@ -1,6 +1,5 @@
 // Enhanced metafile records that set the mapping, the drawing state and the object table.
 
-#include <bit>
 #include <cmath>
 
 #include "core/Exception.h"
@@ -40,7 +39,7 @@ namespace {
 constexpr std::uint32_t kStockObject = 0x80000000;
 constexpr std::uint32_t kPsUserStyle = 7, kPsTypeMask = 0x000F0000;
 
-float ReadFloat(TByteCursor& in) { return std::bit_cast<float>(in.U32()); }
+float ReadFloat(TByteCursor& in) { return FloatOfBits(in.U32()); }
 
 TAffine ReadXform(TByteCursor& in) {
     TAffine m;

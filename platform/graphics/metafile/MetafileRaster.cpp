@@ -1,37 +1,20 @@
-// RasteriseMetafile reads the file here, for its size and for the reader's own refusals, and has
-// it drawn by a helper program. The helper links Qt, and with it the shared C++ run time, while
-// oled2coe carries its own run time built in for a fast start: two run times must never share a
-// process, and a program converting bitmaps should never pay for loading Qt. Only plain C data
-// (RasterRequest.h) crosses between them.
+// RasteriseMetafile reads the file into its display list and draws what the caller reads of it,
+// in process (DisplayListRaster.h): no helper program, no display, no Qt.
 
 #include "platform/graphics/MetafileRaster.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "core/Exception.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/ImageSink.h"
 #include "platform/graphics/MetaDisplayList.h"
 #include "platform/graphics/PictureLimits.h"
+#include "platform/graphics/metafile/DisplayListRaster.h"
+#include "platform/graphics/metafile/MetafilePaintCost.h"
 #include "platform/graphics/metafile/MetafileReaders.h"
-#include "platform/graphics/metafile/RasterRequest.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,34 +22,13 @@ namespace {
 // within this many pixels: enough for the panel's area averaging to smooth its edges.
 constexpr std::int64_t kFitOversample = 4;
 constexpr std::int64_t kFitPixels = std::int64_t{1} << 20;
-// The helper limits its own processor time; this only ends one that hangs without using it.
-constexpr auto kHelperDeadline = std::chrono::seconds(5);
-
-constexpr char kHelperName[] = "oledcoe-metafile-raster";
-
-std::vector<std::filesystem::path> HelperCandidates() {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> candidates;
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        candidates.push_back(program.parent_path() / ".." / OLED_INSTALL_LIBDIR / "oledcoe" /
-                             kHelperName);
-    }
-    candidates.emplace_back(fs::path(OLED_INSTALL_FULL_LIBDIR) / "oledcoe" / kHelperName);
-    if (const std::string built = OLED_RASTER_HELPER_BUILT; !built.empty()) {
-        candidates.emplace_back(built);
-    }
-    return candidates;
-}
-
 [[noreturn]] void Refuse(const std::string& reason) {
     ThrowInvalidGraphic(TMessage::BadMetafile, reason);
 }
 
-// What to ask the helper for, and where its image lies in the picture.
+// What to draw, and where its image lies in the picture.
 struct TPlan {
-    OledRasterRequest request{};
+    metafile::TRasterView request;
     TMetafileRaster raster;
 };
 
@@ -80,8 +42,8 @@ TPlan RegionPlan(const TMetafileTarget& target, int pictureWidth, int pictureHei
         std::clamp<std::int64_t>(target.top + std::max(0, target.height), top, pictureHeight);
     plan.raster.left = left;
     plan.raster.top = top;
-    plan.request.width = static_cast<std::int32_t>(right - left);
-    plan.request.height = static_cast<std::int32_t>(bottom - top);
+    plan.request.width = static_cast<int>(right - left);
+    plan.request.height = static_cast<int>(bottom - top);
     plan.request.originX = static_cast<double>(left);
     plan.request.originY = static_cast<double>(top);
     plan.request.scaleX = plan.request.scaleY = 1;
@@ -108,141 +70,33 @@ TPlan FitPlan(const TMetafileTarget& target, int pictureWidth, int pictureHeight
         1, std::min({kFitOversample, pictureWidth / fittedW, pictureHeight / fittedH}));
     while (times > 1 && times * fittedW * times * fittedH > kFitPixels) --times;
     TPlan plan;
-    plan.request.width = static_cast<std::int32_t>(times * fittedW);
-    plan.request.height = static_cast<std::int32_t>(times * fittedH);
+    plan.request.width = static_cast<int>(times * fittedW);
+    plan.request.height = static_cast<int>(times * fittedH);
     plan.request.scaleX = static_cast<double>(plan.request.width) / pictureWidth;
     plan.request.scaleY = static_cast<double>(plan.request.height) / pictureHeight;
     return plan;
 }
 
-// Sends or receives the whole buffer before the deadline; false when the helper went away or
-// took too long.
-template <typename TTransfer>
-bool TransferAll(int socket, short events, std::uint8_t* data, std::size_t size,
-                 std::chrono::steady_clock::time_point deadline, TTransfer transfer) {
-    while (size > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd waiting{socket, events, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        const ssize_t done = transfer(socket, data, size);
-        if (done < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (done <= 0) return false;
-        data += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
-bool SendAll(int socket, const void* data, std::size_t size,
-             std::chrono::steady_clock::time_point deadline) {
-    return TransferAll(
-        socket, POLLOUT, const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(data)), size,
-        deadline,
-        [](int s, std::uint8_t* d, std::size_t n) { return ::send(s, d, n, MSG_NOSIGNAL); });
-}
-
-bool ReceiveAll(int socket, void* data, std::size_t size,
-                std::chrono::steady_clock::time_point deadline) {
-    return TransferAll(socket, POLLIN, static_cast<std::uint8_t*>(data), size, deadline,
-                       [](int s, std::uint8_t* d, std::size_t n) { return ::recv(s, d, n, 0); });
-}
-
-class THelper {
-public:
-    // Starts the first helper found; false when none is installed or built.
-    bool Start() {
-        int sockets[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return false;
-        socket_ = sockets[0];
-        // A program started with its standard streams closed gets the socket among them; the
-        // helper's end must not be one that the null device replaces.
-        if (sockets[1] <= 2) {
-            const int moved = ::fcntl(sockets[1], F_DUPFD_CLOEXEC, 3);
-            ::close(sockets[1]);
-            if (moved < 0) return false;
-            sockets[1] = moved;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // Nothing the helper or Qt prints may reach the user: only the socket is its own.
-        for (int stream = 0; stream <= 2; ++stream)
-            posix_spawn_file_actions_addopen(&actions, stream, "/dev/null",
-                                             stream ? O_WRONLY : O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, sockets[1], kRasterHelperSocket);
-        for (const auto& candidate : HelperCandidates()) {
-            if (::access(candidate.c_str(), X_OK) != 0) continue;
-            std::string path = candidate.string();
-            char* argv[] = {path.data(), nullptr};
-            if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) == 0) break;
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(sockets[1]);
-        return pid_ > 0;
-    }
-    int Socket() const { return socket_; }
-    // How the helper ended, after it was stopped if still running (a helper that has ended keeps
-    // its own way of ending).
-    int Finish(bool stop) {
-        if (socket_ >= 0) ::close(socket_);
-        socket_ = -1;
-        if (pid_ <= 0) return 0;
-        if (stop) ::kill(pid_, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return status;
-    }
-    ~THelper() { Finish(true); }
-
-private:
-    int socket_ = -1;
-    pid_t pid_ = -1;
-};
-
-[[noreturn]] void RefuseEnded(int status) {
-    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
-        Refuse(N_("metafile drawing took too long"));
-    Refuse(N_("metafile drawing failed"));
-}
-
-void Draw(std::span<const std::uint8_t> bytes, TPlan& plan) {
-    THelper helper;
-    if (!helper.Start()) Refuse(N_("metafile drawing not built or not installed"));
-    const auto deadline = std::chrono::steady_clock::now() + kHelperDeadline;
-    OledRasterRequest& request = plan.request;
-    request.magic = kRasterProtocolMagic;
-    request.fileBytes = bytes.size();
-    OledRasterReply reply{};
-    const bool answered = SendAll(helper.Socket(), &request, sizeof request, deadline) &&
-                          SendAll(helper.Socket(), bytes.data(), bytes.size(), deadline) &&
-                          ReceiveAll(helper.Socket(), &reply, sizeof reply, deadline);
-    if (!answered || reply.magic != kRasterProtocolMagic) RefuseEnded(helper.Finish(true));
-    if (reply.status == kRasterTooMuchWork)
-        Refuse(N_("more drawing in view than a conversion may take"));
-    if (reply.status == kRasterNoMemory) Refuse(N_("out of memory"));
-    if (reply.status != kRasterDrawn || reply.width != request.width ||
-        reply.height != request.height)
-        Refuse(N_("metafile drawing failed"));
-    TArgbImage& image = plan.raster.image;
-    image.width = reply.width;
-    image.height = reply.height;
-    image.pixels.resize(static_cast<std::size_t>(reply.width) *
-                        static_cast<std::size_t>(reply.height));
-    if (!ReceiveAll(helper.Socket(), image.pixels.data(), image.pixels.size() * 4, deadline))
-        RefuseEnded(helper.Finish(true));
-}
-
-// The picture's size; read here for the reader's refusals, the list freed before drawing.
-std::pair<int, int> PictureSize(std::span<const std::uint8_t> bytes) {
+void Draw(const TMetaDisplayList& list, TPlan& plan) {
     try {
-        const TMetaDisplayList list = metafile::ReadMetafile(bytes, metafile::kConversionListBytes);
-        return {list.width, list.height};
+        switch (metafile::RasteriseDisplayList(list, plan.request, kConversionPaintBudget,
+                                               plan.raster.image)) {
+            case metafile::TRasterOutcome::Drawn:
+                return;
+            case metafile::TRasterOutcome::TooMuchWork:
+                Refuse(N_("more drawing in view than a conversion may take"));
+            case metafile::TRasterOutcome::TooLong:
+                Refuse(N_("metafile drawing took too long"));
+        }
+    } catch (const std::bad_alloc&) {
+        Refuse(N_("out of memory"));
+    }
+}
+
+// The file's display list, within what a conversion holds.
+TMetaDisplayList ListOf(std::span<const std::uint8_t> bytes) {
+    try {
+        return metafile::ReadMetafile(bytes, metafile::kConversionListBytes);
     } catch (const std::bad_alloc&) {
         Refuse(N_("out of memory"));
     }
@@ -258,12 +112,13 @@ void Stream(const TArgbImage& image, std::int64_t left, std::int64_t top, TImage
 
 TMetafileRaster RasteriseMetafile(std::span<const std::uint8_t> bytes,
                                   const TMetafileTarget& target) {
-    const auto [width, height] = PictureSize(bytes);
+    const TMetaDisplayList list = ListOf(bytes);
+    const int width = list.width, height = list.height;
     TPlan plan = target.kind == TMetafileTarget::TKind::Fit ? FitPlan(target, width, height)
                                                             : RegionPlan(target, width, height);
     plan.raster.pictureWidth = width;
     plan.raster.pictureHeight = height;
-    if (plan.request.width > 0 && plan.request.height > 0) Draw(bytes, plan);
+    if (plan.request.width > 0 && plan.request.height > 0) Draw(list, plan);
     return std::move(plan.raster);
 }
 
@@ -273,7 +128,8 @@ TArgbImage RasteriseMetafile(std::span<const std::uint8_t> bytes) {
 
 void StreamMetafile(std::span<const std::uint8_t> bytes, TImageSink& sink, int fitWidth,
                     int fitHeight) {
-    const auto [width, height] = PictureSize(bytes);
+    const TMetaDisplayList list = ListOf(bytes);
+    const int width = list.width, height = list.height;
     if (std::uint64_t(width) * std::uint64_t(height) > sink.maxPixels)
         ThrowAboveBudget(width, height, sink.maxPixels);
     TPlan plan;
@@ -289,7 +145,7 @@ void StreamMetafile(std::span<const std::uint8_t> bytes, TImageSink& sink, int f
                        width, height);
     }
     if (!window.Empty() && plan.request.width > 0 && plan.request.height > 0) {
-        Draw(bytes, plan);
+        Draw(list, plan);
         Stream(plan.raster.image, plan.raster.left, plan.raster.top, sink);
     }
     sink.End();

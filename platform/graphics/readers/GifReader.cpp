@@ -108,6 +108,25 @@ std::vector<int> RowOrder(int height, bool interlaced) {
     return order;
 }
 
+// How many of the image's stored rows (in RowOrder) must be decoded for the screen rows from
+// top to bottom: up to the last of them; the rest of the image is skipped undecoded.
+std::size_t RowsToDecode(const std::vector<int>& order, int frameTop, int top, int bottom) {
+    for (std::size_t n = order.size(); n > 0; --n) {
+        const std::int64_t y = std::int64_t{frameTop} + order[n - 1];
+        if (y >= top && y < bottom) return n;
+    }
+    return 0;
+}
+
+// The rest of an image whose rows are not all decoded, or of one not shown: its data blocks are
+// walked to their end (a file cut short is refused), not decoded.
+void SkipRestOfImage(TGifFile& file) {
+    GifByteType* block = nullptr;
+    do {
+        if (DGifGetCodeNext(file.gif, &block) != GIF_OK) file.Fail();
+    } while (block);
+}
+
 // Checks the image whose descriptor giflib has just read, and makes its palette: 256 entries
 // padded with zeros (transparent), so that no index can fault; the transparent one 0 too.
 void CheckedPalette(TGifFile& file, const TFrameControl& control, std::size_t fileSize,
@@ -148,7 +167,10 @@ public:
         const int first = std::clamp(window_.left - desc.Left, 0, desc.Width);
         const int end = std::clamp(window_.right - desc.Left, first, desc.Width);
         std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
-        for (const int y : RowOrder(desc.Height, desc.Interlace)) {
+        const std::vector<int> order = RowOrder(desc.Height, desc.Interlace);
+        const std::size_t rows = RowsToDecode(order, desc.Top, window_.top, window_.bottom);
+        for (std::size_t n = 0; n < rows; ++n) {
+            const int y = order[n];
             if (DGifGetLine(file.gif, line.data(), desc.Width) != GIF_OK) file.Fail();
             const int screenY = desc.Top + y;
             if (screenY < window_.top || screenY >= window_.bottom) continue;
@@ -163,6 +185,7 @@ public:
                 if (colour != 0) *row = colour;
             }
         }
+        if (rows < order.size()) SkipRestOfImage(file);
         disposal_ = control.disposal;
     }
 
@@ -199,7 +222,11 @@ void StreamAlone(TGifFile& file, const TFrameControl& control, std::size_t fileS
     const int end = std::clamp(window.right - desc.Left, first, desc.Width);
     const int at = desc.Left + first - window.left;  // where the image's first column lands
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
-    for (const int y : RowOrder(desc.Height, desc.Interlace)) {
+    const std::vector<int> order = RowOrder(desc.Height, desc.Interlace);
+    const std::size_t rows =
+        columns > 0 ? RowsToDecode(order, desc.Top, window.top, window.bottom) : 0;
+    for (std::size_t n = 0; n < rows; ++n) {
+        const int y = order[n];
         if (DGifGetLine(file.gif, line.data(), desc.Width) != GIF_OK) file.Fail();
         const std::int64_t screenY = frameTop + y;
         if (screenY < window.top || screenY >= window.bottom || columns == 0) continue;
@@ -209,17 +236,8 @@ void StreamAlone(TGifFile& file, const TFrameControl& control, std::size_t fileS
                 palette[line[static_cast<std::size_t>(x)]];
         sink.Pixels(static_cast<int>(screenY), window.left, 1, columns, row.data());
     }
+    if (rows < order.size()) SkipRestOfImage(file);
     sink.End();
-}
-
-// The rest of an image that is not shown is only checked to be there, not decoded.
-void SkipImage(TGifFile& file) {
-    int codeSize = 0;
-    GifByteType* block = nullptr;
-    if (DGifGetCode(file.gif, &codeSize, &block) != GIF_OK) file.Fail();
-    while (block) {
-        if (DGifGetCodeNext(file.gif, &block) != GIF_OK) file.Fail();
-    }
 }
 
 }  // namespace
@@ -257,7 +275,7 @@ int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allF
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(file.gif) != GIF_OK) file.Fail();
             if (images++ > 0 && !allFrames) {
-                SkipImage(file);
+                SkipRestOfImage(file);
                 continue;
             }
             sink.delay = control.delay;

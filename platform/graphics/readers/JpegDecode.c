@@ -159,6 +159,21 @@ static void SkipRows(j_decompress_ptr info, JDIMENSION count, JSAMPROW scratch) 
         Fail((TJpegErrors*)info->err, N_("file cut short"));
 }
 
+/* Whether the file's end marker follows what the decoder has read: a decode that stops below
+   the part read relies on it to refuse a file cut short. Entropy-coded data never holds FF D9,
+   and the search runs back from the file's end, past what writers append after the marker. */
+static int EndMarkerFollows(j_decompress_ptr info, const unsigned char* data) {
+    const unsigned char* from = info->src->next_input_byte;
+    const unsigned char* at = from + info->src->bytes_in_buffer;
+    if (info->unread_marker == 0xD9) return 1;
+    if (from - data >= 2) from -= 2; /* a marker the decoder has just taken */
+    while (at - from >= 2) {
+        --at;
+        if (at[0] == 0xD9 && at[-1] == 0xFF) return 1;
+    }
+    return 0;
+}
+
 /* An image of several scans keeps every coefficient (two bytes each) until its last scan: that
    is held within the budget, as OLED_HELD_TENTHS_PER_BUDGET_PIXEL bytes a budget pixel. */
 static void HeldWithinBudget(j_decompress_ptr info, TJpegErrors* errors) {
@@ -262,8 +277,12 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
                              cmyk ? converted : row))
                 Fail(&errors, N_("stopped"));
         }
-        SkipRows(&info, info.output_height - info.output_scanline, row);
-        jpeg_finish_decompress(&info);
+        /* Rows below the window are neither decoded nor checked, only the end marker's place. */
+        if (info.output_scanline < info.output_height) {
+            if (!EndMarkerFollows(&info, data)) Fail(&errors, N_("file cut short"));
+        } else {
+            jpeg_finish_decompress(&info);
+        }
     }
     jpeg_destroy_decompress(&info);
     free(row);

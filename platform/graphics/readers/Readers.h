@@ -13,12 +13,14 @@
 // its kind, is damaged or ends early.
 
 TArgbImage ReadJpeg(std::span<const std::uint8_t> bytes);
-// The same, streamed into the sink: only the window's columns are decoded, and its rows.
+// The same, streamed into the sink: only the window's columns are decoded, and its rows (those
+// above it are decoded to reach it; below it, only the end marker's place is checked).
 void ReadJpegInto(std::span<const std::uint8_t> bytes, TImageSink& sink);
 
 // The first frame, or every frame when allFrames, each as the animation shows it at that point:
 // the frames drawn one over the other on the logical screen by their disposal methods, on a
-// transparent ground. The whole file is checked either way.
+// transparent ground. The file's blocks are walked to its trailer either way; an image's rows
+// below the part read are not decoded.
 std::vector<TArgbImage> ReadGif(std::span<const std::uint8_t> bytes, bool allFrames);
 // The same into the sink, one image a frame (Open, pixels, End), keeping only the screen's part
 // the sink reads; returns the number of images in the file.

@@ -1,5 +1,5 @@
 // RasteriseMetafile in a process without Qt and without a display, as the command line runs in
-// build scripts. (That it equals what the window shows is tested beside the painter.)
+// build scripts. (That it agrees with what the window shows is tested beside the painter.)
 
 #include "platform/graphics/MetafileRaster.h"
 
@@ -97,7 +97,7 @@ TEST(MetafileRaster, DrawsAtItsOwnSizeOnATransparentGroundWithoutQtOrADisplay) {
                            .Record(kEmrRectangle, {10, 5, 30, 20})
                            .Bytes();
     const TArgbImage image = RasteriseMetafile(bytes);
-    // Qt and its C++ run time stay in the drawing's own process.
+    // The drawing is the engine's own: Qt never enters the process.
     EXPECT_FALSE(QtLoaded());
     ASSERT_EQ(image.width, 96);
     ASSERT_EQ(image.height, 48);
@@ -322,9 +322,9 @@ TEST(MetafileRaster, RefusesImagesLargerThanAConversionHolds) {
     EXPECT_EQ(At(image, 20, 20), 0u);
 }
 
-// Qt's own warnings (here about a missing runtime folder, as under root shells and cron) never
-// reach the caller's standard error.
-TEST(MetafileRaster, NothingOfQtReachesStandardError) {
+// Nothing the drawing's libraries might say (about a missing runtime folder, as under root
+// shells and cron, or fonts) reaches the caller's standard error.
+TEST(MetafileRaster, NothingReachesStandardError) {
     ::unsetenv("XDG_RUNTIME_DIR");
     char name[] = "/tmp/oledcoe-raster-stderr-XXXXXX";
     const int capture = ::mkstemp(name);

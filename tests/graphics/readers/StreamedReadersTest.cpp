@@ -3,6 +3,7 @@
 // rows in any order is FittedInto's.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,71 @@ TEST(StreamedReaders, AProgressiveJpegHoldsItsCoefficientsWithinTheBudget) {
             EXPECT_EQ(std::string(refusal.what()).rfind(row.refusal, 0), 0u) << refusal.what();
             EXPECT_EQ(sink.frames, 0);
         }
+    }
+}
+
+// A picture taller than the window is decoded down to the window's last row only: below it, a
+// file cut short is still refused (by its end: PNG's chunks walked to IEND, JPEG's end marker,
+// GIF's blocks walked to the trailer), while damage inside the data there is not looked for,
+// though a whole read refuses it. The window's pixels are those of the intact file.
+TEST(StreamedReaders, BelowTheWindowOnlyTheFilesEndIsChecked) {
+    constexpr int kWidth = 64, kHeight = 256;
+    std::vector<std::uint32_t> rgb;
+    pictures::TBytes samples, indices;
+    std::uint32_t noise = 1;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        rgb.push_back(noise >> 8 & 0xFFFFFF);
+        for (int c = 0; c < 3; ++c)
+            samples.push_back(static_cast<std::uint8_t>(rgb.back() >> 8 * c));
+        indices.push_back(static_cast<std::uint8_t>(noise >> 24));
+    }
+    std::vector<std::uint32_t> palette;
+    for (std::uint32_t i = 0; i < 256; ++i) palette.push_back(i * 0x010101u);
+    const struct {
+        const char* extension;
+        pictures::TBytes file;
+        pictures::TBytes damage;  // written over the data at 80 % of the file
+        std::size_t endLength;    // IEND's chunk, the end marker, the trailer
+    } kinds[] = {
+        {"png", pictures::PngFile(kWidth, kHeight, 2, samples), {0x00, 0x01, 0x02, 0x03}, 12},
+        {"jpg", pictures::JpegFile(kWidth, kHeight, rgb), {0xFF, 0xD0}, 2},
+        {"gif", pictures::GifFile(kWidth, kHeight, palette, {{0, 0, kWidth, kHeight, indices}}),
+         pictures::TBytes(16, 0xFF), 1},
+    };
+    const TImageWindow window{0, 0, 128, 32};
+    const auto stream = [&](const char* extension, const pictures::TBytes& file) {
+        TWindowSink sink(window);
+        TMemorySource source(file);
+        ReaderForExtension(extension, TReaderSet::All)->stream(source, {}, sink);
+        return sink.got;
+    };
+    const auto reason = [](const std::function<void()>& read) -> std::string {
+        try {
+            read();
+        } catch (const EInvalidGraphic& refusal) {
+            return refusal.Reason();
+        }
+        return "read";
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.extension);
+        const std::vector<std::uint32_t> intact = stream(kind.extension, kind.file);
+        for (const std::size_t length :
+             {kind.file.size() * 8 / 10, kind.file.size() - kind.endLength}) {
+            const pictures::TBytes cut(kind.file.begin(),
+                                       kind.file.begin() + static_cast<long>(length));
+            EXPECT_EQ(reason([&] { stream(kind.extension, cut); }), "file cut short") << length;
+        }
+        pictures::TBytes damaged = kind.file;
+        std::copy(kind.damage.begin(), kind.damage.end(),
+                  damaged.begin() + damaged.size() * 8 / 10);
+        EXPECT_EQ(stream(kind.extension, damaged), intact);
+        EXPECT_NE(reason([&] {
+                      TMemorySource whole(damaged);
+                      ReaderForExtension(kind.extension, TReaderSet::All)->read(whole, {});
+                  }),
+                  "read");
     }
 }
 

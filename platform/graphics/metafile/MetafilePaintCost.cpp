@@ -1,4 +1,4 @@
-#include "platform/controls/MetafilePaintCost.h"
+#include "platform/graphics/metafile/MetafilePaintCost.h"
 
 #include <algorithm>
 

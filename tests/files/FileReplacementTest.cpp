@@ -1,4 +1,4 @@
-#include "core/FileReplacement.h"
+#include "platform/files/FileReplacement.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -135,11 +135,16 @@ TEST(FileReplacement, AKillAtAnyStepLeavesAWholeFileAndNoTemporaryPastTheNextWri
                     EXPECT_FALSE(fs::exists(target));
                 }
 
-                // The next write into the folder, of another file, clears what the kill left.
-                EXPECT_TRUE(Replaced(road, folder / "other.coe").Done());
-                std::vector<std::string> expected{"other.coe"};
-                if (existed || step.replaced) expected.insert(expected.begin(), "logo.coe");
-                EXPECT_EQ(EntriesOf(folder), expected);
+                // The next write of the file clears what the kill left; a write of another file
+                // into the folder leaves it (it finds temporaries by name, without listing).
+                if (HasOurTemporary(folder)) {
+                    EXPECT_TRUE(Replaced(road, folder / "other.coe").Done());
+                    EXPECT_TRUE(HasOurTemporary(folder));
+                    fs::remove(folder / "other.coe");
+                }
+                EXPECT_TRUE(Replaced(road, target).Done());
+                EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"logo.coe"});
+                EXPECT_EQ(ReadText(target), kNew);
             }
         }
     }
@@ -163,19 +168,23 @@ pid_t LockHolder(const std::string& path) {
     return done == 'y' ? child : -1;
 }
 
-TEST(FileReplacement, SweepsOnlyOurTemporariesThatNoWriterHolds) {
+TEST(FileReplacement, RemovesOnlyTheFilesTemporariesThatNoWriterHolds) {
     const TTempDir dir;
-    const std::vector<std::string> notOurs{".oledcoe-notes.tmp", ".oledcoe--3.tmp",
-                                           "oledcoe-1-1.tmp",    ".oledcoe-1x-3.tmp",
-                                           ".oledcoe.tmp",       ".oledcoe-7-.tmp"};
+    // Names of other files' temporaries (stale or not), and a user's files.
+    const std::vector<std::string> notOurs{".oledcoe-other.coe.tmp",  ".oledcoe-logo.coe~x.tmp",
+                                           ".oledcoe-logo.tmp",       "oledcoe-logo.coe.tmp",
+                                           ".oledcoe-logo.coe.tmp~1", ".oledcoe.tmp"};
     for (const auto& name : notOurs) WriteText(dir / name, "a user's file");
-    // One whose writer runs, one whose writer is a zombie by now (still counted by the system as
-    // a process), and one named after a process that runs but holds nothing: a number reused.
-    const std::string ofLive = ".oledcoe-" + std::to_string(getpid()) + "-1.tmp";
-    const std::string ofZombie = ".oledcoe-" + std::to_string(getpid()) + "-2.tmp";
-    const std::string ofReused = ".oledcoe-" + std::to_string(getppid()) + "-3.tmp";
-    for (const auto& name : {ofLive, ofZombie, ofReused}) WriteText(dir / name, "written");
-    fs::create_directory(dir / ".oledcoe-1-4.tmp");
+    // The file's temporaries: one whose writer runs, one whose writer is a zombie by now (still
+    // counted by the system as a process), one whose writer is gone, a folder that has one of
+    // the names, and one more of a writer gone beyond it.
+    const std::string ofLive = ".oledcoe-logo.coe.tmp";
+    const std::string ofZombie = ".oledcoe-logo.coe~1.tmp";
+    const std::string ofGone = ".oledcoe-logo.coe~2.tmp";
+    const std::string folderNamed = ".oledcoe-logo.coe~3.tmp";
+    const std::string ofGoneToo = ".oledcoe-logo.coe~4.tmp";
+    for (const auto& name : {ofLive, ofZombie, ofGone, ofGoneToo}) WriteText(dir / name, "written");
+    fs::create_directory(dir / folderNamed);
     const pid_t live = LockHolder(dir / ofLive);
     const pid_t zombie = LockHolder(dir / ofZombie);
     ASSERT_GT(live, 0);
@@ -189,7 +198,7 @@ TEST(FileReplacement, SweepsOnlyOurTemporariesThatNoWriterHolds) {
         SCOPED_TRACE(NameOf(road));
         ASSERT_TRUE(Replaced(road, dir / "logo.coe").Done());
         std::vector<std::string> expected = notOurs;
-        for (const auto& name : {ofLive, std::string(".oledcoe-1-4.tmp"), std::string("logo.coe")})
+        for (const auto& name : {ofLive, folderNamed, std::string("logo.coe")})
             expected.push_back(name);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(EntriesOf(dir.Path()), expected);
@@ -206,10 +215,9 @@ TEST(FileReplacement, EntriesThatTakeOurNamesAreLeftAlone) {
         const std::string target = dir / "logo.coe";
         WriteText(target, kOld);
         const TReplaceResult result = InChild(road, [&] {
-            // The names this process would take first, and the fixed name of earlier versions.
-            const std::string own = ".oledcoe-" + std::to_string(getpid()) + "-";
-            fs::create_directory(dir / (own + "0.tmp"));
-            fs::create_symlink("logo.coe", dir / (own + "1.tmp"));
+            // The names this write would take first, and the fixed name of earlier versions.
+            fs::create_directory(dir / ".oledcoe-logo.coe.tmp");
+            fs::create_symlink("logo.coe", dir / ".oledcoe-logo.coe~1.tmp");
             fs::create_directory(dir / ".oledcoe.tmp");
             fs::create_symlink("elsewhere", dir / ".oledcoe.tmp.link");
             TReplacementSession session(FlushesOf(road));
@@ -226,6 +234,26 @@ TEST(FileReplacement, EntriesThatTakeOurNamesAreLeftAlone) {
         EXPECT_EQ(userEntries, 4u);
         for (const auto& entry : fs::directory_iterator(dir.Path()))
             if (entry.path().filename() != "logo.coe") fs::remove(entry.path());
+    }
+}
+
+// A name as long as the system allows is written through a temporary whose name is shortened,
+// and two long names alike up to there keep their temporaries apart.
+TEST(FileReplacement, AFileOfTheLongestNameHasTemporariesOfItsOwn) {
+    const TTempDir dir;
+    const std::string first = dir / (std::string(254, 'a') + "1");
+    const std::string second = dir / (std::string(254, 'a') + "2");
+    for (const TRoad road : kRoads) {
+        SCOPED_TRACE(NameOf(road));
+        EXPECT_TRUE(Replaced(road, first).Done());
+        EXPECT_EQ(ReadText(first), kNew);
+        if (!CanTrace() || road == TRoad::Held) continue;
+        ASSERT_TRUE(KilledAt("renameat", 1, road, first));
+        ASSERT_TRUE(HasOurTemporary(dir.Path()));
+        EXPECT_TRUE(Replaced(road, second).Done());
+        EXPECT_TRUE(HasOurTemporary(dir.Path()));
+        EXPECT_TRUE(Replaced(road, first).Done());
+        EXPECT_FALSE(HasOurTemporary(dir.Path()));
     }
 }
 

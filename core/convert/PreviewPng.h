@@ -9,9 +9,6 @@
 #include "core/InkGrid.h"
 #include "core/PanelPicture.h"
 
-inline constexpr int kDefaultZoom = 4;
-inline constexpr int kLargestZoom = 64;
-
 // A PNG picture of panel frames as they light: lit pixels in the panel's colour on black, each
 // pixel a zoom x zoom square with a one-pixel dark gap around it; several frames in a grid, row
 // by row, parted by a grey line. Throws EWriteError when the picture would be too large for PNG.

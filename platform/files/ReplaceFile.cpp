@@ -1,9 +1,9 @@
-#include "core/ReplaceFile.h"
+#include "platform/files/ReplaceFile.h"
 
 #include <cstring>
 
 #include "core/Exception.h"
-#include "core/FileReplacement.h"
+#include "platform/files/FileReplacement.h"
 
 void ReplaceFile(TReplacementSession& session, const std::string& path, std::string_view contents) {
     const TReplaceResult result = session.Replace(path, contents);

@@ -6,14 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/PreviewPng.h"
-#include "cli/TextSource.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
 #include "core/PanelPicture.h"
 #include "core/Presets.h"
+#include "core/convert/ConvertOptions.h"
 #include "core/memory/MemoryFormat.h"
-#include "platform/input/Input.h"
 
 inline constexpr std::string_view kProgramName = "oled2coe";
 // The value of -o that sends the COE text to standard output, and of --show that reads it from
@@ -24,33 +22,18 @@ inline constexpr std::string_view kStandardStream = "-";
 // command line beside the option table.
 enum class TMode { Convert, Show, Help, Version, Glyphs, Presets };
 
-struct TArguments {
+// The conversion's options (TConvertOptions: the engine's), and what only the program has: the
+// files named, the terminal preview, the workers.
+struct TArguments : TConvertOptions {
     TMode mode = TMode::Convert;
     bool preview = false;
     std::optional<std::string> output;
     std::optional<std::string> outputDir;  // --output-dir: each memory there, named as beside
     std::optional<unsigned> jobs;          // -j: workers for a batch; none given: DefaultWorkers()
     std::vector<std::string> operands;     // pictures, or memory files for --show
-    TInkOptions ink;                       // --threshold, --background, --dither, --invert,
-                                           // --offset, --fit, --quiet
-
-    // The panel and how its frames lie in memory (the bit order resolved from the layout), after
-    // the preset's defaults and the options over them.
-    TPacking packing;
-    const TPreset* preset = nullptr;  // --preset
-    std::optional<TFormat> format;    // --format; else by -o's extension, else COE
-    std::optional<std::string> name;  // --name: the C header's; else from the file's name
-    TCHeaderOptions c;    // --c-style (else the preset's), --c-type, --progmem, --bytes-per-line
-    bool frames = false;  // every picture and frame into one memory
-    bool delays = false;  // with frames: the animation's frame times too
     std::optional<std::string> previewPng;
-    TRgb panelColour;
-    int zoom = kDefaultZoom;
-    // --scan: the previews as a module with that init shows the memory; none: address order.
-    std::optional<TPanelInit> scan;
-    std::uint64_t maxPixels = kDefaultMaxPixels;  // --max-pixels: larger pictures are refused
-    bool exifOrientation = false;  // --exif-orientation: JPEGs turned as their EXIF says
-    TTextArguments fonts;          // --text and its font, or a glyph memory (--glyphs, --cell)
+
+    friend bool operator==(const TArguments&, const TArguments&) = default;
 };
 
 // The format the converted memory is written in, and the one a --show operand is read in.
@@ -68,6 +51,14 @@ public:
 // take their argument after "=" or as the next word. --help and --version win over anything after
 // them. Throws EUsageError.
 TArguments ParseArguments(std::span<const std::string_view> words);
+
+// The words that give the arguments again: ParseArguments(ArgumentsOf(a)) == a for whatever
+// ParseArguments made. Only what differs from the defaults (and from the preset's) is given, in
+// the help's order, the operands last.
+std::vector<std::string> ArgumentsOf(const TArguments& arguments);
+
+// -j's workers: a whole number from 1 to 1024.
+std::optional<unsigned> WorkersNamed(std::string_view text);
 
 // The --help text, made from the option table in the locale's language.
 std::string UsageText();

@@ -1,13 +1,14 @@
-#include "cli/Arguments.h"
+#include "core/convert/Arguments.h"
 
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
 
-#include "cli/Batch.h"
-#include "cli/Localisation.h"
 #include "core/Exception.h"
 #include "core/PathRule.h"
+#include "core/memory/LvglImage.h"
+#include "core/text/OptionWords.h"
+#include "core/text/Translation.h"
 
 namespace {
 
@@ -27,8 +28,11 @@ struct TParse {
     std::optional<TPixelFormat> pixel;
     std::optional<TBitOrder> bitOrder;  // else the preset's, else the layout's own
     std::optional<TCStyle> cStyle;      // else the preset's
-    std::string_view modeOption;        // the option that chose the mode, if one did
-    bool finished = false;              // --help or --version: the words after it don't count
+    std::optional<TByteOrder> byteOrder;
+    std::optional<TLvglFormat> lvglFormat;  // --lvgl-cf: it chooses the pixel when none is given
+    bool lvglVersion = false;               // --lvgl given
+    std::string_view modeOption;            // the option that chose the mode, if one did
+    bool finished = false;                  // --help or --version: the words after it don't count
 };
 
 using THandler = void (*)(TParse& parse, std::string_view argument);
@@ -150,24 +154,42 @@ void ApplySize(TParse& parse, std::string_view argument) {
     parse.size = TPanelSize{*width, *height};
 }
 
+// The value of a word-table option, or the refusal naming what would do.
+template <typename TValue>
+TValue WordGiven(const TOptionWords<TValue>& words, std::string_view argument,
+                 const char* expected) {
+    const std::optional<TValue> value = words.Named(argument);
+    if (!value) RefuseArgument(words.option, argument, expected);
+    return *value;
+}
+
 void ApplyTurn(TParse& parse, std::string_view argument) {
-    const auto turn = NumberIn(argument, 0, 270);
-    if (!turn || !IsTurn(*turn) || (argument.size() > 1 && argument.front() == '0'))
-        RefuseArgument("turn", argument, N_("0, 90, 180 or 270"));
-    parse.turn = *turn;
+    parse.turn = WordGiven(kTurnWords, argument, N_("0, 90, 180 or 270"));
 }
 
 void ApplyLayout(TParse& parse, std::string_view argument) {
-    if (argument != "pages" && argument != "rows")
-        RefuseArgument("layout", argument, N_("pages or rows"));
-    parse.layout = argument == "rows" ? TLayout::Rows : TLayout::Pages;
+    parse.layout = WordGiven(kLayoutWords, argument, N_("pages or rows"));
 }
 
 void ApplyPixel(TParse& parse, std::string_view argument) {
-    parse.pixel = PixelFormatNamed(argument);
-    if (!parse.pixel)
-        RefuseArgument("pixel", argument,
-                       N_("mono, grey2, grey4, grey8, rgb332, rgb565 or rgb888"));
+    parse.pixel = WordGiven(kPixelWords, argument,
+                            N_("mono, grey2, grey4, grey8, rgb332, rgb565, rgb888, bgr565 or "
+                               "bgr888"));
+}
+
+void ApplyByteOrder(TParse& parse, std::string_view argument) {
+    parse.byteOrder = WordGiven(kByteOrderWords, argument, N_("big or little"));
+}
+
+void ApplyLvgl(TParse& parse, std::string_view argument) {
+    parse.arguments.c.lvglVersion = WordGiven(kLvglVersionWords, argument, N_("8 or 9"));
+    parse.lvglVersion = true;
+}
+
+void ApplyLvglFormat(TParse& parse, std::string_view argument) {
+    parse.lvglFormat = WordGiven(kLvglFormatWords, argument,
+                                 N_("I1, I2, I4, I8, L8, A1, A2, A4, A8, RGB565, RGB565A8, RGB888 "
+                                    "or ARGB8888"));
 }
 
 void ApplyPreset(TParse& parse, std::string_view argument) {
@@ -178,15 +200,12 @@ void ApplyPreset(TParse& parse, std::string_view argument) {
 }
 
 void ApplyBitOrder(TParse& parse, std::string_view argument) {
-    if (argument != "lsb" && argument != "msb")
-        RefuseArgument("bit-order", argument, N_("lsb or msb"));
-    parse.bitOrder = argument == "lsb" ? TBitOrder::Lsb : TBitOrder::Msb;
+    parse.bitOrder = WordGiven(kBitOrderWords, argument, N_("lsb or msb"));
 }
 
 void ApplyFormat(TParse& parse, std::string_view argument) {
-    parse.arguments.format = FormatNamed(argument);
-    if (!parse.arguments.format)
-        RefuseArgument("format", argument, N_("coe, mif, mem, hex, bin, c or xbm"));
+    parse.arguments.format =
+        WordGiven(kFormatWords, argument, N_("coe, mif, mem, hex, bin, c or xbm"));
 }
 
 void ApplyName(TParse& parse, std::string_view argument) {
@@ -199,14 +218,12 @@ void ApplyName(TParse& parse, std::string_view argument) {
 }
 
 void ApplyCStyle(TParse& parse, std::string_view argument) {
-    parse.cStyle = CStyleNamed(argument);
-    if (!parse.cStyle) RefuseArgument("c-style", argument, N_("plain, arduino or lvgl"));
+    parse.cStyle = WordGiven(kCStyleWords, argument, N_("plain, arduino or lvgl"));
 }
 
 void ApplyCType(TParse& parse, std::string_view argument) {
-    if (argument != "uint8_t" && argument != "unsigned char" && argument != "char")
-        RefuseArgument("c-type", argument, N_("uint8_t, 'unsigned char' or char"));
-    parse.arguments.c.type = argument;
+    parse.arguments.c.type =
+        WordGiven(kCTypeWords, argument, N_("uint8_t, 'unsigned char' or char"));
 }
 
 void ApplyBytesPerLine(TParse& parse, std::string_view argument) {
@@ -234,9 +251,7 @@ void ApplyZoom(TParse& parse, std::string_view argument) {
 }
 
 void ApplyScan(TParse& parse, std::string_view argument) {
-    const auto init = PanelInitNamed(argument);
-    if (!init) RefuseArgument("scan", argument, N_("A1C8, A0C0, A0C8 or A1C0"));
-    parse.arguments.scan = *init;
+    parse.arguments.scan = WordGiven(kScanWords, argument, N_("A1C8, A0C0, A0C8 or A1C0"));
 }
 
 void ApplyMaxPixels(TParse& parse, std::string_view argument) {
@@ -256,24 +271,16 @@ void ApplyThreshold(TParse& parse, std::string_view argument) {
 }
 
 void ApplyBackground(TParse& parse, std::string_view argument) {
-    if (argument != "white" && argument != "black")
-        Refuse(Said("invalid background '%s': give white or black", argument));
-    parse.arguments.ink.blackBackground = argument == "black";
+    const auto black = kBackgroundWords.Named(argument);
+    if (!black) Refuse(Said("invalid background '%s': give white or black", argument));
+    parse.arguments.ink.blackBackground = *black;
 }
 
 void ApplyDither(TParse& parse, std::string_view argument) {
-    constexpr std::pair<std::string_view, TDither> kDithers[] = {
-        {"floyd-steinberg", TDither::FloydSteinberg},
-        {"atkinson", TDither::Atkinson},
-        {"ordered", TDither::Ordered},
-    };
-    for (const auto& [name, dither] : kDithers) {
-        if (argument == name) {
-            parse.arguments.ink.dither = dither;
-            return;
-        }
-    }
-    Refuse(Said("invalid dither '%s': give floyd-steinberg, atkinson or ordered", argument));
+    const auto dither = kDitherWords.Named(argument);
+    if (!dither)
+        Refuse(Said("invalid dither '%s': give floyd-steinberg, atkinson or ordered", argument));
+    parse.arguments.ink.dither = *dither;
 }
 
 void ApplyOffset(TParse& parse, std::string_view argument) {
@@ -313,19 +320,7 @@ void ApplyFontSize(TParse& parse, std::string_view argument) {
 }
 
 void ApplyAlign(TParse& parse, std::string_view argument) {
-    constexpr std::pair<std::string_view, TAlign> kAligns[] = {
-        {"left", TAlign::Left},
-        {"centre", TAlign::Centre},
-        {"center", TAlign::Centre},
-        {"right", TAlign::Right},
-    };
-    for (const auto& [name, align] : kAligns) {
-        if (argument == name) {
-            parse.arguments.fonts.align = align;
-            return;
-        }
-    }
-    RefuseArgument("align", argument, N_("left, centre or right"));
+    parse.arguments.fonts.align = WordGiven(kAlignWords, argument, N_("left, centre or right"));
 }
 
 void ApplyLineSpacing(TParse& parse, std::string_view argument) {
@@ -429,16 +424,21 @@ constexpr TOption kOptions[] = {
         "rows: row after row, 8 pixels a byte"),
      ApplyLayout},
     {"pixel", 0, "FORMAT", THelpSection::Panel,
-     N_("mono (default), grey2, grey4, grey8, rgb332, rgb565\n"
-        "or rgb888: in rows, each row from a byte's start,\n"
-        "narrow pixels from the bit order's end of a byte\n"
-        "(grey4: two a byte, high nibble first), 16 and 24\n"
-        "bits high byte first"),
+     N_("mono (default), grey2, grey4, grey8, rgb332, rgb565,\n"
+        "rgb888, bgr565 or bgr888: in rows, each row from a\n"
+        "byte's start, narrow pixels from the bit order's end\n"
+        "of a byte (grey4: two a byte, high nibble first), 16\n"
+        "and 24 bits in the byte order"),
      ApplyPixel},
     {"bit-order", 0, "lsb|msb", THelpSection::Panel,
      N_("the bit of a byte's first pixel: 0 (lsb, default\n"
         "for pages) or 7 (msb, default for rows)"),
      ApplyBitOrder},
+    {"byte-order", 0, "big|little", THelpSection::Panel,
+     N_("the bytes of a 16- or 24-bit pixel: high byte first\n"
+        "(big, default) or low byte first (little, default\n"
+        "for --c-style lvgl)"),
+     ApplyByteOrder},
     {"format", 0, "FORMAT", THelpSection::Panel,
      N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin, c\n"
         "(a C header) or xbm (rows, lsb); default from the\n"
@@ -452,8 +452,25 @@ constexpr TOption kOptions[] = {
     {"c-style", 0, "STYLE", THelpSection::Panel,
      N_("the C header's: plain (default: static const arrays),\n"
         "arduino (const uint8_t in PROGMEM where there is one)\n"
-        "or lvgl (an LVGL 1-bit image descriptor)"),
+        "or lvgl (an LVGL image descriptor in the colour format\n"
+        "of --pixel; ink is the lit colour)"),
      ApplyCStyle},
+    {"lvgl", 0, "8|9", THelpSection::Panel,
+     N_("the LVGL version whose descriptor lvgl writes:\n"
+        "lv_image_dsc_t (9, default) or lv_img_dsc_t (8)"),
+     ApplyLvgl},
+    {"lvgl-cf", 0, "CF", THelpSection::Panel,
+     N_("LVGL's colour format instead of the pixel's own: I1,\n"
+        "I2, I4, I8, L8, A1, A2, A4, A8, RGB565, RGB565A8, RGB888\n"
+        "or ARGB8888 (sets --pixel when none is given)"),
+     ApplyLvglFormat},
+    {"extern",
+     0,
+     {},
+     THelpSection::Panel,
+     N_("define the lvgl descriptor for other files to declare\n"
+        "(LV_IMAGE_DECLARE) instead of static in each file"),
+     [](TParse& parse, std::string_view) { parse.arguments.c.external = true; }},
     {"c-type", 0, "TYPE", THelpSection::Panel,
      N_("the C array's type: uint8_t, 'unsigned char' (default)\n"
         "or char (16-bit pixels are uint16_t)"),
@@ -583,7 +600,7 @@ constexpr TOption kOptions[] = {
 // ---- What each mode needs of the whole command line.
 
 // The text's options go with --text only, and the glyph cells' with a glyph memory only.
-void CheckTextOptions(const TTextArguments& text) {
+void CheckTextOptions(const TTextOptions& text) {
     if (text.cell || text.baseline || text.strict)
         Refuse(Tr("--cell, --baseline and --strict are for --glyphs"));
     if (!text.text && text.Any())
@@ -643,7 +660,7 @@ void CheckConvert(TArguments& arguments) {
 }
 
 void CheckShow(TArguments& arguments) {
-    const TTextArguments& text = arguments.fonts;
+    const TTextOptions& text = arguments.fonts;
     if (text.text || !text.font.empty() || text.fontSize || text.strict || text.baseline)
         Refuse(
             Tr("--show reads memory files: no --text, --font, --font-size, --baseline or "
@@ -656,6 +673,33 @@ void CheckShow(TArguments& arguments) {
     if (arguments.operands.empty()) Refuse(Tr("missing COE file operand"));
     if (arguments.previewPng && arguments.operands.size() > 1)
         Refuse(Tr("--preview-png takes one file to show"));
+}
+
+TCStyle StyleOf(const TParse& parse) {
+    const TPreset* preset = parse.arguments.preset;
+    return parse.cStyle.value_or(preset && !preset->cStyle.empty()
+                                     ? CStyleNamed(preset->cStyle).value_or(TCStyle::Plain)
+                                     : TCStyle::Plain);
+}
+
+// An LVGL image lies in rows as wide as itself, narrow pixels from a byte's high bits, in a
+// colour format LVGL has for the pixel.
+void CheckLvglPacking(const TParse& parse, const TPacking& packing) {
+    if (packing.layout != TLayout::Rows) Refuse(Tr("--c-style lvgl writes rows, not pages"));
+    if (packing.bitOrder != TBitOrder::Msb && BitsPerPixel(packing.pixel) < 8)
+        Refuse(Tr("--c-style lvgl takes a byte's first pixel in bit 7: --bit-order msb"));
+    if (packing.MemoryWidth() != packing.width)
+        Refuse(Tr("--c-style lvgl writes an image as wide as the panel"));
+    const int version = parse.arguments.c.lvglVersion;
+    const std::string versionWord = std::to_string(version);
+    if (parse.lvglFormat) {
+        if (!LvglFormatFits(*parse.lvglFormat, packing.pixel, version))
+            Refuse(Said("--lvgl-cf %s can't be made from --pixel %s in LVGL %s",
+                        LvglFormatName(*parse.lvglFormat), PixelFormatName(packing.pixel),
+                        versionWord));
+    } else if (!DefaultLvglFormat(packing.pixel, version)) {
+        Refuse(Said("LVGL has no colour format for --pixel %s", PixelFormatName(packing.pixel)));
+    }
 }
 
 // The preset's packing (or the window's), and the options given over it.
@@ -674,13 +718,22 @@ TPacking PackingGiven(const TParse& parse) {
         packing.width = parse.size->width;
         packing.height = parse.size->height;
     }
-    if (parse.turn) packing.turn = *parse.turn;
+    const bool lvgl = StyleOf(parse) == TCStyle::Lvgl;
+    if (parse.turn) {
+        packing.turn = *parse.turn;
+    } else if (lvgl && !preset) {
+        packing.turn = 0;  // an image for a library is drawn upright
+    }
     packing.mirror = packing.mirror || parse.mirror;
-    if (parse.pixel) packing.pixel = *parse.pixel;
+    if (parse.pixel) {
+        packing.pixel = *parse.pixel;
+    } else if (parse.lvglFormat) {
+        packing.pixel = PixelOfLvglFormat(*parse.lvglFormat);
+    }
     const bool grey = packing.pixel != TPixelFormat::Mono;
     if (parse.layout) {
         packing.layout = *parse.layout;
-    } else if (grey && !preset) {
+    } else if ((grey || lvgl) && !preset) {
         packing.layout = TLayout::Rows;
     }
     if (grey && packing.layout == TLayout::Pages) {
@@ -690,22 +743,33 @@ TPacking PackingGiven(const TParse& parse) {
         Refuse(Said("--pixel %s lies in rows; --preset %s packs pages",
                     PixelFormatName(packing.pixel), preset->name));
     }
+    const int bits = BitsPerPixel(packing.pixel);
+    if (parse.bitOrder && bits >= 8)
+        Refuse(Said("--bit-order is for pixels narrower than a byte, not --pixel %s",
+                    PixelFormatName(packing.pixel)));
+    if (parse.byteOrder && bits < 16)
+        Refuse(Said("--byte-order is for 16- and 24-bit pixels, not --pixel %s",
+                    PixelFormatName(packing.pixel)));
     if (parse.bitOrder) {
         packing.bitOrder = *parse.bitOrder;
     } else if (!preset || parse.layout) {
         packing.bitOrder = DefaultBitOrder(packing.layout);
     }
+    if (parse.byteOrder) {
+        packing.byteOrder = *parse.byteOrder;
+    } else if (lvgl && bits >= 16) {
+        packing.byteOrder = TByteOrder::Little;  // LVGL's colours are the processor's words
+    }
+    if (lvgl) CheckLvglPacking(parse, packing);
     return packing;
 }
 
 TCStyle CStyleGiven(const TParse& parse) {
-    const TPreset* preset = parse.arguments.preset;
-    const TCStyle style = parse.cStyle.value_or(
-        preset && !preset->cStyle.empty() ? CStyleNamed(preset->cStyle).value_or(TCStyle::Plain)
-                                          : TCStyle::Plain);
+    const TCStyle style = StyleOf(parse);
     const TPixelFormat pixel = parse.arguments.packing.pixel;
-    if (style == TCStyle::Lvgl && pixel != TPixelFormat::Mono)
-        Refuse(Said("--c-style lvgl writes 1-bit images, not --pixel %s", PixelFormatName(pixel)));
+    if (style != TCStyle::Lvgl &&
+        (parse.lvglFormat || parse.lvglVersion || parse.arguments.c.external))
+        Refuse(Tr("--lvgl, --lvgl-cf and --extern are for --c-style lvgl"));
     if (!parse.arguments.c.type.empty() && BitsPerPixel(pixel) == 16)
         Refuse(Said("--c-type is for arrays of bytes; --pixel %s makes one of uint16_t",
                     PixelFormatName(pixel)));
@@ -713,7 +777,7 @@ TCStyle CStyleGiven(const TParse& parse) {
 }
 
 void CheckGlyphs(TArguments& arguments) {
-    const TTextArguments& text = arguments.fonts;
+    const TTextOptions& text = arguments.fonts;
     if (text.text) Refuse(Tr("--glyphs and --text can't go together"));
     if (text.font.empty()) Refuse(Tr("--glyphs needs --font"));
     if (!text.cell) Refuse(Tr("--glyphs needs --cell WxH"));
@@ -801,6 +865,7 @@ public:
         TArguments& arguments = parse_.arguments;
         arguments.packing = PackingGiven(parse_);
         arguments.c.style = CStyleGiven(parse_);
+        arguments.c.lvglFormat = parse_.lvglFormat;
         // --glyphs makes a glyph memory, unless --show reads one (then it names the cells' codes).
         if (arguments.mode == TMode::Convert && arguments.fonts.glyphs)
             arguments.mode = TMode::Glyphs;
@@ -870,6 +935,18 @@ std::string HelpRows(const TOption& option, std::size_t textColumn) {
 
 }  // namespace
 
+std::optional<unsigned> WorkersNamed(std::string_view text) {
+    constexpr unsigned kMostWorkers = 1024;
+    unsigned value = 0;
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value < 1 || value > kMostWorkers) return std::nullopt;
+    return value;
+}
+
 TArguments ParseArguments(std::span<const std::string_view> words) {
     return TParser(words).Parse();
 }
@@ -906,8 +983,8 @@ std::string PresetTable() {
             line += "--size " + std::to_string(preset.size->width) + "x" +
                     std::to_string(preset.size->height) + " ";
         line += "--turn " + std::to_string(preset.turn) + (preset.mirror ? " --mirror" : "") +
-                " --layout " + (preset.layout == TLayout::Pages ? "pages" : "rows") +
-                " --bit-order " + (preset.bitOrder == TBitOrder::Lsb ? "lsb" : "msb");
+                " --layout " + std::string(kLayoutWords.WordOf(preset.layout)) + " --bit-order " +
+                std::string(kBitOrderWords.WordOf(preset.bitOrder));
         if (preset.pixel != TPixelFormat::Mono)
             line += " --pixel " + std::string(PixelFormatName(preset.pixel));
         if (!preset.format.empty()) line += " --format " + std::string(preset.format);
@@ -919,6 +996,127 @@ std::string PresetTable() {
         text += line + "\n                " + std::string(preset.setUp) + "\n";
     }
     return text;
+}
+
+namespace {
+
+std::string Pair(int first, char between, int second) {
+    return std::to_string(first) + between + std::to_string(second);
+}
+
+// The words of the panel's options: those that make the packing again over the preset's (or the
+// defaults), as PackingGiven reads them.
+void AddPackingWords(const TArguments& arguments, std::vector<std::string>& words) {
+    const TPreset* preset = arguments.preset;
+    const TPacking& packing = arguments.packing;
+    const TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
+    const auto add = [&words](std::string_view option, std::string value) {
+        words.emplace_back("--" + std::string(option));
+        words.push_back(std::move(value));
+    };
+    if (preset) add("preset", std::string(preset->name));
+    if (packing.width != base.width || packing.height != base.height)
+        add("size", Pair(packing.width, 'x', packing.height));
+    if (packing.turn != base.turn) add(kTurnWords.option, std::to_string(packing.turn));
+    if (packing.mirror && !base.mirror) words.emplace_back("--mirror");
+    if (packing.pixel != base.pixel)
+        add(kPixelWords.option, std::string(kPixelWords.WordOf(packing.pixel)));
+    const bool grey = packing.pixel != TPixelFormat::Mono;
+    const TLayout layout = grey && !preset ? TLayout::Rows : base.layout;
+    const bool layoutGiven = packing.layout != layout;
+    if (layoutGiven) add(kLayoutWords.option, std::string(kLayoutWords.WordOf(packing.layout)));
+    const TBitOrder bitOrder =
+        !preset || layoutGiven ? DefaultBitOrder(packing.layout) : base.bitOrder;
+    if (packing.bitOrder != bitOrder)
+        add(kBitOrderWords.option, std::string(kBitOrderWords.WordOf(packing.bitOrder)));
+}
+
+}  // namespace
+
+std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
+    std::vector<std::string> words;
+    const auto flag = [&words](bool on, std::string_view option) {
+        if (on) words.emplace_back("--" + std::string(option));
+    };
+    const auto add = [&words](std::string_view option, std::string value) {
+        words.emplace_back("--" + std::string(option));
+        words.push_back(std::move(value));
+    };
+    const auto addWord = [&add](const auto& table, const auto& value) {
+        add(table.option, std::string(table.WordOf(value)));
+    };
+    flag(arguments.mode == TMode::Show, "show");
+    if (arguments.output) add("output", *arguments.output);
+    if (arguments.outputDir) add("output-dir", *arguments.outputDir);
+    flag(arguments.preview, "preview");
+    if (arguments.jobs) add("jobs", std::to_string(*arguments.jobs));
+    AddPackingWords(arguments, words);
+    if (arguments.format) addWord(kFormatWords, *arguments.format);
+    if (arguments.name) add("name", *arguments.name);
+    const TCStyle presetStyle = arguments.preset && !arguments.preset->cStyle.empty()
+                                    ? CStyleNamed(arguments.preset->cStyle).value_or(TCStyle::Plain)
+                                    : TCStyle::Plain;
+    if (arguments.c.style != presetStyle) addWord(kCStyleWords, arguments.c.style);
+    if (!arguments.c.type.empty()) add(kCTypeWords.option, arguments.c.type);
+    flag(arguments.c.progmem, "progmem");
+    if (arguments.c.valuesALine != TCHeaderOptions{}.valuesALine)
+        add("bytes-per-line", std::to_string(arguments.c.valuesALine));
+    flag(arguments.frames, "frames");
+    flag(arguments.delays, "delays");
+    if (arguments.previewPng) add("preview-png", *arguments.previewPng);
+    if (arguments.scan) addWord(kScanWords, *arguments.scan);
+    if (!(arguments.panelColour == TRgb{})) {
+        const TRgb colour = arguments.panelColour;
+        std::string word(kPanelColourWords.WordOf(colour));
+        if (word.empty()) {
+            constexpr char kDigits[] = "0123456789abcdef";
+            word = "#";
+            for (const std::uint8_t channel : {colour.red, colour.green, colour.blue})
+                word.append({kDigits[channel >> 4], kDigits[channel & 15]});
+        }
+        add(kPanelColourWords.option, word);
+    }
+    if (arguments.zoom != kDefaultZoom) add("zoom", std::to_string(arguments.zoom));
+    const TInkOptions& ink = arguments.ink;
+    if (ink.threshold) add("threshold", std::to_string(*ink.threshold));
+    if (ink.blackBackground) addWord(kBackgroundWords, true);
+    if (ink.dither != TDither::None) addWord(kDitherWords, ink.dither);
+    flag(ink.invert, "invert");
+    if (ink.offsetX != 0 || ink.offsetY != 0) add("offset", Pair(ink.offsetX, ',', ink.offsetY));
+    flag(ink.fit, "fit");
+    if (arguments.maxPixels != kDefaultMaxPixels)
+        add("max-pixels", std::to_string(arguments.maxPixels));
+    flag(arguments.exifOrientation, "exif-orientation");
+    flag(ink.quiet, "quiet");
+    const TTextOptions& text = arguments.fonts;
+    if (text.text) add("text", *text.text);
+    if (!text.font.empty()) add("font", text.font);
+    if (text.fontSize) add("font-size", std::to_string(*text.fontSize));
+    if (text.align != TAlign::Left) addWord(kAlignWords, text.align);
+    if (text.lineSpacing) add("line-spacing", std::to_string(*text.lineSpacing));
+    if (text.textAt) add("text-at", Pair(text.textAt->first, ',', text.textAt->second));
+    if (text.glyphs) add("glyphs", *text.glyphs);
+    if (text.cell) add("cell", Pair(text.cell->first, 'x', text.cell->second));
+    if (text.baseline) add("baseline", std::to_string(*text.baseline));
+    flag(text.strict, "strict");
+    // --help, --version and --preset list end the reading: the words before them count.
+    const std::string_view finish = arguments.mode == TMode::Help      ? "--help"
+                                    : arguments.mode == TMode::Version ? "--version"
+                                    : arguments.mode == TMode::Presets ? "--preset=list"
+                                                                       : "";
+    if (!finish.empty()) {
+        words.insert(words.end(), arguments.operands.begin(), arguments.operands.end());
+        words.emplace_back(finish);
+        return words;
+    }
+    // The text alone stands for the picture it has not; that empty operand is the parser's own.
+    if (text.text && arguments.operands == std::vector<std::string>{""}) return words;
+    const bool optionLike = std::any_of(
+        arguments.operands.begin(), arguments.operands.end(),
+        [](const auto& operand) { return operand.starts_with('-') && operand != kStandardStream; });
+    if (optionLike) words.emplace_back("--");
+    words.insert(words.end(), arguments.operands.begin(), arguments.operands.end());
+    return words;
 }
 
 std::vector<std::string_view> LongOptionNames() {

@@ -1,4 +1,4 @@
-#include "cli/PreviewPng.h"
+#include "core/convert/PreviewPng.h"
 
 #include <png.h>
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/FileReplacement.h"
+#include "platform/files/FileReplacement.h"
 #include "tests/core/SystemFaults.h"
 
 int main(int argc, char** argv) {

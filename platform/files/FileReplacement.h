@@ -10,14 +10,11 @@
 // Replacing a file so that its path names the old complete file or the new complete one at every
 // moment, whatever happens meanwhile: a kill leaves no temporary behind that outlasts the next
 // write into the folder, and once the replacement is settled the new file survives a power loss.
+// Each system's side says how it keeps that promise.
 //
-// The new file is written unnamed (O_TMPFILE) and flushed, then linked under a hidden name
-// ".oledcoe-<pid>-<serial>.tmp" that is free, and renamed over the target; the folder is flushed
-// last. Folders whose file system has no unnamed files get the hidden name from the start. The
-// writer holds a lock on its temporary for as long as the temporary exists, and the kernel lets go
-// of it when the writer dies, however it dies: the first write into a folder removes the
-// temporaries there that it can lock, and no other. A folder that may be written but not read can
-// be neither listed nor flushed; its files are written all the same.
+// The writer holds a lock on its temporary for as long as the temporary exists, and the system
+// lets go of it when the writer dies, however it dies: the next write of the same file removes
+// the temporaries that killed writers of it left, those it can lock, and no other.
 //
 // A replaced file keeps its mode, and its owner and group where we may set them. A symbolic link
 // that resolves is written through and stays a link. A hard-linked file is replaced like any
@@ -34,7 +31,7 @@ enum class TReplaceOutcome {
 
 struct TReplaceResult {
     TReplaceOutcome outcome = TReplaceOutcome::Done;
-    // The system's reason (an errno value) when there is one, else 0.
+    // The system's reason as an errno value when there is one, else 0.
     int error = 0;
 
     bool Done() const { return outcome == TReplaceOutcome::Done; }
@@ -44,9 +41,9 @@ struct TReplaceResult {
 // no space, no quota, no descriptors, no memory.
 bool ShortOfResources(const TReplaceResult& result);
 
-// The replacements of one process, or of one batch worker. It removes what killed writers left in
-// a folder on its first write there. Holding, it leaves each new file written, but unflushed and
-// not in place, until Settle(), so that many files and their folders share flushes.
+// The replacements of one process, or of one batch worker. Holding, it leaves each new file
+// written, but unflushed and not in place, until Settle(), so that many files and their folders
+// share flushes.
 class TReplacementSession {
 public:
     enum class TFlushes { Each, Held };
@@ -83,7 +80,6 @@ private:
     TReplaceResult Noted(TReplaceResult result);
 
     TFlushes flushes_;
-    unsigned serial_ = 0;
     std::size_t shortFaults_ = 0;
     std::map<std::string, std::unique_ptr<TFolder>> folders_;
     // The folders open now; each replacement or settlement closes those without held files.

@@ -1,6 +1,14 @@
-#include "core/FileReplacement.h"
+#include "platform/files/FileReplacement.h"
 
-#include <dirent.h>
+// The POSIX side. The new file is written unnamed (O_TMPFILE) and flushed, then linked under a
+// hidden name derived from the target's, ".oledcoe-<name>.tmp" (".oledcoe-<name>~<n>.tmp" while
+// another writer of the same file holds that), and renamed over the target; the folder is
+// flushed last. Folders whose file system has no unnamed files get the hidden name from the
+// start. The lock is flock(2)'s. Because the names are derived, a write finds what killed writers
+// of the same file left by looking those names up: no folder is listed (a listing of thousands of
+// files cost more than the write). A folder that may be written but not read can't be flushed;
+// its files are written all the same.
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,15 +16,20 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <utility>
 
 namespace {
 
-// Temporaries: kPrefix <pid> "-" <serial> kSuffix.
+// Temporaries: kPrefix <target's name> ["~" <n>] kSuffix.
 constexpr std::string_view kPrefix = ".oledcoe-";
 constexpr std::string_view kSuffix = ".tmp";
+// A target's name longer than this is shortened in its temporaries' names, and a hash of it added,
+// so that they stay within NAME_MAX.
+constexpr std::size_t kLongestNamePart = 200;
 // Names tried before giving up, should each be taken (by a user, or by stale temporaries that
 // could not be removed).
 constexpr unsigned kMostNames = 1000;
@@ -114,17 +127,6 @@ int Flush(int fd) {
     return result == 0 ? 0 : errno;
 }
 
-bool IsOurTemporary(std::string_view name) {
-    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
-    name.remove_prefix(kPrefix.size());
-    name.remove_suffix(kSuffix.size());
-    const auto dash = name.find('-');
-    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (i != dash && (name[i] < '0' || name[i] > '9')) return false;
-    return true;
-}
-
 bool SameFile(int folder, const std::string& name, int fd) {
     struct stat named {
     }, opened{};
@@ -133,31 +135,47 @@ bool SameFile(int folder, const std::string& name, int fd) {
            named.st_ino == opened.st_ino;
 }
 
+// The hidden name of the target's nth temporary.
+std::string TemporaryName(const std::string& target, unsigned n) {
+    std::string name(kPrefix);
+    if (target.size() <= kLongestNamePart) {
+        name += target;
+    } else {
+        // FNV-1a: the shortened names of two long targets stay apart.
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const char c : target)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        name.append(target, 0, kLongestNamePart).append("#").append(hex);
+    }
+    if (n > 0) name += "~" + std::to_string(n);
+    return name += kSuffix;
+}
+
 // A temporary whose lock we get has no writer any more, whatever became of its process (a zombie
-// holds no locks, and a new process under the same number holds none of the old one's).
-void RemoveIfStale(int folder, const char* name) {
+// holds no locks, and a new process under the same number holds none of the old one's). False
+// when nothing has the name.
+bool RemoveIfStale(int folder, const char* name) {
     int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == EACCES)
         fd = openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return false;
     const TFd file(fd);
     struct stat status {};
-    if (!file.Valid() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+    if (!file.Valid() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return true;
     // Whoever locked it before us removed it; the name may be a live writer's new file by now.
     if (flock(file.Get(), LOCK_EX | LOCK_NB) == 0 && SameFile(folder, name, file.Get()))
         unlinkat(folder, name, 0);
+    return true;
 }
 
-void SweepTemporaries(int folder) {
-    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* entries = fdopendir(listing);
-    if (!entries) {
-        close(listing);
-        return;
-    }
-    while (const dirent* entry = readdir(entries))
-        if (IsOurTemporary(entry->d_name)) RemoveIfStale(folder, entry->d_name);
-    closedir(entries);
+// Removes what killed writers of the target left: its temporaries' names are taken one after
+// another, each only while the one before is held, so the first free name ends the search (one
+// lookup when nothing was left).
+void RemoveStaleTemporaries(int folder, const std::string& target) {
+    for (unsigned n = 0; n < kMostNames; ++n)
+        if (!RemoveIfStale(folder, TemporaryName(target, n).c_str())) return;
 }
 
 // Gives the unnamed file `fd` the name `name` in `folder`; 0 or the errno. The /proc road needs no
@@ -186,7 +204,6 @@ struct TReplacementSession::TFolder {
     // opened for the path alone.
     bool readable = false;
     bool unnamed = true;
-    bool swept = false;
     // Renamed into since its last flush.
     bool changed = false;
     std::size_t held = 0;
@@ -199,16 +216,6 @@ struct TReplacementSession::TPending {
     // Empty while the file is unnamed.
     std::string temporary;
 };
-
-namespace {
-
-// The next hidden name of this process; a session serial keeps a process's names apart.
-std::string TemporaryName(unsigned& serial) {
-    return std::string(kPrefix) + std::to_string(getpid()) + "-" + std::to_string(serial++) +
-           std::string(kSuffix);
-}
-
-}  // namespace
 
 TReplacementSession::TReplacementSession(TFlushes flushes) : flushes_(flushes) {}
 
@@ -233,8 +240,6 @@ TReplacementSession::TFolder* TReplacementSession::FolderAt(const std::string& p
         }
         open_.push_back(&folder);
     }
-    if (!folder.swept && folder.readable) SweepTemporaries(folder.fd.Get());
-    folder.swept = true;
     return &folder;
 }
 
@@ -249,10 +254,10 @@ void TReplacementSession::CloseIdleFolders() {
 
 namespace {
 
-// A new named temporary in `folder`, locked by us; the name goes into `name`.
-TFd CreateTemporary(int folder, unsigned& serial, std::string& name, int& error) {
-    for (unsigned attempt = 0; attempt < kMostNames; ++attempt) {
-        name = TemporaryName(serial);
+// A new named temporary of the target in `folder`, locked by us; the name goes into `name`.
+TFd CreateTemporary(int folder, const std::string& target, std::string& name, int& error) {
+    for (unsigned n = 0; n < kMostNames; ++n) {
+        name = TemporaryName(target, n);
         TFd file(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!file.Valid()) {
             if (errno == EEXIST) continue;
@@ -270,9 +275,9 @@ TFd CreateTemporary(int folder, unsigned& serial, std::string& name, int& error)
 }
 
 // Names the flushed unnamed file and renames it over the target; 0 or the errno.
-int LinkIn(int folder, int file, const std::string& target, unsigned& serial) {
-    for (unsigned attempt = 0; attempt < kMostNames; ++attempt) {
-        const std::string name = TemporaryName(serial);
+int LinkIn(int folder, int file, const std::string& target) {
+    for (unsigned n = 0; n < kMostNames; ++n) {
+        const std::string name = TemporaryName(target, n);
         const int linked = LinkUnnamed(file, folder, name.c_str());
         if (linked == EEXIST) continue;
         if (linked != 0) return linked;
@@ -295,6 +300,7 @@ TReplaceResult TReplacementSession::Place(const std::string& path, std::string_v
     TReplaceResult result;
     TFolder* folder = FolderAt(target->folder, result);
     if (!folder) return result;
+    RemoveStaleTemporaries(folder->fd.Get(), target->name);
 
     TPending item{std::move(*target), folder, TFd(), {}};
     if (folder->unnamed) {
@@ -312,7 +318,7 @@ TReplaceResult TReplacementSession::Place(const std::string& path, std::string_v
         }
     }
     if (!item.file.Valid()) {
-        item.file = CreateTemporary(folder->fd.Get(), serial_, item.temporary, error);
+        item.file = CreateTemporary(folder->fd.Get(), item.target.name, item.temporary, error);
         if (!item.file.Valid()) {
             CloseIdleFolders();
             return Failed(TReplaceOutcome::CannotCreate, error);
@@ -366,7 +372,7 @@ TReplaceResult TReplacementSession::SettleAll() {
         const int folder = p.folder->fd.Get();
         int error = flushed[i];
         if (error == 0 && p.temporary.empty()) {
-            error = LinkIn(folder, p.file.Get(), p.target.name, serial_);
+            error = LinkIn(folder, p.file.Get(), p.target.name);
             if (NoLinking(error)) p.folder->unnamed = false;
         } else if (error == 0 &&
                    renameat(folder, p.temporary.c_str(), folder, p.target.name.c_str()) != 0) {

@@ -1,4 +1,4 @@
-#include "platform/controls/MetafileClipping.h"
+#include "platform/graphics/metafile/MetafileClipping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,4 +175,78 @@ TCurveOutline EllipseOutline(const TPixelBox& bounds, const TPixelBox& near, dou
     }
     if (!measured) out.along.clear();
     return out;
+}
+
+double ShapeReach(const TMetaItem& item) { return item.pen.visible ? item.pen.width / 2 + 1 : 1; }
+
+TPixelBox ItemView(const TMetaItem& item, const TPixelBox& view) {
+    if (!item.clipped) return view;
+    return {std::max(view.left, item.clipBox[0].x), std::max(view.top, item.clipBox[0].y),
+            std::min(view.right, item.clipBox[1].x), std::min(view.bottom, item.clipBox[1].y)};
+}
+
+namespace {
+
+// Whatever way the text turns and anchors, its glyphs lie within this distance of its
+// reference point.
+bool TextMayShow(const TMetaItem& item, const TPixelBox& view) {
+    if (item.points.empty()) return false;
+    const double reach = item.fontHeight * (static_cast<double>(item.text.size()) + 2);
+    return TPixelBox{item.points[0].x, item.points[0].y, item.points[0].x, item.points[0].y}
+        .Grown(reach)
+        .Intersects(view);
+}
+
+std::vector<TCurveOutline> ContoursOf(const TMetaItem& item) {
+    std::vector<TCurveOutline> contours;
+    std::size_t next = 0;
+    const std::vector<std::uint32_t> whole{static_cast<std::uint32_t>(item.points.size())};
+    for (const std::uint32_t count : item.contourSizes.empty() ? whole : item.contourSizes) {
+        const std::size_t end = std::min(item.points.size(), next + count);
+        TCurveOutline& contour = contours.emplace_back();
+        contour.points.assign(item.points.begin() + static_cast<std::ptrdiff_t>(next),
+                              item.points.begin() + static_cast<std::ptrdiff_t>(end));
+        next = end;
+    }
+    return contours;
+}
+
+}  // namespace
+
+bool MayShow(const TMetaItem& item, const TPixelBox& view) {
+    switch (item.shape) {
+        case TMetaShape::Image:
+            return BoundsOf(item.points).Intersects(view);
+        case TMetaShape::Text:
+            return TextMayShow(item, view);
+        default:
+            return BoundsOf(item.points).Grown(ShapeReach(item)).Intersects(view);
+    }
+}
+
+TOutlines OutlinesOf(const TMetaItem& item, const TPixelBox& near) {
+    const TPixelBox box = BoundsOf(item.points);
+    TOutlines outlines;
+    switch (item.shape) {
+        case TMetaShape::Rectangle:
+            outlines.contours.push_back({{{box.left, box.top},
+                                          {box.right, box.top},
+                                          {box.right, box.bottom},
+                                          {box.left, box.bottom}},
+                                         {}});
+            break;
+        case TMetaShape::Ellipse:
+            outlines.contours.push_back(EllipseOutline(
+                box, near, kCurveTolerance, item.pen.visible && item.pen.dash != TMetaDash::Solid));
+            outlines.closed = false;
+            break;
+        case TMetaShape::Polygon:
+            outlines.contours = ContoursOf(item);
+            break;
+        default:
+            outlines.contours.push_back({item.points, {}});
+            outlines.closed = false;
+            break;
+    }
+    return outlines;
 }

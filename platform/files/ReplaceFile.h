@@ -11,6 +11,6 @@ class TReplacementSession;
 // fails. The reason is the system's.
 void ReplaceFile(const std::string& path, std::string_view contents);
 
-// The same within a session (see core/FileReplacement.h): a held session throws only for what
-// fails before the file is written.
+// The same within a session (see platform/files/FileReplacement.h): a held session throws only for
+// what fails before the file is written.
 void ReplaceFile(TReplacementSession& session, const std::string& path, std::string_view contents);

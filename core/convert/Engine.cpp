@@ -1,0 +1,182 @@
+#include "core/convert/Engine.h"
+
+#include <algorithm>
+
+#include "core/Exception.h"
+#include "core/PathRule.h"
+#include "core/ink/Compositing.h"
+#include "core/memory/LayoutWords.h"
+#include "platform/fonts/Text.h"
+
+namespace {
+
+// A grey or colour frame as the previews draw it: lit where it is at least half bright.
+TInkGrid LitPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {
+    const TPixelGrid values = UnpackedPixels(bytes, packing);
+    TInkGrid panel(values.width, values.height);
+    for (int y = 0; y < values.height; ++y)
+        for (int x = 0; x < values.width; ++x)
+            panel.Set(x, y, Luminance(ColourOfValue(values.At(x, y), packing.pixel)) >= 127500);
+    return panel;
+}
+
+TPictureBytes PictureBytesOf(const TSource& source) {
+    const std::span<const std::uint8_t> bytes = source.bytes;
+    const TPictureReader* reader =
+        ReaderForSignature(bytes.first(std::min(bytes.size(), kSignatureLength)));
+    if (!reader) throw EReadError(std::string("not a picture of a kind oled2coe reads"));
+    return {bytes, reader->kind};
+}
+
+template <typename TPicture>
+std::vector<TPanelPixels> ColoursOf(const TPicture& picture, const TConvertOptions& options,
+                                    bool allFrames, const TWarn& warn) {
+    return PanelPixelsOf(picture, options.packing.PictureSize(), options.ink, allFrames, warn,
+                         options.maxPixels, options.exifOrientation);
+}
+
+template <typename TPicture>
+std::vector<TInkGrid> InkOf(const TPicture& picture, const TConvertOptions& options, bool allFrames,
+                            const TWarn& warn) {
+    return InkGridsOf(picture, options.packing.PictureSize(), options.ink, allFrames, warn,
+                      options.maxPixels, options.exifOrientation);
+}
+
+std::vector<TPanelPixels> ColoursOf(const TSource& source, const TConvertOptions& options,
+                                    bool allFrames, const TWarn& warn) {
+    if (source.FromBytes()) return ColoursOf(PictureBytesOf(source), options, allFrames, warn);
+    return ColoursOf(source.path, options, allFrames, warn);
+}
+
+std::vector<TInkGrid> InkOf(const TSource& source, const TConvertOptions& options, bool allFrames,
+                            const TWarn& warn) {
+    if (source.FromBytes()) return InkOf(PictureBytesOf(source), options, allFrames, warn);
+    return InkOf(source.path, options, allFrames, warn);
+}
+
+TTextStyle StyleOf(const TTextOptions& text, const TInkOptions& ink) {
+    TTextStyle style;
+    style.font = text.font;
+    style.pixelSize = text.fontSize;
+    style.align = text.align;
+    style.lineSpacing = text.lineSpacing;
+    style.threshold = ink.threshold;
+    return style;
+}
+
+void Inverted(TInkGrid& grid) {
+    for (int y = 0; y < grid.Height(); ++y) {
+        std::uint8_t* row = grid.Row(y);
+        for (int x = 0; x < grid.Width(); ++x) row[x] ^= 1;
+    }
+}
+
+void WarnMissing(const TTextReport& report, const TInkOptions& ink, const TWarn& warn) {
+    if (ink.quiet) return;
+    for (const char32_t code : report.missing)
+        warn(TWarning{TWarningKind::MissingGlyph, static_cast<long>(code), {}});
+}
+
+// The text alone (no source), or over each frame of the picture.
+std::vector<TInkGrid> TextGridsOf(const TSource& source, const TConvertOptions& options,
+                                  bool allFrames, const TWarn& warn) {
+    const TTextOptions& text = options.fonts;
+    const std::string string = UnescapedText(*text.text);
+    const TTextStyle style = StyleOf(text, options.ink);
+    const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
+    if (source.None()) {
+        const TPanelSize panel = options.packing.PictureSize();
+        TInkGrid grid(panel.width, panel.height);
+        const TTextReport report = DrawText(grid, string, style, left, top);
+        WarnMissing(report, options.ink, warn);
+        if (options.ink.invert) Inverted(grid);
+        return {std::move(grid)};
+    }
+    std::vector<TInkGrid> frames = InkOf(source, options, allFrames, warn);
+    TTextReport report;
+    for (TInkGrid& frame : frames) report = DrawText(frame, string, style, left, top);
+    WarnMissing(report, options.ink, warn);
+    return frames;
+}
+
+}  // namespace
+
+std::string UnescapedText(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+            plain += text[i + 1] == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOptions& options,
+               bool allFrames) {
+    const TPacking& packing = options.packing;
+    const TWarn warn = [&memory](const TWarning& warning) { memory.warnings.push_back(warning); };
+    if (packing.pixel != TPixelFormat::Mono) {
+        for (const TPanelPixels& pixels : ColoursOf(source, options, allFrames, warn)) {
+            const TPixelGrid grid =
+                PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
+                            options.ink.dither, options.ink.invert);
+            const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
+            memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
+            memory.delays.push_back(0);
+            ++memory.frames;
+        }
+        return;
+    }
+    const std::vector<TInkGrid> grids = options.fonts.text
+                                            ? TextGridsOf(source, options, allFrames, warn)
+                                            : InkOf(source, options, allFrames, warn);
+    for (const TInkGrid& grid : grids) {
+        const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
+        memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
+        memory.delays.push_back(grid.delay * 10);
+        ++memory.frames;
+    }
+}
+
+TMemoryShape MemoryShapeOf(const TConvertOptions& options, const std::string& namedAfter,
+                           std::size_t frames) {
+    const std::string_view file = ExtractFileName(namedAfter);
+    const std::string stem(file.substr(0, file.rfind('.')));
+    TMemoryShape shape{options.name.value_or(IdentifierOf(stem)), options.packing.width,
+                       options.packing.height, frames, LayoutInWords(options.packing)};
+    shape.wordBits = WordBits(options.packing.pixel);
+    shape.pixel = options.packing.pixel;
+    shape.byteOrder = options.packing.byteOrder;
+    shape.c = options.c;
+    return shape;
+}
+
+std::string MemoryFileText(const TMemoryImage& memory, const TConvertOptions& options,
+                           TFormat format, const std::string& namedAfter) {
+    TMemoryShape shape = MemoryShapeOf(options, namedAfter, memory.frames);
+    if (options.delays &&
+        std::any_of(memory.delays.begin(), memory.delays.end(), [](int ms) { return ms > 0; }))
+        shape.delays = memory.delays;
+    return MemoryText(format, memory.bytes, shape);
+}
+
+std::vector<TInkGrid> PanelFramesOf(std::span<const std::uint8_t> bytes, const TPacking& packing) {
+    std::vector<TInkGrid> frames;
+    const std::size_t size = packing.FrameBytes();
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+        const auto frame = bytes.subspan(at, size);
+        frames.push_back(packing.pixel == TPixelFormat::Mono ? UnpackedPanel(frame, packing)
+                                                             : LitPanel(frame, packing));
+    }
+    return frames;
+}
+
+std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames,
+                                      const TConvertOptions& options) {
+    if (options.scan)
+        for (TInkGrid& frame : frames) frame = ShownWithInit(frame, *options.scan);
+    return frames;
+}

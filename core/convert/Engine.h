@@ -1,0 +1,67 @@
+#pragma once
+
+// The conversion every front end asks for: a picture (a file, or bytes with a name) and one
+// options value in; the memory's frames and bytes, its file's text and the warnings as data out.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/InkGrid.h"
+#include "core/convert/ConvertOptions.h"
+#include "core/memory/MemoryFormat.h"
+#include "platform/input/Input.h"
+
+// A picture to convert: a file by its path, or bytes already read that go by a name (the file's
+// name they came from; the C header's array is named after it). Neither: no picture, for a text
+// drawn alone.
+struct TSource {
+    std::string path;
+    std::span<const std::uint8_t> bytes;
+    std::string name;
+
+    static TSource File(std::string path) { return {std::move(path), {}, {}}; }
+    static TSource Bytes(std::span<const std::uint8_t> bytes, std::string name) {
+        return {{}, bytes, std::move(name)};
+    }
+    bool FromBytes() const { return path.empty() && !bytes.empty(); }
+    bool None() const { return path.empty() && bytes.empty(); }
+};
+
+// The memory of one or more pictures' frames, one after another, and what was found to warn of
+// on the way, in order.
+struct TMemoryImage {
+    std::vector<std::uint8_t> bytes;
+    std::size_t frames = 0;
+    std::vector<int> delays;  // each frame's time in milliseconds, as its picture gives it
+    std::vector<TWarning> warnings;
+};
+
+// Appends the source's frames (its first, or all of an animation's under allFrames) to the
+// memory, its warnings to the memory's warnings as they are found (so that those found before a
+// failure are kept). With the options' text, the text is drawn over each frame's ink, or alone on
+// an empty panel for no source. Failures are exceptions of the Exception family.
+void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOptions& options,
+               bool allFrames);
+
+// The memory file's exact text in `format`, named after `namedAfter` (the C header's array, where
+// the options name none), with the frames' times where the options ask and the pictures give any.
+std::string MemoryFileText(const TMemoryImage& memory, const TConvertOptions& options,
+                           TFormat format, const std::string& namedAfter);
+
+// What a memory file says of itself: its array's name and size, the layout in words, the width
+// of its values.
+TMemoryShape MemoryShapeOf(const TConvertOptions& options, const std::string& namedAfter,
+                           std::size_t frames);
+
+// The frames a memory's bytes hold as the panel shows them (a grey or colour frame lit where it is
+// at least half bright); a short tail that is no whole frame is left out.
+std::vector<TInkGrid> PanelFramesOf(std::span<const std::uint8_t> bytes, const TPacking& packing);
+
+// The frames as the previews show them: in address order, or as a module with the options' init.
+std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames, const TConvertOptions& options);
+
+// The text with its escapes read: "\n" a line end, "\\" a backslash.
+std::string UnescapedText(const std::string& text);
