@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -80,65 +81,75 @@ std::size_t MostHeldFiles() {
     return std::min<rlim_t>(kHeldJobs, (limit.rlim_cur - kOtherDescriptors) / 2);
 }
 
-// Worker `first` of `step`: jobs first, first + step, ... Never returns. Records are passed on
-// only once the files of their jobs are settled (flushed, renamed in, their folders flushed), so
-// no path is printed before its file is safe on the disk. Where a worker can't give the result
-// one worker would, it ends with the records before that job passed on, and the batch does the
-// rest itself.
-[[noreturn]] void RunWorker(std::size_t first, std::size_t step, std::size_t count, int pipe,
-                            const TBatchJob& job) {
+// Jobs first, first + step, ... with their files held: records are passed to `deliver` only once
+// the files of their jobs are settled (flushed, renamed in, their folders flushed), so no path is
+// printed before its file is safe on the disk. A job that failed while files were held, or short
+// of resources, is run again with nothing held. Returns `count` when every record was delivered;
+// else (a held group that can't be settled, a job short of what others may hold, a job that
+// throws, a delivery that fails) the first job whose record was not, from which the batch is to
+// be run one job at a time.
+std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, const TBatchJob& job,
+                    const std::function<bool(const std::string&)>& deliver) {
     TReplacementSession session(TReplacementSession::TFlushes::Held);
     const std::size_t mostHeld = MostHeldFiles();
     std::string records;
     std::size_t heldJobs = 0;
-    // The group's files settled and its records passed on; false when they could not be settled.
-    const auto passOn = [&] {
+    std::size_t undelivered = first;
+    // The group's files settled and its records delivered, those of the jobs before `next`.
+    const auto passOn = [&](std::size_t next) {
         const bool settled = session.Settle().Done();
-        if (settled && !WriteAll(pipe, records)) _exit(1);
+        const bool delivered = settled && deliver(records);
+        if (delivered) undelivered = next;
         records.clear();
         heldJobs = 0;
-        return settled;
-    };
-    // A job run with nothing held, settled at once: what one worker would make of it, unless it
-    // fell short of what other workers may hold.
-    const auto alone = [&](std::size_t index) {
-        std::string record;
-        const std::size_t shortBefore = session.ShortFaults();
-        const bool succeeded = Record(index, job, session, record);
-        if (!session.Settle().Done() || (!succeeded && session.ShortFaults() != shortBefore))
-            _exit(1);
-        if (!WriteAll(pipe, record)) _exit(1);
+        return delivered;
     };
     for (std::size_t index = first; index < count; index += step) {
         std::string record;
-        const std::size_t shortBefore = session.ShortFaults();
+        std::size_t shortBefore = session.ShortFaults();
         bool succeeded = false;
         try {
             succeeded = Record(index, job, session, record);
         } catch (...) {
-            passOn();
-            _exit(1);
+            passOn(index);
+            return undelivered;
         }
         if (!succeeded) {
             const bool mayBeHolding = heldJobs > 0 || session.ShortFaults() != shortBefore;
-            if (!passOn()) _exit(1);
-            if (!mayBeHolding) {
-                if (!WriteAll(pipe, record)) _exit(1);
-                continue;
+            if (!passOn(index)) return undelivered;
+            if (mayBeHolding) {
+                // What one job alone would make of it, unless it fell short of what others hold.
+                record.clear();
+                shortBefore = session.ShortFaults();
+                try {
+                    succeeded = Record(index, job, session, record);
+                } catch (...) {
+                    return undelivered;
+                }
+                if (!session.Settle().Done() ||
+                    (!succeeded && session.ShortFaults() != shortBefore))
+                    return undelivered;
             }
-            try {
-                alone(index);
-            } catch (...) {
-                _exit(1);
-            }
+            if (!deliver(record)) return undelivered;
+            undelivered = index + step;
             continue;
         }
         records += record;
         ++heldJobs;
-        if ((heldJobs == kHeldJobs || session.Held() >= mostHeld) && !passOn()) _exit(1);
+        if ((heldJobs == kHeldJobs || session.Held() >= mostHeld) && !passOn(index + step))
+            return undelivered;
     }
-    if (!passOn()) _exit(1);
-    _exit(0);
+    passOn(count);
+    return undelivered < count ? undelivered : count;
+}
+
+// Worker `first` of `step`, its records on the pipe. Never returns. Where it can't give the
+// result one worker would, it ends with the records before that job passed on, and the batch
+// does the rest itself.
+[[noreturn]] void RunWorker(std::size_t first, std::size_t step, std::size_t count, int pipe,
+                            const TBatchJob& job) {
+    const auto toPipe = [pipe](const std::string& records) { return WriteAll(pipe, records); };
+    _exit(RunHeld(first, step, count, job, toPipe) >= count ? 0 : 1);
 }
 
 class TPipeReader {
@@ -268,6 +279,37 @@ bool RunInTurn(std::size_t first, std::size_t count, const TBatchJob& job) {
     return allSucceeded;
 }
 
+// Passes records on to the streams; false when a job of them failed.
+bool ReplayRecords(std::string_view records) {
+    bool allSucceeded = true;
+    while (!records.empty()) {
+        const char kind = records.front();
+        records.remove_prefix(1);
+        if (kind == kSucceeded || kind == kFailed) {
+            allSucceeded &= kind == kSucceeded;
+            continue;
+        }
+        std::uint32_t length = 0;
+        std::memcpy(&length, records.data(), sizeof length);
+        records.remove_prefix(sizeof length);
+        const std::string_view text = records.substr(0, length);
+        kind == kOut ? WriteOut(text) : WriteErr(text);
+        records.remove_prefix(length);
+    }
+    return allSucceeded;
+}
+
+// The jobs in this process with their flushes shared as a worker shares them; from a job it
+// can't run so, one at a time.
+bool RunHeldHere(std::size_t count, const TBatchJob& job) {
+    bool allSucceeded = true;
+    const std::size_t stopped = RunHeld(0, 1, count, job, [&](const std::string& records) {
+        allSucceeded &= ReplayRecords(records);
+        return true;
+    });
+    return (stopped >= count || RunInTurn(stopped, count, job)) && allSucceeded;
+}
+
 }  // namespace
 
 void EmitOut(std::string_view text) {
@@ -285,7 +327,7 @@ bool RunInOrder(std::size_t count, std::optional<unsigned> workerCount, const TB
     if (count <= 1) return RunInTurn(0, count, job);
     const std::size_t wanted =
         std::min<std::size_t>(workerCount ? *workerCount : DefaultWorkers(), count);
-    if (wanted <= 1) return RunInTurn(0, count, job);
+    if (wanted <= 1) return RunHeldHere(count, job);
     TWorkers workers(wanted, count, job);
     if (!workers.Started()) return RunInTurn(0, count, job);
     bool allSucceeded = true;

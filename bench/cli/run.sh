@@ -7,6 +7,7 @@
 #   the same with every flush a no-op           oled2coe / minimal              <= 1.2
 #   the first, the picture alone in its folder  oled2coe / minimal              (info)
 #   1000 pictures in one call (default -j)      oled2coe / minimal              <= 0.5
+#   the same, -j 1                              oled2coe / minimal              <= 1.05
 #   8000x6000 bitmap against a 128x32 one       big / small                     <= 2
 #   with --large: 100 000 pictures in one call  oled2coe / minimal              <= 0.5
 #   with --modes instead of all that, 1000 and 20 000 pictures converted in one process with the
@@ -85,12 +86,12 @@ printf '%-44s %9s %9s   %-21s  %5s\n' "" "first ms" "second ms" "min / median / 
 measure 30 20 1.15 "one picture:  oled2coe / minimal" -- "$converter" small.bmp -- "$minimal" small.bmp
 LD_PRELOAD=$tools/nofsync.so measure 30 20 1.2 "  no flushes: oled2coe / minimal" \
     -- "$converter" small.bmp -- "$minimal" small.bmp
-# Each write lists its folder for temporaries a killed writer left; beside the 2000 files above
-# that listing takes more than the rest of the start-up.
+# A write looks up its own file's temporaries by name, never lists the folder: beside the 2000
+# files above it costs what it costs alone.
 (cd alone && info 30 20 0 "  alone in its folder: oled2coe / minimal" \
     -- "$converter" small.bmp -- "$minimal" small.bmp)
 measure 7 1 0.5 "1000 pictures: oled2coe / minimal" -- "$converter" @batch.list -- "$minimal" @batch.list
-info 5 1 0 "  oled2coe -j 1 / minimal" -- "$converter" -j 1 @batch.list -- "$minimal" @batch.list
+measure 5 1 1.05 "  oled2coe -j 1 / minimal" -- "$converter" -j 1 @batch.list -- "$minimal" @batch.list
 info 5 1 0 "  oled2coe / minimal without folder flush" \
     -- "$converter" @batch.list -- "$minimal" --file-flush-only @batch.list
 # The big bitmap is cropped, and says so on every run.
