@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include <commctrl.h>
-#include <shellapi.h>
 #include "platform/controls/WindowTexts.h"
 #include "platform/controls/win32/Form.h"
-#include "platform/controls/win32/SystemApi.h"
 #include "platform/controls/win32/WideText.h"
 #include "platform/controls/win32/WinControl.h"
+
+// Last: the system's headers rename what they see after them (SystemApi.h).
+#include "platform/controls/win32/SystemApi.h"
 
 TApplication* Application = nullptr;
 

@@ -3,8 +3,10 @@
 #include "core/Exception.h"
 #include "platform/controls/win32/Application.h"
 #include "platform/controls/win32/Form.h"
-#include "platform/controls/win32/SystemApi.h"
 #include "platform/controls/win32/WideText.h"
+
+// Last: the system's headers rename what they see after them (SystemApi.h).
+#include "platform/controls/win32/SystemApi.h"
 
 namespace {
 

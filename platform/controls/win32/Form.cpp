@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include <shellapi.h>
 #include "core/Exception.h"
 #include "platform/controls/win32/Application.h"
 #include "platform/controls/win32/Button.h"
-#include "platform/controls/win32/SystemApi.h"
 #include "platform/controls/win32/WideText.h"
+
+// Last: the system's headers rename what they see after them (SystemApi.h).
+#include "platform/controls/win32/SystemApi.h"
 
 namespace {
 

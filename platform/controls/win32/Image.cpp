@@ -10,9 +10,11 @@
 #include "core/Exception.h"
 #include "platform/controls/win32/DisplayText.h"
 #include "platform/controls/win32/Form.h"
-#include "platform/controls/win32/SystemApi.h"
 #include "platform/controls/win32/SystemColours.h"
 #include "platform/controls/win32/WideText.h"
+
+// Last: the system's headers rename what they see after them (SystemApi.h).
+#include "platform/controls/win32/SystemApi.h"
 
 namespace {
 

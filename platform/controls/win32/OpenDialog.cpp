@@ -2,10 +2,11 @@
 
 #include <array>
 
-#include <commdlg.h>
 #include "platform/controls/win32/Form.h"
-#include "platform/controls/win32/SystemApi.h"
 #include "platform/controls/win32/WideText.h"
+
+// Last: the system's headers rename what they see after them (SystemApi.h).
+#include "platform/controls/win32/SystemApi.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
 #undef RGB
 #undef FormatMessage
 

@@ -1,5 +1,6 @@
 #include "platform/controls/win32/SystemColours.h"
 
+// Last: the system's headers rename what they see after them (SystemApi.h).
 #include "platform/controls/win32/SystemApi.h"
 
 TColor ColourShown(TColor colour) {

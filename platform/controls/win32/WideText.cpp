@@ -2,6 +2,7 @@
 
 #include <climits>
 
+// Last: the system's headers rename what they see after them (SystemApi.h).
 #include "platform/controls/win32/SystemApi.h"
 
 std::wstring WideText(std::string_view text) {

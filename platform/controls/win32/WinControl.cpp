@@ -2,6 +2,8 @@
 
 #include "platform/controls/win32/Application.h"
 #include "platform/controls/win32/Form.h"
+
+// Last: the system's headers rename what they see after them (SystemApi.h).
 #include "platform/controls/win32/SystemApi.h"
 
 int Scaled(int layoutPixels, int dpi) { return MulDiv(layoutPixels, dpi, kLayoutDpi); }

@@ -55,8 +55,13 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
+// The program driven, ended with the driver when a step fails: a window left waiting for a click
+// would hold its console, and whoever reads it, open.
+HANDLE gProgram = nullptr;
+
 [[noreturn]] void Fail(const std::string& why) {
     Say("fail " + why);
+    if (gProgram) TerminateProcess(gProgram, 1);
     std::exit(1);
 }
 
@@ -137,8 +142,10 @@ public:
         if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                             &startup, &process_))
             Fail("cannot start the program (" + std::to_string(GetLastError()) + ")");
-        WaitForInputIdle(process_.hProcess, 20000);
-        if (!Await([this] { return (form_ = FindForm()) != nullptr; })) Fail("no window");
+        gProgram = process_.hProcess;
+        WaitForInputIdle(process_.hProcess, 60000);
+        if (!Await([this] { return (form_ = FindForm()) != nullptr; }, 60s))
+            Fail("no window; the program " + WindowsOfProgram());
         Settle();
     }
 
@@ -296,6 +303,30 @@ private:
     static std::string Bounds(long left, long top, long width, long height) {
         return std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) +
                " " + std::to_string(height);
+    }
+
+    // What the program shows when its window can't be found.
+    std::string WindowsOfProgram() const {
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        if (code != STILL_ACTIVE) return "ended with " + std::to_string(code);
+        struct TSearch {
+            DWORD process;
+            std::string seen;
+        } search{process_.dwProcessId, {}};
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<TSearch*>(data);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == s->process)
+                    s->seen += " [" + Utf8(ClassOf(window)) +
+                               (IsWindowVisible(window) ? " shown " : " hidden ") +
+                               Utf8(TextOf(window)) + "]";
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return "runs with windows" + search.seen;
     }
 
     HWND FindForm() const {
