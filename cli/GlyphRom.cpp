@@ -1,13 +1,13 @@
 #include "cli/GlyphRom.h"
 
-#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "cli/Localisation.h"
 #include "cli/Preview.h"
+#include "core/memory/GlyphFonts.h"
+#include "platform/files/Files.h"
 #include "platform/fonts/Codes.h"
 #include "platform/fonts/FontError.h"
 
@@ -141,15 +141,13 @@ std::u32string GlyphCodesOf(const std::string& argument) {
     // More characters than any glyph memory holds: a list this long is a wrong file.
     constexpr std::uintmax_t kLargestList = 16u << 20;
     std::u32string codes;
-    struct stat status {};
-    if (::stat(argument.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        if (static_cast<std::uintmax_t>(status.st_size) > kLargestList)
+    const TFileStatus status = StatusOf(argument);
+    if (status.kind == TFileKind::Plain) {
+        if (status.size > kLargestList)
             throw EFontError(TMessage::BadRange, argument, N_("larger than 16 MiB"));
-        std::ifstream file(argument, std::ios::binary);
-        std::string text(static_cast<std::size_t>(status.st_size), '\0');
-        if (!file.read(text.data(), static_cast<std::streamsize>(text.size())))
-            ThrowFOpenError(argument);
-        codes = CodesOfCharacters(text, argument);
+        const std::optional<std::string> text = ReadWholeFile(argument, status.size);
+        if (!text) ThrowFOpenError(argument);
+        codes = CodesOfCharacters(*text, argument);
     } else {
         codes = CodesOfRanges(argument);
     }
@@ -159,6 +157,14 @@ std::u32string GlyphCodesOf(const std::string& argument) {
 
 std::string GlyphRomText(TFormat format, const TGlyphSet& glyphs, const TPacking& cell,
                          const std::string& name) {
+    if (IsFontFormat(format)) {
+        const int height = glyphs.cells.empty() ? cell.height : glyphs.cells.front().ink.Height();
+        TGlyphFont font{name, height, glyphs.baseline, {}};
+        for (const TGlyphCell& glyph : glyphs.cells)
+            font.glyphs.push_back(
+                {glyph.code, glyph.ink, glyph.present ? glyph.advance : cell.width});
+        return format == TFormat::GfxFont ? GfxFontText(font) : U8g2FontText(font);
+    }
     const std::size_t cellBytes = cell.FrameBytes();
     std::vector<std::uint8_t> bytes;
     bytes.reserve(cellBytes * glyphs.cells.size());

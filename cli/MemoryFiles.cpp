@@ -1,7 +1,5 @@
 #include "cli/MemoryFiles.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +8,7 @@
 #include "core/PathRule.h"
 #include "core/convert/Arguments.h"
 #include "core/memory/CoeWriter.h"
+#include "platform/files/Files.h"
 
 namespace {
 
@@ -17,10 +16,8 @@ namespace {
 constexpr std::size_t kLargestMemoryFile = std::size_t{512} << 20;
 
 bool SameFile(const std::string& first, const std::string& second) {
-    struct stat a {
-    }, b{};
-    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    const std::optional<TFileIdentity> a = IdentityOf(first);
+    return a && a == IdentityOf(second);
 }
 
 struct TFileCloser {
@@ -44,12 +41,11 @@ std::string OutputPathOf(const std::string& picturePath, const std::optional<std
 
 std::string ReadMemoryFile(const std::string& path) {
     const bool standardInput = path == kStandardStream;
-    std::unique_ptr<std::FILE, TFileCloser> opened(standardInput ? nullptr
-                                                                 : std::fopen(path.c_str(), "rb"));
+    const bool folder = !standardInput && StatusOf(path).kind == TFileKind::Folder;
+    std::unique_ptr<std::FILE, TFileCloser> opened(standardInput || folder ? nullptr
+                                                                           : OpenFile(path, "rb"));
     std::FILE* file = standardInput ? stdin : opened.get();
-    struct stat status {};
-    const bool folder = file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
-    if (!file || folder) ThrowFOpenError(path);
+    if (!file) ThrowFOpenError(path);
 
     std::string text;
     char chunk[64 * 1024];

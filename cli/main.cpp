@@ -1,8 +1,5 @@
 // oled2coe: converts pictures into memory files for a panel as the window's convert command does
 // (with the window's bytes by default), and reads memory files back, for build scripts.
-#include <malloc.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -25,9 +22,11 @@
 #include "core/memory/MemoryFormat.h"
 #include "core/text/OptionWords.h"
 #include "platform/files/FileReplacement.h"
+#include "platform/files/Files.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/graphics/readers/PictureKinds.h"
 #include "platform/input/Input.h"
+#include "platform/process/Process.h"
 
 namespace {
 
@@ -130,9 +129,7 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
 // A device or a pipe never takes a memory file; a write to /dev/null would fail further down with
 // the system's bare reason. (A folder is refused there, and the reason says it is one.)
 void CheckOutputIsAFile(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
-        !S_ISDIR(status.st_mode)) {
+    if (StatusOf(path).kind == TFileKind::Other) {
         throw EFCreateError(FormatMessage(
             Tr("%s is not a regular file; it is left as it is (-o - writes to standard output)"),
             path));
@@ -378,11 +375,9 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
-int main(int argc, char** argv) {
-    // A batch of large panels frees and asks again for megabytes a picture: kept, not handed back
-    // to the system and faulted in anew each time.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+int ProgramMain(int argc, char** argv) {
+    // A batch of large panels frees and asks again for megabytes a picture.
+    KeepFreedMemory();
     try {
         SetUpLocalisation();
         const std::vector<std::string_view> words(argv + 1, argv + argc);

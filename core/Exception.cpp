@@ -16,7 +16,10 @@ constexpr struct {
     {EISDIR, N_("Is a directory")},
     {ENOTDIR, N_("Not a directory")},
     {ENOSPC, N_("No space left on device")},
+// Not among standard C++'s error numbers; systems without quotas have none.
+#ifdef EDQUOT
     {EDQUOT, N_("Disk quota exceeded")},
+#endif
     {EMFILE, N_("Too many open files")},
     {ENFILE, N_("Too many open files in system")},
     {EROFS, N_("Read-only file system")},

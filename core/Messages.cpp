@@ -102,6 +102,9 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::CExpectedValue, N_("expected a value, found %s")},
     {TMessage::CExpectedSeparator, N_("expected ',' or '}', found %s")},
     {TMessage::CNoValues, N_("the array has no values")},
+    {TMessage::FontFormatOfGlyphs, N_("a %s font is made of glyphs (--glyphs), not of pictures")},
+    {TMessage::GlyphFontCode, N_("a gfxfont holds the codes up to 0xFF, not %s")},
+    {TMessage::GlyphFontTooLarge, N_("the glyph %s is too large for a %s font")},
     {TMessage::LvglNoFormat, N_("LVGL has no colour format for --pixel %s")},
     {TMessage::LvglTooLarge,
      N_("an image of %s x %s pixels is larger than an LVGL %s image holds (%s a side)")},
@@ -109,6 +112,9 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::PictureTooLarge,
      N_("the picture is %s x %s pixels, more than the %s allowed (--max-pixels N raises the "
         "limit)")},
+    {TMessage::PictureHoldsTooMuch,
+     N_("the picture is a progressive JPEG of %s x %s pixels whose decoding holds %s, more "
+        "than the %s that --max-pixels %s allows (--max-pixels %s reads it)")},
     {TMessage::NotAFont, N_("%s is not a font file")},
     {TMessage::NoFontNamed, N_("no font named '%s' is installed")},
     {TMessage::NoFontFile, N_("can't open the font file %s")},

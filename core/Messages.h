@@ -111,8 +111,15 @@ enum class TMessage {
     // LVGL images.
     LvglNoFormat,  // %s: the pixel format
     LvglTooLarge,  // %s, %s: the image's width and height; %s: the version; %s: its largest side
+    // Font formats.
+    FontFormatOfGlyphs,  // %s: the format's word
+    GlyphFontCode,       // %s: the code
+    GlyphFontTooLarge,   // %s: the code; %s: the format's word
     // Bounded reading.
     PictureTooLarge,  // %s, %s: the picture's width and height; %s: the budget in pixels
+    // %s, %s: the picture's width and height; %s: the memory its decoding holds ("72 MB"); %s:
+    // that the budget allows; %s: the budget in pixels; %s: the budget that reads it
+    PictureHoldsTooMuch,
 };
 
 std::string_view EnglishText(TMessage id);

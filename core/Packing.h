@@ -74,7 +74,7 @@ std::vector<std::uint8_t> PackedPanel(const TInkGrid& panel, const TPacking& pac
 TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& packing);
 
 // One frame of a picture's ink grid (PictureSize(), before any turn) as the memory holds it.
-// The window's case goes through the window's own conversion, so both give the same bytes.
+// For the window's panel these are the window's own conversion's bytes.
 std::vector<std::uint8_t> FrameBytesOf(const TInkGrid& picture, const TPacking& packing);
 
 // A frame of grey or colour values (PictureSize(), before any turn) as the memory holds it, and a

@@ -815,7 +815,8 @@ void TStudioWindow::ShowMemoryFrame() {
     current_ = std::clamp(current_, 0, std::max(0, static_cast<int>(frames.size()) - 1));
     shownPanel_ = frames.empty() ? TInkGrid(settings_.packing.width, settings_.packing.height)
                                  : frames[static_cast<std::size_t>(current_)];
-    const std::size_t begin = std::min(memory_->size(), current_ * frameBytes);
+    const std::size_t begin =
+        std::min(memory_->size(), static_cast<std::size_t>(current_) * frameBytes);
     const std::size_t end = std::min(memory_->size(), begin + frameBytes);
     byteModel_->SetBytes({memory_->begin() + static_cast<std::ptrdiff_t>(begin),
                           memory_->begin() + static_cast<std::ptrdiff_t>(end)});

@@ -34,7 +34,7 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> kPalette = {{
 struct TDrawing {
     int size = 0;
     std::vector<int> pixels;  // row after row, palette index or kTransparent
-    int At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * size + x]; }
+    int At(int x, int y) const { return pixels[static_cast<std::size_t>(y * size + x)]; }
 };
 
 inline int IndexOf(char c) {

@@ -32,7 +32,10 @@ using namespace icon_drawing;
 // The sizes an icon theme looks for first.
 constexpr std::array<int, 7> kThemeSizes = {16, 24, 32, 48, 64, 128, 256};
 
-QColor ColourOf(int index) { return {kPalette[index][0], kPalette[index][1], kPalette[index][2]}; }
+QColor ColourOf(int index) {
+    const auto& colour = kPalette[static_cast<std::size_t>(index)];
+    return {colour[0], colour[1], colour[2]};
+}
 
 // Each drawing pixel a square of size / drawing.size screen pixels.
 QImage PngImage(const TDrawing& drawing, int size) {

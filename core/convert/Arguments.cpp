@@ -146,11 +146,8 @@ void ApplySize(TParse& parse, std::string_view argument) {
     const auto width = NumberIn(argument.substr(0, times), 1, kLargestSide);
     const auto height = times == std::string_view::npos
                             ? std::nullopt
-                            : NumberIn(argument.substr(times + 1), 8, kLargestSide);
-    if (!width || !height || *height % 8 != 0) {
-        RefuseArgument("size", argument,
-                       N_("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024"));
-    }
+                            : NumberIn(argument.substr(times + 1), 1, kLargestSide);
+    if (!width || !height) RefuseArgument("size", argument, N_("WxH with W and H from 1 to 1024"));
     parse.size = TPanelSize{*width, *height};
 }
 
@@ -204,8 +201,8 @@ void ApplyBitOrder(TParse& parse, std::string_view argument) {
 }
 
 void ApplyFormat(TParse& parse, std::string_view argument) {
-    parse.arguments.format =
-        WordGiven(kFormatWords, argument, N_("coe, mif, mem, hex, bin, c or xbm"));
+    parse.arguments.format = WordGiven(kFormatWords, argument,
+                                       N_("coe, mif, mem, hex, bin, c, xbm, gfxfont or u8g2font"));
 }
 
 void ApplyName(TParse& parse, std::string_view argument) {
@@ -400,8 +397,8 @@ constexpr TOption kOptions[] = {
      [](TParse& parse, std::string_view) { Finish(parse, TMode::Version); }},
 
     {"size", 0, "WxH", THelpSection::Panel,
-     N_("the panel: W from 1 to 1024, H a multiple of 8 up to\n"
-        "1024 (default 128x32)"),
+     N_("the panel: W and H from 1 to 1024, H a multiple of 8\n"
+        "for pages (default 128x32)"),
      ApplySize},
     {"preset", 0, "NAME", THelpSection::Panel,
      N_("a controller's or a drawing library's size, turn,\n"
@@ -443,7 +440,8 @@ constexpr TOption kOptions[] = {
      N_("coe, mif, mem ($readmemh), hex (Intel HEX), bin, c\n"
         "(a C header) or xbm (rows, lsb); default from the\n"
         "extension of -o (.coe .mif .mem .hex .bin .h .xbm),\n"
-        "else the preset's, else coe"),
+        "else the preset's, else coe; for --glyphs also\n"
+        "gfxfont (Adafruit GFX) and u8g2font (u8g2)"),
      ApplyFormat},
     {"name", 0, "NAME", THelpSection::Panel,
      N_("the C header's array and the start of its macros'\n"
@@ -479,7 +477,8 @@ constexpr TOption kOptions[] = {
      0,
      {},
      THelpSection::Panel,
-     N_("put the C array in PROGMEM (AVR, ESP), as arduino does"),
+     N_("put the C array in PROGMEM (AVR, ESP), as arduino does;\n"
+        "an XBM file's bits const in PROGMEM, for u8g2's drawXBMP"),
      [](TParse& parse, std::string_view) { parse.arguments.c.progmem = true; }},
     {"bytes-per-line", 0, "N", THelpSection::Panel, N_("the C array's values a line (default 16)"),
      ApplyBytesPerLine},
@@ -633,6 +632,9 @@ void CheckConvert(TArguments& arguments) {
     if (arguments.output == kStandardStream && arguments.preview)
         Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
     const TPacking& packing = arguments.packing;
+    if (IsFontFormat(OutputFormat(arguments)))
+        Refuse(Said("--format %s is for --glyphs: a font is made of glyphs",
+                    kFormatWords.WordOf(OutputFormat(arguments))));
     if (OutputFormat(arguments) == TFormat::Xbm &&
         (packing.layout != TLayout::Rows || packing.bitOrder != TBitOrder::Lsb ||
          packing.pixel != TPixelFormat::Mono || packing.MemoryWidth() != packing.width))
@@ -736,6 +738,11 @@ TPacking PackingGiven(const TParse& parse) {
     } else if ((grey || lvgl) && !preset) {
         packing.layout = TLayout::Rows;
     }
+    if (packing.layout == TLayout::Pages && packing.height % 8 != 0)
+        Refuse(
+            Said("--size %s: pages are bands of 8 rows, so H is a multiple of 8; --layout "
+                 "rows takes any height",
+                 shown({packing.width, packing.height})));
     if (grey && packing.layout == TLayout::Pages) {
         if (parse.layout || !preset)
             Refuse(Said("--pixel %s lies in rows; it can't go with --layout pages",
@@ -866,6 +873,10 @@ public:
         arguments.packing = PackingGiven(parse_);
         arguments.c.style = CStyleGiven(parse_);
         arguments.c.lvglFormat = parse_.lvglFormat;
+        // A library preset's ink rule, unless one is given (text keeps its crisp glyphs).
+        if (arguments.preset && arguments.preset->threshold && !arguments.ink.threshold &&
+            !arguments.fonts.text)
+            arguments.ink.threshold = arguments.preset->threshold;
         // --glyphs makes a glyph memory, unless --show reads one (then it names the cells' codes).
         if (arguments.mode == TMode::Convert && arguments.fonts.glyphs)
             arguments.mode = TMode::Glyphs;
@@ -983,10 +994,15 @@ std::string PresetTable() {
             line += "--size " + std::to_string(preset.size->width) + "x" +
                     std::to_string(preset.size->height) + " ";
         line += "--turn " + std::to_string(preset.turn) + (preset.mirror ? " --mirror" : "") +
-                " --layout " + std::string(kLayoutWords.WordOf(preset.layout)) + " --bit-order " +
-                std::string(kBitOrderWords.WordOf(preset.bitOrder));
+                " --layout " + std::string(kLayoutWords.WordOf(preset.layout));
+        // Each order only where the pixel has one, as the options take them.
+        if (BitsPerPixel(preset.pixel) < 8)
+            line += " --bit-order " + std::string(kBitOrderWords.WordOf(preset.bitOrder));
         if (preset.pixel != TPixelFormat::Mono)
             line += " --pixel " + std::string(PixelFormatName(preset.pixel));
+        if (BitsPerPixel(preset.pixel) >= 16)
+            line += " --byte-order " + std::string(kByteOrderWords.WordOf(preset.byteOrder));
+        if (preset.threshold) line += " --threshold " + std::to_string(*preset.threshold);
         if (!preset.format.empty()) line += " --format " + std::string(preset.format);
         if (!preset.cStyle.empty()) line += " --c-style " + std::string(preset.cStyle);
         if (preset.memoryWidth > 0)
@@ -1009,7 +1025,9 @@ std::string Pair(int first, char between, int second) {
 void AddPackingWords(const TArguments& arguments, std::vector<std::string>& words) {
     const TPreset* preset = arguments.preset;
     const TPacking& packing = arguments.packing;
-    const TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
+    const bool lvgl = arguments.c.style == TCStyle::Lvgl;
+    TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
+    if (lvgl && !preset) base.turn = 0;
     const auto add = [&words](std::string_view option, std::string value) {
         words.emplace_back("--" + std::string(option));
         words.push_back(std::move(value));
@@ -1019,16 +1037,21 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
         add("size", Pair(packing.width, 'x', packing.height));
     if (packing.turn != base.turn) add(kTurnWords.option, std::to_string(packing.turn));
     if (packing.mirror && !base.mirror) words.emplace_back("--mirror");
-    if (packing.pixel != base.pixel)
+    // An LVGL colour format chooses the pixel where none is given: then it is given.
+    if (packing.pixel != base.pixel || arguments.c.lvglFormat)
         add(kPixelWords.option, std::string(kPixelWords.WordOf(packing.pixel)));
     const bool grey = packing.pixel != TPixelFormat::Mono;
-    const TLayout layout = grey && !preset ? TLayout::Rows : base.layout;
+    const TLayout layout = (grey || lvgl) && !preset ? TLayout::Rows : base.layout;
     const bool layoutGiven = packing.layout != layout;
     if (layoutGiven) add(kLayoutWords.option, std::string(kLayoutWords.WordOf(packing.layout)));
+    const int bits = BitsPerPixel(packing.pixel);
     const TBitOrder bitOrder =
         !preset || layoutGiven ? DefaultBitOrder(packing.layout) : base.bitOrder;
-    if (packing.bitOrder != bitOrder)
+    if (bits < 8 && packing.bitOrder != bitOrder)
         add(kBitOrderWords.option, std::string(kBitOrderWords.WordOf(packing.bitOrder)));
+    const TByteOrder byteOrder = lvgl && bits >= 16 ? TByteOrder::Little : base.byteOrder;
+    if (bits >= 16 && packing.byteOrder != byteOrder)
+        add(kByteOrderWords.option, std::string(kByteOrderWords.WordOf(packing.byteOrder)));
 }
 
 }  // namespace
@@ -1057,6 +1080,10 @@ std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
                                     ? CStyleNamed(arguments.preset->cStyle).value_or(TCStyle::Plain)
                                     : TCStyle::Plain;
     if (arguments.c.style != presetStyle) addWord(kCStyleWords, arguments.c.style);
+    if (arguments.c.lvglVersion != TCHeaderOptions{}.lvglVersion)
+        addWord(kLvglVersionWords, arguments.c.lvglVersion);
+    if (arguments.c.lvglFormat) addWord(kLvglFormatWords, *arguments.c.lvglFormat);
+    flag(arguments.c.external, "extern");
     if (!arguments.c.type.empty()) add(kCTypeWords.option, arguments.c.type);
     flag(arguments.c.progmem, "progmem");
     if (arguments.c.valuesALine != TCHeaderOptions{}.valuesALine)

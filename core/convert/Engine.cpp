@@ -1,11 +1,14 @@
 #include "core/convert/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
 #include "core/ink/Compositing.h"
 #include "core/memory/LayoutWords.h"
+#include "core/text/Translation.h"
+#include "platform/fonts/Codes.h"
 #include "platform/fonts/Text.h"
 
 namespace {
@@ -99,7 +102,55 @@ std::vector<TInkGrid> TextGridsOf(const TSource& source, const TConvertOptions& 
     return frames;
 }
 
+std::string Printed(const char* format, long first, long second = 0) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, first, second);
+    return line;
+}
+
 }  // namespace
+
+std::string WarningText(const TWarning& warning) {
+    const auto count = static_cast<unsigned long>(warning.count);
+    switch (warning.kind) {
+        case TWarningKind::GreyAsInk:
+            return Printed(TrPlural("warning: %ld grey pixel counts as ink; --threshold 128 judges "
+                                    "by brightness",
+                                    "warning: %ld grey pixels count as ink; --threshold 128 "
+                                    "judges by brightness",
+                                    count),
+                           warning.count);
+        case TWarningKind::TransparentOnWhite:
+            return Printed(
+                TrPlural("warning: %ld transparent pixel is composited onto white",
+                         "warning: %ld transparent pixels are composited onto white", count),
+                warning.count);
+        case TWarningKind::TransparentOnBlack:
+            return Printed(
+                TrPlural("warning: %ld transparent pixel is composited onto black",
+                         "warning: %ld transparent pixels are composited onto black", count),
+                warning.count);
+        case TWarningKind::Cropped:
+            return Printed(Tr("warning: the picture is larger than the %ldx%ld panel and is "
+                              "cropped; --fit scales it to fit"),
+                           warning.panel.width, warning.panel.height);
+        case TWarningKind::PaddedWithInk:
+            return Printed(Tr("warning: the picture does not fill the %ldx%ld panel and is padded "
+                              "with ink; --fit scales it to fit"),
+                           warning.panel.width, warning.panel.height);
+        case TWarningKind::FirstFrameOnly:
+            return Printed(Tr("warning: %ld frames; the first is used; --frames takes all"),
+                           warning.count);
+        case TWarningKind::OrientationNotApplied:
+            return Printed(Tr("warning: the EXIF orientation %ld is not applied; "
+                              "--exif-orientation turns the picture as it says"),
+                           warning.count);
+        case TWarningKind::MissingGlyph:
+            return FormatMessage(Tr("no installed font has the character %s"),
+                                 CodeName(static_cast<char32_t>(warning.count)));
+    }
+    return {};
+}
 
 std::string UnescapedText(const std::string& text) {
     std::string plain;
@@ -177,6 +228,8 @@ std::vector<TInkGrid> PanelFramesOf(std::span<const std::uint8_t> bytes, const T
 std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames,
                                       const TConvertOptions& options) {
     if (options.scan)
-        for (TInkGrid& frame : frames) frame = ShownWithInit(frame, *options.scan);
+        for (TInkGrid& frame : frames)
+            frame = ShownWithInit(frame, *options.scan,
+                                  options.preset ? options.preset->upright : TPanelInit::A1C8);
     return frames;
 }

@@ -63,5 +63,9 @@ std::vector<TInkGrid> PanelFramesOf(std::span<const std::uint8_t> bytes, const T
 // The frames as the previews show them: in address order, or as a module with the options' init.
 std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames, const TConvertOptions& options);
 
+// A warning about a picture in the locale's language (English without a translator), without the
+// program's name in front.
+std::string WarningText(const TWarning& warning);
+
 // The text with its escapes read: "\n" a line end, "\\" a backslash.
 std::string UnescapedText(const std::string& text);

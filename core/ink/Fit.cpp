@@ -143,7 +143,9 @@ void TPanelFitter::Pixels(int y, int firstX, int stepX, int count, const std::ui
         };
         const auto rows = [&](int col, std::uint64_t columnWeight) {
             cell(target, col, columnWeight * share);
-            if (split) cell(target + 1, col, columnWeight * (fitHeight_ - share));
+            if (split)
+                cell(target + 1, col,
+                     columnWeight * (static_cast<std::uint32_t>(fitHeight_) - share));
         };
         rows(column.target, column.share);
         if (column.share < m) rows(column.target + 1, m - column.share);

@@ -106,10 +106,14 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
 
 std::string XbmText(std::span<const std::uint8_t> bytes, const TMemoryShape& shape) {
     const std::string& name = shape.name;
-    std::string text = "#define " + name + "_width " + std::to_string(shape.width) + "\n#define " +
-                       name + "_height " +
-                       std::to_string(static_cast<std::size_t>(shape.height) * shape.frames) +
-                       "\nstatic unsigned char " + name + "_bits[] = {\n";
+    // In PROGMEM, for u8g2's drawXBMP: const and in flash, where an AVR has the room. X's own
+    // readers take the plain form only.
+    const bool progmem = shape.c.progmem;
+    std::string text = progmem ? std::string(kProgmemGuard) : std::string();
+    text += "#define " + name + "_width " + std::to_string(shape.width) + "\n#define " + name +
+            "_height " + std::to_string(static_cast<std::size_t>(shape.height) * shape.frames) +
+            "\nstatic " + (progmem ? "const " : "") + "unsigned char " + name + "_bits[]" +
+            (progmem ? " PROGMEM" : "") + " = {\n";
     text.reserve(text.size() + bytes.size() * 6 + 8);
     constexpr std::size_t kValuesALine = 12;
     for (std::size_t n = 0; n < bytes.size(); ++n) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/Exception.h"
 #include "core/PathRule.h"
 #include "core/memory/CoeReader.h"
 #include "core/memory/Formats.h"
@@ -158,7 +159,12 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
                                                   : CHeaderText(bytes, shape);
         case TFormat::Xbm:
             return XbmText(bytes, shape);
+        case TFormat::GfxFont:
+        case TFormat::U8g2Font:
+            break;
     }
+    throw EInvalidOperation(TMessage::FontFormatOfGlyphs,
+                            {std::string(kFormatWords.WordOf(format))});
     return {};
 }
 
@@ -183,6 +189,11 @@ std::vector<std::uint8_t> MemoryBytes(TFormat format, std::string_view text, int
             return CHeaderBytes(text, cBits);
         case TFormat::Xbm:
             return CHeaderBytes(text);
+        case TFormat::GfxFont:
+        case TFormat::U8g2Font:
+            break;
     }
+    throw EInvalidOperation(TMessage::FontFormatOfGlyphs,
+                            {std::string(kFormatWords.WordOf(format))});
     return {};
 }

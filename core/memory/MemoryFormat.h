@@ -13,7 +13,13 @@
 // The memory-initialisation formats of the FPGA flows: the block-memory COE text, the MIF of the
 // other large vendor's tools, $readmemh text, Intel HEX, raw bytes, a C header, and the XBM
 // bitmap (rows, the leftmost pixel in bit 0) that drawing libraries and image tools read.
-enum class TFormat { Coe, Mif, Mem, Hex, Bin, C, Xbm };
+// Glyph memories also take the font formats of two drawing libraries (core/memory/GlyphFonts.h).
+enum class TFormat { Coe, Mif, Mem, Hex, Bin, C, Xbm, GfxFont, U8g2Font };
+
+// A font format, made from glyphs only.
+constexpr bool IsFontFormat(TFormat format) {
+    return format == TFormat::GfxFont || format == TFormat::U8g2Font;
+}
 
 // The most values a memory file may hold: what a reader allocates is never more.
 inline constexpr std::size_t kLargestMemory = std::size_t{64} << 20;

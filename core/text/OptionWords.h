@@ -107,8 +107,9 @@ inline constexpr TWord<TLvglFormat> kLvglFormatWordList[] = {
 inline constexpr TOptionWords<TLvglFormat> kLvglFormatWords{"lvgl-cf", kLvglFormatWordList, true};
 
 inline constexpr TWord<TFormat> kFormatWordList[] = {
-    {"coe", TFormat::Coe}, {"mif", TFormat::Mif}, {"mem", TFormat::Mem}, {"hex", TFormat::Hex},
-    {"bin", TFormat::Bin}, {"c", TFormat::C},     {"xbm", TFormat::Xbm},
+    {"coe", TFormat::Coe}, {"mif", TFormat::Mif},         {"mem", TFormat::Mem},
+    {"hex", TFormat::Hex}, {"bin", TFormat::Bin},         {"c", TFormat::C},
+    {"xbm", TFormat::Xbm}, {"gfxfont", TFormat::GfxFont}, {"u8g2font", TFormat::U8g2Font},
 };
 inline constexpr TOptionWords<TFormat> kFormatWords{"format", kFormatWordList};
 

@@ -3,13 +3,11 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 
+#include "platform/files/Files.h"
 #include "platform/fonts/BdfSubset.h"
 #include "platform/fonts/FontError.h"
 
@@ -31,10 +29,7 @@ const char* FontFault(FT_Error error) {
 
 namespace {
 
-bool IsFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
+bool IsFile(const std::string& path) { return StatusOf(path).kind == TFileKind::Plain; }
 
 // A word that can only mean a file: a path, or a name with a font file's extension.
 bool LooksLikeFile(const std::string& word) {
@@ -90,16 +85,13 @@ TFont TFont::Open(const std::string& nameOrFile, std::u32string_view codes) {
     constexpr std::uintmax_t kLargestSubsetted = 256u << 20;
     std::string lower = nameOrFile;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    struct stat status {};
-    if (!lower.ends_with(".bdf") || ::stat(nameOrFile.c_str(), &status) != 0 ||
-        !S_ISREG(status.st_mode) ||
-        static_cast<std::uintmax_t>(status.st_size) < kWorthSubsetting ||
-        static_cast<std::uintmax_t>(status.st_size) > kLargestSubsetted)
+    const TFileStatus status = lower.ends_with(".bdf") ? StatusOf(nameOrFile) : TFileStatus{};
+    if (status.kind != TFileKind::Plain || status.size < kWorthSubsetting ||
+        status.size > kLargestSubsetted)
         return Open(nameOrFile);
-    std::ifstream in(nameOrFile, std::ios::binary);
-    std::string text(static_cast<std::size_t>(status.st_size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return Open(nameOrFile);
-    auto subset = BdfSubset(text, codes);
+    const std::optional<std::string> text = ReadWholeFile(nameOrFile, status.size);
+    if (!text) return Open(nameOrFile);
+    auto subset = BdfSubset(*text, codes);
     if (!subset) return Open(nameOrFile);
     return OpenBytes({nameOrFile, 0}, std::make_unique<std::string>(std::move(*subset)));
 }

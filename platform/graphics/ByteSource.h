@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Files.h"
+
 // Bytes read by position: a file read as the reader needs it, or bytes already in memory. A reader
 // checks every range against Size() before it asks for it, so a read that comes up short can only
 // mean the file was cut short after it was opened; that read ends in the read error.
@@ -40,17 +42,13 @@ private:
 class TFileSource final : public TByteSource {
 public:
     explicit TFileSource(const std::string& path);
-    ~TFileSource() override;
-    TFileSource(const TFileSource&) = delete;
-    TFileSource& operator=(const TFileSource&) = delete;
 
-    std::uint64_t Size() const override { return size_; }
+    std::uint64_t Size() const override { return file_.Size(); }
     std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t count) override;
     void ReadInto(std::uint64_t offset, std::span<std::uint8_t> into) override;
 
 private:
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
+    TReadFile file_;
     // Each view has its own buffer, left uninitialised: the read fills it.
     std::vector<std::unique_ptr<std::uint8_t[]>> views_;
 };

@@ -1,7 +1,5 @@
 #include "platform/graphics/Graphics.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -9,6 +7,7 @@
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/DibReader.h"
 #include "platform/graphics/PictureLimits.h"
+#include "platform/process/Process.h"
 
 namespace {
 
@@ -28,14 +27,15 @@ void* AllocatePixelMemory(std::size_t bytes) {
         if (void* block = std::malloc(std::max<std::size_t>(bytes, 1))) return block;
         throw std::bad_alloc();
     }
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = std::aligned_alloc(kHugePage, rounded);
+    void* block = AllocateLargeBlock(bytes, kHugePage);
     if (!block) throw std::bad_alloc();
-    ::madvise(block, rounded, MADV_HUGEPAGE);  // only a hint: without it the block still works
     return block;
 }
 
-void FreePixelMemory(void* block, std::size_t) noexcept { std::free(block); }
+void FreePixelMemory(void* block, std::size_t bytes) noexcept {
+    if (bytes < kHugePageBlock) return std::free(block);
+    FreeLargeBlock(block);
+}
 
 void TGraphic::LoadFromSource(TByteSource& source, const TLoadOptions& options) {
     if (source.Size() > kLargestWholeRead) throw std::bad_alloc();

@@ -42,6 +42,10 @@ protected:
 // Refuses an image of width x height above the budget of maxPixels, with a message that names
 // the option that raises it.
 [[noreturn]] void ThrowAboveBudget(int width, int height, std::uint64_t maxPixels);
+// Refuses a picture whose decoding would hold `held` bytes, more than `bytesPerPixel` a pixel of
+// the budget: the message names that memory, the budget's and the budget that reads it.
+[[noreturn]] void ThrowHeldAboveBudget(int width, int height, std::uint64_t held,
+                                       std::uint64_t bytesPerPixel, std::uint64_t maxPixels);
 
 // Collects the whole image (icons' PNG entries, tests, the fuzz targets).
 class TWholeImageSink : public TImageSink {

@@ -100,16 +100,22 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
          "convert [a] size=128x64 turn=0 memory=132 column=2 preset=sh1106 lsb"},
         {{"--preset=ssd1306-128x32", "--turn", "180", "--size", "128x32", "a"},
          "convert [a] preset=ssd1306-128x32 lsb"},
-        {{"--preset", "adafruit-gfx", "a"}, "convert [a] turn=0 rows preset=adafruit-gfx msb"},
+        {{"--preset", "adafruit-gfx", "a"},
+         "convert [a] turn=0 rows preset=adafruit-gfx msb threshold=128"},
         {{"--preset", "adafruit-gfx", "--bit-order", "lsb", "--size", "64x16", "a"},
-         "convert [a] size=64x16 turn=0 rows preset=adafruit-gfx lsb"},
+         "convert [a] size=64x16 turn=0 rows preset=adafruit-gfx lsb threshold=128"},
         {{"--preset", "adafruit-gfx", "--layout", "pages", "a"},
-         "convert [a] turn=0 preset=adafruit-gfx lsb"},
+         "convert [a] turn=0 preset=adafruit-gfx lsb threshold=128"},
         {{"--preset", "xbm", "--size", "64x16", "a"},
-         "convert [a] size=64x16 turn=0 rows preset=xbm lsb"},
+         "convert [a] size=64x16 turn=0 rows preset=xbm lsb threshold=128"},
         {{"--preset", "list", "a"}, "presets lsb"},
         // A grey or colour pixel lies in rows, the high end of a byte first.
         {{"--pixel", "grey4", "--size", "256x64", "a"}, "convert [a] size=256x64 rows grey4 msb"},
+        // Rows take any height: an icon, a TFT turned on its side.
+        {{"--preset", "xbm", "--size", "16x11", "a"},
+         "convert [a] size=16x11 turn=0 rows preset=xbm lsb threshold=128"},
+        {{"--pixel", "rgb565", "--size", "240x135", "a"},
+         "convert [a] size=240x135 rows rgb565 msb"},
         {{"--pixel", "grey2", "--bit-order", "lsb", "a"}, "convert [a] rows grey2 lsb"},
         {{"--pixel", "bgr565", "--byte-order", "little", "a"},
          "convert [a] rows bgr565 little msb"},
@@ -120,7 +126,7 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
         {{"--c-style", "lvgl", "--lvgl", "8", "--lvgl-cf", "a4", "--extern", "a"},
          "convert [a] turn=0 rows grey4 lvgl8=A4 extern msb"},
         {{"--preset", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "a"},
-         "convert [a] turn=0 rows rgb888 preset=lvgl lvgl9 msb"},
+         "convert [a] turn=0 rows rgb888 preset=lvgl lvgl9 msb threshold=128"},
         {{"--layout=rows", "--bit-order=lsb", "a"}, "convert [a] rows lsb"},
         {{"--bit-order", "msb", "a"}, "convert [a] msb"},
         {{"--frames", "-o", "all.mem", "a", "b"}, "convert [a] [b] o=all.mem frames lsb"},
@@ -148,8 +154,7 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
 }
 
 TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
-    const std::string size =
-        "' for '--size': WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024";
+    const std::string size = "' for '--size': WxH with W and H from 1 to 1024";
     const std::string name =
         " for '--name': a C name: a letter, then letters, digits and single _ between them; not a "
         "keyword";
@@ -186,7 +191,12 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--show", "--name=logo", "m"},
          "--name is for converting: it names what a C header holds"},
         {{"--size", "0x8", "a"}, "invalid argument '0x8" + size},
-        {{"--size=128x30", "a"}, "invalid argument '128x30" + size},
+        {{"--size=128x30", "a"},
+         "--size 128x30: pages are bands of 8 rows, so H is a multiple of 8; --layout rows takes "
+         "any height"},
+        {{"--preset", "adafruit-gfx", "--size=20x30", "--layout", "pages", "a"},
+         "--size 20x30: pages are bands of 8 rows, so H is a multiple of 8; --layout rows takes "
+         "any height"},
         {{"--size=128x1032", "a"}, "invalid argument '128x1032" + size},
         {{"--size=128", "a"}, "invalid argument '128" + size},
         {{"--size=x32", "a"}, "invalid argument 'x32" + size},
@@ -231,6 +241,8 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--pixel", "grey4", "--byte-order", "little", "a"},
          "--byte-order is for 16- and 24-bit pixels, not --pixel grey4"},
         {{"--byte-order", "le", "a"}, "invalid argument 'le' for '--byte-order': big or little"},
+        {{"--format", "gfxfont", "a"},
+         "--format gfxfont is for --glyphs: a font is made of glyphs"},
         {{"--c-type", "char", "--pixel", "rgb565", "a"},
          "--c-type is for arrays of bytes; --pixel rgb565 makes one of uint16_t"},
         {{"--bytes-per-line", "0", "a"},
@@ -241,12 +253,13 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
          "--pixel grey4 lies in rows; --preset sh1106 packs pages"},
         {{"--preset", "ssd1306-128x32", "--size", "128x64", "a"},
          "--size 128x64 conflicts with --preset ssd1306-128x32, a 128x32 panel"},
-        {{"--preset", "ssd1351", "a"},
-         "invalid argument 'ssd1351' for '--preset': a name that --preset list shows"},
+        {{"--preset", "ssd1999", "a"},
+         "invalid argument 'ssd1999' for '--preset': a name that --preset list shows"},
         {{"--layout", "columns", "a"}, "invalid argument 'columns' for '--layout': pages or rows"},
         {{"--bit-order", "big", "a"}, "invalid argument 'big' for '--bit-order': lsb or msb"},
         {{"--format", "elf", "a"},
-         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin, c or xbm"},
+         "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin, c, xbm, gfxfont or "
+         "u8g2font"},
         {{"--zoom", "65", "a"}, "invalid argument '65' for '--zoom': a whole number from 1 to 64"},
         {{"--panel-colour", "#12345", "a"},
          "invalid argument '#12345' for '--panel-colour': white, blue, yellow or #rrggbb"},
@@ -329,6 +342,12 @@ TEST(ParseArguments, TakesEveryWordOfTheOptionWordTable) {
     ExpectEveryWord(kFormatWords, [](const TArguments& a) { return *a.format; },
                     {"--show", "m.coe"});
     ExpectEveryWord(kCStyleWords, [](const TArguments& a) { return a.c.style; });
+    ExpectEveryWord(kByteOrderWords, [](const TArguments& a) { return a.packing.byteOrder; },
+                    {"--pixel", "rgb565", "a.bmp"});
+    ExpectEveryWord(kLvglVersionWords, [](const TArguments& a) { return a.c.lvglVersion; },
+                    {"--c-style", "lvgl", "a.bmp"});
+    ExpectEveryWord(kLvglFormatWords, [](const TArguments& a) { return *a.c.lvglFormat; },
+                    {"--c-style", "lvgl", "a.bmp"});
     ExpectEveryWord(kCTypeWords, [](const TArguments& a) { return std::string_view(a.c.type); });
     ExpectEveryWord(kScanWords, [](const TArguments& a) { return *a.scan; });
     ExpectEveryWord(kPanelColourWords, [](const TArguments& a) { return a.panelColour; });
@@ -350,7 +369,13 @@ TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
         {"--preset", "adafruit-gfx", "--layout", "pages", "a"},
         {"--preset", "xbm", "--size", "64x16", "-o", "x.xbm", "a"},
         {"--preset", "lvgl", "--c-style", "plain", "a"},
-        {"--pixel", "rgb565", "--bit-order", "lsb", "a"},
+        {"--pixel", "rgb565", "--byte-order", "little", "a"},
+        {"--c-style", "lvgl", "--lvgl", "8", "--lvgl-cf", "A8", "--extern", "a"},
+        {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--turn", "180", "a"},
+        {"--pixel", "grey2", "--bit-order", "lsb", "a"},
+        {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--lvgl", "8", "a"},
+        {"--c-style", "lvgl", "--lvgl-cf", "a4", "--extern", "--turn", "180", "a"},
+        {"--preset", "lvgl", "--lvgl-cf", "RGB565A8", "a"},
         {"--frames", "--delays", "-o", "all.mem", "--preview-png", "p.png", "--scan", "a0c8",
          "--panel-colour", "#0a10ff", "--zoom", "9", "a", "b"},
         {"--panel-colour", "yellow", "--preview-png", "p.png", "a"},

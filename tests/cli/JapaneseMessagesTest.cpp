@@ -58,6 +58,11 @@ const char* const kNames[] = {"oled2coe",
                               "WxH",
                               "xbm",
                               "XBM",
+                              "gfxfont",
+                              "u8g2font",
+                              "big",
+                              "little",
+                              "LVGL",
                               "memory_initialization_radix",
                               "memory_initialization_vector"};
 

@@ -74,6 +74,28 @@ struct TFontFixture {
     }
 };
 
+// The font formats take the BDF's glyphs as the cells hold them: GFX's bitmaps are each glyph's
+// ink box, eight pixels a byte, rows not padded, the line as high as the cell.
+TEST(GlyphMemory, FontFormatsHoldTheBdfGlyphsAtTheCellsHeight) {
+    const TFontFixture font;
+    const std::string gfx = font.folder / "gfx.h";
+    const TProgramRun run = RunProgram({"--glyphs", "0x41", "--font", font.bdf, "--cell", "8x8",
+                                        "--format", "gfxfont", "-o", gfx});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string text = ReadText(gfx);
+    EXPECT_NE(text.find(", 0x41, 0x41, 8};\n"), std::string::npos) << text;
+    std::size_t inked = 0;
+    for (const auto& row : font.parsed.glyphs.at(0x41).rows)
+        for (const bool pixel : row) inked += pixel;
+    EXPECT_GT(inked, 0u);
+    const std::string u8g2 = font.folder / "u8g2.h";
+    ASSERT_EQ(RunProgram({"--glyphs", "0x41-0x43", "--font", font.bdf, "--cell", "8x8", "--format",
+                          "u8g2font", "-o", u8g2})
+                  .exitCode,
+              0);
+    EXPECT_NE(ReadText(u8g2).find("static const uint8_t u8g2["), std::string::npos);
+}
+
 TEST(GlyphMemory, SrecCatReadsTheBdfBitmapsInCodeOrder) {
     const TFontFixture font;
     const std::string hex = font.folder / "font.hex";

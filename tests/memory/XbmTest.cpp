@@ -81,4 +81,42 @@ TEST(Xbm, ImageMagickReadsTheDrawingAndSoDoWe) {
     EXPECT_EQ(FormatOfPath("a/LOGO.XBM"), TFormat::Xbm);
 }
 
+// With --progmem the bits are const and in flash for u8g2's drawXBMP: an AVR build keeps them
+// out of its RAM, and a host build (no PROGMEM) still holds the same bytes, read back by us too.
+TEST(Xbm, InProgmemTheBitsStayInAnAvrsFlash) {
+    const TTempDir dir;
+    std::vector<std::uint8_t> bytes(2 * 100);
+    for (std::size_t n = 0; n < bytes.size(); ++n) bytes[n] = static_cast<std::uint8_t>(n * 7);
+    TMemoryShape shape{"logo", 16, 100, 1, "rows"};
+    shape.c.progmem = true;
+    const std::string text = MemoryText(TFormat::Xbm, bytes, shape);
+    EXPECT_NE(text.find("static const unsigned char logo_bits[] PROGMEM = {"), std::string::npos);
+    EXPECT_EQ(MemoryBytes(TFormat::Xbm, text), bytes);
+    WriteText(dir / "logo.h", text);
+    WriteText(dir / "main.c",
+              "#include \"logo.h\"\n"
+              "#ifdef __AVR__\n"
+              "unsigned char Bit(unsigned i);\n"
+              "unsigned char Bit(unsigned i) { return pgm_read_byte(&logo_bits[i]); }\n"
+              "int main(void) { return Bit(3); }\n"
+              "#else\n#include <stdio.h>\n"
+              "int main(void) { unsigned i; for (i = 0; i < sizeof logo_bits; ++i) "
+              "printf(\"%u,\", logo_bits[i]); return 0; }\n#endif\n");
+    const std::string flags = " -Wall -Wextra -pedantic -Werror -std=c99 -I'" +
+                              dir.Path().string() + "' '" + dir / "main.c" + "' -o '";
+    Output("avr-gcc -mmcu=atmega328p -Os" + flags + dir / "avr.elf" + "'");
+    // The bits lie in flash (.text, where avr-gcc gathers .progmem.data), none in RAM.
+    const std::string sections = Output("avr-objdump -t '" + dir / "avr.elf" + "'");
+    const std::size_t at = sections.find("logo_bits");
+    ASSERT_NE(at, std::string::npos) << sections;
+    const std::string line = sections.substr(sections.rfind('\n', at) + 1,
+                                             sections.find('\n', at) - sections.rfind('\n', at));
+    EXPECT_NE(line.find(" .text"), std::string::npos) << line;
+    EXPECT_NE(line.find("000000c8"), std::string::npos) << line;  // all 200 bytes
+    Output("gcc" + flags + dir / "host" + "'");
+    std::string expected;
+    for (const std::uint8_t byte : bytes) expected += std::to_string(byte) + ",";
+    EXPECT_EQ(Output("'" + dir / "host" + "'"), expected);
+}
+
 }  // namespace

@@ -450,10 +450,12 @@ TEST_F(StudioWindowTest, AnXbmMemoryOpensAsXbmAndSavesWhole) {
     EXPECT_EQ(window_->Settings().format, TFormat::Xbm);
     EXPECT_EQ(Combo("format")->currentText().toStdString(), "XBM bitmap");
     EXPECT_EQ(Saved("x.xbm"), xbm);
-    // A picture saved through the choice alone is what oled2coe --format xbm writes.
+    // A picture saved through the choice alone is what oled2coe --format xbm writes with the
+    // same packing and the window's ink rule (the xbm preset judges by brightness instead).
     ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
-    EXPECT_EQ(Saved("picture.txt"),
-              Converted({"--preset", "xbm", "--format", "xbm"}, "picture.txt", {picture}));
+    EXPECT_EQ(Saved("picture.txt"), Converted({"--turn", "0", "--layout", "rows", "--bit-order",
+                                               "lsb", "--format", "xbm"},
+                                              "picture.txt", {picture}));
 }
 
 // The same warnings as oled2coe prints for the picture, in the same number and with the same

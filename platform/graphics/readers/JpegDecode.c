@@ -175,21 +175,18 @@ static int EndMarkerFollows(j_decompress_ptr info, const unsigned char* data) {
 }
 
 /* An image of several scans keeps every coefficient (two bytes each) until its last scan: that
-   is held within the budget, as OLED_HELD_TENTHS_PER_BUDGET_PIXEL bytes a budget pixel. */
+   is held within the budget, as OLED_HELD_BYTES_PER_BUDGET_PIXEL bytes a budget pixel. */
 static void HeldWithinBudget(j_decompress_ptr info, TJpegErrors* errors) {
     TDecodeTarget* out = errors->out;
-    uint64_t held = 0, allowed;
+    uint64_t held = 0;
     int c;
     if (!jpeg_has_multiple_scans(info) || out->budget >= OLED_MAX_PIXELS) return;
     for (c = 0; c < info->num_components; ++c)
         held += (uint64_t)info->comp_info[c].width_in_blocks * info->comp_info[c].height_in_blocks *
                 DCTSIZE2 * sizeof(JCOEF);
-    if (held * 10 <= out->budget * OLED_HELD_TENTHS_PER_BUDGET_PIXEL) return;
-    /* The budget this image would need, in its own pixels: what it holds scaled to its size. */
-    allowed = out->budget * OLED_HELD_TENTHS_PER_BUDGET_PIXEL / 10 *
-              ((uint64_t)info->image_width * info->image_height) / held;
+    if (held <= out->budget * OLED_HELD_BYTES_PER_BUDGET_PIXEL) return;
     out->aboveBudget = 1;
-    out->allowedPixels = allowed;
+    out->heldBytes = held;
     Fail(errors, N_("above the budget"));
 }
 

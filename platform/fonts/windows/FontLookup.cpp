@@ -1,0 +1,112 @@
+// Fonts by name on Windows: the system's font list in the registry (the machine's, then the
+// user's own installs), each entry "Family & Family (TrueType)" naming a file in the fonts folder
+// or by its whole path.
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files/Files.h"
+#include "platform/files/windows/WindowsPaths.h"
+#include "platform/fonts/Font.h"
+#include "platform/fonts/FontError.h"
+
+namespace {
+
+constexpr wchar_t kFontList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+
+std::string Folded(std::string_view text) {
+    std::string folded;
+    for (const char c : text) {
+        if (c != ' ' && c != '-' && c != '_')
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return folded;
+}
+
+// The family a generic name stands for, as the system's own defaults have it.
+std::string FamilyFor(const std::string& name) {
+    const std::string folded = Folded(name);
+    if (folded == "sans" || folded == "sansserif" || folded == "systemui") return "arial";
+    if (folded == "serif") return "timesnewroman";
+    if (folded == "mono" || folded == "monospace") return "couriernew";
+    return folded;
+}
+
+std::string FontsFolder() {
+    std::wstring folder(MAX_PATH, L'\0');
+    const UINT length = GetWindowsDirectoryW(folder.data(), MAX_PATH);
+    folder.resize(length);
+    return Utf8Of(folder) + "\\Fonts\\";
+}
+
+// The file of `family` in one registry font list, with its face's index in a collection.
+std::optional<TFontFile> FindIn(HKEY root, const std::string& family) {
+    HKEY list = nullptr;
+    if (RegOpenKeyExW(root, kFontList, 0, KEY_READ, &list) != ERROR_SUCCESS) return std::nullopt;
+    std::optional<TFontFile> found;
+    std::array<wchar_t, 16384> name{};
+    std::array<wchar_t, 4096> data{};
+    for (DWORD i = 0; !found; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD dataSize = static_cast<DWORD>((data.size() - 1) * sizeof(wchar_t));
+        DWORD type = 0;
+        const LONG status = RegEnumValueW(list, i, name.data(), &nameLength, nullptr, &type,
+                                          reinterpret_cast<BYTE*>(data.data()), &dataSize);
+        if (status == ERROR_NO_MORE_ITEMS) break;
+        if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) continue;
+        std::string families = Utf8Of({name.data(), nameLength});
+        if (const auto bracket = families.rfind(" ("); bracket != std::string::npos)
+            families.resize(bracket);
+        int index = 0;
+        for (std::size_t start = 0; start <= families.size(); ++index) {
+            const std::size_t end = std::min(families.find('&', start), families.size());
+            if (Folded(families.substr(start, end - start)) == family) {
+                std::string file = Utf8Of({data.data(), dataSize / sizeof(wchar_t)});
+                file.resize(std::strlen(file.c_str()));
+                const bool whole = file.find(':') != std::string::npos || file.starts_with("\\\\");
+                found = TFontFile{whole ? file : FontsFolder() + file, index};
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    RegCloseKey(list);
+    return found;
+}
+
+}  // namespace
+
+TFontFile FontFileNamed(const std::string& name) {
+    const std::string family = FamilyFor(name);
+    for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        const std::optional<TFontFile> file = FindIn(root, family);
+        if (file && StatusOf(file->path).kind == TFileKind::Plain) return *file;
+    }
+    throw EFontError(TMessage::NoFontNamed, name);
+}
+
+// No font of the system's is asked for characters a font lacks; they stay missing, and say so.
+std::optional<TFontFile> FallbackFontFor(char32_t, const std::string&) { return std::nullopt; }
+
+std::optional<TFontFile> FontFileMatching(const std::string& pattern) {
+    // "Family:bold:italic": the registry names a style's face "Family Bold Italic".
+    const std::string family = pattern.substr(0, pattern.find(':'));
+    std::string styled = family;
+    for (const char* style : {"bold", "italic"})
+        if (Folded(pattern.substr(family.size())).find(style) != std::string::npos)
+            styled += std::string(" ") + style;
+    // As the system substitutes, a family that is not installed gets the default one.
+    for (const std::string& name : {styled, family, std::string("sans")}) {
+        for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            const std::optional<TFontFile> file = FindIn(root, FamilyFor(name));
+            if (file && StatusOf(file->path).kind == TFileKind::Plain) return file;
+        }
+    }
+    return std::nullopt;
+}
