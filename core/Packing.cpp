@@ -283,6 +283,11 @@ std::vector<std::uint8_t> PackedPanel(const TInkGrid& panel, const TPacking& pac
     return PackedPicture(WidenedPanel(panel, packing), upright);
 }
 
+TBitPlace BitPlaceOf(const TPacking& packing, int x, int y) {
+    const TPlace place = PlaceOf(x, y, packing);
+    return {place.byte, static_cast<int>(place.bit)};
+}
+
 TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {
     TInkGrid panel(packing.width, packing.height);
     for (int y = 0; y < packing.height; ++y) {

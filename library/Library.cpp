@@ -10,6 +10,7 @@
 #include "core/Presets.h"
 #include "core/convert/Arguments.h"
 #include "core/convert/Engine.h"
+#include "core/convert/MemoryFile.h"
 #include "core/convert/PreviewPng.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
@@ -22,9 +23,6 @@
 OLEDCOE_BEGIN_NAMESPACE
 
 namespace {
-
-// Memory files larger than any memory the readers take are refused before they are read.
-constexpr std::uint64_t kLargestMemoryFile = std::uint64_t{512} << 20;
 
 // The library's own refusals, each with its id (after the rooms' message ids), code, text and
 // reason.
@@ -279,14 +277,7 @@ void WriteMemoryFile(const std::string& path, std::span<const std::uint8_t> byte
 
 std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, std::optional<Format> format) {
     const Format chosen = FormatNamedBy(path, format);
-    return Guarded([&] {
-        TFileSource file(path);
-        if (file.Size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
-        const auto bytes = file.View(0, static_cast<std::size_t>(file.Size()));
-        return MemoryBytes(
-            FormatOf(chosen),
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    });
+    return Guarded([&] { return MemoryBytes(FormatOf(chosen), ReadMemoryFileText(path)); });
 }
 
 std::vector<PixelGrid> ReadPictureValues(const std::string& path, const Panel& panel,
@@ -346,13 +337,8 @@ std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, const Panel& p
                                          std::optional<Format> format) {
     const Format chosen = FormatNamedBy(path, format);
     return Guarded([&] {
-        TFileSource file(path);
-        if (file.Size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
-        const auto bytes = file.View(0, static_cast<std::size_t>(file.Size()));
-        return MemoryBytes(
-            FormatOf(chosen),
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-            WordBits(PackingOf(panel).pixel));
+        return MemoryBytes(FormatOf(chosen), ReadMemoryFileText(path),
+                           WordBits(PackingOf(panel).pixel));
     });
 }
 
@@ -456,11 +442,7 @@ TConvertOptions ConvertOptionsOf(const Options& options) {
     convert.exifOrientation = options.exifOrientation;
     if (options.text) {
         const Text& text = *options.text;
-        // The engine reads the text as --text takes it: a backslash is escaped.
-        std::string escaped;
-        for (const char c : text.text)
-            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        convert.fonts.text = escaped;
+        convert.fonts.text = EscapedText(text.text);
         convert.fonts.font = text.font;
         convert.fonts.fontSize = text.pixelSize;
         convert.fonts.align = static_cast<TAlign>(static_cast<int>(text.align));

@@ -49,10 +49,10 @@
 
 namespace {
 
-struct TPreset {
+struct TSizePreset {
     int width, height;
 };
-constexpr TPreset kPresets[] = {{128, 32}, {128, 64}, {96, 16}, {64, 48}, {132, 64}};
+constexpr TSizePreset kPresets[] = {{128, 32}, {128, 64}, {96, 16}, {64, 48}, {132, 64}};
 constexpr int kCustomPreset = 5;
 
 // The README's init sequences, each with the turn and mirror that suit it.
@@ -256,7 +256,7 @@ QWidget* TStudioWindow::BuildPanelGroup() {
     auto* group = new QGroupBox(tr("Panel and memory"));
     auto* form = new QFormLayout(group);
     QStringList presets;
-    for (const TPreset& preset : kPresets)
+    for (const TSizePreset& preset : kPresets)
         presets << QStringLiteral("%1 × %2").arg(preset.width).arg(preset.height);
     presets << tr("Custom");
     sizePreset_ = Choices(tr("Panel size"), presets);

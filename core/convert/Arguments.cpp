@@ -493,9 +493,9 @@ constexpr TOption kOptions[] = {
      0,
      {},
      THelpSection::Panel,
-     N_("with --frames: each frame's time from the animation,\n"
-        "a comment per frame (COE, MIF, mem) and a C array\n"
-        "NAME_delays in milliseconds"),
+     N_("with --frames: each frame's time from the animation\n"
+        "(GIF, APNG), a comment per frame (COE, MIF, mem) and a\n"
+        "C array NAME_delays in milliseconds"),
      [](TParse& parse, std::string_view) { parse.arguments.delays = true; }},
     {"preview-png", 0, "FILE", THelpSection::Panel,
      N_("also write a PNG picture of the frames lit as in\n"

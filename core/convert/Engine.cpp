@@ -80,24 +80,19 @@ void WarnMissing(const TTextReport& report, const TInkOptions& ink, const TWarn&
         warn(TWarning{TWarningKind::MissingGlyph, static_cast<long>(code), {}});
 }
 
+TTextReport DrawOptionsText(TInkGrid& grid, const TConvertOptions& options) {
+    const TTextOptions& text = options.fonts;
+    const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
+    return DrawText(grid, UnescapedText(*text.text), StyleOf(text, options.ink), left, top);
+}
+
 // The text alone (no source), or over each frame of the picture.
 std::vector<TInkGrid> TextGridsOf(const TSource& source, const TConvertOptions& options,
                                   bool allFrames, const TWarn& warn) {
-    const TTextOptions& text = options.fonts;
-    const std::string string = UnescapedText(*text.text);
-    const TTextStyle style = StyleOf(text, options.ink);
-    const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
-    if (source.None()) {
-        const TPanelSize panel = options.packing.PictureSize();
-        TInkGrid grid(panel.width, panel.height);
-        const TTextReport report = DrawText(grid, string, style, left, top);
-        WarnMissing(report, options.ink, warn);
-        if (options.ink.invert) Inverted(grid);
-        return {std::move(grid)};
-    }
+    if (source.None()) return {TextAloneOf(options, warn)};
     std::vector<TInkGrid> frames = InkOf(source, options, allFrames, warn);
     TTextReport report;
-    for (TInkGrid& frame : frames) report = DrawText(frame, string, style, left, top);
+    for (TInkGrid& frame : frames) report = DrawOptionsText(frame, options);
     WarnMissing(report, options.ink, warn);
     return frames;
 }
@@ -152,6 +147,31 @@ std::string WarningText(const TWarning& warning) {
     return {};
 }
 
+void DrawTextOnto(TInkGrid& grid, const TConvertOptions& options, const TWarn& warn) {
+    WarnMissing(DrawOptionsText(grid, options), options.ink, warn);
+}
+
+TInkGrid TextAloneOf(const TConvertOptions& options, const TWarn& warn) {
+    const TPanelSize panel = options.packing.PictureSize();
+    TInkGrid grid(panel.width, panel.height);
+    DrawTextOnto(grid, options, warn);
+    if (options.ink.invert) Inverted(grid);
+    return grid;
+}
+
+std::string EscapedText(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            if (c == '\\') escaped += '\\';
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 std::string UnescapedText(const std::string& text) {
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -176,7 +196,7 @@ void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOption
                             options.ink.dither, options.ink.invert);
             const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
             memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-            memory.delays.push_back(0);
+            memory.delays.push_back(pixels.delay);
             ++memory.frames;
         }
         return;
@@ -187,7 +207,7 @@ void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOption
     for (const TInkGrid& grid : grids) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-        memory.delays.push_back(grid.delay * 10);
+        memory.delays.push_back(grid.delay);
         ++memory.frames;
     }
 }

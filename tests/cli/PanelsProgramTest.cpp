@@ -230,6 +230,18 @@ TEST_F(PanelsProgram, AnAnimationsFrameTimesGoWithItsFrames) {
     ASSERT_EQ(RunProgram({"--frames", "--delays", "--quiet", "-o", coe, animation}).exitCode, 0);
     EXPECT_TRUE(ReadText(coe).starts_with("; frame 0: 100 ms\r\n; frame 1: 100 ms\r\n"));
     EXPECT_EQ(RunProgram({"--show", coe}).exitCode, 0);
+    // An APNG's frames have their times too, each its own.
+    const TProgramRun apng =
+        RunProgram({"--frames", "--delays", "--quiet", "--format", "c", "--name", "anim", "-o", "-",
+                    PillowPicturesFolder() + "/anim.png"});
+    ASSERT_EQ(apng.exitCode, 0) << apng.err;
+    EXPECT_NE(apng.out.find("static const unsigned short anim_delays[3] = {40, 250, 1500};\n"),
+              std::string::npos)
+        << apng.out;
+    const TProgramRun grey =
+        RunProgram({"--frames", "--delays", "--quiet", "--pixel", "grey4", "--format", "c",
+                    "--name", "anim", "-o", "-", PillowPicturesFolder() + "/anim.png"});
+    EXPECT_NE(grey.out.find("anim_delays[3] = {40, 250, 1500};\n"), std::string::npos) << grey.err;
     // Without --delays, the frames as they were.
     EXPECT_EQ(RunProgram({"--frames", "--quiet", "--format", "c", "-o", "-", animation})
                   .out.find("_delays"),

@@ -4,7 +4,8 @@
 # library's insides, against both libraries. Every program, and oled2coe installed as its own
 # component, converts the same pixel as a bitmap and as a metafile to the same bytes, and each
 # program is linked to the library it asked for.
-#   cmake -DBUILD=<build> -DSOURCE=<source> -DWORK=<scratch> -DCXX=<c++> -DREADELF=<readelf> -DLIBDIR=lib -P ...
+#   cmake -DBUILD=<build> -DSOURCE=<source> -DWORK=<scratch> -DCXX=<c++> -DREADELF=<readelf> -DSTRIP=<strip> -DLIBDIR=lib
+#         -P ...
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 foreach(component lib dev)
@@ -15,14 +16,22 @@ foreach(component lib dev)
     endif()
 endforeach()
 
-# Nothing installed may point back into the tree it was built from.
+# Nothing installed may point back into the tree it was built from: neither a text nor the
+# libraries once stripped of their debugging information, as the packages ship them.
 file(GLOB_RECURSE texts ${prefix}/*.cmake ${prefix}/*.pc ${prefix}/*.h)
+file(GLOB libraries ${prefix}/${LIBDIR}/liboledcoe.a ${prefix}/${LIBDIR}/liboledcoe.so.*.*.*)
+foreach(library IN LISTS libraries)
+    get_filename_component(name ${library} NAME)
+    execute_process(COMMAND ${STRIP} --strip-debug -o ${WORK}/stripped-${name} ${library}
+        COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND texts ${WORK}/stripped-${name})
+endforeach()
 foreach(file IN LISTS texts)
-    file(READ ${file} text)
     foreach(tree ${BUILD} ${SOURCE})
-        string(FIND "${text}" "${tree}" at)
-        if(NOT at EQUAL -1)
-            message(FATAL_ERROR "${file} names the tree ${tree}")
+        string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" pattern "${tree}")
+        file(STRINGS ${file} found REGEX "${pattern}")
+        if(found)
+            message(FATAL_ERROR "${file} names the tree ${tree}: ${found}")
         endif()
     endforeach()
 endforeach()
