@@ -1,5 +1,6 @@
 #include "platform/controls/win32/Application.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/controls/WindowTexts.h"
@@ -115,8 +116,12 @@ void TApplication::ShowException(const Exception& exception) {
     ShowMessageBox(WindowText(exception));
 }
 
+// Also on standard error, for whoever started the program from a console or a script.
 void TApplication::ShowStartupFailure(const Exception& exception) {
-    ShowMessageBox(WindowText(exception));
+    const std::string text = WindowText(exception);
+    std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+    std::fflush(stderr);
+    ShowMessageBox(text);
 }
 
 // Owned by the main window while it is up, so that it takes no input until the box is closed.

@@ -39,7 +39,7 @@ public:
     // The exception display: a message box with the exception's message, the application's title,
     // the error icon and one OK button. An abort-type exception shows nothing.
     void ShowException(const Exception& exception);
-    // A failure of start-up, shown even when it is abort-type.
+    // A failure of start-up, shown even when it is abort-type, and written on standard error.
     void ShowStartupFailure(const Exception& exception);
 
     // The executable's file name without its extension.

@@ -58,8 +58,9 @@ std::string WinePath(const fs::path& path) {
 struct TRun {
     int status = -1;
     std::vector<std::string> lines;  // what the driver wrote
+    std::string err;                 // what the programs wrote on standard error
     std::string Text() const {
-        std::string text;
+        std::string text = err;
         for (const std::string& line : lines) text += line + "\n";
         return text;
     }
@@ -85,10 +86,14 @@ TRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::str
     envp.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return {};
+    char errName[] = "/tmp/oledcoe-wine-err-XXXXXX";
+    const int errFd = mkstemp(errName);
+    if (errFd < 0) return {};
+    unlink(errName);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     pid_t pid = -1;
     const bool started =
         posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0;
@@ -97,6 +102,7 @@ TRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::str
     TRun run;
     if (!started) {
         close(out[0]);
+        close(errFd);
         return run;
     }
     std::string text;
@@ -118,6 +124,11 @@ TRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::str
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    char buffer[4096];
+    for (ssize_t got;
+         (got = pread(errFd, buffer, sizeof buffer, static_cast<off_t>(run.err.size()))) > 0;)
+        run.err.append(buffer, static_cast<std::size_t>(got));
+    close(errFd);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -170,6 +181,14 @@ public:
 
     // Empty when the session is ready; otherwise why not.
     const std::string& Unready() const { return why_; }
+
+    // The dots per inch of the screen for the programs started from now on.
+    bool SetDpi(int dpi) {
+        return RunProgram({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                           "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+                          Environment(), 60s)
+                   .status == 0;
+    }
 
     // oledcoe.exe started with `file` (none: no argument) and driven by `steps`.
     TRun Drive(const std::optional<fs::path>& file, const std::vector<std::string>& steps) {
@@ -406,6 +425,63 @@ TEST_F(WineWindowTest, AReadOnlyCoeIsRefusedAndTheOldFileStays) {
     EXPECT_EQ(run.Lines("box"), std::vector<std::string>{"oledcoe|" + message + "|error|1"});
     EXPECT_EQ(run.Lines("caption"), std::vector<std::string>{WinePath(coe)});
     EXPECT_EQ(ReadText(coe), "the old COE");
+}
+
+// On a screen of other than 96 dpi the layout is scaled by its dots per inch and moved onto the
+// screen if it would reach beyond it; every picture pixel covers whole screen pixels: one each at
+// 1.5, two by two at 2.
+TEST_F(WineWindowTest, TheLayoutScalesByTheScreensDotsPerInch) {
+    struct TCase {
+        int dpi;
+        std::string outer;
+        std::vector<std::string> controls;  // class and bounds
+        int left, top;                      // of BitmapImage
+        int scale;
+    };
+    const std::vector<TCase> cases = {
+        {144,
+         "869 504 411 294",
+         {"OledcoeImage 24 12 192 48", "OledcoeImage 24 132 192 48", "Button 24 72 113 38",
+          "Button 144 72 113 38"},
+         24,
+         12,
+         1},
+        {192,
+         "732 632 548 392",
+         {"OledcoeImage 32 16 256 64", "OledcoeImage 32 176 256 64", "Button 32 96 150 50",
+          "Button 192 96 150 50"},
+         32,
+         16,
+         2},
+    };
+    const fs::path picture = PutBitmap("logo.bmp");
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(gSession->SetDpi(c.dpi));
+        const fs::path shot = dir.Path() / ("shot" + std::to_string(c.dpi) + ".bmp");
+        const TRun run = gSession->Drive(picture, {"layout", "shot", WinePath(shot), "close"});
+        ASSERT_EQ(run.status, 0) << run.Text();
+        EXPECT_EQ(run.Lines("outer"), std::vector<std::string>{c.outer}) << c.dpi;
+        std::vector<std::string> controls;
+        for (const std::string& line : run.Lines("control")) {
+            std::istringstream words(line);
+            std::string kind, left, top, width, height;
+            words >> kind >> left >> top >> width >> height;
+            controls.push_back(kind + " " + left + " " + top + " " + width + " " + height);
+        }
+        EXPECT_EQ(controls, c.controls) << c.dpi;
+        TBitmap seen;
+        seen.LoadFromBytes(ReadBytes(shot));
+        const TColor form = seen.Pixel(seen.Width() - 2, seen.Height() - 2);
+        for (int y = 0; y < 32 * c.scale; ++y)
+            for (int x = 0; x < 128 * c.scale; ++x)
+                ASSERT_EQ(seen.Pixel(c.left + x, c.top + y), Pattern(x / c.scale, y / c.scale))
+                    << c.dpi << " dpi, screen pixel " << x << "," << y;
+        // The rest of the control's area is the form's.
+        const int areaWidth = 128 * c.dpi / 96, areaHeight = 32 * c.dpi / 96;
+        EXPECT_EQ(seen.Pixel(c.left + areaWidth - 1, c.top + areaHeight - 1),
+                  c.scale * 96 == c.dpi ? Pattern(127, 31) : form)
+            << c.dpi;
+    }
 }
 
 }  // namespace
