@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/controls/WindowTexts.h"
+#include "core/text/JapaneseTexts.h"
 #include "platform/controls/win32/Form.h"
 #include "platform/controls/win32/WideText.h"
 #include "platform/controls/win32/WinControl.h"

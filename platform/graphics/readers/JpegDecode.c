@@ -137,6 +137,19 @@ static void CmykToBgra(const JSAMPLE* cmyk, unsigned char* bgra, int inverted) {
    encoders write about ten; a file can repeat them by the thousand. */
 #define OLED_JPEG_MAX_SCANS 256
 
+/* libjpeg-turbo's C code rather than its SIMD code, everywhere: the browser build has only the C
+   code, and on a damaged stream libjpeg does not notice the two give different pixels. The same
+   bytes from every build are worth the SIMD's speed (a fitted 12-megapixel photo takes 50 ms
+   instead of 30). The library reads the variable once, at its first decode; one set by the user
+   stands. */
+static void UseTheCCode(void) {
+#ifdef _WIN32
+    if (!getenv("JSIMD_FORCENONE")) _putenv("JSIMD_FORCENONE=1");
+#else
+    setenv("JSIMD_FORCENONE", "1", 0);
+#endif
+}
+
 static void OnProgress(j_common_ptr info) {
     const j_decompress_ptr decompress = (j_decompress_ptr)info;
     if (decompress->progressive_mode && decompress->input_scan_number > OLED_JPEG_MAX_SCANS)
@@ -215,6 +228,7 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
         free(converted);
         return 0;
     }
+    UseTheCCode();
     jpeg_create_decompress(&info);
     memset(&progress, 0, sizeof progress);
     progress.progress_monitor = OnProgress;
