@@ -17,9 +17,12 @@ data=$root/../shared/testdata/metafile
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/compare" "$root/bench/cli/compare.c"
-# The shared files both programs convert (the rest are refused, as they should be).
-find "$data" -type f \( -iname '*.wmf' -o -iname '*.emf' \) | sort | while read -r file; do
-    if "$this" -o "$work/x.coe" "$file" 2>/dev/null && "$other" -o "$work/x.coe" "$file" 2>/dev/null
+# The shared files both programs convert (the rest are refused, as they should be), one of each
+# name, since their memories go into one folder.
+find "$data" -type f \( -iname '*.wmf' -o -iname '*.emf' \) | sort |
+    awk -F/ '{ name = $NF; sub(/\.[^.]*$/, "", name) } !seen[name]++' | while read -r file; do
+    if "$this" -o "$work/x.coe" "$file" >/dev/null 2>&1 &&
+        "$other" -o "$work/x.coe" "$file" >/dev/null 2>&1
     then
         printf '%s\n' "$file"
     fi
@@ -30,7 +33,8 @@ status=0
 run() {
     local rounds=$1 label=$2
     shift 2
-    "$work/compare" "$rounds" 1 1 "$label" -- "$this" "$@" -- "$other" "$@" || status=1
+    # The programs' warnings about the pictures are not what is measured.
+    "$work/compare" "$rounds" 1 1 "$label" -- "$this" "$@" -- "$other" "$@" 2>/dev/null || status=1
 }
 printf '%-44s %9s %9s   %-21s\n' "" "this ms" "other ms" "min / median / max"
 run 21 "a small placeable file" -o "$work/a.coe" "$data/pillow/drawing.wmf"

@@ -721,9 +721,12 @@ TPacking PackingGiven(const TParse& parse) {
         packing.height = parse.size->height;
     }
     const bool lvgl = StyleOf(parse) == TCStyle::Lvgl;
+    // An XBM file by --format or -o's extension lies as --preset xbm packs it, unless options
+    // say otherwise.
+    const bool xbm = !preset && OutputFormat(parse.arguments) == TFormat::Xbm;
     if (parse.turn) {
         packing.turn = *parse.turn;
-    } else if (lvgl && !preset) {
+    } else if ((lvgl || xbm) && !preset) {
         packing.turn = 0;  // an image for a library is drawn upright
     }
     packing.mirror = packing.mirror || parse.mirror;
@@ -735,7 +738,7 @@ TPacking PackingGiven(const TParse& parse) {
     const bool grey = packing.pixel != TPixelFormat::Mono;
     if (parse.layout) {
         packing.layout = *parse.layout;
-    } else if ((grey || lvgl) && !preset) {
+    } else if ((grey || lvgl || xbm) && !preset) {
         packing.layout = TLayout::Rows;
     }
     if (packing.layout == TLayout::Pages && packing.height % 8 != 0)
@@ -759,6 +762,8 @@ TPacking PackingGiven(const TParse& parse) {
                     PixelFormatName(packing.pixel)));
     if (parse.bitOrder) {
         packing.bitOrder = *parse.bitOrder;
+    } else if (xbm && packing.layout == TLayout::Rows) {
+        packing.bitOrder = TBitOrder::Lsb;
     } else if (!preset || parse.layout) {
         packing.bitOrder = DefaultBitOrder(packing.layout);
     }
@@ -1026,8 +1031,9 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
     const TPreset* preset = arguments.preset;
     const TPacking& packing = arguments.packing;
     const bool lvgl = arguments.c.style == TCStyle::Lvgl;
+    const bool xbm = !preset && OutputFormat(arguments) == TFormat::Xbm;
     TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
-    if (lvgl && !preset) base.turn = 0;
+    if ((lvgl || xbm) && !preset) base.turn = 0;
     const auto add = [&words](std::string_view option, std::string value) {
         words.emplace_back("--" + std::string(option));
         words.push_back(std::move(value));
@@ -1041,12 +1047,13 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
     if (packing.pixel != base.pixel || arguments.c.lvglFormat)
         add(kPixelWords.option, std::string(kPixelWords.WordOf(packing.pixel)));
     const bool grey = packing.pixel != TPixelFormat::Mono;
-    const TLayout layout = (grey || lvgl) && !preset ? TLayout::Rows : base.layout;
+    const TLayout layout = (grey || lvgl || xbm) && !preset ? TLayout::Rows : base.layout;
     const bool layoutGiven = packing.layout != layout;
     if (layoutGiven) add(kLayoutWords.option, std::string(kLayoutWords.WordOf(packing.layout)));
     const int bits = BitsPerPixel(packing.pixel);
-    const TBitOrder bitOrder =
-        !preset || layoutGiven ? DefaultBitOrder(packing.layout) : base.bitOrder;
+    const TBitOrder bitOrder = xbm && packing.layout == TLayout::Rows ? TBitOrder::Lsb
+                               : !preset || layoutGiven ? DefaultBitOrder(packing.layout)
+                                                        : base.bitOrder;
     if (bits < 8 && packing.bitOrder != bitOrder)
         add(kBitOrderWords.option, std::string(kBitOrderWords.WordOf(packing.bitOrder)));
     const TByteOrder byteOrder = lvgl && bits >= 16 ? TByteOrder::Little : base.byteOrder;
@@ -1182,5 +1189,14 @@ Exit status:
  0  if all went well,
  1  if a picture or memory file could not be converted, written or read,
  2  if the command line was wrong.
+)")) + "\n" +
+           Tr(N_(R"(Examples:
+  oled2coe logo.bmp                      the window's logo.coe, 512 bytes
+  oled2coe --preset ssd1306-128x64 -o logo.mem logo.png
+  oled2coe --preset lvgl --size 64x64 -o logo.h logo.png
+  oled2coe --preset st7789-240x240 -o photo.bin photo.jpg
+  oled2coe --frames --delays -o spin.mem spin.png    an APNG's frames and times
+  oled2coe --glyphs 0x20-0x7E --font 5x8.pcf.gz --cell 5x8 --format u8g2font -o f.h
+  oled2coe --show logo.coe
 )"));
 }

@@ -111,6 +111,9 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
         {{"--preset", "list", "a"}, "presets lsb"},
         // A grey or colour pixel lies in rows, the high end of a byte first.
         {{"--pixel", "grey4", "--size", "256x64", "a"}, "convert [a] size=256x64 rows grey4 msb"},
+        // An XBM file by its extension or --format lies as the xbm preset packs it.
+        {{"-o", "x.xbm", "a"}, "convert [a] o=x.xbm turn=0 rows lsb"},
+        {{"--format", "xbm", "--turn", "90", "a"}, "convert [a] format=6 turn=90 rows lsb"},
         // Rows take any height: an icon, a TFT turned on its side.
         {{"--preset", "xbm", "--size", "16x11", "a"},
          "convert [a] size=16x11 turn=0 rows preset=xbm lsb threshold=128"},
@@ -215,7 +218,7 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--preset", "xbm", "--bit-order", "msb", "a"},
          "an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
          "--bit-order lsb, or --preset xbm"},
-        {{"-o", "x.xbm", "a"},
+        {{"-o", "x.xbm", "--layout", "pages", "a"},
          "an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
          "--bit-order lsb, or --preset xbm"},
         {{"--delays", "a"}, "--delays goes with --frames: one frame has no time"},
@@ -373,6 +376,8 @@ TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
         {"--c-style", "lvgl", "--lvgl", "8", "--lvgl-cf", "A8", "--extern", "a"},
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--turn", "180", "a"},
         {"--pixel", "grey2", "--bit-order", "lsb", "a"},
+        {"-o", "x.xbm", "a"},
+        {"--format", "xbm", "--turn", "180", "--size", "16x11", "a"},
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--lvgl", "8", "a"},
         {"--c-style", "lvgl", "--lvgl-cf", "a4", "--extern", "--turn", "180", "a"},
         {"--preset", "lvgl", "--lvgl-cf", "RGB565A8", "a"},
@@ -418,7 +423,9 @@ TEST(UsageText, ShowsEveryOptionOfTheTableInItsColumns) {
     EXPECT_NE(help.find("\n      --layout=pages|rows  pages: bands of 8 rows, a byte a column "
                         "(default);\n                         rows: row after row"),
               std::string::npos);
-    EXPECT_TRUE(help.ends_with(" 2  if the command line was wrong.\n"));
+    EXPECT_NE(help.find(" 2  if the command line was wrong.\n\nExamples:\n  oled2coe logo.bmp "),
+              std::string::npos);
+    EXPECT_TRUE(help.ends_with("  oled2coe --show logo.coe\n"));
 }
 
 }  // namespace

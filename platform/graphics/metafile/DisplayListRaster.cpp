@@ -52,7 +52,6 @@ sRGB_lut<int8u> sRGB_conv_base<int8u>::lut;
 #include "platform/fonts/Codes.h"
 #include "platform/fonts/Font.h"
 #include "platform/fonts/FontError.h"
-#include "platform/fonts/Shaping.h"
 #include "platform/graphics/metafile/CentreFill.h"
 #include "platform/graphics/metafile/MetafileClipping.h"
 
@@ -67,7 +66,12 @@ using TBase = agg::renderer_base<TPixels>;
 using TRasteriser = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
 // Processor time for one picture: a file whose drawing outruns the cost's estimate still ends.
+// The sanitizer build runs the same drawing several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kProcessorSeconds = 20;
+#else
 constexpr double kProcessorSeconds = 1;
+#endif
 
 // The formats draw a miter whole while it is at most ten pen widths from its inner corner to its
 // tip; the stroker measures from the joint in half widths.
@@ -147,12 +151,6 @@ std::vector<double> DashLengths(const TMetaPen& pen, double unit) {
     return lengths;
 }
 
-// One text's font: the metafile's face, weight and slant, or what fontconfig offers for it;
-// and behind it the fonts that draw what it lacks.
-struct TTextFont {
-    std::unique_ptr<TFontChain> chain;  // none: no font could be had
-};
-
 std::string EscapedFace(const std::string& face) {
     std::string escaped;
     for (const char c : face) {
@@ -180,6 +178,69 @@ std::string PatternOf(const TMetaItem& item) {
 int PixelSizeOf(const TMetaItem& item) {
     return std::max(1, static_cast<int>(std::lround(item.fontHeight)));
 }
+
+// The fonts of one drawing's texts, each opened once: the metafile's face, weight and slant, or
+// what fontconfig offers for it, and for a character it lacks an installed font that has it.
+// A text record makes an item a character, so there is nothing to shape: glyphs follow their
+// advances.
+class TTextFonts {
+public:
+    // None when no font can be had: the text draws nothing, as on a device without fonts.
+    TFont* PrimaryFor(const TMetaItem& item) {
+        const std::string pattern = PatternOf(item);
+        auto found = primaries_.find(pattern);
+        if (found == primaries_.end()) {
+            const auto file = FontFileMatching(pattern);
+            found = primaries_.emplace(pattern, file ? Opened(*file) : nullptr).first;
+        }
+        return found->second;
+    }
+
+    // The font that draws `code`: the primary, or one found for it; the primary's missing-glyph
+    // box when none has it, or when this drawing has looked for more than a few already.
+    TFont* FontFor(TFont* primary, char32_t code) {
+        if (primary->HasGlyph(code)) return primary;
+        auto found = fallbacks_.find(code);
+        if (found == fallbacks_.end()) {
+            TFont* font = nullptr;
+            if (fallbacks_.size() < kFallbackLookups) {
+                if (const auto file = FallbackFontFor(code, primary->Family()))
+                    font = Opened(*file);
+            }
+            found = fallbacks_.emplace(code, font).first;
+        }
+        return found->second ? found->second : primary;
+    }
+
+    // The font at the size, set only when it changes.
+    static void Size(TFont& font, int pixels) {
+        if (font.Face()->size && font.Face()->size->metrics.y_ppem == pixels) return;
+        font.SetPixelSize(pixels);
+    }
+
+private:
+    // Each lookup asks fontconfig to sort every installed font.
+    static constexpr std::size_t kFallbackLookups = 32;
+
+    TFont* Opened(const TFontFile& file) {
+        const std::string key = file.path + '#' + std::to_string(file.index);
+        auto found = files_.find(key);
+        if (found == files_.end()) {
+            std::unique_ptr<TFont> font;
+            try {
+                font = std::make_unique<TFont>(TFont::OpenFile(file));
+            } catch (const EFontError&) {
+                // A font file that can't be read draws nothing.
+            }
+            found = files_.emplace(key, std::move(font)).first;
+        }
+        return found->second.get();
+    }
+
+    std::map<std::string, std::unique_ptr<TFont>> files_;
+    std::map<std::string, TFont*> primaries_;
+    std::map<char32_t, TFont*> fallbacks_;
+};
 
 // Glyph outlines into a path, in pixels with y down, from the pen at (x, 0).
 struct TOutlineSink {
@@ -213,19 +274,21 @@ int CubicTo(const FT_Vector* first, const FT_Vector* second, const FT_Vector* to
     return 0;
 }
 
-// Hinted, the outline is fitted to the pixel rows (as glyphs drawn upright at their own size are);
-// else left as designed, to be turned or scaled.
-void AppendGlyph(const TFont& font, unsigned glyph, double x, bool hinted,
-                 agg::path_storage& path) {
+// The glyph's outline from the pen at x, and the pen's advance. Hinted, the outline is fitted to
+// the pixel rows (as glyphs drawn upright at their own size are); else left as designed, to be
+// turned or scaled.
+double AppendGlyph(const TFont& font, unsigned glyph, double x, bool hinted,
+                   agg::path_storage& path) {
     FT_Face face = font.Face();
-    if (!FT_IS_SCALABLE(face)) return;  // a bitmap font has no outlines to turn and scale
+    if (!FT_IS_SCALABLE(face)) return 0;  // a bitmap font has no outlines to turn and scale
     const FT_Int32 hinting = hinted ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING;
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | hinting) != 0) return;
-    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | hinting) != 0) return 0;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return 0;
     static const FT_Outline_Funcs kFuncs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     TOutlineSink sink{&path, x};
     FT_Outline_Decompose(&face->glyph->outline, &kFuncs, &sink);
     path.close_polygon();
+    return static_cast<double>(face->glyph->linearHoriAdvance) / 65536;
 }
 
 // A band across the text (an underline or a strike-out), `top` rows below the baseline.
@@ -541,52 +604,41 @@ private:
         }
     }
 
-    TFontChain* ChainFor(const TMetaItem& item) {
-        const std::string pattern = PatternOf(item);
-        const int size = PixelSizeOf(item);
-        const std::string key = pattern + '/' + std::to_string(size);
-        auto found = fonts_.find(key);
-        if (found == fonts_.end()) {
-            TTextFont font;
-            try {
-                if (const auto file = FontFileMatching(pattern))
-                    font.chain = std::make_unique<TFontChain>(TFont::OpenFile(*file), size, false);
-            } catch (const EFontError&) {
-                // A font that can't be read draws no text, as a device without it would.
-            }
-            found = fonts_.emplace(key, std::move(font)).first;
-        }
-        return found->second.chain.get();
-    }
-
     void DrawText(const TMetaItem& item) {
         if (item.points.empty() || item.fontHeight <= 0 || item.text.empty()) return;
-        TFontChain* chain = ChainFor(item);
-        if (!chain) return;
+        TFont* primary = fonts_.PrimaryFor(item);
+        if (!primary) return;
         std::u32string codes;
         try {
             codes = CodesOfUtf8(item.text);
         } catch (const EFontError&) {
             return;
         }
-        std::replace_if(
-            codes.begin(), codes.end(), [](char32_t c) { return c < 0x20; }, U' ');
-        std::u32string missing;
-        const std::vector<TPlacedGlyph> glyphs = chain->ShapeLine(codes, missing);
+        const int size = PixelSizeOf(item);
         // Upright at its own size a text sits on whole pixels, its glyphs hinted, as the window
         // sets it; turned or scaled, as designed.
         const bool upright =
             std::fmod(item.angle, 360.0) == 0 && view_.scaleX == 1 && view_.scaleY == 1;
         agg::path_storage path;
         double advance = 0;
-        for (const TPlacedGlyph& glyph : glyphs) {
-            const TFont& font = chain->Font(glyph.font);
-            const double x = static_cast<double>(glyph.x) / 64;
-            AppendGlyph(font, glyph.glyph, upright ? std::round(x) : x, upright, path);
-            advance = std::max(
-                advance, static_cast<double>(glyph.x + font.Advance(glyph.glyph, false)) / 64);
+        const TFont* previousFont = nullptr;
+        unsigned previous = 0;
+        for (char32_t code : codes) {
+            if (code < 0x20) code = U' ';
+            TFont* font = fonts_.FontFor(primary, code);
+            TTextFonts::Size(*font, size);
+            const unsigned glyph = font->GlyphIndex(code);
+            FT_Vector kerning{0, 0};
+            if (font == previousFont && FT_HAS_KERNING(font->Face()) &&
+                FT_Get_Kerning(font->Face(), previous, glyph, FT_KERNING_UNFITTED, &kerning) == 0)
+                advance += static_cast<double>(kerning.x) / 64;
+            advance +=
+                AppendGlyph(*font, glyph, upright ? std::round(advance) : advance, upright, path);
+            previousFont = font;
+            previous = glyph;
         }
-        const FT_Face face = chain->Font(0).Face();
+        TTextFonts::Size(*primary, size);
+        const FT_Face face = primary->Face();
         // Upright, the ascent and descent in whole pixels; else the design's, unrounded.
         const auto scaled = [&](FT_Short units, FT_Pos rounded) {
             return FT_IS_SCALABLE(face) && !upright
@@ -653,7 +705,7 @@ private:
     TBase base_;
     TRasteriser rasteriser_;
     agg::scanline_u8 scanline_;
-    std::map<std::string, TTextFont> fonts_;
+    TTextFonts fonts_;
 };
 
 }  // namespace

@@ -273,31 +273,44 @@ TEST(StreamedReaders, BelowTheWindowOnlyTheFilesEndIsChecked) {
 }
 
 // A picture larger than the panel, fed to the fitter as the passes of an interlaced file come
-// (scattered columns, rows out of order) and as whole rows.
+// (scattered columns, rows out of order: each pixel weighed on its own), as whole rows top down
+// (FittedInto) and bottom up: the same bytes, for translucent and opaque pictures, and for
+// target rows of a few source rows and of hundreds.
 TEST(StreamedReaders, APanelFittedFromScatteredRowsIsFittedIntosExactly) {
     for (const auto& [width, height] :
-         {std::pair{300, 70}, std::pair{129, 500}, std::pair{997, 33}}) {
-        TArgbImage picture{width, height, {}};
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                picture.pixels.push_back(static_cast<std::uint32_t>(
-                    ((x * 7 + y * 13) % 256) << 24 | (x * 5 % 256) << 16 | (y * 3 % 256) << 8 |
-                    ((x ^ y) & 0xFF)));
-        const TPanelPixels expected = FittedInto(picture, {}, 0x00FFFFFF);
-        TPanelFitter fitter(width, height, {}, 0x00FFFFFF);
-        constexpr int kStart[] = {0, 4, 0, 2, 0, 1, 0}, kStep[] = {8, 8, 4, 4, 2, 2, 1};
-        constexpr int kRowStart[] = {0, 0, 4, 0, 2, 0, 1}, kRowStep[] = {8, 8, 8, 4, 4, 2, 2};
-        std::vector<std::uint32_t> pass;
-        for (int p = 0; p < 7; ++p)
-            for (int y = kRowStart[p]; y < height; y += kRowStep[p]) {
-                pass.clear();
-                for (int x = kStart[p]; x < width; x += kStep[p])
-                    pass.push_back(picture.pixels[static_cast<std::size_t>(y * width + x)]);
-                fitter.Pixels(y, kStart[p], kStep[p], static_cast<int>(pass.size()), pass.data());
-            }
-        const TPanelPixels got = fitter.Result();
-        EXPECT_EQ(got.rgb, expected.rgb) << width << "x" << height;
-        EXPECT_EQ(got.outside, expected.outside);
+         {std::pair{300, 70}, std::pair{129, 500}, std::pair{997, 33}, std::pair{41, 9000}}) {
+        for (const bool opaque : {false, true}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) +
+                         (opaque ? ", opaque" : ""));
+            TArgbImage picture{width, height, {}};
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    picture.pixels.push_back(static_cast<std::uint32_t>(
+                        (opaque ? 255 : (x * 7 + y * 13) % 256) << 24 | (x * 5 % 256) << 16 |
+                        (y * 3 % 256) << 8 | ((x ^ y) & 0xFF)));
+            const TPanelPixels expected = FittedInto(picture, {}, 0x00FFFFFF);
+            TPanelFitter scattered(width, height, {}, 0x00FFFFFF);
+            constexpr int kStart[] = {0, 4, 0, 2, 0, 1, 0}, kStep[] = {8, 8, 4, 4, 2, 2, 1};
+            constexpr int kRowStart[] = {0, 0, 4, 0, 2, 0, 1}, kRowStep[] = {8, 8, 8, 4, 4, 2, 2};
+            std::vector<std::uint32_t> pass;
+            for (int p = 0; p < 7; ++p)
+                for (int y = kRowStart[p]; y < height; y += kRowStep[p]) {
+                    pass.clear();
+                    for (int x = kStart[p]; x < width; x += kStep[p])
+                        pass.push_back(picture.pixels[static_cast<std::size_t>(y * width + x)]);
+                    // The last pass's rows are whole; given as one pixel after another.
+                    for (std::size_t i = 0; i < pass.size(); ++i)
+                        scattered.Pixels(y, kStart[p] + static_cast<int>(i) * kStep[p], kStep[p], 1,
+                                         &pass[i]);
+                }
+            TPanelFitter upward(width, height, {}, 0x00FFFFFF);
+            for (int y = height - 1; y >= 0; --y)
+                upward.Pixels(y, 0, 1, width, &picture.pixels[static_cast<std::size_t>(y * width)]);
+            const TPanelPixels got = scattered.Result();
+            EXPECT_EQ(got.rgb, expected.rgb);
+            EXPECT_EQ(got.outside, expected.outside);
+            EXPECT_EQ(upward.Result().rgb, expected.rgb);
+        }
     }
 }
 
