@@ -223,3 +223,24 @@ test('a refusal is an Error with the engine\'s id, and the module goes on after 
   assert.equal(oledcoe.help(), execFileSync(native, ['--help'], {env: {...process.env,
     LC_ALL: 'C.UTF-8'}}).toString());
 });
+
+test('npm installs the folder as a package, and its three lines convert', () => {
+  const project = mkdtempSync(join(tmpdir(), 'oledcoe-npm-'));
+  try {
+    writeFileSync(join(project, 'package.json'), '{"private": true, "type": "module"}');
+    execFileSync('npm', ['install', '--no-audit', '--no-fund', '--offline', web],
+      {cwd: project, stdio: 'pipe'});
+    writeFileSync(join(project, 'use.mjs'), `import ready from 'oledcoe';
+import {readFileSync} from 'node:fs';
+const oledcoe = await ready;
+const {bytes, name} = oledcoe.convert(readFileSync('scene.png'), 'scene.png', ['--threshold', '128']);
+process.stdout.write(name + '\\n' + new TextDecoder().decode(bytes));
+`);
+    writeFileSync(join(project, 'scene.png'), pictures['scene.png']);
+    const out = execFileSync('node', ['use.mjs'], {cwd: project}).toString();
+    const expected = runNative(['--threshold', '128'], 'scene.png', pictures['scene.png']);
+    assert.equal(out, 'scene.coe\n' + expected.bytes.toString());
+  } finally {
+    rmSync(project, {recursive: true, force: true});
+  }
+});
