@@ -553,7 +553,7 @@ constexpr TOption kOptions[] = {
      0,
      {},
      THelpSection::Ink,
-     N_("print no warnings"),
+     N_("print nothing on success: no warnings, no paths"),
      [](TParse& parse, std::string_view) { parse.arguments.ink.quiet = true; }},
 
     {"text", 0, "STRING", THelpSection::Text,
