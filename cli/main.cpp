@@ -102,8 +102,10 @@ std::string PipedPicture() {
 // it, also when the picture then fails.
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
                  TMemoryImage& memory) {
-    // Beside a text, the picture is named as given.
-    const std::string subject = arguments.fonts.text ? picture : ShownPicture(picture);
+    // Beside a text, the picture is named as given; a text alone by the file it goes into.
+    const std::string subject = !arguments.fonts.text ? ShownPicture(picture)
+                                : !picture.empty()    ? picture
+                                                      : arguments.output.value_or("");
     const auto sayWarnings = [&] {
         for (const TWarning& warning : memory.warnings) Report(subject, WarningText(warning));
         memory.warnings.clear();
