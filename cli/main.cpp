@@ -102,8 +102,10 @@ std::string PipedPicture() {
 // it, also when the picture then fails.
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
                  TMemoryImage& memory) {
-    // Beside a text, the picture is named as given.
-    const std::string subject = arguments.fonts.text ? picture : ShownPicture(picture);
+    // Beside a text, the picture is named as given; a text alone by the file it goes into.
+    const std::string subject = !arguments.fonts.text ? ShownPicture(picture)
+                                : !picture.empty()    ? picture
+                                                      : arguments.output.value_or("");
     const auto sayWarnings = [&] {
         for (const TWarning& warning : memory.warnings) Report(subject, WarningText(warning));
         memory.warnings.clear();
@@ -160,7 +162,7 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
     } else {
         CheckOutputIsAFile(outputPath);
         ReplaceFile(session, outputPath, text);
-        Print(outputPath + "\n");
+        if (!arguments.ink.quiet) Print(outputPath + "\n");
     }
     if (!arguments.preview && !arguments.previewPng) return;
     const std::vector<TInkGrid> frames =
@@ -210,6 +212,11 @@ std::vector<std::string> OutputFiles(const TArguments& arguments) {
 // file, the second is refused: which one the file would hold depends on timing.
 int ConvertAll(const TArguments& arguments) {
     const auto& pictures = arguments.operands;
+    // A folder that isn't there is told once, not once a picture.
+    if (arguments.outputDir && StatusOf(*arguments.outputDir).kind != TFileKind::Folder) {
+        Report(*arguments.outputDir, Tr("no such folder; nothing was converted"));
+        return kFailure;
+    }
     const std::vector<std::string> files = OutputFiles(arguments);
     const std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(files);
     const auto convert = [&](std::size_t i, TReplacementSession& session) {

@@ -14,6 +14,7 @@
 #include "core/convert/PreviewPng.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
+#include "core/text/OptionWords.h"
 #include "core/text/Translation.h"
 #include "oledcoe/oledcoe.h"
 #include "platform/files/ReplaceFile.h"
@@ -56,6 +57,15 @@ Error LibraryError(TFault fault, const std::string& argument = {}) {
             return Error(row.code, static_cast<int>(fault), FormatMessage(row.text, argument),
                          row.reason);
     return Error(ErrorCode::Other, static_cast<int>(fault), "failed", {});
+}
+
+// A memory format as the API names it; the font formats of glyph memories have no name there.
+std::optional<Format> PublicFormatOf(TFormat format) {
+    static constexpr Format kFormats[] = {Format::Coe, Format::Mif, Format::Mem, Format::Hex,
+                                          Format::Bin, Format::C,   Format::Xbm};
+    const auto at = static_cast<std::size_t>(format);
+    if (at >= std::size(kFormats)) return std::nullopt;
+    return kFormats[at];
 }
 
 // The code of a failure the rooms raise, by its message.
@@ -175,7 +185,8 @@ Warning WarningOf(const TWarning& warning) {
                                              WarningKind::PaddedWithInk,
                                              WarningKind::FirstFrameOnly,
                                              WarningKind::OrientationNotApplied,
-                                             WarningKind::MissingGlyph};
+                                             WarningKind::MissingGlyph,
+                                             WarningKind::TextCut};
     return Warning{kKinds[static_cast<int>(warning.kind)], warning.count, WarningText(warning)};
 }
 
@@ -249,9 +260,7 @@ InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel) {
 std::optional<Format> FormatOfPath(std::string_view path) {
     const auto format = ::FormatOfPath(path);
     if (!format) return std::nullopt;
-    static constexpr Format kFormats[] = {Format::Coe, Format::Mif, Format::Mem, Format::Hex,
-                                          Format::Bin, Format::C,   Format::Xbm};
-    return kFormats[static_cast<int>(*format)];
+    return PublicFormatOf(*format);
 }
 
 std::string MemoryText(Format format, std::span<const std::uint8_t> bytes, const Panel& panel,
@@ -345,9 +354,12 @@ std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, const Panel& p
 std::vector<Preset> Presets() {
     std::vector<Preset> presets;
     for (const TPreset& preset : ::Presets()) {
-        presets.push_back({std::string(preset.name), PanelOf(PackingOfPreset(preset)),
-                           preset.size.has_value(), std::string(preset.format),
-                           std::string(preset.cStyle), std::string(preset.setUp)});
+        std::optional<Format> format;
+        if (const auto known = kFormatWords.Named(preset.format)) format = PublicFormatOf(*known);
+        const TCStyle style = kCStyleWords.Named(preset.cStyle).value_or(TCStyle::Plain);
+        presets.push_back(
+            {std::string(preset.name), PanelOf(PackingOfPreset(preset)), preset.size.has_value(),
+             format, static_cast<CStyle>(static_cast<int>(style)), std::string(preset.setUp)});
     }
     return presets;
 }

@@ -12,8 +12,8 @@
 #include "core/PathRule.h"
 #include "core/convert/MemoryFile.h"
 #include "core/memory/LayoutWords.h"
+#include "core/text/JapaneseTexts.h"
 #include "core/text/OptionWords.h"
-#include "platform/controls/WindowTexts.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/fonts/Codes.h"
 #include "platform/graphics/ByteSource.h"
@@ -52,6 +52,8 @@ TInkWarning StudioWarningOf(const TWarning& warning, const TStudioSettings& sett
         case TWarningKind::FirstFrameOnly:
         case TWarningKind::OrientationNotApplied:
             break;  // the studio takes every frame, as stored
+        case TWarningKind::TextCut:
+            break;  // the studio shows the panel, the cut text on it
     }
     return shown;
 }
@@ -72,26 +74,6 @@ TConvertedFrame Packed(TInkGrid picture, std::vector<TInkWarning> warnings,
     converted.bytes = PackedPanel(converted.panel, settings.packing);
     converted.warnings = std::move(warnings);
     return converted;
-}
-
-// Japanese for the failures the studio meets beyond the window's own.
-struct TJapaneseText {
-    TMessage id;
-    std::string_view text;
-};
-constexpr TJapaneseText kJapaneseTexts[] = {
-    {TMessage::NoExtension, "ファイル %s には拡張子がありません"},
-    {TMessage::BadPng, "PNG イメージが不正です"},
-    {TMessage::BadJpeg, "JPEG イメージが不正です"},
-    {TMessage::BadGif, "GIF イメージが不正です"},
-    {TMessage::OutOfMemory, "メモリが足りません"},
-    {TMessage::MemoryFileTooLarge, "512 MiB を超えるファイルはメモリファイルとして読めません"},
-};
-
-std::string JapaneseText(const Exception& failure) {
-    for (const TJapaneseText& known : kJapaneseTexts)
-        if (known.id == failure.Id()) return FormatMessage(known.text, failure.Arguments());
-    return WindowText(failure);
 }
 
 }  // namespace

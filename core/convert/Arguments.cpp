@@ -553,7 +553,7 @@ constexpr TOption kOptions[] = {
      0,
      {},
      THelpSection::Ink,
-     N_("print no warnings"),
+     N_("print nothing on success: no warnings, no paths"),
      [](TParse& parse, std::string_view) { parse.arguments.ink.quiet = true; }},
 
     {"text", 0, "STRING", THelpSection::Text,
@@ -568,7 +568,9 @@ constexpr TOption kOptions[] = {
         "lacks comes from other installed fonts"),
      ApplyFont},
     {"font-size", 0, "PX", THelpSection::Text,
-     N_("the em in pixels (default: the largest whose lines fit)"), ApplyFontSize},
+     N_("the em in pixels (default: the largest whose lines fit\n"
+        "the panel's height and width)"),
+     ApplyFontSize},
     {"align", 0, "left|centre|right", THelpSection::Text,
      N_("each line within the panel (default left)"), ApplyAlign},
     {"line-spacing", 0, "N", THelpSection::Text, N_("N pixels from one baseline to the next"),

@@ -74,10 +74,11 @@ void Inverted(TInkGrid& grid) {
     }
 }
 
-void WarnMissing(const TTextReport& report, const TInkOptions& ink, const TWarn& warn) {
-    if (ink.quiet) return;
+void WarnMissing(const TTextReport& report, const TConvertOptions& options, const TWarn& warn) {
+    if (options.ink.quiet) return;
     for (const char32_t code : report.missing)
         warn(TWarning{TWarningKind::MissingGlyph, static_cast<long>(code), {}});
+    if (report.cut) warn(TWarning{TWarningKind::TextCut, 0, options.packing.PictureSize()});
 }
 
 TTextReport DrawOptionsText(TInkGrid& grid, const TConvertOptions& options) {
@@ -93,7 +94,7 @@ std::vector<TInkGrid> TextGridsOf(const TSource& source, const TConvertOptions& 
     std::vector<TInkGrid> frames = InkOf(source, options, allFrames, warn);
     TTextReport report;
     for (TInkGrid& frame : frames) report = DrawOptionsText(frame, options);
-    WarnMissing(report, options.ink, warn);
+    WarnMissing(report, options, warn);
     return frames;
 }
 
@@ -141,14 +142,18 @@ std::string WarningText(const TWarning& warning) {
                               "--exif-orientation turns the picture as it says"),
                            warning.count);
         case TWarningKind::MissingGlyph:
-            return FormatMessage(Tr("no installed font has the character %s"),
+            return FormatMessage(Tr("warning: no installed font has the character %s"),
                                  CodeName(static_cast<char32_t>(warning.count)));
+        case TWarningKind::TextCut:
+            return Printed(Tr("warning: the text runs past the edge of the %ldx%ld panel and is "
+                              "cut; a smaller --font-size or another --text-at brings it in"),
+                           warning.panel.width, warning.panel.height);
     }
     return {};
 }
 
 void DrawTextOnto(TInkGrid& grid, const TConvertOptions& options, const TWarn& warn) {
-    WarnMissing(DrawOptionsText(grid, options), options.ink, warn);
+    WarnMissing(DrawOptionsText(grid, options), options, warn);
 }
 
 TInkGrid TextAloneOf(const TConvertOptions& options, const TWarn& warn) {

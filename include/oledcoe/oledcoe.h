@@ -85,7 +85,8 @@ struct InkGrid {
 
 // What a user is owed a word about: grey pixels the window's rule counts as ink, transparent
 // pixels, a picture cropped by the panel or not filling it, an animation of which only the first
-// frame is taken, a JPEG's orientation not applied, a character of the text no font has.
+// frame is taken, a JPEG's orientation not applied, a character of the text no font has, text cut
+// by the panel's edges.
 enum class WarningKind {
     GreyAsInk,
     TransparentOnWhite,
@@ -94,7 +95,8 @@ enum class WarningKind {
     PaddedWithInk,
     FirstFrameOnly,
     OrientationNotApplied,
-    MissingGlyph
+    MissingGlyph,
+    TextCut
 };
 struct Warning {
     WarningKind kind;
@@ -186,16 +188,18 @@ PixelGrid UnpackValues(std::span<const std::uint8_t> frameBytes, const Panel& pa
 std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, const Panel& panel,
                                          std::optional<Format> format = std::nullopt);
 
+enum class CStyle { Plain, Arduino, Lvgl };
+
 // A controller's or a drawing library's conventions: its name (as oled2coe --preset takes it),
 // its panel (the size is 128 x 32 where the preset leaves it to the user), whether it fixes the
-// size, the format and C header style its users paste ("" where none) and the init commands it
-// assumes or the call that draws the result.
+// size, the format (none: by the output's extension) and C header style its users paste, and the
+// init commands it assumes or the call that draws the result.
 struct Preset {
     std::string name;
     Panel panel;
     bool fixedSize = false;
-    std::string format;
-    std::string cStyle;
+    std::optional<Format> format;
+    CStyle cStyle = CStyle::Plain;
     std::string setUp;
 };
 std::vector<Preset> Presets();
@@ -215,7 +219,6 @@ struct Source {
     }
 };
 
-enum class CStyle { Plain, Arduino, Lvgl };
 enum class Align { Left, Centre, Right };
 
 // A text drawn as ink: over the picture at (x, y), or alone on the panel (a Source of nothing).

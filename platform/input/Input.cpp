@@ -66,7 +66,18 @@ void WarnAbout(const TFirstPicture& picture, TPanelSize panel, const TInkOptions
 // picture did not reach.
 void CountGreyAndPadding(const TPanelPixels& pixels, const TInkGrid& grid, TPanelSize panel,
                          const TInkOptions& options, TFirstPicture& first) {
-    if (!options.WhiteRule()) first.transparent = 0;
+    if (!options.WhiteRule()) {
+        // Only the padding counts: the first ink beyond the picture settles it.
+        first.transparent = 0;
+        for (int y = 0; y < panel.height && !first.paddedWithInk; ++y)
+            for (int x = 0; x < panel.width; ++x)
+                if (pixels.outside[static_cast<std::size_t>(y * panel.width + x)] &&
+                    grid.At(x, y)) {
+                    first.paddedWithInk = true;
+                    break;
+                }
+        return;
+    }
     for (int y = 0; y < panel.height; ++y)
         for (int x = 0; x < panel.width; ++x) {
             const std::size_t at = static_cast<std::size_t>(y * panel.width + x);
@@ -74,8 +85,7 @@ void CountGreyAndPadding(const TPanelPixels& pixels, const TInkGrid& grid, TPane
                 first.paddedWithInk = first.paddedWithInk || grid.At(x, y);
                 continue;
             }
-            if (options.WhiteRule())
-                first.grey += pixels.rgb[at] != kWhiteRgb && pixels.rgb[at] != 0;
+            first.grey += pixels.rgb[at] != kWhiteRgb && pixels.rgb[at] != 0;
         }
 }
 
@@ -405,7 +415,7 @@ std::vector<TWarning> WarningsOfRegion(const TArgbImage& picture, const TPanelPi
     if (options.quiet) return warnings;
     TFirstPicture first{picture.width, picture.height};
     if (!options.fit) {
-        for (int y = 0; y < panel.height; ++y)
+        for (int y = 0; y < panel.height && options.WhiteRule(); ++y)
             for (int x = 0; x < panel.width; ++x) {
                 if (pixels.outside[static_cast<std::size_t>(y * panel.width + x)]) continue;
                 const std::int64_t sx = std::int64_t{options.offsetX} + x,

@@ -113,6 +113,14 @@ TEST(Library, GreyAndColourPanelsWriteWhatTheProgramWrites) {
     EXPECT_EQ(sh1106->panel.memoryWidth, 132);
     EXPECT_EQ(sh1106->panel.FrameBytes(), 1056u);
     EXPECT_TRUE(sh1106->fixedSize);
+    EXPECT_EQ(sh1106->format, std::nullopt);
+    // Formats and header styles as values.
+    const auto gfx = std::find_if(presets.begin(), presets.end(), [](const oledcoe::Preset& p) {
+        return p.name == "adafruit-gfx";
+    });
+    ASSERT_NE(gfx, presets.end());
+    EXPECT_EQ(gfx->format, oledcoe::Format::C);
+    EXPECT_EQ(gfx->cStyle, oledcoe::CStyle::Arduino);
 }
 
 TEST(Library, PackAndUnpackAreInversesForEveryOrientation) {
