@@ -78,7 +78,7 @@ void CheckPreviewPath(const std::string& source, const TArguments& arguments) {
 void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& arguments,
                      TReplacementSession& session) {
     ReplaceFile(session, *arguments.previewPng,
-                PreviewPng(frames, arguments.panelColour, arguments.zoom));
+                PreviewPng(frames, arguments.panelColour, arguments.zoom, arguments.Gap()));
 }
 
 // ---- Converting.

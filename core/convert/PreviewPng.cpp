@@ -59,9 +59,9 @@ bool WritePng(const TPngJob& job) {
 
 }  // namespace
 
-std::string PreviewPng(const std::vector<TInkGrid>& frames, TRgb colour, int zoom) {
+std::string PreviewPng(const std::vector<TInkGrid>& frames, TRgb colour, int zoom, int gap) {
     if (frames.empty()) throw EWriteError(Tr("the preview picture has no frames"));
-    const TPanelSheet sheet = PanelSheetOf(frames, {colour, zoom, 1});
+    const TPanelSheet sheet = PanelSheetOf(frames, {colour, zoom, gap});
     if (sheet.width > kLargestSide || sheet.height > kLargestSide ||
         sheet.width * sheet.height > kLargestArea)
         throw EWriteError(Tr("the preview would be too large a picture; try a smaller --zoom"));
