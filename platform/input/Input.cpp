@@ -408,7 +408,8 @@ public:
     std::vector<TArgbImage> frames;
 
     void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
-        std::uint32_t* row = frame_.pixels.data() + static_cast<std::size_t>(y) * frame_.width;
+        std::uint32_t* row = frame_.pixels.data() +
+                             static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_.width);
         for (int i = 0; i < count; ++i) row[firstX + i * stepX] = argb[i];
     }
     void End() override { frames.push_back(std::move(frame_)); }
