@@ -81,7 +81,7 @@ void WriteGlyphMemory(const TArguments& arguments, const TWarnLine& warn, const 
         print(text);
     } else {
         ReplaceFile(output, text);
-        print(output + "\n");
+        if (!arguments.ink.quiet) print(output + "\n");
     }
     if (!arguments.preview) return;
     std::vector<TInkGrid> cells;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 
 #include "cli/Localisation.h"
 #include "cli/Preview.h"
@@ -24,39 +23,6 @@ std::string Hex(unsigned long value, int digits) {
 
 // "glyph U+0041 'A'": the words --show finds the codes by.
 std::string GlyphLine(char32_t code) { return "glyph " + CodeName(code); }
-
-std::string CoeWithComments(const TGlyphSet& glyphs, std::size_t cellBytes,
-                            const std::string& text) {
-    std::string comments;
-    for (std::size_t i = 0; i < glyphs.cells.size(); ++i) {
-        comments +=
-            "; " + GlyphLine(glyphs.cells[i].code) + " at " + Hex(i * cellBytes, 4) + "\r\n";
-    }
-    return comments + text;
-}
-
-// MIF text holds an entry a line after CONTENT BEGIN: a glyph's comment goes before the entry
-// of its first byte.
-std::string MifWithComments(const TGlyphSet& glyphs, std::size_t cellBytes,
-                            const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + glyphs.cells.size() * 24);
-    std::istringstream lines(text);
-    std::string line;
-    bool inContent = false;
-    std::size_t entry = 0;
-    while (std::getline(lines, line)) {
-        if (inContent && line.starts_with("END;")) inContent = false;
-        if (inContent && !line.empty()) {
-            if (entry % cellBytes == 0 && entry / cellBytes < glyphs.cells.size())
-                out += "-- " + GlyphLine(glyphs.cells[entry / cellBytes].code) + "\n";
-            ++entry;
-        }
-        out += line + "\n";
-        if (line.starts_with("CONTENT BEGIN")) inContent = true;
-    }
-    return out;
-}
 
 std::string CHeaderExtras(const TGlyphSet& glyphs, std::size_t cellBytes, const std::string& name) {
     // Runs of consecutive codes: first, last, first cell.
@@ -176,19 +142,17 @@ std::string GlyphRomText(TFormat format, const TGlyphSet& glyphs, const TPacking
         bytes.insert(bytes.end(), packed.begin(), packed.end());
     }
     const int height = glyphs.cells.empty() ? cell.height : glyphs.cells.front().ink.Height();
-    const TMemoryShape shape{name, cell.width, height, glyphs.cells.size(),
-                             LayoutWords(cell, height, glyphs.cells.size())};
-    const std::string text = MemoryText(format, bytes, shape);
-    switch (format) {
-        case TFormat::Coe:
-            return CoeWithComments(glyphs, cellBytes, text);
-        case TFormat::Mif:
-            return MifWithComments(glyphs, cellBytes, text);
-        case TFormat::C:
-            return text + CHeaderExtras(glyphs, cellBytes, name);
-        default:
-            return text;
-    }
+    TMemoryShape shape{name, cell.width, height, glyphs.cells.size(),
+                       LayoutWords(cell, height, glyphs.cells.size())};
+    // Each cell's first byte is noted with its character, for --show to find the codes by.
+    shape.note = [&glyphs, cellBytes](std::size_t value) {
+        const std::size_t glyph = value / cellBytes;
+        return value % cellBytes == 0 && glyph < glyphs.cells.size()
+                   ? GlyphLine(glyphs.cells[glyph].code)
+                   : std::string();
+    };
+    if (format == TFormat::C) shape.cExtras = CHeaderExtras(glyphs, cellBytes, name);
+    return MemoryText(format, bytes, shape);
 }
 
 std::vector<TInkGrid> CellsOf(std::span<const std::uint8_t> bytes, const TPacking& cell,

@@ -17,12 +17,6 @@ namespace {
 
 constexpr char kDomain[] = "oled2coe";
 
-std::string Printed(const char* format, long first, long second = 0) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, first, second);
-    return line;
-}
-
 // The catalogue folder relative to the running program, so that a copy installed anywhere (the
 // staged one in the build tree too) finds its own.
 std::string CatalogueFolder() {
@@ -58,14 +52,13 @@ std::string ShownReason(const std::string& reason) {
 
 const TPreviewCells& PreviewCells() { return gPreviewCells; }
 
-const char* TrPlural(const char* singular, const char* plural, unsigned long count) {
-    return CataloguePlural(kDomain, singular, plural, count);
-}
-
 void SetUpLocalisation() {
     const std::optional<std::string> characterSet = StartCatalogue(kDomain, CatalogueFolder);
     if (!characterSet) return;
-    SetTranslator([](const char* text) -> const char* { return CatalogueText(kDomain, text); });
+    SetTranslator([](const char* text) -> const char* { return CatalogueText(kDomain, text); },
+                  [](const char* singular, const char* plural, unsigned long count) -> const char* {
+                      return CataloguePlural(kDomain, singular, plural, count);
+                  });
     // Any character set but UTF-8 (and the C locale's ASCII) gets the translations converted,
     // and the blocks when it has them. A path stays the user's bytes.
     if (!characterSet->empty()) gPreviewCells = PreviewCellsIn(*characterSet);
@@ -78,46 +71,4 @@ std::string ShownMessage(const std::exception& error) {
     std::string shown = FormatMessage(Tr(pattern.c_str()), known->Arguments());
     if (!known->Reason().empty()) shown += " (" + ShownReason(known->Reason()) + ")";
     return shown;
-}
-
-std::string WarningText(const TWarning& warning) {
-    const auto count = static_cast<unsigned long>(warning.count);
-    switch (warning.kind) {
-        case TWarningKind::GreyAsInk:
-            return Printed(TrPlural("warning: %ld grey pixel counts as ink; --threshold 128 judges "
-                                    "by brightness",
-                                    "warning: %ld grey pixels count as ink; --threshold 128 "
-                                    "judges by brightness",
-                                    count),
-                           warning.count);
-        case TWarningKind::TransparentOnWhite:
-            return Printed(
-                TrPlural("warning: %ld transparent pixel is composited onto white",
-                         "warning: %ld transparent pixels are composited onto white", count),
-                warning.count);
-        case TWarningKind::TransparentOnBlack:
-            return Printed(
-                TrPlural("warning: %ld transparent pixel is composited onto black",
-                         "warning: %ld transparent pixels are composited onto black", count),
-                warning.count);
-        case TWarningKind::Cropped:
-            return Printed(Tr("warning: the picture is larger than the %ldx%ld panel and is "
-                              "cropped; --fit scales it to fit"),
-                           warning.panel.width, warning.panel.height);
-        case TWarningKind::PaddedWithInk:
-            return Printed(Tr("warning: the picture does not fill the %ldx%ld panel and is padded "
-                              "with ink; --fit scales it to fit"),
-                           warning.panel.width, warning.panel.height);
-        case TWarningKind::FirstFrameOnly:
-            return Printed(Tr("warning: %ld frames; the first is used; --frames takes all"),
-                           warning.count);
-        case TWarningKind::OrientationNotApplied:
-            return Printed(Tr("warning: the EXIF orientation %ld is not applied; "
-                              "--exif-orientation turns the picture as it says"),
-                           warning.count);
-        case TWarningKind::MissingGlyph:
-            return FormatMessage(Tr("no installed font has the character %s"),
-                                 CodeName(static_cast<char32_t>(warning.count)));
-    }
-    return {};
 }

@@ -4,13 +4,11 @@
 #include <string>
 
 #include "cli/Preview.h"
+#include "core/convert/Engine.h"
 #include "core/text/Translation.h"
-#include "platform/input/Input.h"
 
 // The program's own texts (usage, warnings, its errors) in the locale's language: Tr marks a text
 // for the message catalogue and gives its translation, from the catalogue SetUpLocalisation opens.
-// The singular or plural form for count, translated.
-const char* TrPlural(const char* singular, const char* plural, unsigned long count);
 
 // Takes the locale from the environment and opens the program's message catalogue, which is
 // installed beside the program (share/locale under the folder above the program's own). Under a
@@ -24,6 +22,3 @@ const TPreviewCells& PreviewCells();
 // A failure as the command line reports it: its message in the locale's language, then the
 // reason in brackets when there is one.
 std::string ShownMessage(const std::exception& error);
-
-// A warning about a picture in the locale's language, without the program's name in front.
-std::string WarningText(const TWarning& warning);

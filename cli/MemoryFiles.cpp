@@ -7,22 +7,16 @@
 #include "core/Exception.h"
 #include "core/PathRule.h"
 #include "core/convert/Arguments.h"
+#include "core/convert/MemoryFile.h"
 #include "core/memory/CoeWriter.h"
 #include "platform/files/Files.h"
 
 namespace {
 
-// The largest memory written as text with comments stays well below this.
-constexpr std::size_t kLargestMemoryFile = std::size_t{512} << 20;
-
 bool SameFile(const std::string& first, const std::string& second) {
     const std::optional<TFileIdentity> a = IdentityOf(first);
     return a && a == IdentityOf(second);
 }
-
-struct TFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -40,20 +34,5 @@ std::string OutputPathOf(const std::string& picturePath, const std::optional<std
 }
 
 std::string ReadMemoryFile(const std::string& path) {
-    const bool standardInput = path == kStandardStream;
-    const bool folder = !standardInput && StatusOf(path).kind == TFileKind::Folder;
-    std::unique_ptr<std::FILE, TFileCloser> opened(standardInput || folder ? nullptr
-                                                                           : OpenFile(path, "rb"));
-    std::FILE* file = standardInput ? stdin : opened.get();
-    if (!file) ThrowFOpenError(path);
-
-    std::string text;
-    char chunk[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-        if (text.size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
-    }
-    if (std::ferror(file)) ThrowReadError();
-    return text;
+    return path == kStandardStream ? ReadMemoryFileText(stdin) : ReadMemoryFileText(path);
 }

@@ -160,7 +160,7 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
     } else {
         CheckOutputIsAFile(outputPath);
         ReplaceFile(session, outputPath, text);
-        Print(outputPath + "\n");
+        if (!arguments.ink.quiet) Print(outputPath + "\n");
     }
     if (!arguments.preview && !arguments.previewPng) return;
     const std::vector<TInkGrid> frames =
@@ -210,6 +210,11 @@ std::vector<std::string> OutputFiles(const TArguments& arguments) {
 // file, the second is refused: which one the file would hold depends on timing.
 int ConvertAll(const TArguments& arguments) {
     const auto& pictures = arguments.operands;
+    // A folder that isn't there is told once, not once a picture.
+    if (arguments.outputDir && StatusOf(*arguments.outputDir).kind != TFileKind::Folder) {
+        Report(*arguments.outputDir, Tr("no such folder; nothing was converted"));
+        return kFailure;
+    }
     const std::vector<std::string> files = OutputFiles(arguments);
     const std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(files);
     const auto convert = [&](std::size_t i, TReplacementSession& session) {

@@ -22,7 +22,7 @@ public:
     const std::uint8_t* Row(int y) const { return ink_.data() + Index(0, y); }
     std::uint8_t* Row(int y) { return ink_.data() + Index(0, y); }
 
-    // How long the frame shows in an animation, in hundredths of a second (0: the picture says
+    // How long the frame shows in an animation, in milliseconds (0: the picture says
     // nothing). Not part of what a grid is equal to: that is its ink.
     int delay = 0;
 

@@ -117,6 +117,9 @@ enum class TMessage {
     GlyphFontTooLarge,   // %s: the code; %s: the format's word
     // Bounded reading.
     PictureTooLarge,  // %s, %s: the picture's width and height; %s: the budget in pixels
+    // %s, %s: the picture's width and height; %s: the memory its decoding holds ("72 MB"); %s:
+    // that the budget allows; %s: the budget in pixels; %s: the budget that reads it
+    PictureHoldsTooMuch,
 };
 
 std::string_view EnglishText(TMessage id);

@@ -20,14 +20,16 @@ TMonoFrame TMonoFrame::Turned() const {
 
 std::uint8_t TMonoFrame::BandByte(int band, int x) const {
     unsigned value = 0;
-    for (int y = 8 * band + 7; y >= 8 * band; --y) value = value * 2 + cells_[Index(x, y)];
+    for (int y = 8 * band + 7; y >= 8 * band; --y)
+        value = value * 2 + static_cast<unsigned>(cells_[Index(x, y)]);
     return static_cast<std::uint8_t>(value);
 }
 
 TBandBytes TMonoFrame::BandBytes() const {
     TBandBytes bytes{};
     for (int band = 0; band < kBands; ++band) {
-        for (int x = 0; x < kWidth; ++x) bytes[kWidth * band + x] = BandByte(band, x);
+        for (int x = 0; x < kWidth; ++x)
+            bytes[static_cast<std::size_t>(kWidth * band + x)] = BandByte(band, x);
     }
     return bytes;
 }

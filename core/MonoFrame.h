@@ -35,7 +35,9 @@ public:
 
 private:
     // Column by column: cell (x, y) is element 32x + y.
-    static constexpr int Index(int x, int y) { return kHeight * x + y; }
+    static constexpr std::size_t Index(int x, int y) {
+        return static_cast<std::size_t>(kHeight * x + y);
+    }
 
     std::array<std::int32_t, kWidth * kHeight> cells_{};
 };

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/Conversion.h"
 #include "core/MonoFrame.h"
 
 namespace {
@@ -127,7 +126,8 @@ TPlace PixelPlaceOf(int column, const TPacking& packing) {
     const std::size_t first = static_cast<std::size_t>(column) * static_cast<std::size_t>(bits);
     if (bits >= 8) return {first / 8, 0};
     const unsigned index = static_cast<unsigned>(first % 8);
-    const unsigned shift = packing.bitOrder == TBitOrder::Lsb ? index : 8 - bits - index;
+    const unsigned shift =
+        packing.bitOrder == TBitOrder::Lsb ? index : 8 - static_cast<unsigned>(bits) - index;
     return {first / 8, shift};
 }
 
@@ -283,6 +283,11 @@ std::vector<std::uint8_t> PackedPanel(const TInkGrid& panel, const TPacking& pac
     return PackedPicture(WidenedPanel(panel, packing), upright);
 }
 
+TBitPlace BitPlaceOf(const TPacking& packing, int x, int y) {
+    const TPlace place = PlaceOf(x, y, packing);
+    return {place.byte, static_cast<int>(place.bit)};
+}
+
 TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) {
     TInkGrid panel(packing.width, packing.height);
     for (int y = 0; y < packing.height; ++y) {
@@ -298,9 +303,5 @@ std::vector<std::uint8_t> FrameBytesOf(const TInkGrid& picture, const TPacking& 
     if (packing.QuarterTurn() || packing.MemoryWidth() != packing.width ||
         packing.columnOffset != 0)
         return PackedPanel(PanelGrid(picture, packing), packing);
-    if (!packing.IsTheWindow()) return PackedPicture(picture, packing);
-    const TMonoFrame frame =
-        ConvertedFrame([&picture](int x, int y) { return picture.At(x, y) ? clBlack : clWhite; });
-    const TBandBytes bytes = frame.BandBytes();
-    return {bytes.begin(), bytes.end()};
+    return PackedPicture(picture, packing);
 }

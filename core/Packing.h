@@ -69,12 +69,20 @@ TInkGrid PanelGrid(const TInkGrid& picture, const TPacking& packing);
 // The picture back from the panel's grid.
 TInkGrid PictureGrid(const TInkGrid& panel, const TPacking& packing);
 
+// Where a panel point (scan order) of a mono panel lies in one frame's memory: the byte and the
+// bit that UnpackedPanel reads it from.
+struct TBitPlace {
+    std::size_t address = 0;
+    int bit = 0;
+};
+TBitPlace BitPlaceOf(const TPacking& packing, int x, int y);
+
 // The bytes of a grid in panel orientation, and back. UnpackedPanel takes FrameBytes() bytes.
 std::vector<std::uint8_t> PackedPanel(const TInkGrid& panel, const TPacking& packing);
 TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& packing);
 
 // One frame of a picture's ink grid (PictureSize(), before any turn) as the memory holds it.
-// The window's case goes through the window's own conversion, so both give the same bytes.
+// For the window's panel these are the window's own conversion's bytes.
 std::vector<std::uint8_t> FrameBytesOf(const TInkGrid& picture, const TPacking& packing);
 
 // A frame of grey or colour values (PictureSize(), before any turn) as the memory holds it, and a

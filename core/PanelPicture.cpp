@@ -28,7 +28,8 @@ std::optional<TRgb> PanelColourNamed(std::string_view name) {
     if (name.size() != 7 || name[0] != '#') return std::nullopt;
     int channel[3];
     for (int i = 0; i < 3; ++i) {
-        const int high = HexValue(name[1 + 2 * i]), low = HexValue(name[2 + 2 * i]);
+        const int high = HexValue(name[static_cast<std::size_t>(1 + 2 * i)]),
+                  low = HexValue(name[static_cast<std::size_t>(2 + 2 * i)]);
         if (high < 0 || low < 0) return std::nullopt;
         channel[i] = high * 16 + low;
     }
@@ -119,6 +120,11 @@ bool FlipsRows(TPanelInit init) { return init == TPanelInit::A0C0 || init == TPa
 
 TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init) {
     return ShownWithFlips(memoryOrder, FlipsColumns(init), FlipsRows(init));
+}
+
+TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init, TPanelInit upright) {
+    return ShownWithFlips(memoryOrder, FlipsColumns(init) != FlipsColumns(upright),
+                          FlipsRows(init) != FlipsRows(upright));
 }
 
 TInkGrid ShownWithFlips(const TInkGrid& memoryOrder, bool flipColumns, bool flipRows) {

@@ -67,5 +67,7 @@ bool FlipsRows(TPanelInit init);
 // The frame in memory order (column 0 of the first band at the top left) as a module with the
 // init shows it: A0 flips the columns, C0 the rows.
 TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init);
+// The same for a module that is upright under another init (an ST7565's under A0 C8).
+TInkGrid ShownWithInit(const TInkGrid& memoryOrder, TPanelInit init, TPanelInit upright);
 // The same by the flips themselves.
 TInkGrid ShownWithFlips(const TInkGrid& memoryOrder, bool flipColumns, bool flipRows);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/ink/DitherTables.h"
 #include "core/text/OptionWords.h"
 
 namespace {
@@ -49,14 +50,6 @@ int Brightness(std::uint32_t rgb) {
     return static_cast<int>((299 * Red(rgb) + 587 * Green(rgb) + 114 * Blue(rgb) + 500) / 1000);
 }
 
-// The 8 x 8 Bayer screen, 0 to 63.
-constexpr int kBayer[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
-    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
-    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
-};
-
 // The nearest of a channel's levels to a value in 0..255 sixteenths-free: value * top / 255.
 std::uint32_t NearestLevel(int value, int bits) {
     const int top = (1 << bits) - 1;
@@ -79,7 +72,10 @@ void DitheredChannel(int width, int height, std::vector<int> levels, int bits, i
         for (int x = 0; x < width; ++x) {
             int value = levels[at(x, y)];
             if (dither == TDither::Ordered) {
-                value += (2 * kBayer[y % 8][x % 8] + 1 - 64) * step / 128;
+                value += (2 * kBayerRanks[static_cast<std::size_t>(y % 8)]
+                                         [static_cast<std::size_t>(x % 8)] +
+                          1 - 64) *
+                         step / 128;
             } else {
                 value += error[at(x, y)] / 16;
             }
@@ -87,17 +83,17 @@ void DitheredChannel(int width, int height, std::vector<int> levels, int bits, i
             values[at(x, y)] |= level << shift;
             if (dither == TDither::Ordered) continue;
             const int wrong = 16 * (value - static_cast<int>(Spread(level, bits)));
-            const auto spread = [&](int dx, int dy, int share, int of) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx < 0 || nx >= width || ny >= height) return;
-                error[at(nx, ny)] += wrong * share / of;
+            const auto spread = [&](const auto& shares) {
+                for (const TDitherShare& share : shares) {
+                    const int nx = x + share.dx, ny = y + share.dy;
+                    if (nx < 0 || nx >= width || ny >= height) continue;
+                    error[at(nx, ny)] += wrong * share.sixteenths / 16;
+                }
             };
             if (dither == TDither::FloydSteinberg) {
-                spread(1, 0, 7, 16), spread(-1, 1, 3, 16), spread(0, 1, 5, 16), spread(1, 1, 1, 16);
+                spread(kFloydSteinbergShares);
             } else {
-                for (const auto& [dx, dy] :
-                     {std::pair{1, 0}, {2, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 2}})
-                    spread(dx, dy, 1, 8);
+                spread(kAtkinsonShares);
             }
         }
 }

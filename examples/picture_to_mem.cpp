@@ -8,24 +8,24 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PICTURE OUTPUT.mem\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PICTURE OUTPUT.mem (oledcoe %s)\n", argv[0],
+                     OLEDCOE_VERSION_STRING);
         return 2;
     }
     try {
-        oledcoe::Panel panel;
-        panel.height = 64;
-        panel.turn = 0;
-        oledcoe::InkOptions ink;
-        ink.threshold = 128;
-        const auto warn = [](const oledcoe::Warning& warning) {
-            std::fprintf(stderr, "warning %d (%ld pixels)\n", static_cast<int>(warning.kind),
-                         warning.count);
-        };
-        const auto frames = oledcoe::ReadPicture(argv[1], panel, ink, false, warn);
-        const auto bytes = oledcoe::Pack(frames.front(), panel);
-        oledcoe::WriteMemoryFile(argv[2], bytes, panel);
+        oledcoe::Options options;
+        options.panel.height = 64;
+        options.panel.turn = 0;
+        options.ink.threshold = 128;
+        options.format = oledcoe::Format::Mem;
+        const oledcoe::Result result = oledcoe::Convert(oledcoe::Source::File(argv[1]), options);
+        for (const oledcoe::Warning& warning : result.warnings)
+            std::fprintf(stderr, "%s\n", warning.text.c_str());
+        oledcoe::WriteMemoryFile(argv[2], result.memory, options.panel, result.frames,
+                                 options.format);
 
-        const auto back = oledcoe::Unpack(oledcoe::ReadMemoryFile(argv[2]), panel);
+        const oledcoe::InkGrid back =
+            oledcoe::Unpack(oledcoe::ReadMemoryFile(argv[2]), options.panel);
         for (int y = 0; y < back.height; y += 2) {
             for (int x = 0; x < back.width; ++x)
                 std::fputs(back.At(x, y) ? (back.At(x, y + 1) ? "█" : "▀")
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
             std::fputs("\n", stdout);
         }
     } catch (const oledcoe::Error& error) {
-        std::fprintf(stderr, "%s: %s (%s)\n", argv[1], error.what(), error.Reason().c_str());
+        std::fprintf(stderr, "%s: %s (%s, %s)\n", argv[1], error.what(), error.Reason().c_str(),
+                     oledcoe::ErrorName(error.Code()));
         return 1;
     }
     return 0;

@@ -8,8 +8,14 @@
 #include "core/PathRule.h"
 #include "core/PixelFormat.h"
 #include "core/Presets.h"
+#include "core/convert/Arguments.h"
+#include "core/convert/Engine.h"
+#include "core/convert/MemoryFile.h"
+#include "core/convert/PreviewPng.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
+#include "core/text/OptionWords.h"
+#include "core/text/Translation.h"
 #include "oledcoe/oledcoe.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/graphics/ByteSource.h"
@@ -19,8 +25,83 @@ OLEDCOE_BEGIN_NAMESPACE
 
 namespace {
 
-// Memory files larger than any memory the readers take are refused before they are read.
-constexpr std::uint64_t kLargestMemoryFile = std::uint64_t{512} << 20;
+// The library's own refusals, each with its id (after the rooms' message ids), code, text and
+// reason.
+enum class TFault { GridInk = 1000, NoFormat, BadPanel, NotInk, GridSize, ShortFrame, NotValues };
+
+struct TFaultRow {
+    TFault fault;
+    ErrorCode code;
+    const char* text;  // %s: the path, for NoFormat
+    const char* reason;
+};
+
+constexpr TFaultRow kFaults[] = {
+    {TFault::GridInk, ErrorCode::BadGrid, "the grid's size does not match its ink", "bad grid"},
+    {TFault::NoFormat, ErrorCode::NoFormat, "the path %s has no memory format's extension",
+     "no format"},
+    {TFault::BadPanel, ErrorCode::BadPanel, "the panel is not one the library packs", "bad panel"},
+    {TFault::NotInk, ErrorCode::BadPanel,
+     "ink is packed for a mono panel; PackValues packs the others", "not ink"},
+    {TFault::GridSize, ErrorCode::BadGrid, "the grid is not the panel's size after its turn",
+     "size mismatch"},
+    {TFault::ShortFrame, ErrorCode::ShortFrame, "fewer bytes than a frame of the panel",
+     "short frame"},
+    {TFault::NotValues, ErrorCode::BadPanel, "values are packed for a grey or colour panel in rows",
+     "not values"},
+};
+
+Error LibraryError(TFault fault, const std::string& argument = {}) {
+    for (const TFaultRow& row : kFaults)
+        if (row.fault == fault)
+            return Error(row.code, static_cast<int>(fault), FormatMessage(row.text, argument),
+                         row.reason);
+    return Error(ErrorCode::Other, static_cast<int>(fault), "failed", {});
+}
+
+// A memory format as the API names it; the font formats of glyph memories have no name there.
+std::optional<Format> PublicFormatOf(TFormat format) {
+    static constexpr Format kFormats[] = {Format::Coe, Format::Mif, Format::Mem, Format::Hex,
+                                          Format::Bin, Format::C,   Format::Xbm};
+    const auto at = static_cast<std::size_t>(format);
+    if (at >= std::size(kFormats)) return std::nullopt;
+    return kFormats[at];
+}
+
+// The code of a failure the rooms raise, by its message.
+ErrorCode CodeOf(const Exception& failure) {
+    if (dynamic_cast<const EUsageError*>(&failure)) return ErrorCode::Usage;
+    const TMessage id = failure.Id();
+    switch (id) {
+        case TMessage::Text:
+            return ErrorCode::Other;
+        case TMessage::UnknownExtension:
+        case TMessage::NoExtension:
+            return ErrorCode::UnknownKind;
+        case TMessage::FileOpen:
+            return ErrorCode::FileOpen;
+        case TMessage::StreamRead:
+            return ErrorCode::FileRead;
+        case TMessage::FileCreate:
+            return ErrorCode::FileCreate;
+        case TMessage::FileWrite:
+            return ErrorCode::FileWrite;
+        case TMessage::OutOfMemory:
+            return ErrorCode::OutOfMemory;
+        case TMessage::MemoryFileTooLarge:
+        case TMessage::PictureTooLarge:
+        case TMessage::LvglTooLarge:
+            return ErrorCode::TooLarge;
+        default:
+            break;
+    }
+    if (id >= TMessage::BadBitmap && id <= TMessage::CanvasNeedsBitmap)
+        return ErrorCode::BadPicture;
+    if (id >= TMessage::NotAFont && id <= TMessage::TooManyGlyphs) return ErrorCode::Font;
+    if (id >= TMessage::CommentNotClosed && id <= TMessage::CNoValues)
+        return ErrorCode::BadMemoryFile;
+    return ErrorCode::Other;
+}
 
 TPacking PackingOf(const Panel& panel) {
     TPacking packing;
@@ -72,7 +153,8 @@ TFormat FormatOf(Format format) {
 
 InkGrid GridOf(const TInkGrid& grid) {
     InkGrid out{grid.Width(), grid.Height(), {}};
-    out.ink.reserve(static_cast<std::size_t>(grid.Width()) * grid.Height());
+    out.ink.reserve(static_cast<std::size_t>(grid.Width()) *
+                    static_cast<std::size_t>(grid.Height()));
     for (int y = 0; y < grid.Height(); ++y)
         out.ink.insert(out.ink.end(), grid.Row(y), grid.Row(y) + grid.Width());
     return out;
@@ -80,8 +162,9 @@ InkGrid GridOf(const TInkGrid& grid) {
 
 TInkGrid GridOf(const InkGrid& grid) {
     if (grid.width < 0 || grid.height < 0 ||
-        grid.ink.size() != static_cast<std::size_t>(grid.width) * grid.height)
-        throw Error(0, "the grid's size does not match its ink", "bad grid");
+        grid.ink.size() !=
+            static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height))
+        throw LibraryError(TFault::GridInk);
     TInkGrid out(grid.width, grid.height);
     for (int y = 0; y < grid.height; ++y)
         for (int x = 0; x < grid.width; ++x) out.Set(x, y, grid.At(x, y));
@@ -91,7 +174,19 @@ TInkGrid GridOf(const InkGrid& grid) {
 Format FormatNamedBy(const std::string& path, std::optional<Format> format) {
     if (format) return *format;
     if (const auto known = FormatOfPath(path)) return *known;
-    throw Error(0, "the path " + path + " has no memory format's extension", "no format");
+    throw LibraryError(TFault::NoFormat, path);
+}
+
+Warning WarningOf(const TWarning& warning) {
+    static constexpr WarningKind kKinds[] = {WarningKind::GreyAsInk,
+                                             WarningKind::TransparentOnWhite,
+                                             WarningKind::TransparentOnBlack,
+                                             WarningKind::Cropped,
+                                             WarningKind::PaddedWithInk,
+                                             WarningKind::FirstFrameOnly,
+                                             WarningKind::OrientationNotApplied,
+                                             WarningKind::MissingGlyph};
+    return Warning{kKinds[static_cast<int>(warning.kind)], warning.count, WarningText(warning)};
 }
 
 // Runs a call of the rooms, turning their failures into the API's.
@@ -100,22 +195,24 @@ auto Guarded(TCall call) -> decltype(call()) {
     try {
         return call();
     } catch (const Exception& failure) {
-        throw Error(static_cast<int>(failure.Id()), failure.what(), failure.Reason());
+        throw Error(CodeOf(failure), static_cast<int>(failure.Id()), failure.what(),
+                    failure.Reason());
     } catch (const std::bad_alloc&) {
         const EOutOfMemory failure;
-        throw Error(static_cast<int>(failure.Id()), failure.what(), {});
+        throw Error(ErrorCode::OutOfMemory, static_cast<int>(failure.Id()), failure.what(), {});
     }
 }
 
 void CheckPanel(const Panel& panel) {
-    if (panel.width < 1 || panel.width > 1024 || panel.height < 8 || panel.height > 1024 ||
-        panel.height % 8 != 0 || !IsTurn(panel.turn) || panel.columnOffset < 0 ||
+    if (panel.width < 1 || panel.width > 1024 || panel.height < 1 || panel.height > 1024 ||
+        (panel.layout == Layout::Pages && panel.height % 8 != 0) || !IsTurn(panel.turn) ||
+        panel.columnOffset < 0 ||
         (panel.memoryWidth != 0 &&
          (panel.memoryWidth > 1024 || panel.columnOffset + panel.width > panel.memoryWidth)) ||
         (panel.memoryWidth == 0 && panel.columnOffset != 0) || static_cast<int>(panel.pixel) < 0 ||
         static_cast<int>(panel.pixel) > static_cast<int>(PixelFormat::Rgb888) ||
         (panel.pixel != PixelFormat::Mono && panel.layout == Layout::Pages))
-        throw Error(0, "the panel is not one the library packs", "bad panel");
+        throw LibraryError(TFault::BadPanel);
 }
 
 }  // namespace
@@ -128,10 +225,7 @@ std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel, co
     return Guarded([&] {
         const TWarn passOn = [&warn](const TWarning& warning) {
             if (!warn) return;
-            static constexpr WarningKind kKinds[] = {
-                WarningKind::GreyAsInk, WarningKind::TransparentOnWhite,
-                WarningKind::TransparentOnBlack, WarningKind::Cropped, WarningKind::PaddedWithInk};
-            warn(Warning{kKinds[static_cast<int>(warning.kind)], warning.count});
+            warn(WarningOf(warning));
         };
         TInkOptions options = InkOptionsOf(ink);
         options.quiet = !warn;
@@ -146,17 +240,15 @@ std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel, co
 std::vector<std::uint8_t> Pack(const InkGrid& grid, const Panel& panel) {
     CheckPanel(panel);
     const TPanelSize size = PackingOf(panel).PictureSize();
-    if (panel.pixel != PixelFormat::Mono)
-        throw Error(0, "ink is packed for a mono panel; PackValues packs the others", "not ink");
+    if (panel.pixel != PixelFormat::Mono) throw LibraryError(TFault::NotInk);
     if (grid.width != size.width || grid.height != size.height)
-        throw Error(0, "the grid is not the panel's size after its turn", "size mismatch");
+        throw LibraryError(TFault::GridSize);
     return Guarded([&] { return FrameBytesOf(GridOf(grid), PackingOf(panel)); });
 }
 
 InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel) {
     CheckPanel(panel);
-    if (frameBytes.size() < panel.FrameBytes())
-        throw Error(0, "fewer bytes than a frame of the panel", "short frame");
+    if (frameBytes.size() < panel.FrameBytes()) throw LibraryError(TFault::ShortFrame);
     return Guarded([&] {
         const TPacking packing = PackingOf(panel);
         const TInkGrid held = UnpackedPanel(frameBytes.first(panel.FrameBytes()), packing);
@@ -167,9 +259,7 @@ InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel) {
 std::optional<Format> FormatOfPath(std::string_view path) {
     const auto format = ::FormatOfPath(path);
     if (!format) return std::nullopt;
-    static constexpr Format kFormats[] = {Format::Coe, Format::Mif, Format::Mem, Format::Hex,
-                                          Format::Bin, Format::C,   Format::Xbm};
-    return kFormats[static_cast<int>(*format)];
+    return PublicFormatOf(*format);
 }
 
 std::string MemoryText(Format format, std::span<const std::uint8_t> bytes, const Panel& panel,
@@ -195,14 +285,7 @@ void WriteMemoryFile(const std::string& path, std::span<const std::uint8_t> byte
 
 std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, std::optional<Format> format) {
     const Format chosen = FormatNamedBy(path, format);
-    return Guarded([&] {
-        TFileSource file(path);
-        if (file.Size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
-        const auto bytes = file.View(0, static_cast<std::size_t>(file.Size()));
-        return MemoryBytes(
-            FormatOf(chosen),
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    });
+    return Guarded([&] { return MemoryBytes(FormatOf(chosen), ReadMemoryFileText(path)); });
 }
 
 std::vector<PixelGrid> ReadPictureValues(const std::string& path, const Panel& panel,
@@ -228,10 +311,11 @@ std::vector<std::uint8_t> PackValues(const PixelGrid& grid, const Panel& panel) 
     const TPacking packing = PackingOf(panel);
     const TPanelSize size = packing.PictureSize();
     if (panel.pixel == PixelFormat::Mono || panel.layout != Layout::Rows)
-        throw Error(0, "values are packed for a grey or colour panel in rows", "not values");
+        throw LibraryError(TFault::NotValues);
     if (grid.width != size.width || grid.height != size.height ||
-        grid.values.size() != static_cast<std::size_t>(grid.width) * grid.height)
-        throw Error(0, "the grid is not the panel's size after its turn", "size mismatch");
+        grid.values.size() !=
+            static_cast<std::size_t>(grid.width) * static_cast<std::size_t>(grid.height))
+        throw LibraryError(TFault::GridSize);
     return Guarded([&] {
         return PixelFrameBytesOf(TPixelGrid{grid.width, grid.height, grid.values}, packing);
     });
@@ -240,9 +324,8 @@ std::vector<std::uint8_t> PackValues(const PixelGrid& grid, const Panel& panel) 
 PixelGrid UnpackValues(std::span<const std::uint8_t> frameBytes, const Panel& panel) {
     CheckPanel(panel);
     if (panel.pixel == PixelFormat::Mono || panel.layout != Layout::Rows)
-        throw Error(0, "values are packed for a grey or colour panel in rows", "not values");
-    if (frameBytes.size() < panel.FrameBytes())
-        throw Error(0, "fewer bytes than a frame of the panel", "short frame");
+        throw LibraryError(TFault::NotValues);
+    if (frameBytes.size() < panel.FrameBytes()) throw LibraryError(TFault::ShortFrame);
     return Guarded([&] {
         const TPacking packing = PackingOf(panel);
         const TPixelGrid held = UnpackedPixels(frameBytes.first(panel.FrameBytes()), packing);
@@ -252,7 +335,7 @@ PixelGrid UnpackValues(std::span<const std::uint8_t> frameBytes, const Panel& pa
         for (int y = 0; y < packing.height; ++y)
             for (int x = 0; x < packing.width; ++x) {
                 const TPoint to = PicturePointOf(x, y, packing);
-                picture.values[static_cast<std::size_t>(to.y) * size.width + to.x] = held.At(x, y);
+                picture.values[static_cast<std::size_t>(to.y * size.width + to.x)] = held.At(x, y);
             }
         return picture;
     });
@@ -262,24 +345,165 @@ std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, const Panel& p
                                          std::optional<Format> format) {
     const Format chosen = FormatNamedBy(path, format);
     return Guarded([&] {
-        TFileSource file(path);
-        if (file.Size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
-        const auto bytes = file.View(0, static_cast<std::size_t>(file.Size()));
-        return MemoryBytes(
-            FormatOf(chosen),
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-            WordBits(PackingOf(panel).pixel));
+        return MemoryBytes(FormatOf(chosen), ReadMemoryFileText(path),
+                           WordBits(PackingOf(panel).pixel));
     });
 }
 
 std::vector<Preset> Presets() {
     std::vector<Preset> presets;
     for (const TPreset& preset : ::Presets()) {
-        presets.push_back({std::string(preset.name), PanelOf(PackingOfPreset(preset)),
-                           preset.size.has_value(), std::string(preset.format),
-                           std::string(preset.cStyle), std::string(preset.setUp)});
+        std::optional<Format> format;
+        if (const auto known = kFormatWords.Named(preset.format)) format = PublicFormatOf(*known);
+        const TCStyle style = kCStyleWords.Named(preset.cStyle).value_or(TCStyle::Plain);
+        presets.push_back(
+            {std::string(preset.name), PanelOf(PackingOfPreset(preset)), preset.size.has_value(),
+             format, static_cast<CStyle>(static_cast<int>(style)), std::string(preset.setUp)});
     }
     return presets;
+}
+
+const char* ErrorName(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::Usage:
+            return "usage";
+        case ErrorCode::BadPanel:
+            return "bad panel";
+        case ErrorCode::BadGrid:
+            return "bad grid";
+        case ErrorCode::ShortFrame:
+            return "short frame";
+        case ErrorCode::NoFormat:
+            return "no format";
+        case ErrorCode::UnknownKind:
+            return "unknown kind";
+        case ErrorCode::FileOpen:
+            return "file open";
+        case ErrorCode::FileRead:
+            return "file read";
+        case ErrorCode::FileCreate:
+            return "file create";
+        case ErrorCode::FileWrite:
+            return "file write";
+        case ErrorCode::BadPicture:
+            return "bad picture";
+        case ErrorCode::TooLarge:
+            return "too large";
+        case ErrorCode::BadMemoryFile:
+            return "bad memory file";
+        case ErrorCode::Font:
+            return "font";
+        case ErrorCode::OutOfMemory:
+            return "out of memory";
+        case ErrorCode::Other:
+            break;
+    }
+    return "other";
+}
+
+namespace {
+
+TSource SourceOf(const Source& source) {
+    if (!source.path.empty()) return TSource::File(source.path);
+    return TSource::Bytes(
+        {reinterpret_cast<const std::uint8_t*>(source.bytes.data()), source.bytes.size()},
+        source.name);
+}
+
+// What a memory is named after: the picture's file, the bytes' name, else "text" for a text alone.
+std::string NamedAfter(const Source& source) {
+    if (!source.path.empty()) return source.path;
+    return source.name.empty() ? std::string("text") : source.name;
+}
+
+// The name the memory file gets: the output's, else the picture's stem with the format's extension.
+std::string FileNameOf(const std::string& namedAfter, const std::optional<std::string>& output,
+                       TFormat format) {
+    if (output && *output != kStandardStream) return std::string(ExtractFileName(*output));
+    const std::string_view file = ExtractFileName(namedAfter);
+    return std::string(file.substr(0, file.rfind('.'))) + std::string(ExtensionOf(format));
+}
+
+Result ResultOf(TMemoryImage memory, const TConvertOptions& options, TFormat format,
+                const std::string& fileName) {
+    Result result;
+    result.file = MemoryFileText(memory, options, format, fileName);
+    result.fileName = fileName;
+    result.frames = memory.frames;
+    for (const TWarning& warning : memory.warnings) result.warnings.push_back(WarningOf(warning));
+    result.memory = std::move(memory.bytes);
+    return result;
+}
+
+TConvertOptions ConvertOptionsOf(const Options& options) {
+    CheckPanel(options.panel);
+    TConvertOptions convert;
+    convert.packing = PackingOf(options.panel);
+    convert.ink = InkOptionsOf(options.ink);
+    convert.ink.quiet = !options.warnings;
+    convert.format = FormatOf(options.format);
+    if (!options.name.empty()) convert.name = options.name;
+    convert.c.style = static_cast<TCStyle>(static_cast<int>(options.cStyle));
+    convert.c.type = options.cType;
+    convert.c.progmem = options.progmem;
+    convert.c.valuesALine = options.bytesPerLine;
+    convert.frames = options.allFrames;
+    convert.delays = options.delays;
+    convert.maxPixels = options.maxPixels;
+    convert.exifOrientation = options.exifOrientation;
+    if (options.text) {
+        const Text& text = *options.text;
+        convert.fonts.text = EscapedText(text.text);
+        convert.fonts.font = text.font;
+        convert.fonts.fontSize = text.pixelSize;
+        convert.fonts.align = static_cast<TAlign>(static_cast<int>(text.align));
+        convert.fonts.lineSpacing = text.lineSpacing;
+        convert.fonts.textAt = std::pair{text.x, text.y};
+    }
+    return convert;
+}
+
+}  // namespace
+
+Result Convert(const Source& source, const Options& options) {
+    const TConvertOptions convert = ConvertOptionsOf(options);
+    return Guarded([&] {
+        TMemoryImage memory;
+        AddFrames(memory, SourceOf(source), convert, options.allFrames);
+        const TFormat format = *convert.format;
+        return ResultOf(std::move(memory), convert, format,
+                        FileNameOf(NamedAfter(source), std::nullopt, format));
+    });
+}
+
+Result ConvertArguments(std::span<const std::string_view> words, const Source& source) {
+    return Guarded([&] {
+        // The source is the picture operand (none for a text alone).
+        std::vector<std::string_view> all(words.begin(), words.end());
+        const std::string_view picture = source.path.empty() ? source.name : source.path;
+        if (!source.path.empty() || !source.bytes.empty()) {
+            all.emplace_back("--");
+            all.push_back(picture);
+        }
+        const TArguments arguments = ParseArguments(all);
+        if (arguments.mode != TMode::Convert || arguments.operands.size() > 1)
+            throw EUsageError(
+                Tr("one picture is converted: no --show, --glyphs, --help, "
+                   "--version or --preset list, and one PICTURE"));
+        TMemoryImage memory;
+        AddFrames(memory, SourceOf(source), arguments, arguments.frames);
+        const TFormat format = OutputFormat(arguments);
+        Result result = ResultOf(std::move(memory), arguments, format,
+                                 FileNameOf(NamedAfter(source), arguments.output, format));
+        if (arguments.previewPng) {
+            const std::string png = PreviewPng(
+                PreviewedFrames(PanelFramesOf(result.memory, arguments.packing), arguments),
+                arguments.panelColour, arguments.zoom);
+            result.previewPng.assign(png.begin(), png.end());
+            result.previewPngName = std::string(ExtractFileName(*arguments.previewPng));
+        }
+        return result;
+    });
 }
 
 const char* Version() { return OLEDCOE_VERSION_STRING; }

@@ -22,20 +22,6 @@ void AddPanelOptions(std::string& line, const TStudioSettings& settings) {
         line += " --bit-order " + std::string(kBitOrderWords.WordOf(packing.bitOrder));
 }
 
-// The text as --text takes it: a line end as "\\n", a backslash doubled.
-std::string EscapedText(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        if (c == '\n') {
-            escaped += "\\n";
-        } else {
-            if (c == '\\') escaped += '\\';
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 void AddTextOptions(std::string& line, const TStudioText& text) {
     line += " --text " + ShellWord(EscapedText(text.text));
     if (!text.font.empty()) line += " --font " + ShellWord(text.font);

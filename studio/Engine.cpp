@@ -10,9 +10,10 @@
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
+#include "core/convert/MemoryFile.h"
 #include "core/memory/LayoutWords.h"
+#include "core/text/JapaneseTexts.h"
 #include "core/text/OptionWords.h"
-#include "platform/controls/WindowTexts.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/fonts/Codes.h"
 #include "platform/graphics/ByteSource.h"
@@ -20,112 +21,47 @@
 
 namespace {
 
-// The largest memory file oled2coe reads back.
-constexpr std::uint64_t kLargestMemoryFile = std::uint64_t{512} << 20;
-
-// The reader of a path's extension among every kind oled2coe reads, refused as it refuses it.
-const TPictureReader& ReaderOf(const std::string& path) {
-    const std::string_view extension = ExtractFileExt(path);
-    if (extension.empty())
-        throw EInvalidGraphic(TMessage::NoExtension, {std::string(ExtractFileName(path))},
-                              "no extension");
-    const TPictureReader* reader = ReaderForExtension(extension, TReaderSet::All);
-    if (!reader)
-        throw EInvalidGraphic(TMessage::UnknownExtension, {std::string(extension)},
-                              "unregistered extension");
-    return *reader;
-}
-
-// Every image of the file, the whole picture kept: the region may move anywhere over it.
-std::vector<TArgbImage> ImagesOf(const std::string& path) {
-    const TPictureReader& reader = ReaderOf(path);
-    TReadRequest request;
-    request.allFrames = true;
-    TFileSource file(path);
-    return reader.read(file, request);
-}
-
-std::size_t At(int x, int y, int width) {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-           static_cast<std::size_t>(x);
-}
-
-// oled2coe's warnings about a picture, from the region it composited and the grid it made.
-std::vector<TInkWarning> WarningsOf(const TArgbImage& picture, const TPanelPixels& region,
-                                    const TInkGrid& grid, const TStudioSettings& settings) {
-    const TInkOptions& ink = settings.ink;
-    const int width = settings.packing.width, height = settings.packing.height;
-    std::vector<TInkWarning> warnings;
-    if (ink.fit) return warnings;
-    if (ink.WhiteRule()) {
-        long grey = 0, transparent = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const std::size_t at = At(x, y, width);
-                if (region.outside[at]) continue;
-                const std::uint32_t rgb = region.rgb[at];
-                grey += rgb != kWhiteRgb && rgb != 0;
-                const std::int64_t sx = std::int64_t{ink.offsetX} + x,
-                                   sy = std::int64_t{ink.offsetY} + y;
-                transparent +=
-                    picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)] < 0xFF000000u;
-            }
-        if (grey > 0)
-            warnings.push_back({TInkWarning::TKind::Grey, grey, false, width, height, {}});
-        if (transparent > 0)
-            warnings.push_back({TInkWarning::TKind::Transparent,
-                                transparent,
-                                ink.blackBackground,
-                                width,
-                                height,
-                                {}});
+// A warning of the engine's, as the studio says it.
+TInkWarning StudioWarningOf(const TWarning& warning, const TStudioSettings& settings) {
+    TInkWarning shown;
+    shown.panelWidth = settings.packing.width;
+    shown.panelHeight = settings.packing.height;
+    shown.count = warning.count;
+    switch (warning.kind) {
+        case TWarningKind::GreyAsInk:
+            shown.kind = TInkWarning::TKind::Grey;
+            break;
+        case TWarningKind::TransparentOnWhite:
+        case TWarningKind::TransparentOnBlack:
+            shown.kind = TInkWarning::TKind::Transparent;
+            shown.ontoBlack = warning.kind == TWarningKind::TransparentOnBlack;
+            break;
+        case TWarningKind::Cropped:
+            shown.kind = TInkWarning::TKind::Cropped;
+            shown.count = 0;
+            break;
+        case TWarningKind::PaddedWithInk:
+            shown.kind = TInkWarning::TKind::Padded;
+            shown.count = 0;
+            break;
+        case TWarningKind::MissingGlyph:
+            shown.kind = TInkWarning::TKind::MissingGlyph;
+            shown.count = 0;
+            shown.character = CodeName(static_cast<char32_t>(warning.count));
+            break;
+        case TWarningKind::FirstFrameOnly:
+        case TWarningKind::OrientationNotApplied:
+            break;  // the studio takes every frame, as stored
     }
-    if (ink.offsetX == 0 && ink.offsetY == 0 && (picture.width > width || picture.height > height))
-        warnings.push_back({TInkWarning::TKind::Cropped, 0, false, width, height, {}});
-    bool padded = false;
-    for (int y = 0; y < height && !padded; ++y)
-        for (int x = 0; x < width; ++x)
-            if (region.outside[At(x, y, width)] && grid.At(x, y)) {
-                padded = true;
-                break;
-            }
-    if (padded) warnings.push_back({TInkWarning::TKind::Padded, 0, false, width, height, {}});
-    return warnings;
+    return shown;
 }
 
-TMemoryShape ShapeOf(const TStudioSettings& settings, const std::string& namedAfter,
-                     std::size_t frames) {
-    const std::string_view file = ExtractFileName(namedAfter);
-    const std::string stem(file.substr(0, file.rfind('.')));
-    return {IdentifierOf(stem), settings.packing.width, settings.packing.height, frames,
-            LayoutInWords(settings.packing)};
-}
-
-TTextStyle StyleOf(const TStudioText& text, const TInkOptions& ink) {
-    TTextStyle style;
-    style.font = text.font;
-    style.pixelSize = text.pixelSize;
-    style.align = text.align;
-    style.lineSpacing = text.lineSpacing;
-    style.threshold = ink.threshold;
-    return style;
-}
-
-// Draws the text onto the grid and adds a warning for each character no installed font has.
-void DrawSettingsText(TInkGrid& grid, const TStudioSettings& settings,
-                      std::vector<TInkWarning>& warnings) {
-    const TStudioText& text = *settings.text;
-    const TTextReport report =
-        DrawText(grid, text.text, StyleOf(text, settings.ink), text.left, text.top);
-    if (settings.ink.quiet) return;
-    for (const char32_t code : report.missing) {
-        TInkWarning missing;
-        missing.kind = TInkWarning::TKind::MissingGlyph;
-        missing.panelWidth = settings.packing.width;
-        missing.panelHeight = settings.packing.height;
-        missing.character = CodeName(code);
-        warnings.push_back(std::move(missing));
-    }
+void AddWarnings(std::vector<TInkWarning>& shown, const std::vector<TWarning>& warnings,
+                 const TStudioSettings& settings) {
+    for (const TWarning& warning : warnings)
+        if (warning.kind != TWarningKind::FirstFrameOnly &&
+            warning.kind != TWarningKind::OrientationNotApplied)
+            shown.push_back(StudioWarningOf(warning, settings));
 }
 
 TConvertedFrame Packed(TInkGrid picture, std::vector<TInkWarning> warnings,
@@ -138,55 +74,32 @@ TConvertedFrame Packed(TInkGrid picture, std::vector<TInkWarning> warnings,
     return converted;
 }
 
-struct TFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::string ReadWholeFile(const std::string& path) {
-    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
-    struct stat status {};
-    if (!file || fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
-        ThrowFOpenError(path);
-    if (static_cast<std::uint64_t>(status.st_size) > kLargestMemoryFile)
-        throw EReadError(TMessage::MemoryFileTooLarge);
-    std::string text;
-    char chunk[64 * 1024];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
-        text.append(chunk, got);
-        if (text.size() > kLargestMemoryFile) throw EReadError(TMessage::MemoryFileTooLarge);
-    }
-    if (std::ferror(file.get())) ThrowReadError();
-    return text;
-}
-
-// Japanese for the failures the studio meets beyond the window's own.
-struct TJapaneseText {
-    TMessage id;
-    std::string_view text;
-};
-constexpr TJapaneseText kJapaneseTexts[] = {
-    {TMessage::NoExtension, "ファイル %s には拡張子がありません"},
-    {TMessage::BadPng, "PNG イメージが不正です"},
-    {TMessage::BadJpeg, "JPEG イメージが不正です"},
-    {TMessage::BadGif, "GIF イメージが不正です"},
-    {TMessage::OutOfMemory, "メモリが足りません"},
-    {TMessage::MemoryFileTooLarge, "512 MiB を超えるファイルはメモリファイルとして読めません"},
-};
-
-std::string JapaneseText(const Exception& failure) {
-    for (const TJapaneseText& known : kJapaneseTexts)
-        if (known.id == failure.Id()) return FormatMessage(known.text, failure.Arguments());
-    return WindowText(failure);
-}
-
 }  // namespace
 
 std::vector<TSourceFrame> DecodePicture(const std::string& path) {
     std::vector<TSourceFrame> frames;
     int index = 0;
-    for (TArgbImage& image : ImagesOf(path))
+    for (TArgbImage& image : DecodedPicture(path))
         frames.push_back({path, index++, std::make_shared<const TArgbImage>(std::move(image))});
     return frames;
+}
+
+TConvertOptions ConvertOptionsOf(const TStudioSettings& settings) {
+    TConvertOptions options;
+    options.packing = settings.packing;
+    options.ink = settings.ink;
+    options.format = settings.format;
+    options.frames = settings.allFrames;
+    if (settings.text) {
+        const TStudioText& text = *settings.text;
+        options.fonts.text = EscapedText(text.text);
+        options.fonts.font = text.font;
+        options.fonts.fontSize = text.pixelSize;
+        options.fonts.align = text.align;
+        options.fonts.lineSpacing = text.lineSpacing;
+        options.fonts.textAt = std::pair{text.left, text.top};
+    }
+    return options;
 }
 
 TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSettings& settings) {
@@ -203,53 +116,45 @@ TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSett
         keptImage_ = frame.image;
     }
     TInkGrid picture = InkGridOf(pixels_, ink);
-    std::vector<TInkWarning> warnings = WarningsOf(*frame.image, pixels_, picture, settings);
-    if (settings.text && settings.text->overPicture) DrawSettingsText(picture, settings, warnings);
+    std::vector<TInkWarning> warnings;
+    AddWarnings(warnings, WarningsOfRegion(*frame.image, pixels_, picture, panel, ink), settings);
+    if (settings.text && settings.text->overPicture) {
+        std::vector<TWarning> missing;
+        DrawTextOnto(picture, ConvertOptionsOf(settings),
+                     [&missing](const TWarning& warning) { missing.push_back(warning); });
+        AddWarnings(warnings, missing, settings);
+    }
     return Packed(std::move(picture), std::move(warnings), settings);
 }
 
 TConvertedFrame ConvertText(const TStudioSettings& settings) {
+    std::vector<TWarning> missing;
     TInkGrid grid(settings.packing.width, settings.packing.height);
-    std::vector<TInkWarning> warnings;
-    if (settings.text) DrawSettingsText(grid, settings, warnings);
-    if (settings.ink.invert)
+    const TConvertOptions options = ConvertOptionsOf(settings);
+    const auto keep = [&missing](const TWarning& warning) { missing.push_back(warning); };
+    if (settings.text) {
+        grid = TextAloneOf(options, keep);
+    } else if (settings.ink.invert) {
         for (int y = 0; y < grid.Height(); ++y) {
             std::uint8_t* row = grid.Row(y);
             for (int x = 0; x < grid.Width(); ++x) row[x] ^= 1;
         }
-    return Packed(std::move(grid), std::move(warnings), settings);
-}
-
-std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
-                                    const TPacking& packing) {
-    std::vector<TInkGrid> frames;
-    const std::size_t size = packing.FrameBytes();
-    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
-        frames.push_back(UnpackedPanel(std::span(bytes).subspan(at, size), packing));
-    return frames;
-}
-
-TBitPlace BitPlaceOf(const TPacking& packing, int x, int y) {
-    const bool lsb = packing.bitOrder == TBitOrder::Lsb;
-    if (packing.layout == TLayout::Pages) {
-        const std::size_t address =
-            static_cast<std::size_t>(y / 8) * static_cast<std::size_t>(packing.width) +
-            static_cast<std::size_t>(x);
-        return {address, lsb ? y % 8 : 7 - y % 8};
     }
-    const std::size_t rowBytes = (static_cast<std::size_t>(packing.width) + 7) / 8;
-    return {static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8),
-            lsb ? x % 8 : 7 - x % 8};
+    std::vector<TInkWarning> warnings;
+    AddWarnings(warnings, missing, settings);
+    return Packed(std::move(grid), std::move(warnings), settings);
 }
 
 std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
                            const TStudioSettings& settings, const std::string& outputPath) {
-    return MemoryText(settings.format, bytes, ShapeOf(settings, outputPath, frames));
+    return MemoryText(settings.format, bytes,
+                      MemoryShapeOf(ConvertOptionsOf(settings), outputPath, frames));
 }
 
 std::string CArrayText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
                        const TStudioSettings& settings, const std::string& name) {
-    return MemoryText(TFormat::C, bytes, ShapeOf(settings, name + ".h", frames));
+    return MemoryText(TFormat::C, bytes,
+                      MemoryShapeOf(ConvertOptionsOf(settings), name + ".h", frames));
 }
 
 void SaveWhole(const std::string& path, const std::string& contents) {
@@ -263,7 +168,7 @@ std::string ExtensionOfFormat(TFormat format) { return std::string(ExtensionOf(f
 std::string NameOfFormat(TFormat format) { return std::string(kFormatWords.WordOf(format)); }
 
 std::vector<std::uint8_t> ReadMemory(const std::string& path, TFormat fallback) {
-    return MemoryBytes(FormatOfPath(path).value_or(fallback), ReadWholeFile(path));
+    return MemoryBytes(FormatOfPath(path).value_or(fallback), ReadMemoryFileText(path));
 }
 
 bool IsMemoryFile(const std::string& path) { return FormatOfPath(path).has_value(); }

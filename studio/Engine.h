@@ -15,6 +15,7 @@
 #include "core/InkGrid.h"
 #include "core/Packing.h"
 #include "core/PanelPicture.h"
+#include "core/convert/Engine.h"
 #include "core/ink/InkOptions.h"
 #include "core/ink/InkRules.h"
 #include "core/memory/MemoryFormat.h"
@@ -104,16 +105,8 @@ private:
 // EFontError for a font that can't be had.
 TConvertedFrame ConvertText(const TStudioSettings& settings);
 
-// The bytes of `frames` panel grids under the packing, and the frames a memory's bytes hold.
-std::vector<TInkGrid> PanelFramesOf(const std::vector<std::uint8_t>& bytes,
-                                    const TPacking& packing);
-
-// Where a panel pixel (scan order) lies in the memory of one frame.
-struct TBitPlace {
-    std::size_t address = 0;
-    int bit = 0;
-};
-TBitPlace BitPlaceOf(const TPacking& packing, int x, int y);
+// The conversion's options that the settings stand for, as oled2coe's options hold them.
+TConvertOptions ConvertOptionsOf(const TStudioSettings& settings);
 
 // A memory file's text, as oled2coe -o `outputPath` writes it.
 std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,

@@ -49,10 +49,10 @@
 
 namespace {
 
-struct TPreset {
+struct TSizePreset {
     int width, height;
 };
-constexpr TPreset kPresets[] = {{128, 32}, {128, 64}, {96, 16}, {64, 48}, {132, 64}};
+constexpr TSizePreset kPresets[] = {{128, 32}, {128, 64}, {96, 16}, {64, 48}, {132, 64}};
 constexpr int kCustomPreset = 5;
 
 // The README's init sequences, each with the turn and mirror that suit it.
@@ -256,7 +256,7 @@ QWidget* TStudioWindow::BuildPanelGroup() {
     auto* group = new QGroupBox(tr("Panel and memory"));
     auto* form = new QFormLayout(group);
     QStringList presets;
-    for (const TPreset& preset : kPresets)
+    for (const TSizePreset& preset : kPresets)
         presets << QStringLiteral("%1 × %2").arg(preset.width).arg(preset.height);
     presets << tr("Custom");
     sizePreset_ = Choices(tr("Panel size"), presets);
@@ -815,7 +815,8 @@ void TStudioWindow::ShowMemoryFrame() {
     current_ = std::clamp(current_, 0, std::max(0, static_cast<int>(frames.size()) - 1));
     shownPanel_ = frames.empty() ? TInkGrid(settings_.packing.width, settings_.packing.height)
                                  : frames[static_cast<std::size_t>(current_)];
-    const std::size_t begin = std::min(memory_->size(), current_ * frameBytes);
+    const std::size_t begin =
+        std::min(memory_->size(), static_cast<std::size_t>(current_) * frameBytes);
     const std::size_t end = std::min(memory_->size(), begin + frameBytes);
     byteModel_->SetBytes({memory_->begin() + static_cast<std::ptrdiff_t>(begin),
                           memory_->begin() + static_cast<std::ptrdiff_t>(end)});

@@ -56,8 +56,8 @@ xcb_rectangle_t TX11::OuterBounds(xcb_window_t window) {
     std::uint32_t frame[4] = {0, 0, 0, 0};  // left, right, top, bottom
     const std::vector<std::uint8_t> extents = Property(window, "_NET_FRAME_EXTENTS");
     if (extents.size() == sizeof frame) std::memcpy(frame, extents.data(), sizeof frame);
-    return {static_cast<std::int16_t>(area->x - frame[0]),
-            static_cast<std::int16_t>(area->y - frame[2]),
+    return {static_cast<std::int16_t>(area->x - static_cast<int>(frame[0])),
+            static_cast<std::int16_t>(area->y - static_cast<int>(frame[2])),
             static_cast<std::uint16_t>(area->width + frame[0] + frame[1]),
             static_cast<std::uint16_t>(area->height + frame[2] + frame[3])};
 }

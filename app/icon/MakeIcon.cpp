@@ -44,7 +44,7 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> kPalette = {{
 struct TDrawing {
     int size = 0;
     std::vector<int> pixels;  // row after row, palette index or kTransparent
-    int At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * size + x]; }
+    int At(int x, int y) const { return pixels[static_cast<std::size_t>(y * size + x)]; }
 };
 
 int IndexOf(char c) {
@@ -138,7 +138,10 @@ std::vector<std::uint8_t> IconFile(const TDrawing& drawing) {
     return out;
 }
 
-QColor ColourOf(int index) { return {kPalette[index][0], kPalette[index][1], kPalette[index][2]}; }
+QColor ColourOf(int index) {
+    const auto& colour = kPalette[static_cast<std::size_t>(index)];
+    return {colour[0], colour[1], colour[2]};
+}
 
 // Each drawing pixel a square of size / drawing.size screen pixels.
 QImage PngImage(const TDrawing& drawing, int size) {

@@ -62,6 +62,10 @@ for count in instructions system_calls page_faults; do
     theirs=$($count ./minimal)
     printf '%-14s %12s %12s %8s\n' "${count/_/ }" "$ours" "$theirs" "$(ratio "$ours" "$theirs")"
 done
+# The goal for one 128 x 32 bitmap, the loader's share included.
+instructionsOfOurs=$(instructions "$converter")
+if ((instructionsOfOurs <= 250000)); then verdict=ok; else verdict=OVER; fi
+printf '%-14s %12s %12s %8s\n' "goal" "$instructionsOfOurs" 250000 "$verdict"
 if ((profile)); then
     instructions "$converter" "$work/callgrind.out" >/dev/null
     echo "callgrind_annotate --inclusive=yes $work/callgrind.out"

@@ -7,6 +7,9 @@
 #   a 128 x 32 line of text from a TTF file (DejaVu Sans)                  / picture  <= 1.5
 #   the same line with the font by name (fontconfig's configuration and cache read)   info
 #   the same line in Japanese (IPA Gothic found by fontconfig for the kana)         info
+#   the TTF line against the minimal FreeType program (minimal_text.c: the line's
+#   1-bit glyphs, no shaping, no lookup, the same file work)            / minimal  <= 1.3
+#   the line with the font by name                                      / minimal  <= 1.5
 # Exits 1 when a bounded median is over its bound. Not a test: run it by hand on a quiet machine.
 #
 #   bench/fonts/run.sh [BUILD_DIR]     (default build/bench: release, no GUI or tests)
@@ -25,6 +28,9 @@ cmake --install "$build" --prefix "$build/stage" --component cli >/dev/null
 converter=$build/stage/bin/oled2coe
 mkdir -p "$tools"
 cc -O2 -o "$tools/compare" "$root/bench/cli/compare.c"
+# shellcheck disable=SC2046
+cc -O2 $(pkg-config --cflags freetype2) -o "$tools/minimal_text" "$root/bench/fonts/minimal_text.c" \
+    $(pkg-config --libs freetype2)
 compare=$tools/compare
 
 rm -rf "$data" && mkdir -p "$data"
@@ -45,9 +51,10 @@ bdf_rom=("$converter" --glyphs 0x20-0x7E --font 5x8.bdf --cell 8x8 -o rom.coe)
 pcf_rom=("$converter" --glyphs 0x20-0x7E --font "$pcf" --cell 8x8 -o rom.coe)
 text=("$converter" --text "Hello, OLED! 128x32" --font "$ttf" -o text.coe)
 named=("$converter" --text "Hello, OLED! 128x32" --font "DejaVu Sans" -o text.coe)
+minimal=("$tools/minimal_text" "$ttf" "Hello, OLED! 128x32" minimal.coe)
 japanese=("$converter" --text "OLED $(printf '\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88')" --font "$ttf" -o text.coe)
 # Every output exists from here on, so every timed run replaces a file, as a rebuild does.
-for command in picture bdf_rom pcf_rom text named japanese; do
+for command in picture bdf_rom pcf_rom text named japanese minimal; do
     declare -n run=$command
     "${run[@]}" >/dev/null
 done
@@ -63,4 +70,6 @@ info 30 20 0 "95-glyph ROM, PCF / picture" -- "${pcf_rom[@]}" -- "${picture[@]}"
 measure 30 20 1.5 "line of text, TTF file / picture" -- "${text[@]}" -- "${picture[@]}"
 info 30 20 0 "line of text, font by name / picture" -- "${named[@]}" -- "${picture[@]}"
 info 30 20 0 "Japanese with fallback / picture" -- "${japanese[@]}" -- "${picture[@]}"
+measure 30 20 1.3 "line of text, TTF file / minimal FreeType" -- "${text[@]}" -- "${minimal[@]}"
+measure 30 20 1.5 "line, font by name / minimal FreeType" -- "${named[@]}" -- "${minimal[@]}"
 exit $failed

@@ -104,10 +104,10 @@ TBytes PixelArray(const TLayout& layout, int width, int height) {
                     row[2 * ux + 1] = std::uint8_t(v >> 8);
                     break;
                 case 24:
-                    for (int i = 0; i < 3; ++i) row[3 * ux + i] = std::uint8_t(v >> (8 * i));
+                    for (unsigned i = 0; i < 3; ++i) row[3 * ux + i] = std::uint8_t(v >> (8 * i));
                     break;
                 default:
-                    for (int i = 0; i < 3; ++i) row[4 * ux + i] = std::uint8_t(v >> (8 * i));
+                    for (unsigned i = 0; i < 3; ++i) row[4 * ux + i] = std::uint8_t(v >> (8 * i));
             }
         }
     }

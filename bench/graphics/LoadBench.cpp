@@ -16,8 +16,8 @@
 
 namespace {
 
-void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+void PutLe(std::vector<char>& bytes, std::size_t at, std::uint32_t value, unsigned size) {
+    for (unsigned i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
 std::string WritePicture(int width, int height) {
@@ -26,14 +26,14 @@ std::string WritePicture(int width, int height) {
          ("oledcoe-bench-" + std::to_string(::getpid()) + "-" + std::to_string(width) + ".bmp"))
             .string();
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    std::vector<char> bytes(54 + stride * height);
+    std::vector<char> bytes(54 + stride * static_cast<std::size_t>(height));
     bytes[0] = 'B';
     bytes[1] = 'M';
     PutLe(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
     PutLe(bytes, 10, 54, 4);
     PutLe(bytes, 14, 40, 4);
-    PutLe(bytes, 18, width, 4);
-    PutLe(bytes, 22, height, 4);
+    PutLe(bytes, 18, static_cast<std::uint32_t>(width), 4);
+    PutLe(bytes, 22, static_cast<std::uint32_t>(height), 4);
     PutLe(bytes, 26, 1, 2);
     PutLe(bytes, 28, 24, 2);
     for (std::size_t i = 54; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 >> 3);

@@ -3,6 +3,7 @@
 # printed as the min / median / max of the per-round ratio:
 #   a 128x32 PNG against the same picture as a 24-bit BMP, oled2coe as a whole process   <= 1.3
 #   a 4000x3000 PNG with --fit against Pillow's decode plus resize (in-process timing)   <= 1.0
+#   the fitter alone on 4000x3000 opaque pixels against reading each pixel once         <= 1.3
 # Exits 1 when a median ratio is over its bound. Needs Debian's python3-pil.
 #
 #   bench/input/run.sh [BUILD_DIR]     (default build/bench: a release build without GUI or tests)
@@ -16,7 +17,7 @@ echo "== building oled2coe and the input timer in $build"
 if [[ ! -f $build/CMakeCache.txt ]]; then
     (cd "$root" && cmake --preset release -B "$build" -DOLED_BUILD_GUI=OFF -DOLED_BUILD_TESTS=OFF >/dev/null)
 fi
-cmake --build "$build" --target oled2coe bench_input_fit -j 4 >/dev/null
+cmake --build "$build" --target oled2coe bench_input_fit bench_input_fitter -j 4 >/dev/null
 cmake --install "$build" --prefix "$build/stage" --component cli >/dev/null
 mkdir -p "$data"
 cc -O2 -o "$data/spawn_timer" "$root/bench/input/spawn_timer.c"
@@ -85,4 +86,6 @@ for turn in range(10):
     a, b = (ours(), pillow()) if turn % 2 == 0 else tuple(reversed((pillow(), ours())))
     print(a, b)
 PY
+echo "== the fitter alone against reading each pixel once, in-process"
+"$build/bench/input/bench_input_fitter" 15 | summary "fitter / one read of the pixels" 1.3 || status=1
 exit $status

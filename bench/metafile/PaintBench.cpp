@@ -28,8 +28,8 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kEmrSetMapMode = 17, kEmrSelectObject = 37, kEmrCreatePen = 38;
-constexpr std::uint32_t kEmrExtCreatePen = 95, kEmrCreateBrush = 39, kEmrEllipse = 42;
+constexpr std::uint32_t kEmrSelectObject = 37;
+constexpr std::uint32_t kEmrExtCreatePen = 95, kEmrEllipse = 42;
 constexpr std::uint32_t kEmrRectangle = 43, kEmrArc = 45, kEmrPolygon = 3;
 constexpr std::uint32_t kEmrFont = 82, kEmrTextOutW = 84;
 constexpr std::int64_t kNullBrush = 0x80000005;
@@ -104,7 +104,7 @@ TBytes Texts(bool huge) {
     builder.Record(kEmrSelectObject, {1});
     TBytes body(76, 0);
     const auto put = [&body](std::size_t at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) body[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+        for (unsigned k = 0; k < 4; ++k) body[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
     };
     put(36, 1);   // one character
     put(40, 76);  // right after the fixed fields
@@ -120,7 +120,7 @@ TBytes Texts(bool huge) {
 TBytes Polygons(bool huge) {
     TBytes body(20 + 8 * static_cast<std::size_t>(kPolygonPoints), 0);
     const auto put = [&body](std::size_t at, std::int32_t v) {
-        for (int k = 0; k < 4; ++k) body[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+        for (unsigned k = 0; k < 4; ++k) body[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
     };
     put(16, kPolygonPoints);
     for (int i = 0; i < kPolygonPoints; ++i) {

@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
                 std::memcpy(&width, &head[18], 4);
                 std::memcpy(&height, &head[22], 4);
                 const std::uint64_t stride = (std::uint64_t(width) * 24 + 31) / 32 * 4;
-                const std::uint64_t rows = std::min<std::int64_t>(height, panel.height + 1);
+                const auto rows =
+                    static_cast<std::uint64_t>(std::min<std::int64_t>(height, panel.height + 1));
                 const auto view = file.View(offset + (std::uint64_t(height) - rows) * stride,
                                             static_cast<std::size_t>(rows * stride));
                 const std::uint64_t columns =

@@ -146,11 +146,8 @@ void ApplySize(TParse& parse, std::string_view argument) {
     const auto width = NumberIn(argument.substr(0, times), 1, kLargestSide);
     const auto height = times == std::string_view::npos
                             ? std::nullopt
-                            : NumberIn(argument.substr(times + 1), 8, kLargestSide);
-    if (!width || !height || *height % 8 != 0) {
-        RefuseArgument("size", argument,
-                       N_("WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024"));
-    }
+                            : NumberIn(argument.substr(times + 1), 1, kLargestSide);
+    if (!width || !height) RefuseArgument("size", argument, N_("WxH with W and H from 1 to 1024"));
     parse.size = TPanelSize{*width, *height};
 }
 
@@ -400,8 +397,8 @@ constexpr TOption kOptions[] = {
      [](TParse& parse, std::string_view) { Finish(parse, TMode::Version); }},
 
     {"size", 0, "WxH", THelpSection::Panel,
-     N_("the panel: W from 1 to 1024, H a multiple of 8 up to\n"
-        "1024 (default 128x32)"),
+     N_("the panel: W and H from 1 to 1024, H a multiple of 8\n"
+        "for pages (default 128x32)"),
      ApplySize},
     {"preset", 0, "NAME", THelpSection::Panel,
      N_("a controller's or a drawing library's size, turn,\n"
@@ -496,9 +493,9 @@ constexpr TOption kOptions[] = {
      0,
      {},
      THelpSection::Panel,
-     N_("with --frames: each frame's time from the animation,\n"
-        "a comment per frame (COE, MIF, mem) and a C array\n"
-        "NAME_delays in milliseconds"),
+     N_("with --frames: each frame's time from the animation\n"
+        "(GIF, APNG), a comment per frame (COE, MIF, mem) and a\n"
+        "C array NAME_delays in milliseconds"),
      [](TParse& parse, std::string_view) { parse.arguments.delays = true; }},
     {"preview-png", 0, "FILE", THelpSection::Panel,
      N_("also write a PNG picture of the frames lit as in\n"
@@ -556,7 +553,7 @@ constexpr TOption kOptions[] = {
      0,
      {},
      THelpSection::Ink,
-     N_("print no warnings"),
+     N_("print nothing on success: no warnings, no paths"),
      [](TParse& parse, std::string_view) { parse.arguments.ink.quiet = true; }},
 
     {"text", 0, "STRING", THelpSection::Text,
@@ -724,9 +721,12 @@ TPacking PackingGiven(const TParse& parse) {
         packing.height = parse.size->height;
     }
     const bool lvgl = StyleOf(parse) == TCStyle::Lvgl;
+    // An XBM file by --format or -o's extension lies as --preset xbm packs it, unless options
+    // say otherwise.
+    const bool xbm = !preset && OutputFormat(parse.arguments) == TFormat::Xbm;
     if (parse.turn) {
         packing.turn = *parse.turn;
-    } else if (lvgl && !preset) {
+    } else if ((lvgl || xbm) && !preset) {
         packing.turn = 0;  // an image for a library is drawn upright
     }
     packing.mirror = packing.mirror || parse.mirror;
@@ -738,9 +738,14 @@ TPacking PackingGiven(const TParse& parse) {
     const bool grey = packing.pixel != TPixelFormat::Mono;
     if (parse.layout) {
         packing.layout = *parse.layout;
-    } else if ((grey || lvgl) && !preset) {
+    } else if ((grey || lvgl || xbm) && !preset) {
         packing.layout = TLayout::Rows;
     }
+    if (packing.layout == TLayout::Pages && packing.height % 8 != 0)
+        Refuse(
+            Said("--size %s: pages are bands of 8 rows, so H is a multiple of 8; --layout "
+                 "rows takes any height",
+                 shown({packing.width, packing.height})));
     if (grey && packing.layout == TLayout::Pages) {
         if (parse.layout || !preset)
             Refuse(Said("--pixel %s lies in rows; it can't go with --layout pages",
@@ -757,6 +762,8 @@ TPacking PackingGiven(const TParse& parse) {
                     PixelFormatName(packing.pixel)));
     if (parse.bitOrder) {
         packing.bitOrder = *parse.bitOrder;
+    } else if (xbm && packing.layout == TLayout::Rows) {
+        packing.bitOrder = TBitOrder::Lsb;
     } else if (!preset || parse.layout) {
         packing.bitOrder = DefaultBitOrder(packing.layout);
     }
@@ -871,6 +878,10 @@ public:
         arguments.packing = PackingGiven(parse_);
         arguments.c.style = CStyleGiven(parse_);
         arguments.c.lvglFormat = parse_.lvglFormat;
+        // A library preset's ink rule, unless one is given (text keeps its crisp glyphs).
+        if (arguments.preset && arguments.preset->threshold && !arguments.ink.threshold &&
+            !arguments.fonts.text)
+            arguments.ink.threshold = arguments.preset->threshold;
         // --glyphs makes a glyph memory, unless --show reads one (then it names the cells' codes).
         if (arguments.mode == TMode::Convert && arguments.fonts.glyphs)
             arguments.mode = TMode::Glyphs;
@@ -988,10 +999,15 @@ std::string PresetTable() {
             line += "--size " + std::to_string(preset.size->width) + "x" +
                     std::to_string(preset.size->height) + " ";
         line += "--turn " + std::to_string(preset.turn) + (preset.mirror ? " --mirror" : "") +
-                " --layout " + std::string(kLayoutWords.WordOf(preset.layout)) + " --bit-order " +
-                std::string(kBitOrderWords.WordOf(preset.bitOrder));
+                " --layout " + std::string(kLayoutWords.WordOf(preset.layout));
+        // Each order only where the pixel has one, as the options take them.
+        if (BitsPerPixel(preset.pixel) < 8)
+            line += " --bit-order " + std::string(kBitOrderWords.WordOf(preset.bitOrder));
         if (preset.pixel != TPixelFormat::Mono)
             line += " --pixel " + std::string(PixelFormatName(preset.pixel));
+        if (BitsPerPixel(preset.pixel) >= 16)
+            line += " --byte-order " + std::string(kByteOrderWords.WordOf(preset.byteOrder));
+        if (preset.threshold) line += " --threshold " + std::to_string(*preset.threshold);
         if (!preset.format.empty()) line += " --format " + std::string(preset.format);
         if (!preset.cStyle.empty()) line += " --c-style " + std::string(preset.cStyle);
         if (preset.memoryWidth > 0)
@@ -1015,8 +1031,9 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
     const TPreset* preset = arguments.preset;
     const TPacking& packing = arguments.packing;
     const bool lvgl = arguments.c.style == TCStyle::Lvgl;
+    const bool xbm = !preset && OutputFormat(arguments) == TFormat::Xbm;
     TPacking base = preset ? PackingOfPreset(*preset) : TPacking{};
-    if (lvgl && !preset) base.turn = 0;
+    if ((lvgl || xbm) && !preset) base.turn = 0;
     const auto add = [&words](std::string_view option, std::string value) {
         words.emplace_back("--" + std::string(option));
         words.push_back(std::move(value));
@@ -1026,19 +1043,21 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
         add("size", Pair(packing.width, 'x', packing.height));
     if (packing.turn != base.turn) add(kTurnWords.option, std::to_string(packing.turn));
     if (packing.mirror && !base.mirror) words.emplace_back("--mirror");
-    if (packing.pixel != base.pixel)
+    // An LVGL colour format chooses the pixel where none is given: then it is given.
+    if (packing.pixel != base.pixel || arguments.c.lvglFormat)
         add(kPixelWords.option, std::string(kPixelWords.WordOf(packing.pixel)));
     const bool grey = packing.pixel != TPixelFormat::Mono;
-    const TLayout layout = (grey || lvgl) && !preset ? TLayout::Rows : base.layout;
+    const TLayout layout = (grey || lvgl || xbm) && !preset ? TLayout::Rows : base.layout;
     const bool layoutGiven = packing.layout != layout;
     if (layoutGiven) add(kLayoutWords.option, std::string(kLayoutWords.WordOf(packing.layout)));
-    const TBitOrder bitOrder =
-        !preset || layoutGiven ? DefaultBitOrder(packing.layout) : base.bitOrder;
-    if (packing.bitOrder != bitOrder)
+    const int bits = BitsPerPixel(packing.pixel);
+    const TBitOrder bitOrder = xbm && packing.layout == TLayout::Rows ? TBitOrder::Lsb
+                               : !preset || layoutGiven ? DefaultBitOrder(packing.layout)
+                                                        : base.bitOrder;
+    if (bits < 8 && packing.bitOrder != bitOrder)
         add(kBitOrderWords.option, std::string(kBitOrderWords.WordOf(packing.bitOrder)));
-    const TByteOrder byteOrder =
-        lvgl && BitsPerPixel(packing.pixel) >= 16 ? TByteOrder::Little : base.byteOrder;
-    if (packing.byteOrder != byteOrder)
+    const TByteOrder byteOrder = lvgl && bits >= 16 ? TByteOrder::Little : base.byteOrder;
+    if (bits >= 16 && packing.byteOrder != byteOrder)
         add(kByteOrderWords.option, std::string(kByteOrderWords.WordOf(packing.byteOrder)));
 }
 
@@ -1170,5 +1189,14 @@ Exit status:
  0  if all went well,
  1  if a picture or memory file could not be converted, written or read,
  2  if the command line was wrong.
+)")) + "\n" +
+           Tr(N_(R"(Examples:
+  oled2coe logo.bmp                      the window's logo.coe, 512 bytes
+  oled2coe --preset ssd1306-128x64 -o logo.mem logo.png
+  oled2coe --preset lvgl --size 64x64 -o logo.h logo.png
+  oled2coe --preset st7789-240x240 -o photo.bin photo.jpg
+  oled2coe --frames --delays -o spin.mem spin.png    an APNG's frames and times
+  oled2coe --glyphs 0x20-0x7E --font 5x8.pcf.gz --cell 5x8 --format u8g2font -o f.h
+  oled2coe --show logo.coe
 )"));
 }

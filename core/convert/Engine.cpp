@@ -1,11 +1,14 @@
 #include "core/convert/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
 #include "core/ink/Compositing.h"
 #include "core/memory/LayoutWords.h"
+#include "core/text/Translation.h"
+#include "platform/fonts/Codes.h"
 #include "platform/fonts/Text.h"
 
 namespace {
@@ -77,29 +80,97 @@ void WarnMissing(const TTextReport& report, const TInkOptions& ink, const TWarn&
         warn(TWarning{TWarningKind::MissingGlyph, static_cast<long>(code), {}});
 }
 
+TTextReport DrawOptionsText(TInkGrid& grid, const TConvertOptions& options) {
+    const TTextOptions& text = options.fonts;
+    const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
+    return DrawText(grid, UnescapedText(*text.text), StyleOf(text, options.ink), left, top);
+}
+
 // The text alone (no source), or over each frame of the picture.
 std::vector<TInkGrid> TextGridsOf(const TSource& source, const TConvertOptions& options,
                                   bool allFrames, const TWarn& warn) {
-    const TTextOptions& text = options.fonts;
-    const std::string string = UnescapedText(*text.text);
-    const TTextStyle style = StyleOf(text, options.ink);
-    const auto [left, top] = text.textAt.value_or(std::pair{0, 0});
-    if (source.None()) {
-        const TPanelSize panel = options.packing.PictureSize();
-        TInkGrid grid(panel.width, panel.height);
-        const TTextReport report = DrawText(grid, string, style, left, top);
-        WarnMissing(report, options.ink, warn);
-        if (options.ink.invert) Inverted(grid);
-        return {std::move(grid)};
-    }
+    if (source.None()) return {TextAloneOf(options, warn)};
     std::vector<TInkGrid> frames = InkOf(source, options, allFrames, warn);
     TTextReport report;
-    for (TInkGrid& frame : frames) report = DrawText(frame, string, style, left, top);
+    for (TInkGrid& frame : frames) report = DrawOptionsText(frame, options);
     WarnMissing(report, options.ink, warn);
     return frames;
 }
 
+std::string Printed(const char* format, long first, long second = 0) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, first, second);
+    return line;
+}
+
 }  // namespace
+
+std::string WarningText(const TWarning& warning) {
+    const auto count = static_cast<unsigned long>(warning.count);
+    switch (warning.kind) {
+        case TWarningKind::GreyAsInk:
+            return Printed(TrPlural("warning: %ld grey pixel counts as ink; --threshold 128 judges "
+                                    "by brightness",
+                                    "warning: %ld grey pixels count as ink; --threshold 128 "
+                                    "judges by brightness",
+                                    count),
+                           warning.count);
+        case TWarningKind::TransparentOnWhite:
+            return Printed(
+                TrPlural("warning: %ld transparent pixel is composited onto white",
+                         "warning: %ld transparent pixels are composited onto white", count),
+                warning.count);
+        case TWarningKind::TransparentOnBlack:
+            return Printed(
+                TrPlural("warning: %ld transparent pixel is composited onto black",
+                         "warning: %ld transparent pixels are composited onto black", count),
+                warning.count);
+        case TWarningKind::Cropped:
+            return Printed(Tr("warning: the picture is larger than the %ldx%ld panel and is "
+                              "cropped; --fit scales it to fit"),
+                           warning.panel.width, warning.panel.height);
+        case TWarningKind::PaddedWithInk:
+            return Printed(Tr("warning: the picture does not fill the %ldx%ld panel and is padded "
+                              "with ink; --fit scales it to fit"),
+                           warning.panel.width, warning.panel.height);
+        case TWarningKind::FirstFrameOnly:
+            return Printed(Tr("warning: %ld frames; the first is used; --frames takes all"),
+                           warning.count);
+        case TWarningKind::OrientationNotApplied:
+            return Printed(Tr("warning: the EXIF orientation %ld is not applied; "
+                              "--exif-orientation turns the picture as it says"),
+                           warning.count);
+        case TWarningKind::MissingGlyph:
+            return FormatMessage(Tr("no installed font has the character %s"),
+                                 CodeName(static_cast<char32_t>(warning.count)));
+    }
+    return {};
+}
+
+void DrawTextOnto(TInkGrid& grid, const TConvertOptions& options, const TWarn& warn) {
+    WarnMissing(DrawOptionsText(grid, options), options.ink, warn);
+}
+
+TInkGrid TextAloneOf(const TConvertOptions& options, const TWarn& warn) {
+    const TPanelSize panel = options.packing.PictureSize();
+    TInkGrid grid(panel.width, panel.height);
+    DrawTextOnto(grid, options, warn);
+    if (options.ink.invert) Inverted(grid);
+    return grid;
+}
+
+std::string EscapedText(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            if (c == '\\') escaped += '\\';
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 
 std::string UnescapedText(const std::string& text) {
     std::string plain;
@@ -125,7 +196,7 @@ void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOption
                             options.ink.dither, options.ink.invert);
             const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
             memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-            memory.delays.push_back(0);
+            memory.delays.push_back(pixels.delay);
             ++memory.frames;
         }
         return;
@@ -136,7 +207,7 @@ void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOption
     for (const TInkGrid& grid : grids) {
         const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-        memory.delays.push_back(grid.delay * 10);
+        memory.delays.push_back(grid.delay);
         ++memory.frames;
     }
 }
@@ -177,6 +248,8 @@ std::vector<TInkGrid> PanelFramesOf(std::span<const std::uint8_t> bytes, const T
 std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames,
                                       const TConvertOptions& options) {
     if (options.scan)
-        for (TInkGrid& frame : frames) frame = ShownWithInit(frame, *options.scan);
+        for (TInkGrid& frame : frames)
+            frame = ShownWithInit(frame, *options.scan,
+                                  options.preset ? options.preset->upright : TPanelInit::A1C8);
     return frames;
 }

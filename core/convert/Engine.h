@@ -63,5 +63,19 @@ std::vector<TInkGrid> PanelFramesOf(std::span<const std::uint8_t> bytes, const T
 // The frames as the previews show them: in address order, or as a module with the options' init.
 std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames, const TConvertOptions& options);
 
+// A warning about a picture in the locale's language (English without a translator), without the
+// program's name in front.
+std::string WarningText(const TWarning& warning);
+
+// The options' text drawn onto a frame's ink at its place, a warning for each character no
+// installed font has; and the text alone on an empty panel (the ink rule's invert applies to it).
+// Throw EFontError for a font that can't be had.
+void DrawTextOnto(TInkGrid& grid, const TConvertOptions& options, const TWarn& warn);
+TInkGrid TextAloneOf(const TConvertOptions& options, const TWarn& warn);
+
+// The text as --text takes it: a line end as "\n", a backslash doubled; UnescapedText gives it
+// back.
+std::string EscapedText(const std::string& text);
+
 // The text with its escapes read: "\n" a line end, "\\" a backslash.
 std::string UnescapedText(const std::string& text);

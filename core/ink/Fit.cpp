@@ -1,6 +1,7 @@
 #include "core/ink/Fit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/ink/Compositing.h"
 #include "core/ink/Fitter.h"
@@ -40,6 +41,25 @@ std::vector<TCover> Covers(int n, int m) {
     return covers;
 }
 
+// Four pixels at a time in the processor's vector lanes.
+using TLanes = std::uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(TLanes) / sizeof(std::uint32_t);
+
+// Whether every pixel's alpha is 255: so is that of all of them ANDed together.
+bool Opaque(const std::uint32_t* argb, std::size_t count) {
+    TLanes all = ~TLanes{};
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        TLanes pixels;
+        std::memcpy(&pixels, argb + i, sizeof pixels);
+        all &= pixels;
+    }
+    std::uint32_t alpha = 0xFF000000u;
+    for (std::size_t lane = 0; lane < kLanes; ++lane) alpha &= all[lane];
+    for (; i < count; ++i) alpha &= argb[i];
+    return alpha >= 0xFF000000u;
+}
+
 }  // namespace
 
 TPanelFitter::TPanelFitter(int width, int height, TPanelSize panel, std::uint32_t background)
@@ -69,6 +89,7 @@ TPanelFitter::TPanelFitter(int width, int height, TPanelSize panel, std::uint32_
     const std::size_t stride = static_cast<std::size_t>(fitWidth_) * 3;
     rowSums_.assign(stride, 0);
     sums_.assign(stride * static_cast<std::size_t>(fitHeight_), 0);
+    columnSums_.assign(static_cast<std::size_t>(width) * 3, 0);
 }
 
 std::vector<TPanelFitter::TPlace> TPanelFitter::Places(int n, int m) {
@@ -81,6 +102,60 @@ std::vector<TPanelFitter::TPlace> TPanelFitter::Places(int n, int m) {
                                        start)};
     }
     return places;
+}
+
+void TPanelFitter::AddToColumns(int target, const std::uint32_t* rgb) {
+    if (target != columnTarget_) {
+        FlushColumns();
+        columnTarget_ = target;
+    }
+    const auto width = static_cast<std::size_t>(width_);
+    // Below 2^24 rows of 255 a channel, as a side of a picture always is.
+    std::uint32_t* red = columnSums_.data();
+    std::uint32_t* green = red + width;
+    std::uint32_t* blue = green + width;
+    std::size_t x = 0;
+    for (; x + kLanes <= width; x += kLanes) {
+        TLanes pixels, r, g, b;
+        std::memcpy(&pixels, rgb + x, sizeof pixels);
+        std::memcpy(&r, red + x, sizeof r);
+        std::memcpy(&g, green + x, sizeof g);
+        std::memcpy(&b, blue + x, sizeof b);
+        r += (pixels >> 16) & 0xFF;
+        g += (pixels >> 8) & 0xFF;
+        b += pixels & 0xFF;
+        std::memcpy(red + x, &r, sizeof r);
+        std::memcpy(green + x, &g, sizeof g);
+        std::memcpy(blue + x, &b, sizeof b);
+    }
+    for (; x < width; ++x) {
+        const std::uint32_t pixel = rgb[x];
+        red[x] += (pixel >> 16) & 0xFF;
+        green[x] += (pixel >> 8) & 0xFF;
+        blue[x] += pixel & 0xFF;
+    }
+}
+
+void TPanelFitter::FlushColumns() {
+    if (columnTarget_ < 0) return;
+    const auto width = static_cast<std::size_t>(width_);
+    const std::uint64_t m = static_cast<std::uint32_t>(fitWidth_);
+    const std::uint64_t rowWeight = static_cast<std::uint32_t>(fitHeight_);
+    std::uint64_t* into = &sums_[static_cast<std::size_t>(columnTarget_) * rowSums_.size()];
+    for (int x = 0; x < fitWidth_; ++x, into += 3) {
+        const TCoverCell& cover = covers_[static_cast<std::size_t>(x)];
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::uint32_t* channel = columnSums_.data() + c * width;
+            std::uint64_t whole = 0;
+            for (int i = cover.first; i < cover.end; ++i) whole += channel[i];
+            std::uint64_t sum = whole * m;
+            if (cover.leftShare) sum += std::uint64_t{channel[cover.left]} * cover.leftShare;
+            if (cover.rightShare) sum += std::uint64_t{channel[cover.right]} * cover.rightShare;
+            into[c] += sum * rowWeight;
+        }
+    }
+    std::fill(columnSums_.begin(), columnSums_.end(), 0u);
+    columnTarget_ = -1;
 }
 
 void TPanelFitter::AddRow(int target, std::uint32_t weight) {
@@ -115,17 +190,24 @@ void TPanelFitter::Pixels(int y, int firstX, int stepX, int count, const std::ui
         std::min<std::int64_t>(start + fitHeight_, (start / height_ + 1) * height_) - start);
     const bool split = share < static_cast<std::uint32_t>(fitHeight_);
     if (firstX == 0 && stepX == 1 && count == width_) {
+        if (!Opaque(argb, static_cast<std::size_t>(count))) {
+            composited_.resize(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i)
+                composited_[static_cast<std::size_t>(i)] = Composited(argb[i], background_);
+            argb = composited_.data();
+        }
+        if (!split) {
+            AddToColumns(target, argb);
+            return;
+        }
         for (int x = 0; x < fitWidth_; ++x) {
             const TCoverCell& cover = covers_[static_cast<std::size_t>(x)];
             std::uint32_t whole[3] = {0, 0, 0};
-            for (int i = cover.first; i < cover.end; ++i)
-                add(whole, Composited(argb[i], background_), 1u);
+            for (int i = cover.first; i < cover.end; ++i) add(whole, argb[i], 1u);
             std::uint32_t* into = &rowSums_[static_cast<std::size_t>(x) * 3];
             for (int c = 0; c < 3; ++c) into[c] = whole[c] * m;
-            if (cover.leftShare)
-                add(into, Composited(argb[cover.left], background_), cover.leftShare);
-            if (cover.rightShare)
-                add(into, Composited(argb[cover.right], background_), cover.rightShare);
+            if (cover.leftShare) add(into, argb[cover.left], cover.leftShare);
+            if (cover.rightShare) add(into, argb[cover.right], cover.rightShare);
         }
         AddRow(target, share);
         if (split) AddRow(target + 1, static_cast<std::uint32_t>(fitHeight_) - share);
@@ -143,16 +225,19 @@ void TPanelFitter::Pixels(int y, int firstX, int stepX, int count, const std::ui
         };
         const auto rows = [&](int col, std::uint64_t columnWeight) {
             cell(target, col, columnWeight * share);
-            if (split) cell(target + 1, col, columnWeight * (fitHeight_ - share));
+            if (split)
+                cell(target + 1, col,
+                     columnWeight * (static_cast<std::uint32_t>(fitHeight_) - share));
         };
         rows(column.target, column.share);
         if (column.share < m) rows(column.target + 1, m - column.share);
     }
 }
 
-TPanelPixels TPanelFitter::Result() const {
+TPanelPixels TPanelFitter::Result() {
     TPanelPixels fitted = PlainPanel(panel_, background_);
     if (width_ <= 0 || height_ <= 0) return fitted;
+    FlushColumns();
     if (scaleUp_) {
         const int times = std::min(panel_.width / width_, panel_.height / height_);
         const int width = width_ * times, height = height_ * times;

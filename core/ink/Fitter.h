@@ -14,7 +14,7 @@ public:
 
     // Row y's pixels at the columns firstX, firstX + stepX, ... (count of them), each once.
     void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb);
-    TPanelPixels Result() const;
+    TPanelPixels Result();
 
 private:
     // Where a source column or row falls: its target, the share of it there (out of the
@@ -25,6 +25,10 @@ private:
     };
     static std::vector<TPlace> Places(int n, int m);
     void AddRow(int target, std::uint32_t weight);
+    // Whole rows that fall wholly in one target row are summed by source column first, and the
+    // columns into the target's cells once for all of them: a few additions a pixel.
+    void AddToColumns(int target, const std::uint32_t* rgb);
+    void FlushColumns();
 
     int width_, height_;  // the picture's
     TPanelSize panel_;
@@ -40,4 +44,8 @@ private:
     std::vector<TPlace> columns_;
     std::vector<std::uint32_t> rowSums_;
     std::vector<std::uint64_t> sums_;
+    // The column sums of whole rows of columnTarget_ (-1: none), a channel a block of width_.
+    int columnTarget_ = -1;
+    std::vector<std::uint32_t> columnSums_;
+    std::vector<std::uint32_t> composited_;  // a row that is not opaque, composited
 };

@@ -13,6 +13,7 @@ struct TPanelPixels {
     int height = 0;
     std::vector<std::uint32_t> rgb;
     std::vector<std::uint8_t> outside;  // 1 beyond the picture's edges
+    int delay = 0;  // in an animation, how long the frame shows, in milliseconds
 };
 
 // Where pixel (x, y) of a picture or panel `width` pixels wide lies in its row-major pixels.

@@ -11,6 +11,8 @@ void AppendHexWord(std::string& text, std::uint32_t word, int wordBits);
 // An animation's frame times: "frame N: D ms", and each as a line after `start` (CR LF).
 std::string DelayWords(std::size_t frame, int delay);
 std::string DelayComments(const TMemoryShape& shape, std::string_view start);
+// COE's notes: a comment line for each value the shape notes, with its address.
+std::string NoteComments(const TMemoryShape& shape, std::size_t count);
 // Before value n of `count`: the comment of the frame it starts, after `start` and before a line
 // end, if the shape has frame times and n starts a frame.
 void AppendFrameDelay(std::string& text, const TMemoryShape& shape, std::size_t n,

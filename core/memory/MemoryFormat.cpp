@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
@@ -105,6 +106,19 @@ std::string IdentifierOf(std::string_view name) {
 
 std::optional<TCStyle> CStyleNamed(std::string_view name) { return kCStyleWords.Named(name); }
 
+std::string NoteComments(const TMemoryShape& shape, std::size_t count) {
+    std::string text;
+    if (!shape.note) return text;
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::string words = shape.note(n);
+        if (words.empty()) continue;
+        char address[24];
+        std::snprintf(address, sizeof address, "0x%04zX", n);
+        text += "; " + words + " at " + address + "\r\n";
+    }
+    return text;
+}
+
 std::string DelayComments(const TMemoryShape& shape, std::string_view start) {
     std::string text;
     for (std::size_t n = 0; n < shape.delays.size(); ++n)
@@ -144,7 +158,7 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
                        const TMemoryShape& shape) {
     switch (format) {
         case TFormat::Coe:
-            return DelayComments(shape, "; ") +
+            return NoteComments(shape, bytes.size()) + DelayComments(shape, "; ") +
                    (shape.wordBits > 8 ? CoeWordText(bytes, shape.wordBits) : CoeText(bytes));
         case TFormat::Mif:
             return MifText(bytes, shape);
@@ -155,8 +169,9 @@ std::string MemoryText(TFormat format, std::span<const std::uint8_t> bytes,
         case TFormat::Bin:
             return {bytes.begin(), bytes.end()};
         case TFormat::C:
-            return shape.c.style == TCStyle::Lvgl ? LvglImageText(bytes, shape)
-                                                  : CHeaderText(bytes, shape);
+            return (shape.c.style == TCStyle::Lvgl ? LvglImageText(bytes, shape)
+                                                   : CHeaderText(bytes, shape)) +
+                   shape.cExtras;
         case TFormat::Xbm:
             return XbmText(bytes, shape);
         case TFormat::GfxFont:

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,6 +73,12 @@ struct TMemoryShape {
     // Each frame's time in an animation, in milliseconds: a comment before each frame (COE ahead
     // of its values, MIF, $readmemh) and a C array NAME_delays. Empty: no table.
     std::vector<int> delays{};
+    // Notes on what the values hold (a glyph memory's characters), for the formats that carry
+    // comments: the words for the value at an index, or none. MIF writes them on a comment line
+    // before the value, COE as a list ahead of its values with each one's address.
+    std::function<std::string(std::size_t value)> note{};
+    // What a C header adds after its array (a glyph memory's code table).
+    std::string cExtras{};
 };
 
 // A name the C header may give its array and macros (NAME_WIDTH ...) in C and C++ alike: a letter,

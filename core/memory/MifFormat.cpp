@@ -186,6 +186,10 @@ std::string MifText(std::span<const std::uint8_t> bytes, const TMemoryShape& sha
     constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         AppendFrameDelay(text, shape, n, bytes.size(), "-- ");
+        if (shape.note) {
+            const std::string words = shape.note(n);
+            if (!words.empty()) text.append("-- ").append(words).append("\n");
+        }
         text += '\t';
         for (int digit = digits - 1; digit >= 0; --digit) text += kDigits[(n >> (4 * digit)) & 0xF];
         text += " : ";

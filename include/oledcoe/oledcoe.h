@@ -48,7 +48,7 @@ enum class PixelFormat { Mono, Grey2, Grey4, Grey8, Rgb332, Rgb565, Rgb888 };
 // (132 columns behind 128) keeps the panel at columnOffset of memoryWidth columns.
 struct Panel {
     int width = 128;
-    int height = 32;  // a multiple of 8
+    int height = 32;  // a multiple of 8 in pages; any height in rows
     int turn = 180;   // clockwise: 0, 90, 180 or 270
     bool mirror = false;
     Layout layout = Layout::Pages;
@@ -80,32 +80,62 @@ struct InkGrid {
     int height = 0;
     std::vector<std::uint8_t> ink;  // width * height, row after row, 1 for ink
 
-    bool At(int x, int y) const { return ink[static_cast<std::size_t>(y) * width + x] != 0; }
+    bool At(int x, int y) const { return ink[static_cast<std::size_t>(y * width + x)] != 0; }
 };
 
 // What a user is owed a word about: grey pixels the window's rule counts as ink, transparent
-// pixels, a picture cropped by the panel or not filling it.
+// pixels, a picture cropped by the panel or not filling it, an animation of which only the first
+// frame is taken, a JPEG's orientation not applied, a character of the text no font has.
 enum class WarningKind {
     GreyAsInk,
     TransparentOnWhite,
     TransparentOnBlack,
     Cropped,
-    PaddedWithInk
+    PaddedWithInk,
+    FirstFrameOnly,
+    OrientationNotApplied,
+    MissingGlyph
 };
 struct Warning {
     WarningKind kind;
-    long count = 0;  // of pixels, for the first three
+    // Of pixels for the first three; of frames, the orientation or the character's code for the
+    // last three.
+    long count = 0;
+    std::string text{};  // as oled2coe words it, in English: "warning: ..."
 };
+
+// What went wrong, for a program that tells failures apart; ErrorName names each.
+enum class ErrorCode {
+    Usage = 1,      // words oled2coe would refuse (ConvertArguments)
+    BadPanel,       // a panel or options the library can't pack
+    BadGrid,        // a grid whose size is not the panel's, or whose ink doesn't match its size
+    ShortFrame,     // fewer bytes than a frame
+    NoFormat,       // a path without a memory format's extension
+    UnknownKind,    // a picture of a kind no reader takes, by its extension or its bytes
+    FileOpen,       // a file that can't be opened
+    FileRead,       // a file that can't be read, or ends early
+    FileCreate,     // an output that can't be made
+    FileWrite,      // an output that can't be written whole
+    BadPicture,     // a picture file whose content is bad
+    TooLarge,       // a picture above the pixel budget, a memory file above any memory
+    BadMemoryFile,  // a memory file's text that is not of its format
+    Font,           // a font that can't be had, a text or a glyph range that is bad
+    OutOfMemory,
+    Other,
+};
+OLEDCOE_API const char* ErrorName(ErrorCode code);
 
 class Error : public std::runtime_error {
 public:
-    Error(int id, const std::string& text, std::string reason)
-        : std::runtime_error(text), id_(id), reason_(std::move(reason)) {}
-    // Stable within a version: which failure it is, for a program that words it itself.
+    Error(ErrorCode code, int id, const std::string& text, std::string reason)
+        : std::runtime_error(text), code_(code), id_(id), reason_(std::move(reason)) {}
+    ErrorCode Code() const { return code_; }
+    // Stable within a version: exactly which failure it is, for a program that words it itself.
     int Id() const { return id_; }
     const std::string& Reason() const { return reason_; }
 
 private:
+    ErrorCode code_;
     int id_;
     std::string reason_;
 };
@@ -156,19 +186,85 @@ PixelGrid UnpackValues(std::span<const std::uint8_t> frameBytes, const Panel& pa
 std::vector<std::uint8_t> ReadMemoryFile(const std::string& path, const Panel& panel,
                                          std::optional<Format> format = std::nullopt);
 
+enum class CStyle { Plain, Arduino, Lvgl };
+
 // A controller's or a drawing library's conventions: its name (as oled2coe --preset takes it),
 // its panel (the size is 128 x 32 where the preset leaves it to the user), whether it fixes the
-// size, the format and C header style its users paste ("" where none) and the init commands it
-// assumes or the call that draws the result.
+// size, the format (none: by the output's extension) and C header style its users paste, and the
+// init commands it assumes or the call that draws the result.
 struct Preset {
     std::string name;
     Panel panel;
     bool fixedSize = false;
-    std::string format;
-    std::string cStyle;
+    std::optional<Format> format;
+    CStyle cStyle = CStyle::Plain;
     std::string setUp;
 };
 std::vector<Preset> Presets();
+
+// ---- The whole conversion, as oled2coe converts a picture.
+
+// A picture: a file by its path, or bytes already read under a name (the memory's name comes from
+// it; the kind is told by the bytes themselves). No picture at all for a text alone.
+struct Source {
+    std::string path;
+    std::span<const std::byte> bytes;
+    std::string name;
+
+    static Source File(std::string path) { return {std::move(path), {}, {}}; }
+    static Source Bytes(std::span<const std::byte> bytes, std::string name) {
+        return {{}, bytes, std::move(name)};
+    }
+};
+
+enum class Align { Left, Centre, Right };
+
+// A text drawn as ink: over the picture at (x, y), or alone on the panel (a Source of nothing).
+struct Text {
+    std::string text;  // UTF-8, '\n' between lines
+    std::string font;  // a font name or file; empty: sans-serif
+    std::optional<int> pixelSize;
+    Align align = Align::Left;
+    std::optional<int> lineSpacing;
+    int x = 0, y = 0;
+};
+
+// Every option of a conversion; the defaults are the window's conversion.
+struct Options {
+    Panel panel;
+    InkOptions ink;
+    Format format = Format::Coe;
+    std::string name;  // the C header's array; empty: from the source's name
+    CStyle cStyle = CStyle::Plain;
+    std::string cType;  // uint8_t, "unsigned char" or char; empty: the style's
+    bool progmem = false;
+    int bytesPerLine = 16;
+    bool allFrames = false;  // every frame of an animation, one after another
+    bool delays = false;     // with allFrames: each frame's time as a comment and a C array
+    std::uint64_t maxPixels = 40000000;  // larger pictures are refused before they are decoded
+    bool exifOrientation = false;        // JPEGs turned as their EXIF orientation says
+    std::optional<Text> text;
+    bool warnings = true;
+};
+
+struct Result {
+    std::vector<std::uint8_t> memory;  // the panel's bytes, frame after frame
+    std::size_t frames = 0;
+    std::string file;      // the memory file's exact contents
+    std::string fileName;  // the name oled2coe gives it
+    std::vector<Warning> warnings;
+    std::vector<std::uint8_t> previewPng;  // with --preview-png: the PNG's bytes
+    std::string previewPngName;
+};
+
+// One picture converted under the options.
+OLEDCOE_API Result Convert(const Source& source, const Options& options);
+
+// One picture converted under oled2coe's own words (its options, without the program's name and
+// without a picture: the source is the picture): what the command line would write, without
+// touching any file. Throws Error with ErrorCode::Usage for words it would refuse, the message as
+// oled2coe says it.
+OLEDCOE_API Result ConvertArguments(std::span<const std::string_view> words, const Source& source);
 
 // The library's version, "MAJOR.MINOR.PATCH".
 const char* Version();

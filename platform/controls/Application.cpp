@@ -1,5 +1,5 @@
 #include "platform/controls/Application.h"
-#include "platform/controls/WindowTexts.h"
+#include "core/text/JapaneseTexts.h"
 
 #include <cstdio>
 #include <cstdlib>

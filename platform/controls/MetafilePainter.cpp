@@ -299,7 +299,8 @@ TPixelBox ViewOf(const QPainter& painter) {
 
 QImage ArgbImageToQImage(const TArgbImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
+        image.pixels.size() <
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
         return {};
     QImage result(image.width, image.height, QImage::Format_ARGB32);
     for (int y = 0; y < image.height; ++y) {

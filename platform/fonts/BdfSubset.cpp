@@ -81,15 +81,16 @@ std::optional<std::string> BdfSubset(std::string_view text, std::u32string_view 
             continue;
         }
         const std::size_t start = at;
-        // ENCODING stands among the lines before BITMAP; the bitmap's lines are only skipped.
+        const std::size_t end = Found(text, "\nENDCHAR", start);
+        const bool closed = end != std::string_view::npos;
+        // ENCODING stands among the glyph's lines before BITMAP, never beyond its end; the
+        // bitmap's lines are only skipped.
         std::optional<long> encoding;
-        for (at = next; at < text.size() && !encoding; at = next) {
+        for (at = next; at < std::min(end, text.size()) && !encoding; at = next) {
             const std::string_view inner = LineAt(text, at, next);
             encoding = NumberAfter(inner, "ENCODING");
             if (IsKeyword(inner, "BITMAP") || IsKeyword(inner, "ENDCHAR")) break;
         }
-        const std::size_t end = Found(text, "\nENDCHAR", start);
-        const bool closed = end != std::string_view::npos;
         if (closed) {
             // One glyph's text holds no other glyph's start.
             if (Found(text.substr(0, end), "\nSTARTCHAR", start + 1) != std::string_view::npos)

@@ -28,16 +28,16 @@ typedef struct {
     int outOfMemory;  /* on failure, 1 when memory ran out */
     char reason[200]; /* on failure, what was wrong */
     /* The caller's pixel budget. A decoder that must hold more than the picture's rows (a
-       progressive JPEG's coefficients) holds at most kHeldBytesPerBudgetPixel bytes a pixel of
-       it; past that it fails with aboveBudget set and allowedPixels the budget that picture
-       would have to fit (its pixels scaled by what it holds a pixel). */
+       progressive JPEG's coefficients) holds at most OLED_HELD_BYTES_PER_BUDGET_PIXEL bytes a
+       pixel of it; past that it fails with aboveBudget set, heldBytes what it would hold. */
     unsigned long long budget;
     int aboveBudget;
-    unsigned long long allowedPixels;
+    unsigned long long heldBytes;
 } TDecodeTarget;
 
-/* What a decoder may hold a budget pixel, in tenths of a byte: 48 MB at the default budget. */
-#define OLED_HELD_TENTHS_PER_BUDGET_PIXEL 12u
+/* What a decoder may hold a budget pixel: 80 MB at the default budget, so that a 12-megapixel
+   progressive JPEG of full colour resolution (72 MB of coefficients) is read. */
+#define OLED_HELD_BYTES_PER_BUDGET_PIXEL 2u
 
 /* 1 on success, 0 on a bad or truncated file or a stop. */
 int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* target);

@@ -51,7 +51,9 @@ void DecodeInto(std::span<const std::uint8_t> bytes, TCDecoder decode, TImageSin
     TDecodeTarget target{Begin, Pixels, &call, 0, {}, sink.maxPixels, 0, 0};
     const int decoded = decode(bytes.data(), bytes.size(), &target);
     call.fault.RaiseIfAny();
-    if (target.aboveBudget) ThrowAboveBudget(call.width, call.height, target.allowedPixels);
+    if (target.aboveBudget)
+        ThrowHeldAboveBudget(call.width, call.height, target.heldBytes,
+                             OLED_HELD_BYTES_PER_BUDGET_PIXEL, sink.maxPixels);
     if (!decoded) {
         if (target.outOfMemory) throw EOutOfMemory();
         ThrowInvalidGraphic(badMessage, target.reason);

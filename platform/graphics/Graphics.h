@@ -131,7 +131,8 @@ public:
     const TCanvas& Canvas() const { return canvas_; }
     TColor Pixel(int x, int y) const {
         return x >= 0 && y >= 0 && x < width_ && y < height_
-                   ? pixels_[static_cast<std::size_t>(y) * width_ + x]
+                   ? pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                             static_cast<std::size_t>(x)]
                    : kInvalidColour;
     }
     const TColourBuffer& Pixels() const { return pixels_; }

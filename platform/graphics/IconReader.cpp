@@ -119,10 +119,11 @@ TArgbImage DecodeDibEntry(std::span<const std::uint8_t> entry) {
     const std::uint8_t* mask = entry.data() + dib.pixelDataEnd;
     for (int y = 0; y < dib.height; ++y) {
         const std::uint64_t maskRow =
-            dib.bottomUp ? static_cast<std::uint64_t>(dib.height - 1 - y) : y;
+            static_cast<std::uint64_t>(dib.bottomUp ? dib.height - 1 - y : y);
         for (int x = 0; x < dib.width; ++x) {
-            if ((mask[maskRow * maskStride + x / 8] >> (7 - x % 8)) & 1)
-                image.pixels[static_cast<std::size_t>(y) * dib.width + x] &= 0x00FFFFFF;
+            if ((mask[maskRow * maskStride + static_cast<std::uint64_t>(x / 8)] >> (7 - x % 8)) & 1)
+                image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(dib.width) +
+                             static_cast<std::size_t>(x)] &= 0x00FFFFFF;
         }
     }
     return image;

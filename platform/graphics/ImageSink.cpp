@@ -9,6 +9,27 @@ void ThrowAboveBudget(int width, int height, std::uint64_t maxPixels) {
                                                       std::to_string(maxPixels)});
 }
 
+namespace {
+
+// An amount of memory in kilobytes or megabytes (of a thousand and a million bytes), rounded up.
+std::string MemoryText(std::uint64_t bytes) {
+    if (bytes < 1'000'000) return std::to_string((bytes + 999) / 1'000) + " kB";
+    if (bytes >= 10'000'000) return std::to_string((bytes + 999'999) / 1'000'000) + " MB";
+    const std::uint64_t tenths = (bytes + 99'999) / 100'000;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+}  // namespace
+
+void ThrowHeldAboveBudget(int width, int height, std::uint64_t held, std::uint64_t bytesPerPixel,
+                          std::uint64_t maxPixels) {
+    const std::uint64_t needed = (held + bytesPerPixel - 1) / bytesPerPixel;
+    throw EInvalidGraphic(
+        TMessage::PictureHoldsTooMuch,
+        {std::to_string(width), std::to_string(height), MemoryText(held),
+         MemoryText(maxPixels * bytesPerPixel), std::to_string(maxPixels), std::to_string(needed)});
+}
+
 TImageWindow TImageSink::Open(int width, int height) {
     if (std::uint64_t(width) * std::uint64_t(height) > maxPixels)
         ThrowAboveBudget(width, height, maxPixels);

@@ -20,8 +20,9 @@ public:
 
     // The most pixels an image may have; a larger one is refused before any pixel is decoded.
     std::uint64_t maxPixels = std::numeric_limits<std::uint64_t>::max();
-    // How long the image being opened shows in an animation, in hundredths of a second, as its
-    // reader sets it before Open (a GIF's graphic control); 0 where the kind has none.
+    // How long the image being opened shows in an animation, in milliseconds, as its reader sets
+    // it before Open (a GIF's graphic control, an APNG frame's control); 0 where the kind has
+    // none.
     int delay = 0;
 
     // Checks an image of width x height (one frame of an animation) against the budget and
@@ -42,6 +43,10 @@ protected:
 // Refuses an image of width x height above the budget of maxPixels, with a message that names
 // the option that raises it.
 [[noreturn]] void ThrowAboveBudget(int width, int height, std::uint64_t maxPixels);
+// Refuses a picture whose decoding would hold `held` bytes, more than `bytesPerPixel` a pixel of
+// the budget: the message names that memory, the budget's and the budget that reads it.
+[[noreturn]] void ThrowHeldAboveBudget(int width, int height, std::uint64_t held,
+                                       std::uint64_t bytesPerPixel, std::uint64_t maxPixels);
 
 // Collects the whole image (icons' PNG entries, tests, the fuzz targets).
 class TWholeImageSink : public TImageSink {

@@ -62,6 +62,33 @@ void WarnAbout(const TFirstPicture& picture, TPanelSize panel, const TInkOptions
     if (picture.paddedWithInk) warn({TWarningKind::PaddedWithInk, 0, panel});
 }
 
+// Under the white rule: region pixels neither white nor black; and whether ink shows where the
+// picture did not reach.
+void CountGreyAndPadding(const TPanelPixels& pixels, const TInkGrid& grid, TPanelSize panel,
+                         const TInkOptions& options, TFirstPicture& first) {
+    if (!options.WhiteRule()) {
+        // Only the padding counts: the first ink beyond the picture settles it.
+        first.transparent = 0;
+        for (int y = 0; y < panel.height && !first.paddedWithInk; ++y)
+            for (int x = 0; x < panel.width; ++x)
+                if (pixels.outside[static_cast<std::size_t>(y * panel.width + x)] &&
+                    grid.At(x, y)) {
+                    first.paddedWithInk = true;
+                    break;
+                }
+        return;
+    }
+    for (int y = 0; y < panel.height; ++y)
+        for (int x = 0; x < panel.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * panel.width + x);
+            if (pixels.outside[at]) {
+                first.paddedWithInk = first.paddedWithInk || grid.At(x, y);
+                continue;
+            }
+            first.grey += pixels.rgb[at] != kWhiteRgb && pixels.rgb[at] != 0;
+        }
+}
+
 // A bitmap under the white rule takes the direct path: the same grid and warnings, without a
 // colour for every pixel of a picture that may be far larger than the panel.
 bool DirectBitmap(const std::string& path, const TInkOptions& options) {
@@ -119,6 +146,7 @@ public:
         if (keepPixels_) {
             // No ink rule, so nothing of it to warn about: only the size and the frames.
             colours.push_back(fitter_ ? fitter_->Result() : std::move(region_));
+            colours.back().delay = delay;
             grids.emplace_back();
             first_.transparent = 0;
             return;
@@ -126,7 +154,8 @@ public:
         const TPanelPixels pixels = fitter_ ? fitter_->Result() : std::move(region_);
         grids.push_back(InkGridOf(pixels, options_));
         grids.back().delay = delay;
-        if (grids.size() == 1 && !options_.fit) CountGreyAndPadding(pixels, grids.front());
+        if (grids.size() == 1 && !options_.fit)
+            CountGreyAndPadding(pixels, grids.front(), panel_, options_, first_);
     }
 
     // Once the whole file has been read well: a bad file is told as bad, and nothing else.
@@ -168,22 +197,6 @@ protected:
     }
 
 private:
-    // Under the white rule: region pixels neither white nor black; and whether ink shows where
-    // the picture did not reach.
-    void CountGreyAndPadding(const TPanelPixels& pixels, const TInkGrid& grid) {
-        if (!options_.WhiteRule()) first_.transparent = 0;
-        for (int y = 0; y < panel_.height; ++y)
-            for (int x = 0; x < panel_.width; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y * panel_.width + x);
-                if (pixels.outside[at]) {
-                    first_.paddedWithInk = first_.paddedWithInk || grid.At(x, y);
-                    continue;
-                }
-                if (options_.WhiteRule())
-                    first_.grey += pixels.rgb[at] != kWhiteRgb && pixels.rgb[at] != 0;
-            }
-    }
-
     TPanelSize panel_;
     TInkOptions options_;
     const TWarn& warn_;
@@ -385,4 +398,34 @@ std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize
                    exifOrientation, sink);
         return std::move(sink.colours);
     });
+}
+
+std::vector<TArgbImage> DecodedPicture(const std::string& picturePath) {
+    const TPictureReader& reader = ReaderOf(picturePath);
+    TReadRequest request;
+    request.allFrames = true;
+    TFileSource file(picturePath);
+    return reader.read(file, request);
+}
+
+std::vector<TWarning> WarningsOfRegion(const TArgbImage& picture, const TPanelPixels& pixels,
+                                       const TInkGrid& grid, TPanelSize panel,
+                                       const TInkOptions& options) {
+    std::vector<TWarning> warnings;
+    if (options.quiet) return warnings;
+    TFirstPicture first{picture.width, picture.height};
+    if (!options.fit) {
+        for (int y = 0; y < panel.height && options.WhiteRule(); ++y)
+            for (int x = 0; x < panel.width; ++x) {
+                if (pixels.outside[static_cast<std::size_t>(y * panel.width + x)]) continue;
+                const std::int64_t sx = std::int64_t{options.offsetX} + x,
+                                   sy = std::int64_t{options.offsetY} + y;
+                first.transparent +=
+                    picture.pixels[static_cast<std::size_t>(sy * picture.width + sx)] < 0xFF000000u;
+            }
+        CountGreyAndPadding(pixels, grid, panel, options, first);
+    }
+    WarnAbout(first, panel, options,
+              [&warnings](const TWarning& warning) { warnings.push_back(warning); });
+    return warnings;
 }

@@ -56,6 +56,17 @@ std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSi
                                         std::uint64_t maxPixels = kDefaultMaxPixels,
                                         bool exifOrientation = false);
 
+// Every image of a picture file decoded whole (each frame of an animation as it shows), for a front
+// end that keeps it and converts its region again as the options change. The reader is the one of
+// the path's extension, refused as InkGridsOf refuses it.
+std::vector<TArgbImage> DecodedPicture(const std::string& picturePath);
+
+// The warnings about such a picture whose panel region (or fit) `pixels` became `grid` under the
+// options: those InkGridsOf gives for the same picture read from its file.
+std::vector<TWarning> WarningsOfRegion(const TArgbImage& picture, const TPanelPixels& pixels,
+                                       const TInkGrid& grid, TPanelSize panel,
+                                       const TInkOptions& options);
+
 // A picture already in memory (read from standard input), of a kind its signature told. It is
 // streamed through the kind's reader, a bitmap too.
 struct TPictureBytes {

@@ -100,16 +100,25 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
          "convert [a] size=128x64 turn=0 memory=132 column=2 preset=sh1106 lsb"},
         {{"--preset=ssd1306-128x32", "--turn", "180", "--size", "128x32", "a"},
          "convert [a] preset=ssd1306-128x32 lsb"},
-        {{"--preset", "adafruit-gfx", "a"}, "convert [a] turn=0 rows preset=adafruit-gfx msb"},
+        {{"--preset", "adafruit-gfx", "a"},
+         "convert [a] turn=0 rows preset=adafruit-gfx msb threshold=128"},
         {{"--preset", "adafruit-gfx", "--bit-order", "lsb", "--size", "64x16", "a"},
-         "convert [a] size=64x16 turn=0 rows preset=adafruit-gfx lsb"},
+         "convert [a] size=64x16 turn=0 rows preset=adafruit-gfx lsb threshold=128"},
         {{"--preset", "adafruit-gfx", "--layout", "pages", "a"},
-         "convert [a] turn=0 preset=adafruit-gfx lsb"},
+         "convert [a] turn=0 preset=adafruit-gfx lsb threshold=128"},
         {{"--preset", "xbm", "--size", "64x16", "a"},
-         "convert [a] size=64x16 turn=0 rows preset=xbm lsb"},
+         "convert [a] size=64x16 turn=0 rows preset=xbm lsb threshold=128"},
         {{"--preset", "list", "a"}, "presets lsb"},
         // A grey or colour pixel lies in rows, the high end of a byte first.
         {{"--pixel", "grey4", "--size", "256x64", "a"}, "convert [a] size=256x64 rows grey4 msb"},
+        // An XBM file by its extension or --format lies as the xbm preset packs it.
+        {{"-o", "x.xbm", "a"}, "convert [a] o=x.xbm turn=0 rows lsb"},
+        {{"--format", "xbm", "--turn", "90", "a"}, "convert [a] format=6 turn=90 rows lsb"},
+        // Rows take any height: an icon, a TFT turned on its side.
+        {{"--preset", "xbm", "--size", "16x11", "a"},
+         "convert [a] size=16x11 turn=0 rows preset=xbm lsb threshold=128"},
+        {{"--pixel", "rgb565", "--size", "240x135", "a"},
+         "convert [a] size=240x135 rows rgb565 msb"},
         {{"--pixel", "grey2", "--bit-order", "lsb", "a"}, "convert [a] rows grey2 lsb"},
         {{"--pixel", "bgr565", "--byte-order", "little", "a"},
          "convert [a] rows bgr565 little msb"},
@@ -120,7 +129,7 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
         {{"--c-style", "lvgl", "--lvgl", "8", "--lvgl-cf", "a4", "--extern", "a"},
          "convert [a] turn=0 rows grey4 lvgl8=A4 extern msb"},
         {{"--preset", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "a"},
-         "convert [a] turn=0 rows rgb888 preset=lvgl lvgl9 msb"},
+         "convert [a] turn=0 rows rgb888 preset=lvgl lvgl9 msb threshold=128"},
         {{"--layout=rows", "--bit-order=lsb", "a"}, "convert [a] rows lsb"},
         {{"--bit-order", "msb", "a"}, "convert [a] msb"},
         {{"--frames", "-o", "all.mem", "a", "b"}, "convert [a] [b] o=all.mem frames lsb"},
@@ -148,8 +157,7 @@ TEST(ParseArguments, ReadsWordsTheGnuWay) {
 }
 
 TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
-    const std::string size =
-        "' for '--size': WxH with W from 1 to 1024 and H a multiple of 8 from 8 to 1024";
+    const std::string size = "' for '--size': WxH with W and H from 1 to 1024";
     const std::string name =
         " for '--name': a C name: a letter, then letters, digits and single _ between them; not a "
         "keyword";
@@ -186,7 +194,12 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--show", "--name=logo", "m"},
          "--name is for converting: it names what a C header holds"},
         {{"--size", "0x8", "a"}, "invalid argument '0x8" + size},
-        {{"--size=128x30", "a"}, "invalid argument '128x30" + size},
+        {{"--size=128x30", "a"},
+         "--size 128x30: pages are bands of 8 rows, so H is a multiple of 8; --layout rows takes "
+         "any height"},
+        {{"--preset", "adafruit-gfx", "--size=20x30", "--layout", "pages", "a"},
+         "--size 20x30: pages are bands of 8 rows, so H is a multiple of 8; --layout rows takes "
+         "any height"},
         {{"--size=128x1032", "a"}, "invalid argument '128x1032" + size},
         {{"--size=128", "a"}, "invalid argument '128" + size},
         {{"--size=x32", "a"}, "invalid argument 'x32" + size},
@@ -205,7 +218,7 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--preset", "xbm", "--bit-order", "msb", "a"},
          "an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
          "--bit-order lsb, or --preset xbm"},
-        {{"-o", "x.xbm", "a"},
+        {{"-o", "x.xbm", "--layout", "pages", "a"},
          "an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
          "--bit-order lsb, or --preset xbm"},
         {{"--delays", "a"}, "--delays goes with --frames: one frame has no time"},
@@ -243,8 +256,8 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
          "--pixel grey4 lies in rows; --preset sh1106 packs pages"},
         {{"--preset", "ssd1306-128x32", "--size", "128x64", "a"},
          "--size 128x64 conflicts with --preset ssd1306-128x32, a 128x32 panel"},
-        {{"--preset", "ssd1351", "a"},
-         "invalid argument 'ssd1351' for '--preset': a name that --preset list shows"},
+        {{"--preset", "ssd1999", "a"},
+         "invalid argument 'ssd1999' for '--preset': a name that --preset list shows"},
         {{"--layout", "columns", "a"}, "invalid argument 'columns' for '--layout': pages or rows"},
         {{"--bit-order", "big", "a"}, "invalid argument 'big' for '--bit-order': lsb or msb"},
         {{"--format", "elf", "a"},
@@ -360,7 +373,11 @@ TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
         {"--preset", "xbm", "--size", "64x16", "-o", "x.xbm", "a"},
         {"--preset", "lvgl", "--c-style", "plain", "a"},
         {"--pixel", "rgb565", "--byte-order", "little", "a"},
+        {"--c-style", "lvgl", "--lvgl", "8", "--lvgl-cf", "A8", "--extern", "a"},
+        {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--turn", "180", "a"},
         {"--pixel", "grey2", "--bit-order", "lsb", "a"},
+        {"-o", "x.xbm", "a"},
+        {"--format", "xbm", "--turn", "180", "--size", "16x11", "a"},
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--lvgl", "8", "a"},
         {"--c-style", "lvgl", "--lvgl-cf", "a4", "--extern", "--turn", "180", "a"},
         {"--preset", "lvgl", "--lvgl-cf", "RGB565A8", "a"},
@@ -406,7 +423,9 @@ TEST(UsageText, ShowsEveryOptionOfTheTableInItsColumns) {
     EXPECT_NE(help.find("\n      --layout=pages|rows  pages: bands of 8 rows, a byte a column "
                         "(default);\n                         rows: row after row"),
               std::string::npos);
-    EXPECT_TRUE(help.ends_with(" 2  if the command line was wrong.\n"));
+    EXPECT_NE(help.find(" 2  if the command line was wrong.\n\nExamples:\n  oled2coe logo.bmp "),
+              std::string::npos);
+    EXPECT_TRUE(help.ends_with("  oled2coe --show logo.coe\n"));
 }
 
 }  // namespace

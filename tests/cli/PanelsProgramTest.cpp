@@ -185,7 +185,18 @@ TEST_F(PanelsProgram, ABatchIntoAFolderAndAPictureFromAPipe) {
     const TProgramRun batch =
         RunProgram({"--output-dir", dir_ / "out", "--format", "mif", "--quiet", first, second});
     EXPECT_EQ(batch.exitCode, 0) << batch.err;
-    EXPECT_EQ(batch.out, dir_ / "out/first.mif" + "\n" + dir_ / "out/second.mif" + "\n");
+    // --quiet says nothing on success; without it, each path in the pictures' order.
+    EXPECT_EQ(batch.out, "");
+    EXPECT_EQ(batch.err, "");
+    const TProgramRun told =
+        RunProgram({"--output-dir", dir_ / "out", "--format", "mif", first, second});
+    EXPECT_EQ(told.out, dir_ / "out/first.mif" + "\n" + dir_ / "out/second.mif" + "\n");
+    // A folder that isn't there is one message, whatever the number of pictures.
+    const TProgramRun nowhere = RunProgram({"--output-dir", dir_ / "nowhere", first, second});
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_EQ(nowhere.err,
+              "oled2coe: " + dir_ / "nowhere" + ": no such folder; nothing was converted\n");
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
     ASSERT_EQ(RunProgram({"--format", "mif", "--quiet", first, second}).exitCode, 0);
     EXPECT_EQ(ReadText(dir_ / "out/first.mif"), ReadText(dir_ / "first.mif"));
     EXPECT_EQ(ReadText(dir_ / "out/second.mif"), ReadText(dir_ / "more/second.mif"));
@@ -230,6 +241,18 @@ TEST_F(PanelsProgram, AnAnimationsFrameTimesGoWithItsFrames) {
     ASSERT_EQ(RunProgram({"--frames", "--delays", "--quiet", "-o", coe, animation}).exitCode, 0);
     EXPECT_TRUE(ReadText(coe).starts_with("; frame 0: 100 ms\r\n; frame 1: 100 ms\r\n"));
     EXPECT_EQ(RunProgram({"--show", coe}).exitCode, 0);
+    // An APNG's frames have their times too, each its own.
+    const TProgramRun apng =
+        RunProgram({"--frames", "--delays", "--quiet", "--format", "c", "--name", "anim", "-o", "-",
+                    PillowPicturesFolder() + "/anim.png"});
+    ASSERT_EQ(apng.exitCode, 0) << apng.err;
+    EXPECT_NE(apng.out.find("static const unsigned short anim_delays[3] = {40, 250, 1500};\n"),
+              std::string::npos)
+        << apng.out;
+    const TProgramRun grey =
+        RunProgram({"--frames", "--delays", "--quiet", "--pixel", "grey4", "--format", "c",
+                    "--name", "anim", "-o", "-", PillowPicturesFolder() + "/anim.png"});
+    EXPECT_NE(grey.out.find("anim_delays[3] = {40, 250, 1500};\n"), std::string::npos) << grey.err;
     // Without --delays, the frames as they were.
     EXPECT_EQ(RunProgram({"--frames", "--quiet", "--format", "c", "-o", "-", animation})
                   .out.find("_delays"),

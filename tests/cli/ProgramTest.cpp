@@ -411,14 +411,12 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
         {{"--show"}, "missing COE file operand"},
         {{"--show", "--preview", dir_ / "a.coe"}, "--show can't be combined with -o or --preview"},
         {{"--size", "0x8", a},
-         "invalid argument '0x8' for '--size': WxH with W from 1 to 1024 and H a multiple of 8 "
-         "from 8 to 1024"},
+         "invalid argument '0x8' for '--size': WxH with W and H from 1 to 1024"},
         {{"--size=128x30", a},
-         "invalid argument '128x30' for '--size': WxH with W from 1 to 1024 and H a multiple of "
-         "8 from 8 to 1024"},
+         "--size 128x30: pages are bands of 8 rows, so H is a multiple of 8; --layout rows takes "
+         "any height"},
         {{"--size", "1025x8", a},
-         "invalid argument '1025x8' for '--size': WxH with W from 1 to 1024 and H a multiple of "
-         "8 from 8 to 1024"},
+         "invalid argument '1025x8' for '--size': WxH with W and H from 1 to 1024"},
         {{"--turn", "45", a}, "invalid argument '45' for '--turn': 0, 90, 180 or 270"},
         {{"--pixel", "rgb565", "--layout", "pages", a},
          "--pixel rgb565 lies in rows; it can't go with --layout pages"},
@@ -557,6 +555,9 @@ TEST_F(Oled2Coe, EveryFormatReadsBackThroughShow) {
         {"--size", "100x24", "--turn", "0", "--layout", "rows"},
         {"--size", "61x16", "--mirror", "--bit-order", "msb"},
         {"--size=128x64", "--turn=0", "--mirror", "--layout=rows", "--bit-order=lsb"},
+        // Rows of any height: an icon, a TFT on its side in little-endian colour words.
+        {"--size", "16x11", "--turn", "0", "--layout", "rows"},
+        {"--size", "240x135", "--turn", "90", "--pixel", "rgb565", "--byte-order", "little"},
     };
     for (const auto& options : optionSets) {
         const std::string described = options.empty() ? "default" : options[1];

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -13,6 +15,9 @@
 #include <limits>
 #include <string>
 #include <utility>
+
+#include "tests/fixtures/BitmapBuilder.h"
+#include "tests/fixtures/TestSupport.h"
 
 // The functions of MathOnDemand.cpp, compiled into this test; declared here without <cmath>, so
 // that each call below reaches them and is no built-in the compiler works out itself.
@@ -125,6 +130,23 @@ TEST(StartUp, TheProgramNeedsNoSharedLibraryButTheCLibrary) {
     const std::string needed =
         Output("readelf -d '" OLED2COE_BUILT "' | sed -n 's/.*(NEEDED).*\\[\\(.*\\)\\]/\\1/p'");
     EXPECT_EQ(needed, "libc.so.6\nld-linux-x86-64.so.2\n");
+}
+
+// Nothing before main, nor the conversion of a bitmap, calls a maths function: the maths library
+// stays unloaded (a static table built at start-up would load it on every run).
+TEST(StartUp, ABitmapsConversionLoadsNoOtherLibrary) {
+#ifdef OLED_SANITIZED
+    GTEST_SKIP() << "sanitized builds link the shared run time their instrumentation expects";
+#endif
+    const TTempDir dir;
+    const std::string picture = dir / "small.bmp";
+    WriteBytes(picture, TBitmapBuilder::Rgb24(130, 40, [](int x, int y) {
+                            return static_cast<TColor>((x ^ y) & 1 ? 0 : 0xFFFFFF);
+                        }).File());
+    const std::string loaded = Output("LD_DEBUG=files '" OLED2COE_BUILT "' '" + picture +
+                                      "' 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u");
+    EXPECT_EQ(loaded, "file=libc.so.6\n") << loaded;
+    EXPECT_TRUE(std::filesystem::exists(dir / "small.coe"));
 }
 
 // A message in the language the environment asks for, the catalogue's set-up skipped or not.

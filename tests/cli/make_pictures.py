@@ -156,6 +156,10 @@ def gifs(folder):
         frames.append(frame)
     frames[0].save(folder / "anim.gif", save_all=True, append_images=frames[1:], duration=100)
     (folder / "anim.gif.frames").write_bytes(b"".join(f.convert("RGBA").tobytes() for f in frames))
+    # The same frames as an APNG, each for its own time: Pillow writes 40 ms as 40/1000 s.
+    frames[0].convert("RGB").save(folder / "anim.png", save_all=True,
+                                  append_images=[f.convert("RGB") for f in frames[1:]],
+                                  duration=[40, 250, 1500], default_image=False)
 
 
 def main():

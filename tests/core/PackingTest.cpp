@@ -180,9 +180,9 @@ TEST(Packing, TheGeneralPackerAgreesWithTheWindowsConversion) {
         const TBandBytes windows = ConvertedFrame([&](int x, int y) {
                                        return picture.At(x, y) ? clBlack : clWhite;
                                    }).BandBytes();
-        EXPECT_EQ(PackedPanel(PanelGrid(picture, window), window),
-                  std::vector<std::uint8_t>(windows.begin(), windows.end()))
-            << seed;
+        const std::vector<std::uint8_t> expected(windows.begin(), windows.end());
+        EXPECT_EQ(FrameBytesOf(picture, window), expected) << seed;
+        EXPECT_EQ(PackedPanel(PanelGrid(picture, window), window), expected) << seed;
     }
 }
 

@@ -114,6 +114,33 @@ TEST(PixelFormat, TurnsAndMirrorsMoveValuesAsTheyMoveInk) {
               (std::vector<std::uint8_t>{0, 0, 0, 3, 0, 2, 0, 1, 0, 0, 0, 6, 0, 5, 0, 4}));
     EXPECT_EQ(UnpackedPixels(PixelFrameBytesOf(wide, words), words).values,
               (std::vector<std::uint32_t>{3, 2, 1, 6, 5, 4}));
+    // A quarter turn moves a 16-bit pixel's word whole: its two bytes stay in the byte order's
+    // order wherever the turn takes it. A 2 x 3 RGB565 picture whose bytes all differ.
+    const TPixelGrid colours{2, 3, {0x1101, 0x2202, 0x3303, 0x4404, 0x5505, 0x6606}};
+    const struct {
+        int turn;
+        TByteOrder order;
+        std::vector<std::uint8_t> bytes;
+    } quarters[] = {
+        {90,
+         TByteOrder::Big,
+         {0x55, 0x05, 0x33, 0x03, 0x11, 0x01, 0x66, 0x06, 0x44, 0x04, 0x22, 0x02}},
+        {90,
+         TByteOrder::Little,
+         {0x05, 0x55, 0x03, 0x33, 0x01, 0x11, 0x06, 0x66, 0x04, 0x44, 0x02, 0x22}},
+        {270,
+         TByteOrder::Big,
+         {0x22, 0x02, 0x44, 0x04, 0x66, 0x06, 0x11, 0x01, 0x33, 0x03, 0x55, 0x05}},
+        {270,
+         TByteOrder::Little,
+         {0x02, 0x22, 0x04, 0x44, 0x06, 0x66, 0x01, 0x11, 0x03, 0x33, 0x05, 0x55}},
+    };
+    for (const auto& quarter : quarters) {
+        TPacking turned{3, 2, quarter.turn, false, TLayout::Rows, TBitOrder::Msb};
+        turned.pixel = TPixelFormat::Rgb565;
+        turned.byteOrder = quarter.order;
+        EXPECT_EQ(PixelFrameBytesOf(colours, turned), quarter.bytes) << quarter.turn;
+    }
 }
 
 TEST(PixelFormat, DithersKeepAFieldsBrightnessWithTheTwoNearestLevels) {
@@ -140,6 +167,25 @@ TEST(PixelFormat, DithersKeepAFieldsBrightnessWithTheTwoNearestLevels) {
             EXPECT_NEAR(sum / grid.values.size(), 100.0, 3.0);
         }
     }
+    // Floyd-Steinberg on a diagonal ramp into 2 bits, cell by cell: the error goes right 7/16 and
+    // below-left 3/16, below 5/16, below-right 1/16, each channel apart, in row order.
+    std::vector<std::uint32_t> ramp;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ramp.push_back(0x010101u * static_cast<std::uint32_t>(x * 28 + y * 4));
+    // The first row worked by hand: 0, 28 (0, error 28), 56 + 12.25 (1, error -16.75), ...
+    const std::vector<std::uint32_t> golden = {
+        0, 0, 1, 1, 1, 2, 2, 2,  //
+        0, 0, 1, 1, 1, 2, 2, 2,  //
+        0, 1, 1, 1, 1, 2, 2, 3,  //
+        0, 0, 1, 1, 2, 2, 2, 2,  //
+        0, 1, 1, 1, 1, 2, 2, 3,  //
+        0, 1, 1, 1, 2, 2, 2, 2,  //
+        0, 1, 1, 1, 1, 2, 2, 3,  //
+        0, 1, 1, 1, 2, 2, 2, 3,  //
+    };
+    EXPECT_EQ(PixelGridOf(8, 8, ramp, TPixelFormat::Grey2, TDither::FloydSteinberg, false).values,
+              golden);
     // A colour the format holds exactly has no error to spread; inverted, its complement.
     const std::vector<std::uint32_t> red(64, 0xFF0000);
     for (const TDither dither : {TDither::FloydSteinberg, TDither::Atkinson, TDither::Ordered}) {

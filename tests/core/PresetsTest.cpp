@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -52,6 +53,10 @@ std::pair<std::size_t, int> PageByte(int x, int y, int w, int) {
 std::pair<std::size_t, int> Sh1106Byte(int x, int y, int, int) {
     return {static_cast<std::size_t>(y / 8 * 132 + x + 2), y % 8};
 }
+// The ST7565 modules whose glass starts at SEG4: 132 columns a page, the glass from column 4.
+std::pair<std::size_t, int> Seg4Byte(int x, int y, int, int) {
+    return {static_cast<std::size_t>(y / 8 * 132 + x + 4), y % 8};
+}
 // The window's panel, left in the reset scan state: what is at the top left of the glass is the
 // last column of the last page, D7.
 std::pair<std::size_t, int> WindowByte(int x, int y, int w, int h) {
@@ -77,8 +82,12 @@ TEST(Presets, EachPacksTheBytesItsControllerOrLibraryDocuments) {
         {"ssd1309", PageByte, 1024},        {"st7565", PageByte, 1024},
         {"uc1701", PageByte, 1024},         {"xbm", XbmByte, 36},
         {"adafruit-gfx", MsbRowByte, 36},   {"lvgl", MsbRowByte, 36},
+        {"sh1107", PageByte, 2048},         {"st7565-seg4", Seg4Byte, 1056},
     };
-    ASSERT_EQ(std::size(rows), Presets().size());
+    const auto mono = std::count_if(Presets().begin(), Presets().end(), [](const TPreset& preset) {
+        return preset.pixel == TPixelFormat::Mono;
+    });
+    ASSERT_EQ(static_cast<std::ptrdiff_t>(std::size(rows)), mono);
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.name));
         const TPacking packing = PackingFor(Preset(row.name));
@@ -173,12 +182,20 @@ TEST(Presets, ADrawingShowsUprightOnEachControllerAsItIsSetUp) {
         // normal and COM reverse.
         {"st7565", {128, 64, false, true, 0, 128, false, true}},
         {"uc1701", {128, 64, false, true, 0, 128, false, true}},
+        // EA DOGM128, LM6063: the glass on SEG4 to SEG131.
+        {"st7565-seg4", {132, 64, false, true, 4, 128, false, true}},
+        {"sh1107", {128, 128, true, true, 0, 128, true, true}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.name));
-        const TPacking packing = PackingFor(Preset(row.name));
+        const TPreset& preset = Preset(row.name);
+        const TPacking packing = PackingFor(preset);
         const TInkGrid drawing = Drawing(packing.width, packing.height);
         EXPECT_EQ(row.controller.Glass(FrameBytesOf(drawing, packing)), drawing);
+        // The init --scan takes as upright for the preset is the one the module is set up with.
+        if (preset.turn != 0) continue;
+        EXPECT_EQ(FlipsColumns(preset.upright), !row.controller.segmentRemap);
+        EXPECT_EQ(FlipsRows(preset.upright), !row.controller.comReverse);
     }
     // And the window's bytes on a module set up with A1 C8 are upside down: the model tells.
     const TPacking window = PackingFor(Preset("window"));
@@ -198,6 +215,70 @@ TEST(Presets, ADrawingShowsUprightThroughEachLibrarysBitmapLoop) {
         const TInkGrid drawing = Drawing(packing.width, packing.height);
         const TLibraryLoop loop{packing.width, packing.height, row.lowBitFirst};
         EXPECT_EQ(loop.Drawn(FrameBytesOf(drawing, packing)), drawing);
+    }
+}
+
+// A grey or colour controller's display RAM: the host sets a window on it and sends the pixels
+// row after row within it, a 16-bit pixel high byte first (the SPI order its datasheet gives
+// for RGB565), two 4-bit pixels a byte, the left one in the high nibble (the remap the preset
+// names). The glass shows the window's part of the RAM.
+struct TWindowController {
+    int ramWidth, ramHeight, bits;
+    int left, top, width, height;  // the glass in the RAM: where the window is set
+
+    std::vector<std::uint32_t> Glass(const std::vector<std::uint8_t>& sent) const {
+        std::vector<std::uint32_t> ram(static_cast<std::size_t>(ramWidth * ramHeight));
+        int x = left, y = top;
+        const auto put = [&](std::uint32_t value) {
+            ram.at(static_cast<std::size_t>(y * ramWidth + x)) = value;
+            if (++x == left + width) x = left, ++y;
+        };
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            if (bits == 4) {
+                put(sent[i] >> 4u), put(sent[i] & 0xFu);
+            } else {
+                put(std::uint32_t{sent[i]} << 8 | sent.at(i + 1)), ++i;
+            }
+        }
+        std::vector<std::uint32_t> glass;
+        for (int gy = top; gy < top + height; ++gy)
+            for (int gx = left; gx < left + width; ++gx)
+                glass.push_back(ram[static_cast<std::size_t>(gy * ramWidth + gx)]);
+        return glass;
+    }
+};
+
+TEST(Presets, AGreyOrColourPictureShowsOnEachControllersGlass) {
+    const struct {
+        std::string_view name;
+        TWindowController controller;
+    } rows[] = {
+        // SSD1322: 480 segments of RAM, a 256-pixel glass from column 0x1C (segment 112).
+        {"ssd1322", {480, 64, 4, 112, 0, 256, 64}},
+        {"ssd1327", {128, 128, 4, 0, 0, 128, 128}},
+        {"ssd1351", {128, 128, 16, 0, 0, 128, 128}},
+        {"st7735", {160, 128, 16, 0, 0, 160, 128}},
+        {"st7789-240x240", {240, 320, 16, 0, 0, 240, 240}},
+        {"st7789-240x320", {240, 320, 16, 0, 0, 240, 320}},
+        // The 1.14-inch modules: the 135 x 240 glass at column 52, row 40 of the 240 x 320 RAM.
+        {"st7789-135x240", {240, 320, 16, 52, 40, 135, 240}},
+        {"ili9341", {320, 240, 16, 0, 0, 320, 240}},
+    };
+    const auto coloured = std::count_if(Presets().begin(), Presets().end(), [](const TPreset& p) {
+        return p.pixel != TPixelFormat::Mono;
+    });
+    ASSERT_EQ(static_cast<std::ptrdiff_t>(std::size(rows)), coloured);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name));
+        const TPacking packing = PackingOfPreset(Preset(row.name));
+        ASSERT_EQ(packing.width, row.controller.width);
+        ASSERT_EQ(packing.height, row.controller.height);
+        TPixelGrid picture{packing.width, packing.height, {}};
+        std::uint32_t value = 12345;
+        const std::uint32_t mask = (1u << BitsPerPixel(packing.pixel)) - 1;
+        for (int n = 0; n < packing.width * packing.height; ++n)
+            picture.values.push_back((value = value * 1103515245u + 12345u) >> 8 & mask);
+        EXPECT_EQ(row.controller.Glass(PixelFrameBytesOf(picture, packing)), picture.values);
     }
 }
 

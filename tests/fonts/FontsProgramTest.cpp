@@ -167,6 +167,37 @@ TEST(GlyphMemory, AFileOfCharactersGivesTheirCellsInCodeOrder) {
               4 * std::string("; glyph U+0041 'A' at 0x0000\r\n").size());
 }
 
+// The C header's code table joins codes that follow one another into one range; a code left
+// out between two parts them.
+TEST(GlyphMemory, TheCodeTableJoinsOnlyCodesThatFollowOneAnother) {
+    const TFontFixture font;
+    const struct {
+        const char* ranges;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"0x41-0x43,0x44", {"    {0x0041, 0x0044, 0},  /* glyphs U+0041-U+0044 */\n"}},
+        {"0x41-0x43,0x45",
+         {"    {0x0041, 0x0043, 0},  /* glyphs U+0041-U+0043 */\n",
+          "    {0x0045, 0x0045, 3},  /* glyphs U+0045 */\n"}},
+    };
+    for (const auto& c : cases) {
+        const std::string header = font.folder / "font.h";
+        const TProgramRun made =
+            RunProgram({"--glyphs", c.ranges, "--font", font.bdf, "--cell", "8x8", "-o", header});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const std::string text = ReadText(header);
+        const std::size_t begin = text.find("_RANGES[");
+        ASSERT_NE(begin, std::string::npos) << text;
+        const std::size_t first = text.find('\n', begin) + 1;
+        std::string expected;
+        for (const std::string& row : c.rows) expected += row;
+        EXPECT_EQ(text.substr(first, expected.size() + 3), expected + "};\n") << c.ranges;
+        EXPECT_NE(text.find("_RANGE_COUNT " + std::to_string(c.rows.size()) + "\n"),
+                  std::string::npos)
+            << c.ranges;
+    }
+}
+
 TEST(GlyphMemory, IcarusVerilogDrawsAStringThroughTheRom) {
     const TFontFixture font;
     const std::string mem = font.folder / "font.mem";

@@ -1,7 +1,8 @@
 // The metafile reader on arbitrary bytes. Only the reader's own exceptions may leave it, and what
 // it yields must keep the display list's promises (finite, bounded coordinates; normalised boxes;
 // contours that add up; images whose pixels match their size; clip boxes the right way round),
-// and every refusal must carry its reason; anything else is a finding.
+// and every refusal must carry its reason; anything else is a finding. What reads well is drawn
+// as a conversion draws it, the panel's region and the whole picture fitted into the panel.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "core/Exception.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/MetaDisplayList.h"
+#include "platform/graphics/MetafileRaster.h"
 
 namespace {
 
@@ -63,6 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TMetaDisplayList& list = metafile.DisplayList();
         Require(list.width >= 1 && list.height >= 1 && list.width <= 16384 && list.height <= 16384);
         for (const TMetaItem& item : list.items) CheckItem(item);
+        const std::span<const std::uint8_t> bytes(data, size);
+        for (const TMetafileTarget& target :
+             {TMetafileTarget::Region(0, 0, 128, 32), TMetafileTarget::Fit(128, 32)}) {
+            try {
+                const TMetafileRaster raster = RasteriseMetafile(bytes, target);
+                Require(raster.image.pixels.size() ==
+                        static_cast<std::size_t>(raster.image.width) * raster.image.height);
+            } catch (const Exception& e) {
+                Require(!e.Reason().empty());
+            }
+        }
     } catch (const Exception& e) {
         Require(!e.Reason().empty());  // every refusal says why
     }

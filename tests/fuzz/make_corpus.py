@@ -1,5 +1,5 @@
-"""Writes the generated part of the PNG, JPEG, GIF and memory-file corpora: small files that
-between them reach each decoder's layouts, options and refusals. The output is the same on every
+"""Writes the generated part of the PNG, APNG, JPEG, GIF, memory-file, BDF and code-range corpora:
+small files that between them reach each decoder's layouts, options and refusals. The output is the same on every
 run (fixed seeds), so the committed files can be made again and compared.
 
     /usr/bin/python3 make_corpus.py CORPUS_FOLDER [SHARED_TESTDATA]
@@ -234,6 +234,140 @@ def png_files(shared):
             if at >= 0 and len(data) - at <= 8192 and len(files) < 90:
                 files[f"icon-{ico.stem}.png"] = data[at:]
     return files
+
+
+# ---- APNG
+
+
+def fctl(sequence, width, height, left, top, dispose=0, blend=0, delay=(1, 10)):
+    return chunk(b"fcTL", struct.pack(">IIIIIHHBB", sequence, width, height, left, top, *delay,
+                                      dispose, blend))
+
+
+def apng(width, height, frames, colour=6, depth=8, default_is_frame=True, interlaced=False,
+         plays=0, split=0, count=None):
+    """An animation of frames (left, top, width, height, dispose, blend), each frame's pixels of
+    its own seed; the default image is the first frame or a picture the animation leaves out."""
+    body = [ihdr(width, height, depth, colour, interlaced),
+            chunk(b"acTL", struct.pack(">II", len(frames) if count is None else count, plays))]
+    if colour == 3:
+        body.append(palette(min(1 << depth, 16), 7))
+    sequence = 0
+    for index, (left, top, w, h, dispose, blend) in enumerate(frames):
+        if index == 0 and default_is_frame:
+            body.append(fctl(sequence, w, h, left, top, dispose, blend))
+            sequence += 1
+        elif index == 0:
+            body.append(chunk(b"IDAT", zlib.compress(raw_image(width, height, colour, depth,
+                                                               interlaced, 99))))
+            body.append(fctl(sequence, w, h, left, top, dispose, blend))
+            sequence += 1
+        else:
+            body.append(fctl(sequence, w, h, left, top, dispose, blend))
+            sequence += 1
+        data = zlib.compress(raw_image(w, h, colour, depth, interlaced, 40 + index))
+        parts = [data[at:at + split] for at in range(0, len(data), split)] if split else [data]
+        for part in parts:
+            if index == 0 and default_is_frame:
+                body.append(chunk(b"IDAT", part))
+            else:
+                body.append(chunk(b"fdAT", struct.pack(">I", sequence) + part))
+                sequence += 1
+    return PNG_SIGNATURE + b"".join(body) + chunk(b"IEND", b"")
+
+
+def apng_files():
+    over = [(0, 0, 8, 6, 0, 0), (2, 1, 4, 3, 1, 1), (5, 3, 3, 3, 2, 1), (0, 0, 8, 6, 0, 0)]
+    files = {
+        "over-dispose.png": apng(8, 6, over),
+        "separate-default.png": apng(8, 6, over[1:], default_is_frame=False),
+        "palette.png": apng(7, 5, [(0, 0, 7, 5, 0, 0), (1, 1, 3, 2, 0, 1)], colour=3, depth=4),
+        "grey-alpha.png": apng(6, 6, [(0, 0, 6, 6, 2, 0), (3, 3, 3, 3, 1, 1)], colour=4),
+        "rgb16.png": apng(5, 4, [(0, 0, 5, 4, 0, 0), (0, 0, 2, 2, 0, 1)], colour=2, depth=16),
+        "adam7.png": apng(9, 7, [(0, 0, 9, 7, 0, 0), (4, 2, 5, 5, 0, 1)], interlaced=True),
+        "fdat-split.png": apng(16, 8, [(0, 0, 16, 8, 0, 0), (0, 0, 16, 8, 0, 1)], split=9),
+        "one-frame.png": apng(4, 4, [(0, 0, 4, 4, 0, 0)], plays=3),
+        "wide.png": apng(300, 2, [(0, 0, 300, 2, 0, 0), (150, 0, 150, 2, 1, 0)]),
+    }
+    faults = {
+        "outside": apng(8, 6, [(0, 0, 8, 6, 0, 0), (6, 4, 4, 4, 0, 0)]),
+        "empty-frame": apng(8, 6, [(0, 0, 8, 6, 0, 0), (1, 1, 0, 3, 0, 0)]),
+        "count-more": apng(8, 6, over, count=9),
+        "count-zero": apng(8, 6, over, count=0),
+        "bad-dispose": apng(8, 6, [(0, 0, 8, 6, 0, 0), (0, 0, 2, 2, 7, 9)]),
+    }
+    good = files["over-dispose.png"]
+    faults["cut"] = good[:len(good) * 2 // 3]
+    at = good.find(b"fdAT") - 4
+    length = struct.unpack(">I", good[at:at + 4])[0]
+    faults["sequence"] = (good[:at] + chunk(b"fdAT", struct.pack(">I", 99) + good[at + 12:at + 8 + length])
+                          + good[at + 12 + length:])
+    faults["no-fctl"] = good.replace(b"fcTL", b"fcTl", 1)
+    for name, data in faults.items():
+        files[f"bad-{name}.png"] = data
+    return files
+
+
+# ---- BDF and code ranges
+
+BDF_HEAD = """STARTFONT 2.1
+FONT -misc-fuzz-medium-r-normal--8-80-75-75-c-50-iso10646-1
+SIZE 8 75 75
+FONTBOUNDINGBOX 5 8 0 -1
+STARTPROPERTIES 3
+FONT_ASCENT 7
+FONT_DESCENT 1
+DEFAULT_CHAR {default}
+ENDPROPERTIES
+CHARS {count}
+"""
+
+
+def bdf_glyph(code, rows):
+    bitmap = "".join(f"{row:02X}\n" for row in rows)
+    return (f"STARTCHAR U+{code:04X}\nENCODING {code}\nSWIDTH 500 0\nDWIDTH 5 0\n"
+            f"BBX 5 {len(rows)} 0 -1\nBITMAP\n{bitmap}ENDCHAR\n")
+
+
+def bdf(codes, default=0x20, ending="\n"):
+    glyphs = "".join(bdf_glyph(code, [(code * 7 + i) & 0xF8 for i in range(8)]) for code in codes)
+    text = BDF_HEAD.format(default=default, count=len(codes)) + glyphs + "ENDFONT\n"
+    return text.replace("\n", ending).encode()
+
+
+def bdf_files():
+    files = {
+        "ascii.bdf": bdf(range(0x20, 0x30)),
+        "kana-and-unwanted.bdf": bdf([0x41, 0x3042, 0x4E00, 0x1F600, 0x7F]),
+        "crlf.bdf": bdf([0x41, 0x42], ending="\r\n"),
+        "default-unwanted.bdf": bdf([0x3000, 0x41], default=0x3000),
+        "no-glyphs.bdf": bdf([]),
+    }
+    good = bdf([0x41, 0x42, 0x43]).decode()
+    faults = {
+        "no-endfont": good.replace("ENDFONT\n", ""),
+        "no-endchar": good.replace("ENDCHAR\n", "", 1),
+        "no-encoding": good.replace("ENCODING 66\n", ""),
+        "no-chars": good.replace("CHARS 3\n", ""),
+        "junk-between": good.replace("ENDCHAR\nSTARTCHAR", "ENDCHAR\njunk\nSTARTCHAR", 1),
+        "nested": good.replace("BITMAP\n", "BITMAP\nSTARTCHAR inner\n", 1),
+        "not-bdf": "STARTFON 2.1\n" + good[good.index("\n") + 1:],
+    }
+    for name, text in faults.items():
+        files[f"bad-{name}.bdf"] = text.encode()
+    return files
+
+
+def range_files():
+    words = {
+        "ascii": "0x20-0x7E", "list": "0x20-0x7E,0xA5,0x203E", "decimal": "65-90,97-122",
+        "unicode-plus": "U+3040-U+309F,u+30A0-u+30FF", "spaces": " 0x41 - 0x5A , 48-57 ",
+        "overlap": "0x41-0x5A,0x50-0x60,0x41", "surrogates": "0xD7FF-0xE000",
+        "largest": "0x10FFFF", "bad-reversed": "0x7E-0x20", "bad-beyond": "0x110000",
+        "bad-empty-word": "0x41,,0x42", "bad-word": "abc", "bad-only-surrogates": "0xD800-0xDFFF",
+        "bad-dash": "-5", "bad-hex-prefix": "0x",
+    }
+    return {f"{name}.txt": text.encode() for name, text in words.items()}
 
 
 # ---- JPEG
@@ -519,9 +653,12 @@ def main():
     corpus = Path(sys.argv[1])
     shared = sys.argv[2] if len(sys.argv) > 2 else None
     write(corpus / "png", png_files(shared))
+    write(corpus / "apng", apng_files())
     write(corpus / "jpeg", jpeg_files())
     write(corpus / "gif", gif_files())
     write(corpus / "memory", memory_files())
+    write(corpus / "bdf", bdf_files())
+    write(corpus / "ranges", range_files())
 
 
 if __name__ == "__main__":

@@ -57,6 +57,8 @@ TEST(Fit, KeepsTheRatioAndCentres) {
         {290, 100, 17, 0, 110, 32},
         // Width-limited, 37 x 128 / 256 = 18.5 rows: rounded up to 19, 6 rows above them.
         {256, 37, 0, 6, 128, 25},
+        // Up three times to 120 x 9: 23 rows to spare, the odd one below, 11 above.
+        {40, 3, 4, 11, 124, 20},
     };
     for (const auto& c : cases) {
         const TPanelPixels fitted = FittedInto(

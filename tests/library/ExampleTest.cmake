@@ -3,8 +3,10 @@
 # archive) and with plain pkg-config flags (the same two), and a program that defines names of the
 # library's insides, against both libraries. Every program, and oled2coe installed as its own
 # component, converts the same pixel as a bitmap and as a metafile to the same bytes, and each
-# program is linked to the library it asked for.
-#   cmake -DBUILD=<build> -DSOURCE=<source> -DWORK=<scratch> -DCXX=<c++> -DREADELF=<readelf> -DLIBDIR=lib -P ...
+# program is linked to the library it asked for; the example that reads standard input writes the
+# C header oled2coe writes.
+#   cmake -DBUILD=<build> -DSOURCE=<source> -DWORK=<scratch> -DCXX=<c++> -DREADELF=<readelf> -DSTRIP=<strip> -DLIBDIR=lib
+#         -P ...
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 foreach(component lib dev)
@@ -15,14 +17,22 @@ foreach(component lib dev)
     endif()
 endforeach()
 
-# Nothing installed may point back into the tree it was built from.
+# Nothing installed may point back into the tree it was built from: neither a text nor the
+# libraries once stripped of their debugging information, as the packages ship them.
 file(GLOB_RECURSE texts ${prefix}/*.cmake ${prefix}/*.pc ${prefix}/*.h)
+file(GLOB libraries ${prefix}/${LIBDIR}/liboledcoe.a ${prefix}/${LIBDIR}/liboledcoe.so.*.*.*)
+foreach(library IN LISTS libraries)
+    get_filename_component(name ${library} NAME)
+    execute_process(COMMAND ${STRIP} --strip-debug -o ${WORK}/stripped-${name} ${library}
+        COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND texts ${WORK}/stripped-${name})
+endforeach()
 foreach(file IN LISTS texts)
-    file(READ ${file} text)
     foreach(tree ${BUILD} ${SOURCE})
-        string(FIND "${text}" "${tree}" at)
-        if(NOT at EQUAL -1)
-            message(FATAL_ERROR "${file} names the tree ${tree}")
+        string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" pattern "${tree}")
+        file(STRINGS ${file} found REGEX "${pattern}")
+        if(found)
+            message(FATAL_ERROR "${file} names the tree ${tree}: ${found}")
         endif()
     endforeach()
 endforeach()
@@ -64,9 +74,11 @@ endif()
 string(REPLACE "-loledcoe" "-l:liboledcoe.a" static_flags "${static_flags}")
 foreach(link shared static)
     separate_arguments(flags UNIX_COMMAND "${${link}_flags}")
-    execute_process(COMMAND ${CXX} ${SOURCE}/examples/picture_to_mem.cpp ${flags}
-        -o ${WORK}/picture_to_mem_pc_${link} RESULT_VARIABLE failed)
-    check_built("${failed}" "examples/picture_to_mem.cpp with pkg-config's ${link} flags")
+    foreach(example picture_to_mem header_from_stdin)
+        execute_process(COMMAND ${CXX} ${SOURCE}/examples/${example}.cpp ${flags}
+            -o ${WORK}/${example}_pc_${link} RESULT_VARIABLE failed)
+        check_built("${failed}" "examples/${example}.cpp with pkg-config's ${link} flags")
+    endforeach()
 endforeach()
 
 # oled2coe as its own install component lays it out, for the same conversion.
@@ -116,4 +128,23 @@ foreach(entry IN LISTS programs)
                 "and the first program for dot.bmp\n${golden}")
         endif()
     endforeach()
+endforeach()
+
+# A picture on standard input into a C header: each example's build writes the text oled2coe
+# writes for the same words.
+execute_process(COMMAND ${WORK}/cli/bin/oled2coe --size 128x64 --turn 0 --threshold 128
+    --format c --c-style arduino --name dot --quiet -o - -
+    INPUT_FILE ${SOURCE}/tests/library/dot.bmp OUTPUT_VARIABLE golden RESULT_VARIABLE failed)
+if(failed OR NOT golden MATCHES "dot")
+    message(FATAL_ERROR "oled2coe wrote no C header (${failed}):\n${golden}")
+endif()
+foreach(program ${WORK}/examples/header_from_stdin ${WORK}/examples-static/header_from_stdin
+        ${WORK}/header_from_stdin_pc_shared ${WORK}/header_from_stdin_pc_static)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR}
+        ${program} dot INPUT_FILE ${SOURCE}/tests/library/dot.bmp OUTPUT_VARIABLE written
+        ERROR_VARIABLE errors RESULT_VARIABLE failed)
+    if(failed OR NOT written STREQUAL golden)
+        message(FATAL_ERROR "${program} (${failed}, ${errors}) wrote\n${written}\n"
+            "and oled2coe\n${golden}")
+    endif()
 endforeach()

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <span>
 #include <utility>
 
 #include "tests/cli/ProgramRunner.h"
@@ -111,6 +113,14 @@ TEST(Library, GreyAndColourPanelsWriteWhatTheProgramWrites) {
     EXPECT_EQ(sh1106->panel.memoryWidth, 132);
     EXPECT_EQ(sh1106->panel.FrameBytes(), 1056u);
     EXPECT_TRUE(sh1106->fixedSize);
+    EXPECT_EQ(sh1106->format, std::nullopt);
+    // Formats and header styles as values.
+    const auto gfx = std::find_if(presets.begin(), presets.end(), [](const oledcoe::Preset& p) {
+        return p.name == "adafruit-gfx";
+    });
+    ASSERT_NE(gfx, presets.end());
+    EXPECT_EQ(gfx->format, oledcoe::Format::C);
+    EXPECT_EQ(gfx->cStyle, oledcoe::CStyle::Arduino);
 }
 
 TEST(Library, PackAndUnpackAreInversesForEveryOrientation) {
@@ -152,6 +162,127 @@ TEST(Library, WarnsAndFailsWithIdsAndReasons) {
     EXPECT_THROW(oledcoe::ReadMemoryFile(dir / "bad.coe"), oledcoe::Error);
     EXPECT_THROW(oledcoe::Pack({8, 8, std::vector<std::uint8_t>(64)}, {}), oledcoe::Error);
     EXPECT_THROW(oledcoe::ReadMemoryFile(dir / "frame.txt"), oledcoe::Error);
+}
+
+// oled2coe's own words over a picture's bytes: what the program writes beside the picture, its
+// name, its warnings and its preview, with no file touched.
+TEST(Library, ConvertArgumentsGivesWhatTheProgramWrites) {
+    const std::vector<std::uint8_t> drawing = Drawing();
+    const auto bytes = std::as_bytes(std::span(drawing));
+    const struct {
+        std::vector<std::string> words;
+        const char* fileName;
+    } rows[] = {
+        {{}, "drawing.coe"},
+        {{"--format", "c", "--bytes-per-line", "3", "--name", "logo"}, "drawing.h"},
+        {{"--size", "96x16", "--layout", "rows", "--threshold", "128", "--format", "mif"},
+         "drawing.mif"},
+        {{"--pixel", "rgb565", "--size", "40x16", "--turn", "90", "--format", "mem"},
+         "drawing.mem"},
+        {{"--fit", "--dither", "floyd-steinberg", "--preview-png", "p.png"}, "drawing.coe"},
+        {{"--text", "Hi", "--threshold", "100", "--format", "hex"}, "drawing.hex"},
+    };
+    for (const auto& row : rows) {
+        std::string shown;
+        for (const std::string& word : row.words) shown += " " + word;
+        SCOPED_TRACE(shown);
+        const std::vector<std::string_view> words(row.words.begin(), row.words.end());
+        const oledcoe::Result result =
+            oledcoe::ConvertArguments(words, oledcoe::Source::Bytes(bytes, "drawing.bmp"));
+        EXPECT_EQ(result.fileName, row.fileName);
+
+        TTempDir dir;
+        const std::string picture = dir / "drawing.bmp";
+        WriteBytes(picture, drawing);
+        std::vector<std::string> arguments = row.words;
+        arguments.push_back(picture);
+        TRunOptions run;
+        run.workingFolder = dir.Path().string();
+        const TProgramRun program = RunProgram(arguments, run);
+        ASSERT_EQ(program.exitCode, 0) << program.err;
+        EXPECT_EQ(result.file, ReadText(dir / row.fileName));
+        std::string said;
+        for (const oledcoe::Warning& warning : result.warnings)
+            said += "oled2coe: " + picture + ": " + warning.text + "\n";
+        EXPECT_EQ(said, program.err);
+        if (!result.previewPngName.empty()) {
+            EXPECT_EQ(result.previewPng, ReadBytes(dir / result.previewPngName));
+        }
+    }
+    // The text alone needs no picture at all.
+    const std::vector<std::string_view> alone = {"--text", "OLED", "-o", "t.mem"};
+    const oledcoe::Result text = oledcoe::ConvertArguments(alone, {});
+    EXPECT_EQ(text.fileName, "t.mem");
+    EXPECT_EQ(text.memory.size(), 512u);
+}
+
+// One options value converts as the words that say the same.
+TEST(Library, ConvertTakesOneOptionsValue) {
+    const std::vector<std::uint8_t> drawing = Drawing();
+    const auto bytes = std::as_bytes(std::span(drawing));
+    oledcoe::Options options;
+    options.panel = {64, 16, 0, true, oledcoe::Layout::Rows, oledcoe::BitOrder::Lsb};
+    options.ink.threshold = 90;
+    options.ink.offsetX = 20;
+    options.format = oledcoe::Format::C;
+    options.cStyle = oledcoe::CStyle::Arduino;
+    options.text = oledcoe::Text{"a\\b\nc", {}, 9, oledcoe::Align::Right, {}, 1, 2};
+    const oledcoe::Result result =
+        oledcoe::Convert(oledcoe::Source::Bytes(bytes, "drawing.bmp"), options);
+    const std::vector<std::string_view> words = {
+        "--size",    "64x16",    "--turn",      "0",          "--mirror",
+        "--layout",  "rows",     "--bit-order", "lsb",        "--threshold",
+        "90",        "--offset", "20,0",        "--format",   "c",
+        "--c-style", "arduino",  "--text",      "a\\\\b\\nc", "--font-size",
+        "9",         "--align",  "right",       "--text-at",  "1,2"};
+    const oledcoe::Result same =
+        oledcoe::ConvertArguments(words, oledcoe::Source::Bytes(bytes, "drawing.bmp"));
+    EXPECT_EQ(result.file, same.file);
+    EXPECT_EQ(result.fileName, "drawing.h");
+}
+
+// Every failure names its kind, and the library's own refusals have ids of their own.
+TEST(Library, ErrorsCarryTheirCodeAndTheirOwnId) {
+    const auto failure = [](const auto& call) -> std::pair<oledcoe::ErrorCode, int> {
+        try {
+            call();
+        } catch (const oledcoe::Error& error) {
+            return {error.Code(), error.Id()};
+        }
+        return {oledcoe::ErrorCode::Other, -1};
+    };
+    TTempDir dir;
+    WriteText(dir / "text.bmp", "A text file, not a picture, though its name ends in .bmp.\n");
+    const std::vector<std::string_view> bad = {"--dither", "sideways"};
+    const std::pair<oledcoe::ErrorCode, int> seen[] = {
+        failure([&] { oledcoe::ConvertArguments(bad, oledcoe::Source::File(dir / "a.bmp")); }),
+        failure([] {
+            oledcoe::Pack({8, 8, std::vector<std::uint8_t>(64)}, {});
+        }),
+        failure([] {
+            oledcoe::Pack({128, 32, std::vector<std::uint8_t>(3)}, {});
+        }),
+        failure([] { oledcoe::Unpack(std::vector<std::uint8_t>(3), {}); }),
+        failure([&] { oledcoe::ReadMemoryFile(dir / "frame.txt"); }),
+        failure([&] { oledcoe::ReadPicture(dir / "text.bmp", {}); }),
+        failure([&] { oledcoe::ReadPicture(dir / "none.png", {}); }),
+    };
+    const oledcoe::ErrorCode codes[] = {
+        oledcoe::ErrorCode::Usage,    oledcoe::ErrorCode::BadGrid,
+        oledcoe::ErrorCode::BadGrid,  oledcoe::ErrorCode::ShortFrame,
+        oledcoe::ErrorCode::NoFormat, oledcoe::ErrorCode::BadPicture,
+        oledcoe::ErrorCode::FileOpen,
+    };
+    std::set<int> ids;
+    for (std::size_t i = 0; i < std::size(codes); ++i) {
+        EXPECT_EQ(seen[i].first, codes[i]) << i << ": " << oledcoe::ErrorName(seen[i].first);
+        if (i > 0) ids.insert(seen[i].second);
+    }
+    EXPECT_EQ(ids.size(), std::size(codes) - 1);  // no two failures share an id
+    std::set<std::string> names;
+    for (int code = 1; code <= static_cast<int>(oledcoe::ErrorCode::Other); ++code)
+        names.insert(oledcoe::ErrorName(static_cast<oledcoe::ErrorCode>(code)));
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(oledcoe::ErrorCode::Other));
 }
 
 }  // namespace

@@ -91,6 +91,16 @@ TEST(MemoryFormats, TheTextsByteForByte) {
               "/* logo: 3 x 8 pixels, 1 frame of 3 bytes.\n   pages: a layout */\n#pragma once\n\n"
               "#define logo_WIDTH 3\n#define logo_HEIGHT 8\n#define logo_FRAMES 1\n\n"
               "static const unsigned char logo[3] = {\n    0x00, 0x0f, 0xa5\n};\n");
+    // Three values a line: the last line short, no comma after the last value.
+    TMemoryShape threeALine{"logo", 7, 8, 1, "pages: a layout"};
+    threeALine.c.valuesALine = 3;
+    const std::vector<std::uint8_t> seven = {0x00, 0x0f, 0xa5, 0x10, 0x20, 0x30, 0xff};
+    EXPECT_EQ(
+        MemoryText(TFormat::C, seven, threeALine),
+        "/* logo: 7 x 8 pixels, 1 frame of 7 bytes.\n   pages: a layout */\n#pragma once\n\n"
+        "#define logo_WIDTH 7\n#define logo_HEIGHT 8\n#define logo_FRAMES 1\n\n"
+        "static const unsigned char logo[7] = {\n    0x00, 0x0f, 0xa5,\n    0x10, 0x20, 0x30,\n"
+        "    0xff\n};\n");
     // The window's 512 bytes give the window's text.
     TBandBytes frame{};
     const std::vector<std::uint8_t> pattern = RandomBytes(512, 7);

@@ -6,37 +6,6 @@
 
 namespace {
 
-std::vector<TPacking> Packings() {
-    std::vector<TPacking> packings;
-    for (const auto& [width, height] : {std::pair{128, 32}, std::pair{13, 16}, std::pair{9, 8}})
-        for (const TLayout layout : {TLayout::Pages, TLayout::Rows})
-            for (const TBitOrder order : {TBitOrder::Lsb, TBitOrder::Msb}) {
-                TPacking packing;
-                packing.width = width;
-                packing.height = height;
-                packing.layout = layout;
-                packing.bitOrder = order;
-                packings.push_back(packing);
-            }
-    return packings;
-}
-
-// The hover's address and bit come from a formula; the packer is the truth.
-TEST(BitPlace, NamesTheOneBitThePackerSetsForEveryPixel) {
-    for (const TPacking& packing : Packings()) {
-        for (int y = 0; y < packing.height; ++y)
-            for (int x = 0; x < packing.width; ++x) {
-                TInkGrid one(packing.width, packing.height);
-                one.Set(x, y, true);
-                const std::vector<std::uint8_t> bytes = PackedPanel(one, packing);
-                const TBitPlace place = BitPlaceOf(packing, x, y);
-                ASSERT_LT(place.address, bytes.size());
-                ASSERT_EQ(bytes[place.address], 1u << place.bit)
-                    << packing.width << "x" << packing.height << " at " << x << "," << y;
-            }
-    }
-}
-
 // A picture packed with an init's turn and mirror comes out upright on a module with that init.
 TEST(ShownWithInit, EveryInitShowsItsOwnPackingUpright) {
     struct TInitRow {

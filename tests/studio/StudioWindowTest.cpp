@@ -320,6 +320,20 @@ const TOptionSet kOptionSets[] = {
      {"--text", "alone\\nat last", "--invert", "--threshold", "128"},
      "out.coe",
      false},
+    // A backslash typed before an n is a backslash and an n, not a line end.
+    {"TextWithALiteralBackslashN",
+     [](TStudioWindow& w) { TypeText(w, "C:\\new\nline"); },
+     {"--text", "C:\\\\new\\nline"}},
+    // The text alone is one frame, whatever joining the picture's frames would do.
+    {"TextAloneWithAllFrames",
+     [](TStudioWindow& w) {
+         TypeText(w, "one");
+         Check(w, "textOver")->setChecked(false);
+         Check(w, "allFrames")->setChecked(true);
+     },
+     {"--text", "one"},
+     "out.mem",
+     false},
     {"TextAloneOnATallPanelAsMif",
      [](TStudioWindow& w) {
          TypeText(w, "tall");
@@ -450,10 +464,26 @@ TEST_F(StudioWindowTest, AnXbmMemoryOpensAsXbmAndSavesWhole) {
     EXPECT_EQ(window_->Settings().format, TFormat::Xbm);
     EXPECT_EQ(Combo("format")->currentText().toStdString(), "XBM bitmap");
     EXPECT_EQ(Saved("x.xbm"), xbm);
-    // A picture saved through the choice alone is what oled2coe --format xbm writes.
+    // A picture saved through the choice alone is what oled2coe --format xbm writes with the
+    // same packing and the window's ink rule (the xbm preset judges by brightness instead).
     ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
-    EXPECT_EQ(Saved("picture.txt"),
-              Converted({"--preset", "xbm", "--format", "xbm"}, "picture.txt", {picture}));
+    EXPECT_EQ(Saved("picture.txt"), Converted({"--turn", "0", "--layout", "rows", "--bit-order",
+                                               "lsb", "--format", "xbm"},
+                                              "picture.txt", {picture}));
+}
+
+// Pure black is ink and no grey: only the three grey pixels are warned of.
+TEST_F(StudioWindowTest, PureBlackIsNoGreyInTheWarnings) {
+    const std::string picture = folder_ / "black.bmp";
+    WriteBytes(picture, BitmapFile(128, 32, [](int x, int y) {
+                   if (y == 5 && x < 3) return RGB(128, 128, 128);
+                   return x < 64 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+               }));
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    window_->Refresh();
+    ASSERT_EQ(window_->Warnings().size(), 1) << window_->Warnings().join("\n").toStdString();
+    EXPECT_TRUE(window_->Warnings().front().startsWith("3 grey "))
+        << window_->Warnings().front().toStdString();
 }
 
 // The same warnings as oled2coe prints for the picture, in the same number and with the same

@@ -1,22 +1,36 @@
-// The conversion's drawing of a display list, on Anti-Grain Geometry: its scanline rasteriser
-// with a threshold for shapes (coverage of half a pixel is a pixel's centre inside a straight
-// edge), its Bresenham lines for one-pixel pens, its stroker and dasher for wide and dashed
-// ones, and FreeType outlines (through the fonts room) for texts. The skipping, cutting and
-// costing of items is the window painter's own (MetafileClipping.h), so both refuse and cut
-// alike.
+// The conversion's drawing of a display list, on Anti-Grain Geometry: its stroker and dasher
+// for wide and dashed pens, its Bresenham stepping for one-pixel ones, its curves, transforms
+// and smoothing scanline rasteriser for texts from FreeType outlines (through the fonts room).
+// Shapes are filled by pixel centres (CentreFill.h), as the window's painter fills them. The
+// skipping, cutting and costing of items is the window painter's own (MetafileClipping.h), so both
+// refuse and cut alike.
 
 #include "platform/graphics/metafile/DisplayListRaster.h"
+
+// AGG defines its sRGB tables as static members in its headers, so every program that links
+// this file would build them (some 190 000 instructions of pow calls) before main,
+// though nothing here draws in sRGB. Declared as specialisations without a definition, they are
+// never built; a use of one would fail to link.
+#include <agg_gamma_lut.h>
+namespace agg {
+template <>
+sRGB_lut<float> sRGB_conv_base<float>::lut;
+template <>
+sRGB_lut<int16u> sRGB_conv_base<int16u>::lut;
+template <>
+sRGB_lut<int8u> sRGB_conv_base<int8u>::lut;
+}  // namespace agg
 
 #include <agg_conv_curve.h>
 #include <agg_conv_dash.h>
 #include <agg_conv_stroke.h>
 #include <agg_conv_transform.h>
+#include <agg_dda_line.h>
 #include <agg_gamma_functions.h>
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_renderer_base.h>
-#include <agg_renderer_primitives.h>
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
@@ -38,7 +52,7 @@
 #include "platform/fonts/Codes.h"
 #include "platform/fonts/Font.h"
 #include "platform/fonts/FontError.h"
-#include "platform/fonts/Shaping.h"
+#include "platform/graphics/metafile/CentreFill.h"
 #include "platform/graphics/metafile/MetafileClipping.h"
 
 namespace metafile {
@@ -52,7 +66,12 @@ using TBase = agg::renderer_base<TPixels>;
 using TRasteriser = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 
 // Processor time for one picture: a file whose drawing outruns the cost's estimate still ends.
+// The sanitizer build runs the same drawing several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kProcessorSeconds = 20;
+#else
 constexpr double kProcessorSeconds = 1;
+#endif
 
 // The formats draw a miter whole while it is at most ten pen widths from its inner corner to its
 // tip; the stroker measures from the joint in half widths.
@@ -132,12 +151,6 @@ std::vector<double> DashLengths(const TMetaPen& pen, double unit) {
     return lengths;
 }
 
-// One text's font: the metafile's face, weight and slant, or what fontconfig offers for it;
-// and behind it the fonts that draw what it lacks.
-struct TTextFont {
-    std::unique_ptr<TFontChain> chain;  // none: no font could be had
-};
-
 std::string EscapedFace(const std::string& face) {
     std::string escaped;
     for (const char c : face) {
@@ -165,6 +178,69 @@ std::string PatternOf(const TMetaItem& item) {
 int PixelSizeOf(const TMetaItem& item) {
     return std::max(1, static_cast<int>(std::lround(item.fontHeight)));
 }
+
+// The fonts of one drawing's texts, each opened once: the metafile's face, weight and slant, or
+// what fontconfig offers for it, and for a character it lacks an installed font that has it.
+// A text record makes an item a character, so there is nothing to shape: glyphs follow their
+// advances.
+class TTextFonts {
+public:
+    // None when no font can be had: the text draws nothing, as on a device without fonts.
+    TFont* PrimaryFor(const TMetaItem& item) {
+        const std::string pattern = PatternOf(item);
+        auto found = primaries_.find(pattern);
+        if (found == primaries_.end()) {
+            const auto file = FontFileMatching(pattern);
+            found = primaries_.emplace(pattern, file ? Opened(*file) : nullptr).first;
+        }
+        return found->second;
+    }
+
+    // The font that draws `code`: the primary, or one found for it; the primary's missing-glyph
+    // box when none has it, or when this drawing has looked for more than a few already.
+    TFont* FontFor(TFont* primary, char32_t code) {
+        if (primary->HasGlyph(code)) return primary;
+        auto found = fallbacks_.find(code);
+        if (found == fallbacks_.end()) {
+            TFont* font = nullptr;
+            if (fallbacks_.size() < kFallbackLookups) {
+                if (const auto file = FallbackFontFor(code, primary->Family()))
+                    font = Opened(*file);
+            }
+            found = fallbacks_.emplace(code, font).first;
+        }
+        return found->second ? found->second : primary;
+    }
+
+    // The font at the size, set only when it changes.
+    static void Size(TFont& font, int pixels) {
+        if (font.Face()->size && font.Face()->size->metrics.y_ppem == pixels) return;
+        font.SetPixelSize(pixels);
+    }
+
+private:
+    // Each lookup asks fontconfig to sort every installed font.
+    static constexpr std::size_t kFallbackLookups = 32;
+
+    TFont* Opened(const TFontFile& file) {
+        const std::string key = file.path + '#' + std::to_string(file.index);
+        auto found = files_.find(key);
+        if (found == files_.end()) {
+            std::unique_ptr<TFont> font;
+            try {
+                font = std::make_unique<TFont>(TFont::OpenFile(file));
+            } catch (const EFontError&) {
+                // A font file that can't be read draws nothing.
+            }
+            found = files_.emplace(key, std::move(font)).first;
+        }
+        return found->second.get();
+    }
+
+    std::map<std::string, std::unique_ptr<TFont>> files_;
+    std::map<std::string, TFont*> primaries_;
+    std::map<char32_t, TFont*> fallbacks_;
+};
 
 // Glyph outlines into a path, in pixels with y down, from the pen at (x, 0).
 struct TOutlineSink {
@@ -198,15 +274,21 @@ int CubicTo(const FT_Vector* first, const FT_Vector* second, const FT_Vector* to
     return 0;
 }
 
-void AppendGlyph(const TFont& font, unsigned glyph, double x, agg::path_storage& path) {
+// The glyph's outline from the pen at x, and the pen's advance. Hinted, the outline is fitted to
+// the pixel rows (as glyphs drawn upright at their own size are); else left as designed, to be
+// turned or scaled.
+double AppendGlyph(const TFont& font, unsigned glyph, double x, bool hinted,
+                   agg::path_storage& path) {
     FT_Face face = font.Face();
-    if (!FT_IS_SCALABLE(face)) return;  // a bitmap font has no outlines to turn and scale
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return;
-    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    if (!FT_IS_SCALABLE(face)) return 0;  // a bitmap font has no outlines to turn and scale
+    const FT_Int32 hinting = hinted ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | hinting) != 0) return 0;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return 0;
     static const FT_Outline_Funcs kFuncs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
     TOutlineSink sink{&path, x};
     FT_Outline_Decompose(&face->glyph->outline, &kFuncs, &sink);
     path.close_polygon();
+    return static_cast<double>(face->glyph->linearHoriAdvance) / 65536;
 }
 
 // A band across the text (an underline or a strike-out), `top` rows below the baseline.
@@ -225,8 +307,7 @@ public:
           buffer_(reinterpret_cast<agg::int8u*>(pixels), static_cast<unsigned>(view.width),
                   static_cast<unsigned>(view.height), view.width * 4),
           pixels_(buffer_),
-          base_(pixels_),
-          lines_(base_) {
+          base_(pixels_) {
         rasteriser_.clip_box(-1, -1, view.width + 1, view.height + 1);
     }
 
@@ -273,11 +354,11 @@ private:
         return transform;
     }
 
-    // A pixel belongs to a clip box when its centre lies inside it.
+    // A clip box takes the pixels between its sides rounded to whole pixels, as the window's.
     void Clip(const TMetaItem& item) {
         base_.reset_clipping(true);
         if (!item.clipped) return;
-        const auto first = [](double v) { return static_cast<int>(std::ceil(v - 0.5)); };
+        const auto first = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
         const auto x0 = first(std::clamp(MapX(item.clipBox[0].x), -1.0, view_.width + 1.0));
         const auto y0 = first(std::clamp(MapY(item.clipBox[0].y), -1.0, view_.height + 1.0));
         const auto x1 = first(std::clamp(MapX(item.clipBox[1].x), -1.0, view_.width + 1.0)) - 1;
@@ -296,18 +377,38 @@ private:
             path.line_to(MapX(points[i].x), MapY(points[i].y));
     }
 
-    void Fill(agg::path_storage& path, bool winding, const TMetaBrush& brush) {
-        rasteriser_.reset();
-        rasteriser_.gamma(agg::gamma_threshold(0.5));
-        rasteriser_.filling_rule(winding ? agg::fill_non_zero : agg::fill_even_odd);
-        rasteriser_.add_path(path);
-        if (brush.hatch == TMetaHatch::None) {
-            agg::render_scanlines_aa_solid(rasteriser_, scanline_, base_, ColourOf(brush.colour));
-            return;
+    // Unsmoothed, by pixel centres, within the clip box.
+    template <typename TVertices>
+    void FillCentres(TVertices& vertices, bool winding, agg::rgba8 colour, TMetaHatch hatch) {
+        TCentreFill fill;
+        vertices.rewind(0);
+        double x = 0, y = 0;
+        for (unsigned command = vertices.vertex(&x, &y); !agg::is_stop(command);
+             command = vertices.vertex(&x, &y)) {
+            if (agg::is_move_to(command)) {
+                fill.MoveTo(x, y);
+            } else if (agg::is_vertex(command)) {
+                fill.LineTo(x, y);
+            } else if (agg::is_close(command)) {
+                fill.Close();
+            }
         }
-        agg::span_allocator<agg::rgba8> spans;
-        THatchSpans hatch(ColourOf(brush.colour), brush.hatch);
-        agg::render_scanlines_aa(rasteriser_, scanline_, base_, spans, hatch);
+        std::vector<agg::rgba8> spans;
+        fill.Render(winding, base_.xmin(), base_.ymin(), base_.xmax(), base_.ymax(),
+                    [&](int row, int first, int last) {
+                        if (hatch == TMetaHatch::None)
+                            return base_.blend_hline(first, row, last, colour, agg::cover_full);
+                        spans.resize(static_cast<std::size_t>(last - first + 1));
+                        THatchSpans(colour, hatch)
+                            .generate(spans.data(), first, row,
+                                      static_cast<unsigned>(spans.size()));
+                        base_.blend_color_hspan(first, row, static_cast<int>(spans.size()),
+                                                spans.data(), nullptr, agg::cover_full);
+                    });
+    }
+
+    void Fill(agg::path_storage& path, bool winding, const TMetaBrush& brush) {
+        FillCentres(path, winding, ColourOf(brush.colour), brush.hatch);
     }
 
     void FillContours(const TMetaItem& item, const TOutlines& outlines, const TPixelBox* cut) {
@@ -331,9 +432,6 @@ private:
         const double width = pen.width > 0 ? pen.width * scale : 0;
         const std::vector<double> dashes = DashLengths(pen, std::max(1.0, width));
         if (width <= 1) return StrokeThin(path, pen, dashes, startsAt * scale);
-        rasteriser_.reset();
-        rasteriser_.gamma(agg::gamma_threshold(0.5));
-        rasteriser_.filling_rule(agg::fill_non_zero);
         const auto configure = [&](auto& stroke) {
             stroke.width(width);
             stroke.line_cap(pen.cap == TMetaCap::Flat     ? agg::butt_cap
@@ -347,7 +445,7 @@ private:
         if (dashes.empty()) {
             agg::conv_stroke<agg::path_storage> stroke(path);
             configure(stroke);
-            rasteriser_.add_path(stroke);
+            FillCentres(stroke, true, ColourOf(pen.colour), TMetaHatch::None);
         } else {
             agg::conv_dash<agg::path_storage> dashed(path);
             for (std::size_t i = 0; i + 1 < dashes.size(); i += 2)
@@ -355,53 +453,75 @@ private:
             dashed.dash_start(startsAt * scale);
             agg::conv_stroke<agg::conv_dash<agg::path_storage>> stroke(dashed);
             configure(stroke);
-            rasteriser_.add_path(stroke);
+            FillCentres(stroke, true, ColourOf(pen.colour), TMetaHatch::None);
         }
-        agg::render_scanlines_aa_solid(rasteriser_, scanline_, base_, ColourOf(pen.colour));
     }
 
-    // A one-pixel pen steps from pixel to pixel through the pixels nearest its points, its last
-    // point drawn; a dash ends before its last pixel.
+    // A one-pixel pen steps from pixel to pixel, each pixel right of and below the line through
+    // its corner, its last point drawn. Its dashes count the pixels stepped, so that a dotted
+    // line of short pieces stays dotted.
     void StrokeThin(agg::path_storage& path, const TMetaPen& pen, const std::vector<double>& dashes,
                     double startsAt) {
-        lines_.line_color(ColourOf(pen.colour));
-        const auto sub = [](double v) {
-            return static_cast<int>(std::floor((std::clamp(v, -1e6, 1e6) + 0.5) * 256));
+        const agg::rgba8 colour = ColourOf(pen.colour);
+        double period = 0;
+        for (const double length : dashes) period += length;
+        double phase = period > 0 ? std::fmod(std::max(0.0, startsAt), period) : 0;
+        const auto plot = [&](int x, int y) {
+            bool on = true;
+            if (period > 0) {
+                double at = phase;
+                std::size_t i = 0;
+                while (i + 1 < dashes.size() && at >= dashes[i]) at -= dashes[i++];
+                on = i % 2 == 0;
+                phase = std::fmod(phase + 1, period);
+            }
+            if (on) base_.blend_pixel(x, y, colour, agg::cover_full);
         };
-        const auto draw = [&](auto& vertices, bool lastPixels) {
-            vertices.rewind(0);
-            double x = 0, y = 0, startX = 0, startY = 0, lastX = 0, lastY = 0;
-            bool open = false, any = false;
-            for (unsigned command = vertices.vertex(&x, &y); !agg::is_stop(command);
-                 command = vertices.vertex(&x, &y)) {
-                if (agg::is_move_to(command)) {
-                    if (any && lastPixels)
-                        lines_.line(sub(lastX), sub(lastY), sub(lastX), sub(lastY), true);
-                    startX = lastX = x;
-                    startY = lastY = y;
-                    open = true;
-                    any = false;
-                } else if (agg::is_vertex(command) && open) {
-                    lines_.line(sub(lastX), sub(lastY), sub(x), sub(y), false);
-                    lastX = x;
-                    lastY = y;
-                    any = true;
-                } else if (agg::is_close(command) && open) {
-                    lines_.line(sub(lastX), sub(lastY), sub(startX), sub(startY), false);
-                    lastX = startX;
-                    lastY = startY;
-                    any = true;
+        const auto sub = [](double v) {
+            // Points first come to 1/64 pixel (cut toward zero), as the window's painter has them.
+            return static_cast<int>(std::clamp(v, -1e6, 1e6) * 64) * 4;
+        };
+        // The pixels from (x1, y1) up to (x2, y2), the last one left to the next piece.
+        const auto step = [&](double x1, double y1, double x2, double y2) {
+            agg::line_bresenham_interpolator line(sub(x1), sub(y1), sub(x2), sub(y2));
+            for (unsigned n = line.len(); n > 0; --n) {
+                if (line.is_ver()) {
+                    plot(line.x2(), line.y1());
+                    line.vstep();
+                } else {
+                    plot(line.x1(), line.y2());
+                    line.hstep();
                 }
             }
-            if (any && lastPixels)
-                lines_.line(sub(lastX), sub(lastY), sub(lastX), sub(lastY), true);
         };
-        if (dashes.empty()) return draw(path, true);
-        agg::conv_dash<agg::path_storage> dashed(path);
-        for (std::size_t i = 0; i + 1 < dashes.size(); i += 2)
-            dashed.add_dash(dashes[i], dashes[i + 1]);
-        dashed.dash_start(startsAt);
-        draw(dashed, false);
+        const auto end = [&](double x, double y) {
+            plot(agg::line_bresenham_interpolator::line_lr(sub(x)),
+                 agg::line_bresenham_interpolator::line_lr(sub(y)));
+        };
+        path.rewind(0);
+        double x = 0, y = 0, startX = 0, startY = 0, lastX = 0, lastY = 0;
+        bool open = false, any = false;
+        for (unsigned command = path.vertex(&x, &y); !agg::is_stop(command);
+             command = path.vertex(&x, &y)) {
+            if (agg::is_move_to(command)) {
+                if (any) end(lastX, lastY);
+                startX = lastX = x;
+                startY = lastY = y;
+                open = true;
+                any = false;
+            } else if (agg::is_vertex(command) && open) {
+                step(lastX, lastY, x, y);
+                lastX = x;
+                lastY = y;
+                any = true;
+            } else if (agg::is_close(command) && open) {
+                step(lastX, lastY, startX, startY);
+                lastX = startX;
+                lastY = startY;
+                any = true;
+            }
+        }
+        if (any) end(lastX, lastY);
     }
 
     void StrokeOutlines(const TMetaItem& item, const TOutlines& outlines) {
@@ -447,7 +567,8 @@ private:
     void DrawImage(const TMetaItem& item) {
         const TArgbImage& image = item.image;
         if (item.points.size() < 2 || image.width <= 0 || image.height <= 0 ||
-            image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
+            image.pixels.size() <
+                static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
             return;
         const double left = MapX(std::min(item.points[0].x, item.points[1].x));
         const double right = MapX(std::max(item.points[0].x, item.points[1].x));
@@ -469,8 +590,9 @@ private:
                 const int sx =
                     std::clamp(static_cast<int>((x + 0.5 - left) * image.width / (right - left)), 0,
                                image.width - 1);
-                const std::uint32_t p =
-                    image.pixels[static_cast<std::size_t>(sy) * image.width + sx];
+                const std::uint32_t p = image.pixels[static_cast<std::size_t>(sy) *
+                                                         static_cast<std::size_t>(image.width) +
+                                                     static_cast<std::size_t>(sx)];
                 const auto alpha = static_cast<agg::int8u>(p >> 24);
                 if (alpha == 0) continue;
                 base_.blend_pixel(
@@ -482,49 +604,49 @@ private:
         }
     }
 
-    TFontChain* ChainFor(const TMetaItem& item) {
-        const std::string pattern = PatternOf(item);
-        const int size = PixelSizeOf(item);
-        const std::string key = pattern + '/' + std::to_string(size);
-        auto found = fonts_.find(key);
-        if (found == fonts_.end()) {
-            TTextFont font;
-            try {
-                if (const auto file = FontFileMatching(pattern))
-                    font.chain = std::make_unique<TFontChain>(TFont::OpenFile(*file), size, false);
-            } catch (const EFontError&) {
-                // A font that can't be read draws no text, as a device without it would.
-            }
-            found = fonts_.emplace(key, std::move(font)).first;
-        }
-        return found->second.chain.get();
-    }
-
     void DrawText(const TMetaItem& item) {
         if (item.points.empty() || item.fontHeight <= 0 || item.text.empty()) return;
-        TFontChain* chain = ChainFor(item);
-        if (!chain) return;
+        TFont* primary = fonts_.PrimaryFor(item);
+        if (!primary) return;
         std::u32string codes;
         try {
             codes = CodesOfUtf8(item.text);
         } catch (const EFontError&) {
             return;
         }
-        std::replace_if(
-            codes.begin(), codes.end(), [](char32_t c) { return c < 0x20; }, U' ');
-        std::u32string missing;
-        const std::vector<TPlacedGlyph> glyphs = chain->ShapeLine(codes, missing);
+        const int size = PixelSizeOf(item);
+        // Upright at its own size a text sits on whole pixels, its glyphs hinted, as the window
+        // sets it; turned or scaled, as designed.
+        const bool upright =
+            std::fmod(item.angle, 360.0) == 0 && view_.scaleX == 1 && view_.scaleY == 1;
         agg::path_storage path;
         double advance = 0;
-        for (const TPlacedGlyph& glyph : glyphs) {
-            const TFont& font = chain->Font(glyph.font);
-            AppendGlyph(font, glyph.glyph, static_cast<double>(glyph.x) / 64, path);
-            advance = std::max(
-                advance, static_cast<double>(glyph.x + font.Advance(glyph.glyph, false)) / 64);
+        const TFont* previousFont = nullptr;
+        unsigned previous = 0;
+        for (char32_t code : codes) {
+            if (code < 0x20) code = U' ';
+            TFont* font = fonts_.FontFor(primary, code);
+            TTextFonts::Size(*font, size);
+            const unsigned glyph = font->GlyphIndex(code);
+            FT_Vector kerning{0, 0};
+            if (font == previousFont && FT_HAS_KERNING(font->Face()) &&
+                FT_Get_Kerning(font->Face(), previous, glyph, FT_KERNING_UNFITTED, &kerning) == 0)
+                advance += static_cast<double>(kerning.x) / 64;
+            advance +=
+                AppendGlyph(*font, glyph, upright ? std::round(advance) : advance, upright, path);
+            previousFont = font;
+            previous = glyph;
         }
-        const FT_Face face = chain->Font(0).Face();
-        const double ascent = static_cast<double>(face->size->metrics.ascender) / 64;
-        const double descent = -static_cast<double>(face->size->metrics.descender) / 64;
+        TTextFonts::Size(*primary, size);
+        const FT_Face face = primary->Face();
+        // Upright, the ascent and descent in whole pixels; else the design's, unrounded.
+        const auto scaled = [&](FT_Short units, FT_Pos rounded) {
+            return FT_IS_SCALABLE(face) && !upright
+                       ? static_cast<double>(FT_MulFix(units, face->size->metrics.y_scale)) / 64
+                       : static_cast<double>(rounded) / 64;
+        };
+        const double ascent = scaled(face->ascender, face->size->metrics.ascender);
+        const double descent = -scaled(face->descender, face->size->metrics.descender);
         if (item.underline || item.strikeOut) AppendDecorations(item, face, advance, path);
 
         double offsetX = 0, offsetY = 0;
@@ -532,10 +654,16 @@ private:
         if (item.textAnchorX == TMetaTextAnchorX::Right) offsetX = -advance;
         if (item.textAnchorY == TMetaTextAnchorY::Top) offsetY = ascent;
         if (item.textAnchorY == TMetaTextAnchorY::Bottom) offsetY = -descent;
-        agg::trans_affine transform = agg::trans_affine_translation(offsetX, offsetY);
-        transform *= agg::trans_affine_rotation(-item.angle * std::numbers::pi / 180);
-        transform *= agg::trans_affine_translation(item.points[0].x, item.points[0].y);
-        transform *= ViewTransform();
+        agg::trans_affine transform;
+        if (upright) {
+            transform = agg::trans_affine_translation(std::round(MapX(item.points[0].x + offsetX)),
+                                                      std::round(MapY(item.points[0].y + offsetY)));
+        } else {
+            transform = agg::trans_affine_translation(offsetX, offsetY);
+            transform *= agg::trans_affine_rotation(-item.angle * std::numbers::pi / 180);
+            transform *= agg::trans_affine_translation(item.points[0].x, item.points[0].y);
+            transform *= ViewTransform();
+        }
 
         agg::conv_curve<agg::path_storage> curves(path);
         agg::conv_transform<agg::conv_curve<agg::path_storage>> placed(curves, transform);
@@ -575,10 +703,9 @@ private:
     agg::rendering_buffer buffer_;
     TPixels pixels_;
     TBase base_;
-    agg::renderer_primitives<TBase> lines_;
     TRasteriser rasteriser_;
     agg::scanline_u8 scanline_;
-    std::map<std::string, TTextFont> fonts_;
+    TTextFonts fonts_;
 };
 
 }  // namespace

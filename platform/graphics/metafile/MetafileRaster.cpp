@@ -105,7 +105,8 @@ TMetaDisplayList ListOf(std::span<const std::uint8_t> bytes) {
 void Stream(const TArgbImage& image, std::int64_t left, std::int64_t top, TImageSink& sink) {
     for (int y = 0; y < image.height; ++y)
         sink.Pixels(static_cast<int>(top + y), static_cast<int>(left), 1, image.width,
-                    image.pixels.data() + static_cast<std::size_t>(y) * image.width);
+                    image.pixels.data() +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width));
 }
 
 }  // namespace

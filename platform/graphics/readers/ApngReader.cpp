@@ -49,6 +49,7 @@ struct TChunk {
 struct TFrame {
     std::uint32_t width = 0, height = 0, left = 0, top = 0;
     int dispose = 0, blend = 0;
+    int delay = 0;  // milliseconds: the control's fraction of a second, a denominator 0 being 100
     std::vector<std::span<const std::uint8_t>> data;  // its compressed image data, in order
 };
 
@@ -79,13 +80,17 @@ std::optional<TAnimation> AnimationOf(std::span<const std::uint8_t> bytes, bool 
         } else if (chunk.Is("fcTL")) {
             if (chunk.length != 26) ThrowBadPng(N_("bad frame control"));
             const std::uint8_t* d = chunk.Data();
-            animation.frames.push_back({BigEndian32(d + 4),
-                                        BigEndian32(d + 8),
-                                        BigEndian32(d + 12),
-                                        BigEndian32(d + 16),
-                                        d[24],
-                                        d[25],
-                                        {}});
+            const std::uint32_t numerator = d[20] << 8 | d[21];
+            const std::uint32_t denominator = (d[22] << 8 | d[23]) == 0 ? 100 : d[22] << 8 | d[23];
+            animation.frames.push_back(
+                {BigEndian32(d + 4),
+                 BigEndian32(d + 8),
+                 BigEndian32(d + 12),
+                 BigEndian32(d + 16),
+                 d[24],
+                 d[25],
+                 static_cast<int>((numerator * 1000 + denominator / 2) / denominator),
+                 {}});
         } else if (chunk.Is("IDAT")) {
             seenData = true;
             // The default image is the first frame only when a frame's control comes before it.
@@ -231,6 +236,7 @@ int ReadApngInto(std::span<const std::uint8_t> bytes, TImageSink& sink) {
     }
     std::optional<TApngCanvas> canvas;
     for (const TFrame& frame : animation->frames) {
+        sink.delay = frame.delay;
         const TImageWindow window = sink.Open(static_cast<int>(width), static_cast<int>(height));
         if (!canvas) canvas.emplace(window);
         canvas->Dispose();

@@ -278,7 +278,7 @@ int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allF
                 SkipRestOfImage(file);
                 continue;
             }
-            sink.delay = control.delay;
+            sink.delay = control.delay * 10;
             const TImageWindow window = sink.Open(screenWidth, screenHeight);
             if (!allFrames) {
                 StreamAlone(file, control, bytes.size(), window, sink);

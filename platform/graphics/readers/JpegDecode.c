@@ -137,6 +137,19 @@ static void CmykToBgra(const JSAMPLE* cmyk, unsigned char* bgra, int inverted) {
    encoders write about ten; a file can repeat them by the thousand. */
 #define OLED_JPEG_MAX_SCANS 256
 
+/* libjpeg-turbo's C code rather than its SIMD code, everywhere: the browser build has only the C
+   code, and on a damaged stream libjpeg does not notice the two give different pixels. The same
+   bytes from every build are worth the SIMD's speed (a fitted 12-megapixel photo takes 50 ms
+   instead of 30). The library reads the variable once, at its first decode; one set by the user
+   stands. */
+static void UseTheCCode(void) {
+#ifdef _WIN32
+    if (!getenv("JSIMD_FORCENONE")) _putenv("JSIMD_FORCENONE=1");
+#else
+    setenv("JSIMD_FORCENONE", "1", 0);
+#endif
+}
+
 static void OnProgress(j_common_ptr info) {
     const j_decompress_ptr decompress = (j_decompress_ptr)info;
     if (decompress->progressive_mode && decompress->input_scan_number > OLED_JPEG_MAX_SCANS)
@@ -175,21 +188,18 @@ static int EndMarkerFollows(j_decompress_ptr info, const unsigned char* data) {
 }
 
 /* An image of several scans keeps every coefficient (two bytes each) until its last scan: that
-   is held within the budget, as OLED_HELD_TENTHS_PER_BUDGET_PIXEL bytes a budget pixel. */
+   is held within the budget, as OLED_HELD_BYTES_PER_BUDGET_PIXEL bytes a budget pixel. */
 static void HeldWithinBudget(j_decompress_ptr info, TJpegErrors* errors) {
     TDecodeTarget* out = errors->out;
-    uint64_t held = 0, allowed;
+    uint64_t held = 0;
     int c;
     if (!jpeg_has_multiple_scans(info) || out->budget >= OLED_MAX_PIXELS) return;
     for (c = 0; c < info->num_components; ++c)
         held += (uint64_t)info->comp_info[c].width_in_blocks * info->comp_info[c].height_in_blocks *
                 DCTSIZE2 * sizeof(JCOEF);
-    if (held * 10 <= out->budget * OLED_HELD_TENTHS_PER_BUDGET_PIXEL) return;
-    /* The budget this image would need, in its own pixels: what it holds scaled to its size. */
-    allowed = out->budget * OLED_HELD_TENTHS_PER_BUDGET_PIXEL / 10 *
-              ((uint64_t)info->image_width * info->image_height) / held;
+    if (held <= out->budget * OLED_HELD_BYTES_PER_BUDGET_PIXEL) return;
     out->aboveBudget = 1;
-    out->allowedPixels = allowed;
+    out->heldBytes = held;
     Fail(errors, N_("above the budget"));
 }
 
@@ -218,6 +228,7 @@ int DecodeJpeg(const unsigned char* data, size_t size, TDecodeTarget* out) {
         free(converted);
         return 0;
     }
+    UseTheCCode();
     jpeg_create_decompress(&info);
     memset(&progress, 0, sizeof progress);
     progress.progress_monitor = OnProgress;

@@ -131,7 +131,9 @@ int StreamWhole(TByteSource& source, const TReadRequest& request, TImageSink& si
 std::optional<std::pair<std::int64_t, std::int64_t>> DeclaredBitmapSize(TByteSource& source) {
     if (source.Size() < 26) return std::nullopt;
     const std::span<const std::uint8_t> head = source.View(0, 26);
-    const auto u16 = [&](std::size_t at) { return std::uint32_t{head[at]} | head[at + 1] << 8; };
+    const auto u16 = [&](std::size_t at) {
+        return std::uint32_t{head[at]} | std::uint32_t{head[at + 1]} << 8;
+    };
     const auto i32 = [&](std::size_t at) {
         return static_cast<std::int32_t>(u16(at) | std::uint32_t{u16(at + 2)} << 16);
     };

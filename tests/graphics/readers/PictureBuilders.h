@@ -203,9 +203,11 @@ inline TBytes GifFile(int width, int height, const std::vector<std::uint32_t>& c
 }
 
 // A baseline colour JPEG at quality 100 of 0xRRGGBB pixels (flat 8 x 8 blocks come out exact),
-// with an EXIF segment declaring the orientation when it is not 0, in the byte order asked.
+// with an EXIF segment declaring the orientation when it is not 0, in the byte order asked;
+// its colour at half resolution both ways unless fullColour.
 inline TBytes JpegFile(int width, int height, const std::vector<std::uint32_t>& rgb,
-                       int orientation = 0, bool bigEndian = false, bool progressive = false) {
+                       int orientation = 0, bool bigEndian = false, bool progressive = false,
+                       bool fullColour = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -219,6 +221,7 @@ inline TBytes JpegFile(int width, int height, const std::vector<std::uint32_t>& 
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    if (fullColour) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     if (orientation != 0) {

@@ -157,25 +157,35 @@ TEST(StreamedReaders, APictureAboveTheBudgetIsRefusedWithTheOptionThatRaisesIt) 
     }
 }
 
-// A progressive JPEG holds its coefficients (two bytes each, 1.5 a pixel a channel at 4:2:0)
-// until its last scan: within 1.2 bytes a budget pixel, so that memory stays bounded at any
-// budget; the refusal names the budget that picture would need met, and the option.
+// A progressive JPEG holds its coefficients (two bytes each) until its last scan: within 2 bytes a
+// budget pixel, so that memory stays bounded at any budget, and a photograph of full colour
+// resolution (6 bytes a pixel) reads under a budget of 3 times its pixels (a 12-megapixel one
+// under the default). The refusal names the memory, the option and the budget that reads it.
 TEST(StreamedReaders, AProgressiveJpegHoldsItsCoefficientsWithinTheBudget) {
     const std::vector<std::uint32_t> grey(64 * 64, 0x808080);
     const struct {
-        bool progressive;
+        bool progressive, fullColour;
         std::uint64_t budget;
         const char* refusal;  // none when read
     } rows[] = {
-        {false, 4096, nullptr},
-        {true, 4096, "the picture is 64 x 64 pixels, more than the 1638 allowed"},
-        {true, 10239, "the picture is 64 x 64 pixels, more than the 4095 allowed"},
-        {true, 10240, nullptr},
+        {false, true, 4096, nullptr},
+        // 4:2:0: 96 blocks of 128 bytes.
+        {true, false, 4096,
+         "the picture is a progressive JPEG of 64 x 64 pixels whose decoding holds 13 kB, more "
+         "than the 9 kB that --max-pixels 4096 allows (--max-pixels 6144 reads it)"},
+        {true, false, 6143, "(--max-pixels 6144 reads it)"},
+        {true, false, 6144, nullptr},
+        // 4:4:4: 192 blocks.
+        {true, true, 12287,
+         "the picture is a progressive JPEG of 64 x 64 pixels whose decoding holds 25 kB, more "
+         "than the 25 kB that --max-pixels 12287 allows (--max-pixels 12288 reads it)"},
+        {true, true, 12288, nullptr},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::to_string(row.budget) + (row.progressive ? ", progressive" : ""));
+        SCOPED_TRACE(std::to_string(row.budget) + (row.progressive ? ", progressive" : "") +
+                     (row.fullColour ? ", 4:4:4" : ", 4:2:0"));
         const std::vector<std::uint8_t> jpeg =
-            pictures::JpegFile(64, 64, grey, 0, false, row.progressive);
+            pictures::JpegFile(64, 64, grey, 0, false, row.progressive, row.fullColour);
         TMemorySource source(jpeg);
         TWindowSink sink({0, 0, 128, 32});
         sink.maxPixels = row.budget;
@@ -189,8 +199,9 @@ TEST(StreamedReaders, AProgressiveJpegHoldsItsCoefficientsWithinTheBudget) {
             reader->stream(source, {}, sink);
             ADD_FAILURE() << "read";
         } catch (const EInvalidGraphic& refusal) {
-            EXPECT_EQ(refusal.Id(), TMessage::PictureTooLarge);
-            EXPECT_EQ(std::string(refusal.what()).rfind(row.refusal, 0), 0u) << refusal.what();
+            EXPECT_EQ(refusal.Id(), TMessage::PictureHoldsTooMuch);
+            const std::string what = refusal.what();
+            EXPECT_NE(what.find(row.refusal), std::string::npos) << what;
             EXPECT_EQ(sink.frames, 0);
         }
     }
@@ -262,31 +273,44 @@ TEST(StreamedReaders, BelowTheWindowOnlyTheFilesEndIsChecked) {
 }
 
 // A picture larger than the panel, fed to the fitter as the passes of an interlaced file come
-// (scattered columns, rows out of order) and as whole rows.
+// (scattered columns, rows out of order: each pixel weighed on its own), as whole rows top down
+// (FittedInto) and bottom up: the same bytes, for translucent and opaque pictures, and for
+// target rows of a few source rows and of hundreds.
 TEST(StreamedReaders, APanelFittedFromScatteredRowsIsFittedIntosExactly) {
     for (const auto& [width, height] :
-         {std::pair{300, 70}, std::pair{129, 500}, std::pair{997, 33}}) {
-        TArgbImage picture{width, height, {}};
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                picture.pixels.push_back(static_cast<std::uint32_t>(
-                    ((x * 7 + y * 13) % 256) << 24 | (x * 5 % 256) << 16 | (y * 3 % 256) << 8 |
-                    ((x ^ y) & 0xFF)));
-        const TPanelPixels expected = FittedInto(picture, {}, 0x00FFFFFF);
-        TPanelFitter fitter(width, height, {}, 0x00FFFFFF);
-        constexpr int kStart[] = {0, 4, 0, 2, 0, 1, 0}, kStep[] = {8, 8, 4, 4, 2, 2, 1};
-        constexpr int kRowStart[] = {0, 0, 4, 0, 2, 0, 1}, kRowStep[] = {8, 8, 8, 4, 4, 2, 2};
-        std::vector<std::uint32_t> pass;
-        for (int p = 0; p < 7; ++p)
-            for (int y = kRowStart[p]; y < height; y += kRowStep[p]) {
-                pass.clear();
-                for (int x = kStart[p]; x < width; x += kStep[p])
-                    pass.push_back(picture.pixels[static_cast<std::size_t>(y * width + x)]);
-                fitter.Pixels(y, kStart[p], kStep[p], static_cast<int>(pass.size()), pass.data());
-            }
-        const TPanelPixels got = fitter.Result();
-        EXPECT_EQ(got.rgb, expected.rgb) << width << "x" << height;
-        EXPECT_EQ(got.outside, expected.outside);
+         {std::pair{300, 70}, std::pair{129, 500}, std::pair{997, 33}, std::pair{41, 9000}}) {
+        for (const bool opaque : {false, true}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) +
+                         (opaque ? ", opaque" : ""));
+            TArgbImage picture{width, height, {}};
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    picture.pixels.push_back(static_cast<std::uint32_t>(
+                        (opaque ? 255 : (x * 7 + y * 13) % 256) << 24 | (x * 5 % 256) << 16 |
+                        (y * 3 % 256) << 8 | ((x ^ y) & 0xFF)));
+            const TPanelPixels expected = FittedInto(picture, {}, 0x00FFFFFF);
+            TPanelFitter scattered(width, height, {}, 0x00FFFFFF);
+            constexpr int kStart[] = {0, 4, 0, 2, 0, 1, 0}, kStep[] = {8, 8, 4, 4, 2, 2, 1};
+            constexpr int kRowStart[] = {0, 0, 4, 0, 2, 0, 1}, kRowStep[] = {8, 8, 8, 4, 4, 2, 2};
+            std::vector<std::uint32_t> pass;
+            for (int p = 0; p < 7; ++p)
+                for (int y = kRowStart[p]; y < height; y += kRowStep[p]) {
+                    pass.clear();
+                    for (int x = kStart[p]; x < width; x += kStep[p])
+                        pass.push_back(picture.pixels[static_cast<std::size_t>(y * width + x)]);
+                    // The last pass's rows are whole; given as one pixel after another.
+                    for (std::size_t i = 0; i < pass.size(); ++i)
+                        scattered.Pixels(y, kStart[p] + static_cast<int>(i) * kStep[p], kStep[p], 1,
+                                         &pass[i]);
+                }
+            TPanelFitter upward(width, height, {}, 0x00FFFFFF);
+            for (int y = height - 1; y >= 0; --y)
+                upward.Pixels(y, 0, 1, width, &picture.pixels[static_cast<std::size_t>(y * width)]);
+            const TPanelPixels got = scattered.Result();
+            EXPECT_EQ(got.rgb, expected.rgb);
+            EXPECT_EQ(got.outside, expected.outside);
+            EXPECT_EQ(upward.Result().rgb, expected.rgb);
+        }
     }
 }
 

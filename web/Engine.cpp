@@ -1,0 +1,228 @@
+// The one place the browser module meets the engine: oled2coe's argument words in, the file it
+// would write (or the text it would print) out, its warnings and refusals as values. Pictures and
+// fonts are files in the module's own file system, named as the user's files are, so the output
+// name and every message come out as the command line's.
+#include "web/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "cli/GlyphRom.h"
+#include "cli/Localisation.h"
+#include "cli/MemoryFiles.h"
+#include "cli/Preview.h"
+#include "core/Exception.h"
+#include "core/Packing.h"
+#include "core/PathRule.h"
+#include "core/PixelFormat.h"
+#include "core/convert/Arguments.h"
+#include "core/convert/Engine.h"
+#include "core/convert/PreviewPng.h"
+#include "core/memory/MemoryFormat.h"
+#include "core/text/OptionWords.h"
+
+namespace {
+
+// The picture's frames into the memory through the engine's one conversion, its warnings as the
+// command line words them, also when the picture then fails.
+void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
+                 TMemoryImage& memory, TWebResult& result) {
+    const auto keepWarnings = [&] {
+        for (const TWarning& warning : memory.warnings)
+            result.warnings.push_back(WarningText(warning));
+        memory.warnings.clear();
+    };
+    try {
+        AddFrames(memory, picture.empty() ? TSource{} : TSource::File(picture), arguments,
+                  allFrames);
+    } catch (const std::exception&) {
+        keepWarnings();
+        throw;
+    }
+    keepWarnings();
+}
+
+void Deliver(const TMemoryImage& memory, const std::string& picture, const TArguments& arguments,
+             TWebResult& result) {
+    const TFormat format = OutputFormat(arguments);
+    const bool toStandardOutput = arguments.output == kStandardStream;
+    const std::string outputPath =
+        toStandardOutput ? picture : OutputPathOf(picture, arguments.output, format);
+    result.output = MemoryFileText(memory, arguments, format, outputPath);
+    result.name =
+        toStandardOutput ? std::string(kStandardStream) : std::string(ExtractFileName(outputPath));
+    result.memory = memory.bytes;
+    result.frames = PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
+}
+
+bool LooksLikeText(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
+               byte != '\r';
+    });
+}
+
+std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& arguments,
+                                   std::vector<std::uint8_t>& memory) {
+    const TFormat format = ShownFormat(arguments, path);
+    const std::string text = ReadMemoryFile(path);
+    if (format != TFormat::Bin && !LooksLikeText(text))
+        throw EReadError(Tr("not a text memory file"));
+    const std::vector<std::uint8_t> bytes =
+        MemoryBytes(format, text, WordBits(arguments.packing.pixel));
+    const TPacking& packing = arguments.packing;
+    const std::size_t frameBytes = packing.FrameBytes();
+    if (bytes.empty() || bytes.size() % frameBytes != 0) {
+        const std::string words[] = {std::to_string(bytes.size()), std::to_string(frameBytes),
+                                     std::to_string(packing.width) + "x" +
+                                         std::to_string(packing.height) + ", " +
+                                         std::string(kLayoutWords.WordOf(packing.layout))};
+        throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
+    }
+    memory = bytes;
+    return PanelFramesOf(std::span<const std::uint8_t>(bytes), packing);
+}
+
+std::string ShownFrames(const std::vector<TInkGrid>& frames) {
+    std::string text;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames.size() > 1) text += std::string(Tr("frame")) + " " + std::to_string(i) + ":\n";
+        text += PreviewText(frames[i], PreviewCells());
+    }
+    return text;
+}
+
+void Run(TArguments& arguments, TWebResult& result) {
+    const auto print = [&result](std::string_view text) { result.output.append(text); };
+    switch (arguments.mode) {
+        case TMode::Help:
+            result.output = UsageText();
+            return;
+        case TMode::Version:
+            result.output = "oled2coe (oledcoe) " OLED_WEB_VERSION "\n";
+            return;
+        case TMode::Presets:
+            result.output = PresetTable();
+            return;
+        case TMode::Show:
+            for (const std::string& path : arguments.operands) {
+                if (arguments.operands.size() > 1) print(path + ":\n");
+                if (arguments.fonts.cell) {
+                    ShowGlyphMemory(path, arguments, print);
+                } else {
+                    result.frames =
+                        PreviewedFrames(FramesOfFile(path, arguments, result.memory), arguments);
+                    print(ShownFrames(result.frames));
+                }
+            }
+            if (arguments.previewPng && !arguments.fonts.cell)
+                result.previewPng =
+                    PreviewPng(result.frames, arguments.panelColour, arguments.zoom);
+            return;
+        case TMode::Glyphs: {
+            // Written as the command line writes it, into the module's file system, and read back.
+            arguments.preview = false;  // the cells are the page's to draw
+            std::string printed;
+            WriteGlyphMemory(
+                arguments, [&result](const std::string& line) { result.warnings.push_back(line); },
+                [&printed](std::string_view text) { printed.append(text); });
+            if (arguments.output == kStandardStream) {
+                result.output = printed;
+                result.name = std::string(kStandardStream);
+            } else {
+                result.output = ReadMemoryFile(*arguments.output);
+                result.name = std::string(ExtractFileName(*arguments.output));
+                std::remove(arguments.output->c_str());
+            }
+            return;
+        }
+        case TMode::Convert: {
+            TMemoryImage memory;
+            for (const std::string& picture : arguments.operands) {
+                if (arguments.output != kStandardStream) OutputPathOf(picture, arguments.output);
+                AddFramesOf(picture, arguments, arguments.frames, memory, result);
+            }
+            Deliver(memory, arguments.operands.front(), arguments, result);
+            if (arguments.previewPng)
+                result.previewPng =
+                    PreviewPng(result.frames, arguments.panelColour, arguments.zoom);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void SetUpWebEngine() { SetUpLocalisation(); }
+
+namespace {
+
+template <typename TValue>
+void AddWords(const TOptionWords<TValue>& table,
+              std::vector<std::pair<std::string, std::vector<std::string>>>& lists) {
+    std::vector<std::string> words;
+    for (const TWord<TValue>& known : table.words)
+        if (table.WordOf(known.value) == known.word) words.emplace_back(known.word);
+    lists.emplace_back(std::string(table.option), std::move(words));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<std::string>>> OptionWordLists() {
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+    AddWords(kLayoutWords, lists);
+    AddWords(kBitOrderWords, lists);
+    AddWords(kTurnWords, lists);
+    AddWords(kPixelWords, lists);
+    AddWords(kByteOrderWords, lists);
+    AddWords(kLvglVersionWords, lists);
+    AddWords(kLvglFormatWords, lists);
+    AddWords(kFormatWords, lists);
+    AddWords(kCStyleWords, lists);
+    AddWords(kCTypeWords, lists);
+    AddWords(kScanWords, lists);
+    AddWords(kPanelColourWords, lists);
+    AddWords(kBackgroundWords, lists);
+    AddWords(kDitherWords, lists);
+    AddWords(kAlignWords, lists);
+    std::vector<std::string> presets;
+    for (const TPreset& preset : Presets()) presets.emplace_back(preset.name);
+    lists.emplace_back("preset", std::move(presets));
+    return lists;
+}
+
+TWebResult RunWords(const std::vector<std::string>& words) {
+    TWebResult result;
+    try {
+        const std::vector<std::string_view> views(words.begin(), words.end());
+        TArguments arguments = ParseArguments(views);
+        if (arguments.mode == TMode::Convert && !arguments.frames && arguments.operands.size() > 1)
+            throw EUsageError(
+                Tr("the module converts one picture a call, or several with --frames"));
+        Run(arguments, result);
+        result.ok = true;
+    } catch (const EUsageError& error) {
+        result = {};
+        result.usage = true;
+        result.errorId = static_cast<int>(error.Id());
+        result.message = error.what();
+    } catch (const Exception& error) {
+        result = {};
+        result.errorId = static_cast<int>(error.Id());
+        result.message = ShownMessage(error);
+        if (const auto* format = dynamic_cast<const ECoeFormatError*>(&error))
+            result.line = format->Line();
+    } catch (const std::bad_alloc&) {
+        const EOutOfMemory error;
+        result = {};
+        result.errorId = static_cast<int>(error.Id());
+        result.message = ShownMessage(error);
+    } catch (const std::exception& error) {
+        result = {};
+        result.message = error.what();
+    }
+    return result;
+}

@@ -1,0 +1,69 @@
+// The module's face to JavaScript: one call with the argument words, its result as a plain
+// object (oledcoe.mjs makes the public API of it).
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include "web/Engine.h"
+
+namespace {
+
+using emscripten::val;
+
+val Bytes(const std::string& bytes) {
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(),
+                                            reinterpret_cast<const std::uint8_t*>(bytes.data())))
+        .call<val>("slice");
+}
+
+val Frame(const TInkGrid& grid) {
+    std::string lit(static_cast<std::size_t>(grid.Width()) * grid.Height(), '\0');
+    for (int y = 0; y < grid.Height(); ++y)
+        for (int x = 0; x < grid.Width(); ++x)
+            lit[static_cast<std::size_t>(y) * grid.Width() + x] = grid.At(x, y) ? 1 : 0;
+    val frame = val::object();
+    frame.set("width", grid.Width());
+    frame.set("height", grid.Height());
+    frame.set("lit", Bytes(lit));
+    return frame;
+}
+
+val Run(val words) {
+    static const bool ready = (SetUpWebEngine(), true);
+    (void)ready;
+    const TWebResult result = RunWords(emscripten::vecFromJSArray<std::string>(words));
+    val out = val::object();
+    out.set("ok", result.ok);
+    out.set("bytes", Bytes(result.output));
+    out.set("name", result.name);
+    out.set("memory", Bytes(std::string(result.memory.begin(), result.memory.end())));
+    val warnings = val::array();
+    for (const std::string& warning : result.warnings) warnings.call<void>("push", warning);
+    out.set("warnings", warnings);
+    val frames = val::array();
+    for (const TInkGrid& frame : result.frames) frames.call<void>("push", Frame(frame));
+    out.set("frames", frames);
+    if (!result.previewPng.empty()) out.set("previewPng", Bytes(result.previewPng));
+    out.set("errorId", result.errorId);
+    out.set("usage", result.usage);
+    out.set("message", result.message);
+    out.set("line", result.line);
+    return out;
+}
+
+val Words() {
+    val lists = val::object();
+    for (const auto& [option, words] : OptionWordLists()) {
+        val list = val::array();
+        for (const std::string& word : words) list.call<void>("push", word);
+        lists.set(option, list);
+    }
+    return lists;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(oledcoe) {
+    emscripten::function("run", &Run);
+    emscripten::function("optionWords", &Words);
+}
