@@ -185,7 +185,8 @@ Warning WarningOf(const TWarning& warning) {
                                              WarningKind::PaddedWithInk,
                                              WarningKind::FirstFrameOnly,
                                              WarningKind::OrientationNotApplied,
-                                             WarningKind::MissingGlyph};
+                                             WarningKind::MissingGlyph,
+                                             WarningKind::TextCut};
     return Warning{kKinds[static_cast<int>(warning.kind)], warning.count, WarningText(warning)};
 }
 

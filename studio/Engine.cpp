@@ -52,6 +52,8 @@ TInkWarning StudioWarningOf(const TWarning& warning, const TStudioSettings& sett
         case TWarningKind::FirstFrameOnly:
         case TWarningKind::OrientationNotApplied:
             break;  // the studio takes every frame, as stored
+        case TWarningKind::TextCut:
+            break;  // the studio shows the panel, the cut text on it
     }
     return shown;
 }

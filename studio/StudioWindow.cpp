@@ -211,7 +211,9 @@ TStudioWindow::TStudioWindow(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     LoadSettings();
     Connect();
-    ReadControls();
+    ConnectSettings();
+    TakeEveryControl();
+    document_.changed = [this] { ControlsChanged(); };
     UpdateTitle();
     Recompute();
 }
@@ -462,13 +464,13 @@ void TStudioWindow::BuildTextControls() {
         before = next;
     }
 
-    const auto changed = [this] { ControlsChanged(); };
+    const auto take = [this] { TakeText(); };
     for (QSpinBox* box : {fontSize_, lineSpacing_, textX_, textY_})
-        connect(box, &QSpinBox::valueChanged, this, changed);
-    connect(textOver_, &QCheckBox::toggled, this, changed);
-    connect(align_, &QComboBox::currentIndexChanged, this, changed);
-    connect(text_, &QPlainTextEdit::textChanged, this, changed);
-    connect(font_, &QLineEdit::textChanged, this, changed);
+        connect(box, &QSpinBox::valueChanged, this, take);
+    connect(textOver_, &QCheckBox::toggled, this, take);
+    connect(align_, &QComboBox::currentIndexChanged, this, take);
+    connect(text_, &QPlainTextEdit::textChanged, this, take);
+    connect(font_, &QLineEdit::textChanged, this, take);
 }
 
 QWidget* TStudioWindow::BuildPreviewGroup() {
@@ -623,13 +625,11 @@ void TStudioWindow::BuildMenus() {
 }
 
 void TStudioWindow::Connect() {
+    // The settings' controls edit the document (ConnectSettings), which says when it changed;
+    // these change only how the preview shows it.
     const auto changed = [this] { ControlsChanged(); };
-    for (QComboBox* box : {layout_, bitOrder_, format_, rule_, background_, dither_, module_})
-        connect(box, &QComboBox::currentIndexChanged, this, changed);
-    for (QSpinBox* box : {panelWidth_, panelHeight_, offsetX_, offsetY_, zoom_, gap_})
-        connect(box, &QSpinBox::valueChanged, this, changed);
-    for (QCheckBox* box : {invert_, fit_, allFrames_})
-        connect(box, &QCheckBox::toggled, this, changed);
+    connect(module_, &QComboBox::currentIndexChanged, this, changed);
+    for (QSpinBox* box : {zoom_, gap_}) connect(box, &QSpinBox::valueChanged, this, changed);
     connect(textGroup_, &QGroupBox::toggled, this, [this](bool on) {
         if (on && !text_) BuildTextControls();
         ControlsChanged();
@@ -717,27 +717,61 @@ void TStudioWindow::ShowInitOfTurn() {
         }
 }
 
-void TStudioWindow::ReadControls() {
-    TStudioSettings s;
-    s.packing.width = panelWidth_->value();
-    s.packing.height = panelHeight_->value() / 8 * 8;
-    s.packing.turn = Chosen<int>(turn_);
-    s.packing.mirror = mirror_->isChecked();
-    s.packing.layout = Chosen<TLayout>(layout_);
-    s.packing.bitOrder = Chosen<TBitOrder>(bitOrder_);
-    s.format = Chosen<TFormat>(format_);
-    const bool threshold = rule_->currentIndex() == 1;
-    if (threshold) s.ink.threshold = threshold_->value();
-    s.ink.blackBackground = Chosen<bool>(background_);
-    s.ink.dither = Chosen<TDither>(dither_);
-    s.ink.invert = invert_->isChecked();
-    s.ink.fit = fit_->isChecked();
-    if (!s.ink.fit) {
-        s.ink.offsetX = offsetX_->value();
-        s.ink.offsetY = offsetY_->value();
-    }
-    s.allFrames = allFrames_->isChecked();
-    if (textGroup_->isChecked() && text_) {
+// Each control edits its own part of the document's settings, as it changes.
+void TStudioWindow::ConnectSettings() {
+    using TEdit = std::function<void(TStudioSettings&)>;
+    // Each edit is kept too, so that TakeEveryControl can make them all at once.
+    const auto edit = [this](TEdit change) {
+        std::function<void()> take = [this, change] { document_.Edit(change); };
+        takes_.push_back(take);
+        return take;
+    };
+    const auto size = edit([this](TStudioSettings& s) {
+        s.packing.width = panelWidth_->value();
+        s.packing.height = panelHeight_->value() / 8 * 8;
+    });
+    const auto threshold = edit([this](TStudioSettings& s) {
+        s.ink.threshold =
+            rule_->currentIndex() == 1 ? std::optional(threshold_->value()) : std::nullopt;
+    });
+    // The offset counts only for a region: a fitted picture has none.
+    const auto placement = edit([this](TStudioSettings& s) {
+        s.ink.fit = fit_->isChecked();
+        s.ink.offsetX = s.ink.fit ? 0 : offsetX_->value();
+        s.ink.offsetY = s.ink.fit ? 0 : offsetY_->value();
+    });
+    for (QSpinBox* box : {panelWidth_, panelHeight_})
+        connect(box, &QSpinBox::valueChanged, this, size);
+    for (QSpinBox* box : {offsetX_, offsetY_})
+        connect(box, &QSpinBox::valueChanged, this, placement);
+    connect(fit_, &QCheckBox::toggled, this, placement);
+    connect(rule_, &QComboBox::currentIndexChanged, this, threshold);
+    connect(threshold_, &QSpinBox::valueChanged, this, threshold);
+    const auto choice = [this, &edit](QComboBox* box, TEdit change) {
+        connect(box, &QComboBox::currentIndexChanged, this, edit(std::move(change)));
+    };
+    choice(turn_, [this](TStudioSettings& s) { s.packing.turn = Chosen<int>(turn_); });
+    choice(layout_, [this](TStudioSettings& s) { s.packing.layout = Chosen<TLayout>(layout_); });
+    choice(bitOrder_,
+           [this](TStudioSettings& s) { s.packing.bitOrder = Chosen<TBitOrder>(bitOrder_); });
+    choice(format_, [this](TStudioSettings& s) { s.format = Chosen<TFormat>(format_); });
+    choice(background_,
+           [this](TStudioSettings& s) { s.ink.blackBackground = Chosen<bool>(background_); });
+    choice(dither_, [this](TStudioSettings& s) { s.ink.dither = Chosen<TDither>(dither_); });
+    const auto check = [this, &edit](QCheckBox* box, TEdit change) {
+        connect(box, &QCheckBox::toggled, this, edit(std::move(change)));
+    };
+    check(mirror_, [this](TStudioSettings& s) { s.packing.mirror = mirror_->isChecked(); });
+    check(invert_, [this](TStudioSettings& s) { s.ink.invert = invert_->isChecked(); });
+    check(allFrames_, [this](TStudioSettings& s) { s.allFrames = allFrames_->isChecked(); });
+    connect(textGroup_, &QGroupBox::toggled, this, [this] { TakeText(); });
+}
+
+// The text as its controls hold it, while its group is on.
+void TStudioWindow::TakeText() {
+    document_.Edit([this](TStudioSettings& s) {
+        s.text.reset();
+        if (!textGroup_->isChecked() || !text_) return;
         TStudioText text;
         text.text = text_->toPlainText().toStdString();
         text.font = font_->text().toStdString();
@@ -748,15 +782,25 @@ void TStudioWindow::ReadControls() {
         text.top = textY_->value();
         text.overPicture = textOver_->isChecked();
         s.text = std::move(text);
-    }
-    settings_ = s;
-    textGroup_->setEnabled(!memory_);
-    offsetX_->setEnabled(!s.ink.fit && !memory_);
-    offsetY_->setEnabled(!s.ink.fit && !memory_);
-    for (QWidget* ink : std::initializer_list<QWidget*>{rule_, dither_, background_, invert_, fit_})
-        ink->setEnabled(!memory_);
-    thresholdSlider_->setEnabled(!memory_);
-    threshold_->setEnabled(!memory_);
+    });
+}
+
+// What a memory file makes moot: the ink rule, the placement and the text.
+void TStudioWindow::UpdateEnabled() {
+    const bool picture = !document_.Memory();
+    const bool fit = document_.Settings().ink.fit;
+    textGroup_->setEnabled(picture);
+    offsetX_->setEnabled(!fit && picture);
+    offsetY_->setEnabled(!fit && picture);
+    for (QWidget* ink : std::initializer_list<QWidget*>{rule_, dither_, background_, invert_, fit_,
+                                                        thresholdSlider_, threshold_})
+        ink->setEnabled(picture);
+}
+
+// The settings as the controls show them at the start, once: from then on each edits its part.
+void TStudioWindow::TakeEveryControl() {
+    for (const std::function<void()>& take : takes_) take();
+    TakeText();
 }
 
 TPanelLook TStudioWindow::Look() const {
@@ -805,49 +849,48 @@ QString TStudioWindow::WarningText(const TInkWarning& warning) const {
 
 // A memory file's frame under the panel chosen; the whole memory stays as it was read.
 void TStudioWindow::ShowMemoryFrame() {
-    const std::vector<TInkGrid> frames = PanelFramesOf(*memory_, settings_.packing);
-    const std::size_t frameBytes = settings_.packing.FrameBytes();
-    if (frames.empty() || memory_->size() % frameBytes != 0)
+    const std::vector<TInkGrid> frames =
+        PanelFramesOf(*document_.Memory(), document_.Settings().packing);
+    const std::size_t frameBytes = document_.Settings().packing.FrameBytes();
+    if (frames.empty() || document_.Memory()->size() % frameBytes != 0)
         warnings_ << tr("The memory holds %1 bytes, not whole frames of %2 bytes for this panel "
                         "and layout")
-                         .arg(memory_->size())
+                         .arg(document_.Memory()->size())
                          .arg(frameBytes);
-    current_ = std::clamp(current_, 0, std::max(0, static_cast<int>(frames.size()) - 1));
-    shownPanel_ = frames.empty() ? TInkGrid(settings_.packing.width, settings_.packing.height)
-                                 : frames[static_cast<std::size_t>(current_)];
-    const std::size_t begin =
-        std::min(memory_->size(), static_cast<std::size_t>(current_) * frameBytes);
-    const std::size_t end = std::min(memory_->size(), begin + frameBytes);
-    byteModel_->SetBytes({memory_->begin() + static_cast<std::ptrdiff_t>(begin),
-                          memory_->begin() + static_cast<std::ptrdiff_t>(end)});
+    shownPanel_ = frames.empty() ? TInkGrid(document_.Settings().packing.width,
+                                            document_.Settings().packing.height)
+                                 : frames[static_cast<std::size_t>(document_.Current())];
+    const std::size_t begin = std::min(document_.Memory()->size(),
+                                       static_cast<std::size_t>(document_.Current()) * frameBytes);
+    const std::size_t end = std::min(document_.Memory()->size(), begin + frameBytes);
+    byteModel_->SetBytes({document_.Memory()->begin() + static_cast<std::ptrdiff_t>(begin),
+                          document_.Memory()->begin() + static_cast<std::ptrdiff_t>(end)});
 }
 
 // A picture's frame converted under the settings: only its panel region is made anew.
 void TStudioWindow::ShowPictureFrame() {
-    current_ = std::clamp(current_, 0, static_cast<int>(frames_.size()) - 1);
-    const TSourceFrame& frame = frames_[static_cast<std::size_t>(current_)];
-    const TInkOptions& ink = settings_.ink;
-    sourceView_->SetRegion(ink.fit ? QRect(0, 0, frame.image->width, frame.image->height)
-                                   : QRect(ink.offsetX, ink.offsetY, settings_.packing.width,
-                                           settings_.packing.height));
-    shown_ = converter_.Convert(frame, settings_);
+    const TSourceFrame& frame = document_.Frames()[static_cast<std::size_t>(document_.Current())];
+    const TInkOptions& ink = document_.Settings().ink;
+    sourceView_->SetRegion(ink.fit
+                               ? QRect(0, 0, frame.image->width, frame.image->height)
+                               : QRect(ink.offsetX, ink.offsetY, document_.Settings().packing.width,
+                                       document_.Settings().packing.height));
+    shown_ = converter_.Convert(frame, document_.Settings());
     shownPanel_ = shown_.panel;
     byteModel_->SetBytes(shown_.bytes);
     for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
 }
 
 void TStudioWindow::ShowTextFrame() {
-    shown_ = ConvertText(settings_);
+    shown_ = ConvertText(document_.Settings());
     shownPanel_ = shown_.panel;
     byteModel_->SetBytes(shown_.bytes);
     for (const TInkWarning& warning : shown_.warnings) warnings_ << WarningText(warning);
 }
 
-bool TStudioWindow::TextAlone() const {
-    return !memory_ && settings_.text && (frames_.empty() || !settings_.text->overPicture);
-}
+bool TStudioWindow::TextAlone() const { return document_.TextAlone(); }
 
-bool TStudioWindow::HasExport() const { return memory_ || !frames_.empty() || TextAlone(); }
+bool TStudioWindow::HasExport() const { return document_.HasExport(); }
 
 void TStudioWindow::ShowWarnings() {
     if (warnings_.isEmpty()) {
@@ -864,19 +907,20 @@ void TStudioWindow::ShowWarnings() {
 void TStudioWindow::Recompute() {
     recompute_->stop();
     ++recomputations_;
-    ReadControls();
+    UpdateEnabled();
     warnings_.clear();
     const auto blank = [this] {
         shown_ = {};
-        shownPanel_ = TInkGrid(settings_.packing.width, settings_.packing.height);
+        shownPanel_ =
+            TInkGrid(document_.Settings().packing.width, document_.Settings().packing.height);
         byteModel_->SetBytes({});
     };
     try {
-        if (memory_) {
+        if (document_.Memory()) {
             ShowMemoryFrame();
         } else if (TextAlone()) {
             ShowTextFrame();
-        } else if (!frames_.empty()) {
+        } else if (!document_.Frames().empty()) {
             ShowPictureFrame();
         } else {
             blank();
@@ -908,14 +952,15 @@ void TStudioWindow::UpdateStrip() {
     stripTimer_->stop();
     const TPanelLook look = Look();
     std::vector<TInkGrid> grids;
-    if (memory_) {
-        for (const TInkGrid& panel : PanelFramesOf(*memory_, settings_.packing))
+    if (document_.Memory()) {
+        for (const TInkGrid& panel :
+             PanelFramesOf(*document_.Memory(), document_.Settings().packing))
             grids.push_back(ShownGrid(panel));
-    } else if (frames_.size() > 1 && !TextAlone()) {
+    } else if (document_.Frames().size() > 1 && !TextAlone()) {
         TConverter converter;
         try {
-            for (const TSourceFrame& frame : frames_)
-                grids.push_back(ShownGrid(converter.Convert(frame, settings_).panel));
+            for (const TSourceFrame& frame : document_.Frames())
+                grids.push_back(ShownGrid(converter.Convert(frame, document_.Settings()).panel));
         } catch (const std::exception&) {
             grids.clear();  // the preview says why
         }
@@ -933,11 +978,12 @@ void TStudioWindow::UpdateStrip() {
     for (std::size_t i = 0; i < grids.size(); ++i) {
         QListWidgetItem* item = frameStrip_->item(static_cast<int>(i));
         item->setIcon(QIcon(QPixmap::fromImage(ImageOfGrid(grids[i], look.lit))));
-        item->setToolTip(frames_.empty()
-                             ? tr("Frame %1").arg(i + 1)
-                             : QFileInfo(QString::fromStdString(frames_[i].path)).fileName());
+        item->setToolTip(
+            document_.Frames().empty()
+                ? tr("Frame %1").arg(i + 1)
+                : QFileInfo(QString::fromStdString(document_.Frames()[i].path)).fileName());
     }
-    frameStrip_->setCurrentRow(current_);
+    frameStrip_->setCurrentRow(document_.Current());
 }
 
 void TStudioWindow::ShowHovered(int x, int y) {
@@ -953,10 +999,10 @@ void TStudioWindow::ShowHovered(int x, int y) {
         if (FlipsColumns(init)) x = shownPanel_.Width() - 1 - x;
         if (FlipsRows(init)) y = shownPanel_.Height() - 1 - y;
     }
-    const TBitPlace place = BitPlaceOf(settings_.packing, x, y);
-    const std::size_t frameBytes = settings_.packing.FrameBytes();
+    const TBitPlace place = BitPlaceOf(document_.Settings().packing, x, y);
+    const std::size_t frameBytes = document_.Settings().packing.FrameBytes();
     // The text alone is one frame, whichever frame of a picture was chosen.
-    const int frame = TextAlone() ? 0 : current_;
+    const int frame = TextAlone() ? 0 : document_.Current();
     const std::size_t address = static_cast<std::size_t>(frame) * frameBytes + place.address;
     const auto& bytes = byteModel_->Bytes();
     const int value = place.address < bytes.size() ? bytes[place.address] : 0;
@@ -971,7 +1017,7 @@ void TStudioWindow::ShowHovered(int x, int y) {
 }
 
 void TStudioWindow::Nudge(int dx, int dy) {
-    if (frames_.empty() || fit_->isChecked()) return;
+    if (document_.Frames().empty() || fit_->isChecked()) return;
     // The picture moves under the frame, so the region moves the other way.
     offsetX_->setValue(offsetX_->value() - dx);
     offsetY_->setValue(offsetY_->value() - dy);
@@ -989,12 +1035,7 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
     if (paths.isEmpty()) return false;
     try {
         if (paths.size() == 1 && IsMemoryFile(Local(paths.front()))) {
-            std::vector<std::uint8_t> bytes =
-                ReadMemory(Local(paths.front()), Chosen<TFormat>(format_));
-            memory_ = std::move(bytes);
-            memoryPath_ = paths.front();
-            memoryFormat_ = FormatOfFile(Local(paths.front())).value_or(Chosen<TFormat>(format_));
-            frames_.clear();
+            document_.OpenMemory(Local(paths.front()), Chosen<TFormat>(format_));
             sourceView_->SetPicture({});
             if (const auto format = FormatOfFile(Local(paths.front()))) {
                 updatingControls_ = true;
@@ -1002,26 +1043,20 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
                 updatingControls_ = false;
             }
         } else {
-            std::vector<TSourceFrame> frames;
-            for (const QString& path : paths) {
-                std::vector<TSourceFrame> more = DecodePicture(Local(path));
-                std::move(more.begin(), more.end(), std::back_inserter(frames));
-            }
-            frames_ = std::move(frames);
-            memory_.reset();
-            memoryPath_.clear();
-            sourceView_->SetPicture(ImageOf(frames_.front().image));
-            if (frames_.size() > 1) {
-                const QSignalBlocker block(allFrames_);
+            std::vector<std::string> pictures;
+            for (const QString& path : paths) pictures.push_back(Local(path));
+            document_.OpenPictures(pictures);
+            sourceView_->SetPicture(ImageOf(document_.Frames().front().image));
+            if (document_.Frames().size() > 1) {
+                updatingControls_ = true;
                 allFrames_->setChecked(true);
+                updatingControls_ = false;
             }
         }
     } catch (const std::exception& error) {
         Fail(error);
         return false;
     }
-    current_ = 0;
-    savedPath_.clear();
     if (frameStrip_) frameStrip_->clear();
     lastFolder_ = QFileInfo(paths.front()).absolutePath();
     Remember(paths);
@@ -1041,43 +1076,30 @@ void TStudioWindow::Open() {
 
 std::vector<std::uint8_t> TStudioWindow::ExportBytes() {
     Refresh();
-    if (memory_) return *memory_;
-    if (TextAlone()) return ConvertText(settings_).bytes;
-    if (frames_.empty()) return {};
-    if (!settings_.allFrames && !settings_.text) return shown_.bytes;
-    if (!settings_.allFrames)
-        return TConverter().Convert(frames_[static_cast<std::size_t>(current_)], settings_).bytes;
-    std::vector<std::uint8_t> bytes;
-    TConverter converter;
-    for (const TSourceFrame& frame : frames_) {
-        const std::vector<std::uint8_t> more = converter.Convert(frame, settings_).bytes;
-        bytes.insert(bytes.end(), more.begin(), more.end());
-    }
-    return bytes;
+    const TStudioSettings& settings = document_.Settings();
+    // The frame shown is converted already.
+    if (!document_.Memory() && !document_.TextAlone() && !document_.Frames().empty() &&
+        !settings.allFrames && !settings.text)
+        return shown_.bytes;
+    return document_.ExportBytes();
 }
 
 bool TStudioWindow::SaveTo(const QString& path) {
     if (!HasExport()) return false;
     Refresh();
-    TStudioSettings settings = settings_;
     if (const auto format = FormatOfFile(Local(path))) {
-        settings.format = *format;
         if (*format != Chosen<TFormat>(format_)) {
             Choose(format_, *format);
             Refresh();
         }
     }
     try {
-        const std::vector<std::uint8_t> bytes = ExportBytes();
-        const std::size_t frameBytes = settings.packing.FrameBytes();
-        const std::size_t frames =
-            frameBytes ? std::max<std::size_t>(1, bytes.size() / frameBytes) : 1;
-        SaveWhole(Local(path), MemoryFileText(bytes, frames, settings, Local(path)));
+        SaveWhole(Local(path), document_.ExportText(Local(path)));
     } catch (const std::exception& error) {
         Fail(error);
         return false;
     }
-    savedPath_ = path;
+    document_.Saved(Local(path));
     lastFolder_ = QFileInfo(path).absolutePath();
     commandLine_->setText(CommandLine());
     UpdateTitle();
@@ -1086,8 +1108,8 @@ bool TStudioWindow::SaveTo(const QString& path) {
 }
 
 void TStudioWindow::Save() {
-    if (savedPath_.isEmpty()) return SaveAs();
-    SaveTo(savedPath_);
+    if (document_.SavedPath().empty()) return SaveAs();
+    SaveTo(QString::fromStdString(document_.SavedPath()));
 }
 
 void TStudioWindow::SaveAs() {
@@ -1097,11 +1119,13 @@ void TStudioWindow::SaveAs() {
 }
 
 QString TStudioWindow::SuggestedOutput() const {
-    if (!savedPath_.isEmpty()) return savedPath_;
-    const QString source = memory_           ? memoryPath_
-                           : frames_.empty() ? QString()
-                                             : QString::fromStdString(frames_.front().path);
-    const QString extension = QString::fromStdString(ExtensionOfFormat(settings_.format));
+    if (!document_.SavedPath().empty()) return QString::fromStdString(document_.SavedPath());
+    const QString source = document_.Memory() ? QString::fromStdString(document_.MemoryPath())
+                           : document_.Frames().empty()
+                               ? QString()
+                               : QString::fromStdString(document_.Frames().front().path);
+    const QString extension =
+        QString::fromStdString(ExtensionOfFormat(document_.Settings().format));
     if (source.isEmpty() && TextAlone())
         return QDir(lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_)
             .filePath(QStringLiteral("text") + extension);
@@ -1110,40 +1134,34 @@ QString TStudioWindow::SuggestedOutput() const {
     return info.absolutePath() + "/" + info.completeBaseName() + extension;
 }
 
-std::vector<std::string> TStudioWindow::PicturePaths() const {
-    std::vector<std::string> paths;
-    if (settings_.allFrames) {
-        for (const TSourceFrame& frame : frames_)
-            if (frame.indexInFile == 0) paths.push_back(frame.path);
-    } else if (!frames_.empty()) {
-        paths.push_back(frames_[static_cast<std::size_t>(current_)].path);
-    }
-    return paths;
-}
+std::vector<std::string> TStudioWindow::PicturePaths() const { return document_.PicturePaths(); }
 
 QString TStudioWindow::CommandLine() const {
-    if (memory_)
-        return QString::fromStdString(
-            ShowCommandLineOf(settings_, Local(memoryPath_), memoryFormat_));
+    if (document_.Memory())
+        return QString::fromStdString(ShowCommandLineOf(
+            document_.Settings(), document_.MemoryPath(), document_.MemoryFormat()));
     if (TextAlone())
-        return QString::fromStdString(CommandLineOf(settings_, {}, Local(SuggestedOutput())));
-    if (frames_.empty()) return {};
+        return QString::fromStdString(
+            CommandLineOf(document_.Settings(), {}, Local(SuggestedOutput())));
+    if (document_.Frames().empty()) return {};
     // oled2coe converts a GIF's later frames only together with the others.
-    if (!settings_.allFrames && frames_[static_cast<std::size_t>(current_)].indexInFile > 0)
+    if (!document_.Settings().allFrames &&
+        document_.Frames()[static_cast<std::size_t>(document_.Current())].indexInFile > 0)
         return {};
     const std::vector<std::string> pictures = PicturePaths();
     // oled2coe draws a text over one picture at most.
-    if (settings_.text && pictures.size() > 1) return {};
-    return QString::fromStdString(CommandLineOf(settings_, pictures, Local(SuggestedOutput())));
+    if (document_.Settings().text && pictures.size() > 1) return {};
+    return QString::fromStdString(
+        CommandLineOf(document_.Settings(), pictures, Local(SuggestedOutput())));
 }
 
 QString TStudioWindow::CArray() {
     const std::vector<std::uint8_t> bytes = ExportBytes();
     if (bytes.empty()) return {};
-    const std::size_t frameBytes = settings_.packing.FrameBytes();
+    const std::size_t frameBytes = document_.Settings().packing.FrameBytes();
     const QString output = SuggestedOutput();
     return QString::fromStdString(
-        CArrayText(bytes, std::max<std::size_t>(1, bytes.size() / frameBytes), settings_,
+        CArrayText(bytes, std::max<std::size_t>(1, bytes.size() / frameBytes), document_.Settings(),
                    Local(QFileInfo(output).completeBaseName())));
 }
 
@@ -1209,9 +1227,10 @@ void TStudioWindow::UpdateRecentMenu() {
 }
 
 void TStudioWindow::UpdateTitle() {
-    QString shown = memory_           ? memoryPath_
-                    : frames_.empty() ? QString()
-                                      : QString::fromStdString(frames_.front().path);
+    QString shown = document_.Memory() ? QString::fromStdString(document_.MemoryPath())
+                    : document_.Frames().empty()
+                        ? QString()
+                        : QString::fromStdString(document_.Frames().front().path);
     setWindowTitle(shown.isEmpty() ? tr("OLED Studio")
                                    : tr("%1 — OLED Studio").arg(QFileInfo(shown).fileName()));
 }
@@ -1321,9 +1340,8 @@ void TStudioWindow::BuildFrameStrip() {
     leftColumn_->addWidget(frameStrip_);
     QWidget::setTabOrder(sourceView_, frameStrip_);
     connect(frameStrip_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0 || row == current_ || row >= static_cast<int>(frames_.size())) return;
-        current_ = row;
-        ControlsChanged();
+        if (row < 0 || row >= static_cast<int>(document_.Frames().size())) return;
+        document_.Choose(row);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "studio/Document.h"
 #include "studio/Engine.h"
 
 class QCheckBox;
@@ -49,8 +50,8 @@ public:
     QString CommandLine() const;
     QString CArray();
     QStringList Warnings() const;
-    int FrameCount() const { return static_cast<int>(frames_.size()); }
-    const TStudioSettings& Settings() const { return settings_; }
+    int FrameCount() const { return static_cast<int>(document_.Frames().size()); }
+    const TStudioSettings& Settings() const { return document_.Settings(); }
     // Brings the preview and everything shown up to date now, rather than at the next turn of the
     // event loop.
     void Refresh();
@@ -90,7 +91,10 @@ private:
     void CopyCommandLine();
 
     void ControlsChanged();
-    void ReadControls();
+    void ConnectSettings();
+    void TakeText();
+    void TakeEveryControl();
+    void UpdateEnabled();
     void ShowSizeOfPreset();
     void ShowInitOfTurn();
     void ShowTurnOfInit();
@@ -118,17 +122,12 @@ private:
     TPanelLook Look() const;
     TInkGrid ShownGrid(const TInkGrid& panel) const;
 
-    // What is open: the frames of pictures, or a memory file's bytes.
-    std::vector<TSourceFrame> frames_;
-    std::optional<std::vector<std::uint8_t>> memory_;
-    QString memoryPath_;
-    TFormat memoryFormat_ = TFormat::Coe;
-    int current_ = 0;
-    QString savedPath_;
+    // What is open and how it converts: the model the window shows and its controls edit.
+    TStudioDocument document_;
+    std::vector<std::function<void()>> takes_;  // each settings control's edit, for the start
     QString lastFolder_;
     QStringList recent_;
 
-    TStudioSettings settings_;
     TConverter converter_;
     TConvertedFrame shown_;
     TInkGrid shownPanel_;

@@ -247,6 +247,11 @@ void ApplyZoom(TParse& parse, std::string_view argument) {
     parse.arguments.zoom = *zoom;
 }
 
+void ApplyGap(TParse& parse, std::string_view argument) {
+    parse.arguments.gap = NumberIn(argument, 0, 16);
+    if (!parse.arguments.gap) RefuseArgument("gap", argument, N_("a whole number from 0 to 16"));
+}
+
 void ApplyScan(TParse& parse, std::string_view argument) {
     parse.arguments.scan = WordGiven(kScanWords, argument, N_("A1C8, A0C0, A0C8 or A1C0"));
 }
@@ -511,6 +516,10 @@ constexpr TOption kOptions[] = {
      N_("white (default), blue, yellow or #rrggbb"), ApplyPanelColour},
     {"zoom", 0, "N", THelpSection::Panel, N_("each pixel an N x N square in the PNG (default 4)"),
      ApplyZoom},
+    {"gap", 0, "N", THelpSection::Panel,
+     N_("the dark pixels between the PNG's squares (default 1;\n"
+        "0 at --zoom 1, one pixel a pixel)"),
+     ApplyGap},
 
     {"threshold", 0, "N", THelpSection::Ink,
      N_("ink where the brightness 0.299 R + 0.587 G + 0.114 B\n"
@@ -568,7 +577,9 @@ constexpr TOption kOptions[] = {
         "lacks comes from other installed fonts"),
      ApplyFont},
     {"font-size", 0, "PX", THelpSection::Text,
-     N_("the em in pixels (default: the largest whose lines fit)"), ApplyFontSize},
+     N_("the em in pixels (default: the largest whose lines fit\n"
+        "the panel's height and width)"),
+     ApplyFontSize},
     {"align", 0, "left|centre|right", THelpSection::Text,
      N_("each line within the panel (default left)"), ApplyAlign},
     {"line-spacing", 0, "N", THelpSection::Text, N_("N pixels from one baseline to the next"),
@@ -1111,6 +1122,7 @@ std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
         add(kPanelColourWords.option, word);
     }
     if (arguments.zoom != kDefaultZoom) add("zoom", std::to_string(arguments.zoom));
+    if (arguments.gap) add("gap", std::to_string(*arguments.gap));
     const TInkOptions& ink = arguments.ink;
     if (ink.threshold) add("threshold", std::to_string(*ink.threshold));
     if (ink.blackBackground) addWord(kBackgroundWords, true);

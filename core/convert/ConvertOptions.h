@@ -53,6 +53,10 @@ struct TConvertOptions {
     bool delays = false;  // with frames: the animation's frame times too
     TRgb panelColour;
     int zoom = kDefaultZoom;
+    // The dark gap between the PNG's pixel squares; none given: 1, or 0 at zoom 1 (one pixel a
+    // pixel).
+    std::optional<int> gap;
+    int Gap() const { return gap.value_or(zoom == 1 ? 0 : 1); }
     // The previews as a module with that init shows the memory; none: address order.
     std::optional<TPanelInit> scan;
     std::uint64_t maxPixels = kDefaultMaxPixels;  // larger pictures are refused

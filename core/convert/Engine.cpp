@@ -74,10 +74,11 @@ void Inverted(TInkGrid& grid) {
     }
 }
 
-void WarnMissing(const TTextReport& report, const TInkOptions& ink, const TWarn& warn) {
-    if (ink.quiet) return;
+void WarnMissing(const TTextReport& report, const TConvertOptions& options, const TWarn& warn) {
+    if (options.ink.quiet) return;
     for (const char32_t code : report.missing)
         warn(TWarning{TWarningKind::MissingGlyph, static_cast<long>(code), {}});
+    if (report.cut) warn(TWarning{TWarningKind::TextCut, 0, options.packing.PictureSize()});
 }
 
 TTextReport DrawOptionsText(TInkGrid& grid, const TConvertOptions& options) {
@@ -93,7 +94,7 @@ std::vector<TInkGrid> TextGridsOf(const TSource& source, const TConvertOptions& 
     std::vector<TInkGrid> frames = InkOf(source, options, allFrames, warn);
     TTextReport report;
     for (TInkGrid& frame : frames) report = DrawOptionsText(frame, options);
-    WarnMissing(report, options.ink, warn);
+    WarnMissing(report, options, warn);
     return frames;
 }
 
@@ -141,14 +142,18 @@ std::string WarningText(const TWarning& warning) {
                               "--exif-orientation turns the picture as it says"),
                            warning.count);
         case TWarningKind::MissingGlyph:
-            return FormatMessage(Tr("no installed font has the character %s"),
+            return FormatMessage(Tr("warning: no installed font has the character %s"),
                                  CodeName(static_cast<char32_t>(warning.count)));
+        case TWarningKind::TextCut:
+            return Printed(Tr("warning: the text runs past the edge of the %ldx%ld panel and is "
+                              "cut; a smaller --font-size or another --text-at brings it in"),
+                           warning.panel.width, warning.panel.height);
     }
     return {};
 }
 
 void DrawTextOnto(TInkGrid& grid, const TConvertOptions& options, const TWarn& warn) {
-    WarnMissing(DrawOptionsText(grid, options), options.ink, warn);
+    WarnMissing(DrawOptionsText(grid, options), options, warn);
 }
 
 TInkGrid TextAloneOf(const TConvertOptions& options, const TWarn& warn) {
@@ -157,6 +162,43 @@ TInkGrid TextAloneOf(const TConvertOptions& options, const TWarn& warn) {
     DrawTextOnto(grid, options, warn);
     if (options.ink.invert) Inverted(grid);
     return grid;
+}
+
+std::vector<TLitFrame> LitFramesOf(std::span<const std::uint8_t> bytes,
+                                   const TConvertOptions& options) {
+    const TPacking& packing = options.packing;
+    const bool grey = packing.pixel == TPixelFormat::Grey2 ||
+                      packing.pixel == TPixelFormat::Grey4 || packing.pixel == TPixelFormat::Grey8;
+    const TRgb panel = options.panelColour;
+    const std::size_t size = packing.FrameBytes();
+    const bool flipColumns =
+        options.scan &&
+        FlipsColumns(*options.scan) !=
+            FlipsColumns(options.preset ? options.preset->upright : TPanelInit::A1C8);
+    const bool flipRows =
+        options.scan && FlipsRows(*options.scan) !=
+                            FlipsRows(options.preset ? options.preset->upright : TPanelInit::A1C8);
+    std::vector<TLitFrame> frames;
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+        const TPixelGrid values = UnpackedPixels(bytes.subspan(at, size), packing);
+        TLitFrame frame{values.width, values.height, {}};
+        frame.pixels.reserve(values.values.size());
+        for (int y = 0; y < values.height; ++y)
+            for (int x = 0; x < values.width; ++x) {
+                const std::uint32_t rgb =
+                    ColourOfValue(values.At(flipColumns ? values.width - 1 - x : x,
+                                            flipRows ? values.height - 1 - y : y),
+                                  packing.pixel);
+                const auto channel = [&](int shift, std::uint8_t lit) {
+                    const std::uint32_t level = rgb >> shift & 0xFF;
+                    return static_cast<std::uint8_t>(grey ? (level * lit + 127) / 255 : level);
+                };
+                frame.pixels.push_back(
+                    {channel(16, panel.red), channel(8, panel.green), channel(0, panel.blue)});
+            }
+        frames.push_back(std::move(frame));
+    }
+    return frames;
 }
 
 std::string EscapedText(const std::string& text) {

@@ -85,7 +85,8 @@ struct InkGrid {
 
 // What a user is owed a word about: grey pixels the window's rule counts as ink, transparent
 // pixels, a picture cropped by the panel or not filling it, an animation of which only the first
-// frame is taken, a JPEG's orientation not applied, a character of the text no font has.
+// frame is taken, a JPEG's orientation not applied, a character of the text no font has, text cut
+// by the panel's edges.
 enum class WarningKind {
     GreyAsInk,
     TransparentOnWhite,
@@ -94,7 +95,8 @@ enum class WarningKind {
     PaddedWithInk,
     FirstFrameOnly,
     OrientationNotApplied,
-    MissingGlyph
+    MissingGlyph,
+    TextCut
 };
 struct Warning {
     WarningKind kind;

@@ -1,6 +1,7 @@
 #include "platform/fonts/Text.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/fonts/Codes.h"
@@ -30,18 +31,22 @@ bool Ink(std::uint8_t coverage, const TTextStyle& style) {
 }
 
 void Stamp(TInkGrid& grid, const TRenderedGlyph& glyph, int penX, int baseline,
-           const TTextStyle& style) {
+           const TTextStyle& style, bool& cut) {
     const int left = penX + glyph.left;
     const int top = baseline - glyph.top;
     for (int y = 0; y < glyph.rows; ++y) {
         const int gridY = top + y;
-        if (gridY < 0 || gridY >= grid.Height()) continue;
         const std::uint8_t* row = glyph.coverage.data() + static_cast<std::size_t>(y) *
                                                               static_cast<std::size_t>(glyph.width);
+        const bool rowOutside = gridY < 0 || gridY >= grid.Height();
         for (int x = 0; x < glyph.width; ++x) {
             const int gridX = left + x;
-            if (gridX < 0 || gridX >= grid.Width()) continue;
-            if (Ink(row[x], style)) grid.Set(gridX, gridY, true);
+            if (!Ink(row[x], style)) continue;
+            if (rowOutside || gridX < 0 || gridX >= grid.Width()) {
+                cut = true;
+                continue;
+            }
+            grid.Set(gridX, gridY, true);
         }
     }
 }
@@ -70,6 +75,22 @@ int FittingSize(TFont& font, int height, int lines, const TTextStyle& style) {
     return size;
 }
 
+// The widest line's width in whole pixels, as the chain sets it: to its last ink, so that a
+// glyph's advance beyond its ink costs no size.
+int WidestLine(TFontChain& chain, const std::vector<std::u32string>& lines) {
+    int widest = 0;
+    std::u32string missing;
+    for (const std::u32string& line : lines)
+        for (const TPlacedGlyph& glyph : chain.ShapeLine(line, missing)) {
+            const TRenderedGlyph& rendered =
+                chain.Font(glyph.font).Render(glyph.glyph, chain.Crisp());
+            if (rendered.width > 0)
+                widest = std::max(
+                    widest, static_cast<int>(Rounded26(glyph.x)) + rendered.left + rendered.width);
+        }
+    return widest;
+}
+
 }  // namespace
 
 TTextReport DrawText(TInkGrid& grid, std::string_view text, const TTextStyle& style, int left,
@@ -78,11 +99,23 @@ TTextReport DrawText(TInkGrid& grid, std::string_view text, const TTextStyle& st
     const std::u32string codes = CodesOfUtf8(text);
     const std::vector<std::u32string> lines = LinesOf(codes);
     const int lineCount = static_cast<int>(lines.size());
-    TFont font = TFont::Open(style.font.empty() ? kDefaultFont : style.font, codes);
-    const int pixelSize = style.pixelSize
-                              ? std::clamp(*style.pixelSize, 1, kLargestPixelSize)
-                              : FittingSize(font, grid.Height() - top, lineCount, style);
-    TFontChain chain(std::move(font), pixelSize, !style.threshold);
+    const std::string fontName = style.font.empty() ? kDefaultFont : style.font;
+    TFont font = TFont::Open(fontName, codes);
+    const bool scalable = font.Scalable();
+    int pixelSize = style.pixelSize ? std::clamp(*style.pixelSize, 1, kLargestPixelSize)
+                                    : FittingSize(font, grid.Height() - top, lineCount, style);
+    std::optional<TFontChain> fitted(std::in_place, std::move(font), pixelSize, !style.threshold);
+    // Without a size given, a scalable font's lines fit the width too: the size shrinks until
+    // the widest line does (a bitmap font's sizes are what they are).
+    constexpr int kSmallest = 6;
+    const int room = grid.Width() - left;
+    for (int widest = WidestLine(*fitted, lines);
+         !style.pixelSize && scalable && widest > room && pixelSize > kSmallest;
+         widest = WidestLine(*fitted, lines)) {
+        pixelSize = std::clamp(pixelSize * room / std::max(widest, 1), kSmallest, pixelSize - 1);
+        fitted.emplace(TFont::Open(fontName, codes), pixelSize, !style.threshold);
+    }
+    TFontChain& chain = *fitted;
     const TFont& primary = chain.Font(0);
     const int pitch = style.lineSpacing.value_or(primary.LineHeight());
     int baseline = top + primary.Ascender();
@@ -96,14 +129,13 @@ TTextReport DrawText(TInkGrid& grid, std::string_view text, const TTextStyle& st
             rendered.push_back(&chain.Font(glyph.font).Render(glyph.glyph, chain.Crisp()));
             width = std::max(width, glyph.x + rendered.back()->advance);
         }
-        const int room = grid.Width() - left;
         const int lineWidth = static_cast<int>(Rounded26(width));
         const int start = style.align == TAlign::Left     ? left
                           : style.align == TAlign::Centre ? left + (room - lineWidth) / 2
                                                           : left + room - lineWidth;
         for (std::size_t i = 0; i < placed.size(); ++i) {
             Stamp(grid, *rendered[i], start + static_cast<int>(Rounded26(placed[i].x)),
-                  baseline - static_cast<int>(Rounded26(placed[i].y)), style);
+                  baseline - static_cast<int>(Rounded26(placed[i].y)), style, report.cut);
         }
         baseline += pitch;
     }

@@ -22,6 +22,7 @@ struct TTextStyle {
 // What drawing a text found: the characters no installed font has, in order of appearance.
 struct TTextReport {
     std::u32string missing;
+    bool cut = false;  // some of the text's ink fell beyond the grid's edges
 };
 
 // Draws the lines of `text` (UTF-8, '\n' between lines) as ink into `grid`, the first line's

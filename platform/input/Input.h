@@ -24,6 +24,7 @@ enum class TWarningKind {
     FirstFrameOnly,         // count: the frames of an animation converted without them all
     OrientationNotApplied,  // count: the EXIF orientation of a JPEG converted as stored
     MissingGlyph,           // count: the code of a character of the text no installed font has
+    TextCut,                // the text reaches beyond the panel's edges and is cut there
 };
 
 struct TWarning {

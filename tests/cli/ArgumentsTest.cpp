@@ -264,6 +264,7 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
          "invalid argument 'elf' for '--format': coe, mif, mem, hex, bin, c, xbm, gfxfont or "
          "u8g2font"},
         {{"--zoom", "65", "a"}, "invalid argument '65' for '--zoom': a whole number from 1 to 64"},
+        {{"--gap", "17", "a"}, "invalid argument '17' for '--gap': a whole number from 0 to 16"},
         {{"--panel-colour", "#12345", "a"},
          "invalid argument '#12345' for '--panel-colour': white, blue, yellow or #rrggbb"},
         {{"-j", "0", "a"}, "invalid argument '0' for '--jobs': a whole number from 1 to 1024"},
@@ -377,6 +378,7 @@ TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--turn", "180", "a"},
         {"--pixel", "grey2", "--bit-order", "lsb", "a"},
         {"-o", "x.xbm", "a"},
+        {"--preview-png", "p.png", "--zoom", "1", "--gap", "2", "a"},
         {"--format", "xbm", "--turn", "180", "--size", "16x11", "a"},
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--lvgl", "8", "a"},
         {"--c-style", "lvgl", "--lvgl-cf", "a4", "--extern", "--turn", "180", "a"},

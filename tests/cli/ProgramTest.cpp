@@ -730,6 +730,14 @@ TEST_F(Oled2Coe, PreviewPngShowsThePanelAsItLights) {
     EXPECT_EQ(one.At(3, 1), clBlack);
     EXPECT_EQ(square(60, 20), clBlack);
     EXPECT_EQ(square(122, 22), lit);
+    // At --zoom 1 a pixel is a pixel; --gap sets the dark lines between squares.
+    ASSERT_EQ(RunProgram({"--preview-png", png, "--zoom", "1", picture}).exitCode, 0);
+    const TPng exact = ReadPng(png);
+    EXPECT_EQ(exact.width, 128);
+    EXPECT_EQ(exact.height, 32);
+    EXPECT_EQ(exact.At(0, 0), clWhite);  // the turned frame's first row is ink
+    ASSERT_EQ(RunProgram({"--preview-png", png, "--zoom", "2", "--gap", "0", picture}).exitCode, 0);
+    EXPECT_EQ(ReadPng(png).width, 256);
 
     // Frames in a grid; --show makes the same picture of a memory file.
     ASSERT_EQ(RunProgram({"--frames", "-o", dir_ / "two.coe", "--preview-png", dir_ / "two.png",

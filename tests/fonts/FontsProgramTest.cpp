@@ -393,6 +393,23 @@ TEST(Text, DrawnOverAPictureAtItsPlace) {
     EXPECT_EQ(rows, expected);
 }
 
+// A line the panel cuts is warned of, exit 0; without a size it fits and no warning comes.
+TEST(Text, ALineCutByThePanelsEdgeIsWarnedOf) {
+    TTempDir folder;
+    const std::string out = folder / "out.bin";
+    std::vector<std::string> arguments = {
+        "--text", "A very long status line", "--font", OLED_DEJAVU_SANS, "-o", out};
+    const TProgramRun fitted = RunProgram(arguments);
+    EXPECT_EQ(fitted.exitCode, 0);
+    EXPECT_EQ(fitted.err, "");
+    arguments.insert(arguments.end(), {"--font-size", "16"});
+    const TProgramRun cut = RunProgram(arguments);
+    EXPECT_EQ(cut.exitCode, 0);
+    EXPECT_EQ(cut.err, "oled2coe: " + out +
+                           ": warning: the text runs past the edge of the 128x32 panel and is cut; "
+                           "a smaller --font-size or another --text-at brings it in\n");
+}
+
 TEST(Text, JapaneseAndLatinOnOnePanelAndAWarningForWhatNoFontHas) {
     TTempDir folder;
     std::vector<std::string> arguments = {"--text",
@@ -405,8 +422,9 @@ TEST(Text, JapaneseAndLatinOnOnePanelAndAWarningForWhatNoFontHas) {
     arguments.insert(arguments.end(), kUpright.begin(), kUpright.end());
     const TProgramRun run = RunProgram(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "oled2coe: no installed font has the character U+10FFFD '\xF4\x8F\xBF\xBD'\n");
+    EXPECT_EQ(run.err, "oled2coe: " + folder / "out.bin" +
+                           ": warning: no installed font has the character U+10FFFD "
+                           "'\xF4\x8F\xBF\xBD'\n");
     const std::vector<std::string> rows = PanelRows(folder / "out.bin");
     // Ink in both lines' halves, and the kana right of the Latin letters.
     int topInk = 0, bottomInk = 0, kanaInk = 0;

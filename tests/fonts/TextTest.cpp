@@ -186,6 +186,33 @@ TEST(Text, ReportsCharactersNoFontHas) {
     EXPECT_EQ(report.missing, U"\U0010FFFD");
 }
 
+// Without a size, a line too long for the width is drawn smaller until it fits; with a size, it
+// is cut at the edge and the report says so.
+TEST(Text, ALongLineFitsTheWidthOrIsReportedCut) {
+    TTextStyle style;
+    style.font = OLED_DEJAVU_SANS;
+    TTextReport fitted;
+    const TInkGrid whole = TextInkGrid("A very long status line", style, 128, 32, &fitted);
+    EXPECT_FALSE(fitted.cut);
+    const TBox box = InkBox(whole);
+    EXPECT_GE(box.right, 100) << "the line is not drawn needlessly small";
+    EXPECT_LE(box.right, 128);
+    // What fits the height alone (one short word) keeps the height's size.
+    TTextReport word;
+    const TBox high = InkBox(TextInkGrid("H", style, 128, 32, &word));
+    const TBox tall = InkBox(TextInkGrid("HH", style, 128, 32));
+    EXPECT_EQ(high.bottom - high.top, tall.bottom - tall.top);
+    EXPECT_FALSE(word.cut);
+    style.pixelSize = 16;
+    TTextReport cut;
+    TextInkGrid("A very long status line", style, 128, 32, &cut);
+    EXPECT_TRUE(cut.cut);
+    TTextReport low;
+    TInkGrid grid(128, 32);
+    low = DrawText(grid, "Hg", style, 0, 24);
+    EXPECT_TRUE(low.cut) << "below the bottom edge";
+}
+
 TEST(Text, RefusesTextThatIsNotUtf8) {
     TTextStyle style;
     style.font = OLED_DEJAVU_SANS;

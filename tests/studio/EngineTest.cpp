@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "studio/CommandLine.h"
+#include "studio/Document.h"
+#include "tests/fixtures/BitmapBuilder.h"
+#include "tests/fixtures/TestSupport.h"
 
 namespace {
 
@@ -31,6 +34,38 @@ TEST(ShownWithInit, EveryInitShowsItsOwnPackingUpright) {
         EXPECT_EQ(ShownWithInit(PanelGrid(picture, packing), row.init), picture)
             << row.turn << (row.mirror ? " mirrored" : "");
     }
+}
+
+// The studio's model converts without a window: what it exports under its settings is what the
+// engine makes of the picture under the same options, and each edit that changes something is
+// heard once.
+TEST(StudioDocument, ExportsWhatTheEngineMakesUnderItsSettings) {
+    TTempDir folder;
+    const std::string picture = folder / "p.bmp";
+    WriteBytes(picture, TBitmapBuilder::Rgb24(140, 20, [](int x, int y) -> TColor {
+                            return (x + y) % 5 == 0 ? clBlack : x > 100 ? 0x00606060 : clWhite;
+                        }).File());
+    TStudioDocument document;
+    int heard = 0;
+    document.changed = [&heard] { ++heard; };
+    document.OpenPictures({picture});
+    EXPECT_EQ(heard, 1);
+    document.Edit([](TStudioSettings& s) { s.ink.threshold = 90; });
+    document.Edit([](TStudioSettings& s) { s.ink.threshold = 90; });  // no change: not heard
+    document.Edit([](TStudioSettings& s) { s.format = TFormat::Mif; });
+    EXPECT_EQ(heard, 3);
+    EXPECT_FALSE(document.TextAlone());
+
+    TMemoryImage memory;
+    const TConvertOptions options = ConvertOptionsOf(document.Settings());
+    AddFrames(memory, TSource::File(picture), options, false);
+    const std::string path = folder / "out.mif";
+    EXPECT_EQ(document.ExportText(path), MemoryFileText(memory, options, TFormat::Mif, path));
+    // A text alone takes the place of the picture.
+    document.Edit(
+        [](TStudioSettings& s) { s.text = TStudioText{"Hi", {}, {}, {}, {}, 0, 0, false}; });
+    EXPECT_TRUE(document.TextAlone());
+    EXPECT_EQ(document.PicturePaths(), std::vector<std::string>{picture});
 }
 
 TEST(CommandLine, DefaultsGiveOnlyTheOutputAndThePicture) {

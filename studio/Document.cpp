@@ -1,0 +1,92 @@
+#include "studio/Document.h"
+
+#include <algorithm>
+#include <iterator>
+
+void TStudioDocument::Changed() const {
+    if (changed) changed();
+}
+
+void TStudioDocument::OpenPictures(const std::vector<std::string>& paths) {
+    std::vector<TSourceFrame> frames;
+    for (const std::string& path : paths) {
+        std::vector<TSourceFrame> more = DecodePicture(path);
+        std::move(more.begin(), more.end(), std::back_inserter(frames));
+    }
+    frames_ = std::move(frames);
+    memory_.reset();
+    memoryPath_.clear();
+    current_ = 0;
+    savedPath_.clear();
+    Changed();
+}
+
+void TStudioDocument::OpenMemory(const std::string& path, TFormat fallback) {
+    std::vector<std::uint8_t> bytes = ReadMemory(path, fallback);
+    memory_ = std::move(bytes);
+    memoryPath_ = path;
+    memoryFormat_ = FormatOfFile(path).value_or(fallback);
+    frames_.clear();
+    current_ = 0;
+    savedPath_.clear();
+    Changed();
+}
+
+void TStudioDocument::Choose(int frame) {
+    const int last = std::max(0, static_cast<int>(frames_.size()) - 1);
+    const int chosen = std::clamp(frame, 0, last);
+    if (chosen == current_) return;
+    current_ = chosen;
+    Changed();
+}
+
+void TStudioDocument::Edit(const std::function<void(TStudioSettings& settings)>& change) {
+    TStudioSettings edited = settings_;
+    change(edited);
+    if (edited == settings_) return;
+    settings_ = std::move(edited);
+    Changed();
+}
+
+void TStudioDocument::Saved(const std::string& path) { savedPath_ = path; }
+
+bool TStudioDocument::TextAlone() const {
+    return !memory_ && settings_.text && (frames_.empty() || !settings_.text->overPicture);
+}
+
+bool TStudioDocument::HasExport() const { return memory_ || !frames_.empty() || TextAlone(); }
+
+std::vector<std::string> TStudioDocument::PicturePaths() const {
+    std::vector<std::string> paths;
+    if (settings_.allFrames) {
+        for (const TSourceFrame& frame : frames_)
+            if (frame.indexInFile == 0) paths.push_back(frame.path);
+    } else if (!frames_.empty()) {
+        paths.push_back(frames_[static_cast<std::size_t>(current_)].path);
+    }
+    return paths;
+}
+
+std::vector<std::uint8_t> TStudioDocument::ExportBytes() const {
+    if (memory_) return *memory_;
+    if (TextAlone()) return ConvertText(settings_).bytes;
+    if (frames_.empty()) return {};
+    if (!settings_.allFrames)
+        return TConverter().Convert(frames_[static_cast<std::size_t>(current_)], settings_).bytes;
+    std::vector<std::uint8_t> bytes;
+    TConverter converter;
+    for (const TSourceFrame& frame : frames_) {
+        const std::vector<std::uint8_t> more = converter.Convert(frame, settings_).bytes;
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+    return bytes;
+}
+
+std::string TStudioDocument::ExportText(const std::string& path) const {
+    TStudioSettings settings = settings_;
+    if (const auto format = FormatOfFile(path)) settings.format = *format;
+    const std::vector<std::uint8_t> bytes = ExportBytes();
+    const std::size_t frameBytes = settings.packing.FrameBytes();
+    const std::size_t frames = frameBytes ? std::max<std::size_t>(1, bytes.size() / frameBytes) : 1;
+    return MemoryFileText(bytes, frames, settings, path);
+}

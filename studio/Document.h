@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "studio/Engine.h"
+
+// What the studio has open and how it converts it, apart from the widgets that show it: the
+// pictures' frames or a memory file's bytes, the settings, the frame chosen and where the export
+// was saved. The window observes it (changed) and its controls edit it.
+class TStudioDocument {
+public:
+    // Called after every change of what is open or of the settings.
+    std::function<void()> changed;
+
+    // Pictures (several become the frames of one animation), or one memory file read in its
+    // extension's format, else `fallback`. A file that fails throws and leaves what was open.
+    void OpenPictures(const std::vector<std::string>& paths);
+    void OpenMemory(const std::string& path, TFormat fallback);
+
+    const std::vector<TSourceFrame>& Frames() const { return frames_; }
+    const std::optional<std::vector<std::uint8_t>>& Memory() const { return memory_; }
+    const std::string& MemoryPath() const { return memoryPath_; }
+    TFormat MemoryFormat() const { return memoryFormat_; }
+    // The picture's frame chosen, kept within the frames there are.
+    int Current() const { return current_; }
+    void Choose(int frame);
+
+    const TStudioSettings& Settings() const { return settings_; }
+    // One edit of the settings; the observer hears of it when it changed anything.
+    void Edit(const std::function<void(TStudioSettings& settings)>& change);
+
+    const std::string& SavedPath() const { return savedPath_; }
+    void Saved(const std::string& path);
+
+    // The text on an empty panel: asked for alone, or drawn while no picture is open.
+    bool TextAlone() const;
+    // Whether there is anything to export: a picture, a memory file or the text alone.
+    bool HasExport() const;
+    // The pictures an oled2coe command line names for the export.
+    std::vector<std::string> PicturePaths() const;
+    // What the export holds: the memory as read, the text alone, the chosen frame, or every
+    // frame joined.
+    std::vector<std::uint8_t> ExportBytes() const;
+    // The export as the memory file `path` (the format from its extension when it names one).
+    std::string ExportText(const std::string& path) const;
+
+private:
+    void Changed() const;
+
+    std::vector<TSourceFrame> frames_;
+    std::optional<std::vector<std::uint8_t>> memory_;
+    std::string memoryPath_;
+    TFormat memoryFormat_ = TFormat::Coe;
+    int current_ = 0;
+    std::string savedPath_;
+    TStudioSettings settings_;
+};
