@@ -2,7 +2,9 @@
 # in), and made errors by OLED_WERROR. Test code, full of deliberate narrowing into byte fields,
 # is spared the conversion and shadowing warnings that the product's code keeps clean of.
 set(OLED_TEST_WARNING_FLAGS -Wall -Wextra -Wpedantic)
-set(OLED_WARNING_FLAGS ${OLED_TEST_WARNING_FLAGS} -Wconversion -Wshadow)
+# -Wsign-conversion is part of clang's -Wconversion and not of GCC's: named, both compilers hold
+# the product's code to the same rule (CI builds with both).
+set(OLED_WARNING_FLAGS ${OLED_TEST_WARNING_FLAGS} -Wconversion -Wsign-conversion -Wshadow)
 if(OLED_WERROR)
     list(APPEND OLED_WARNING_FLAGS -Werror)
     list(APPEND OLED_TEST_WARNING_FLAGS -Werror)
