@@ -27,3 +27,16 @@ function(oled_add_warnings directory)
         oled_add_warnings(${child})
     endforeach()
 endfunction()
+
+# clang sees sign changes that GCC lets pass: with the tests, every build's product sources go
+# through clang's syntax check with the same flags, so that a GCC build's test run catches what
+# CI's clang build would refuse.
+if(OLED_BUILD_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT OLED_SANITIZE)
+    find_package(Python3 COMPONENTS Interpreter)
+    if(Python3_Interpreter_FOUND)
+        add_test(NAME Warnings.ClangAcceptsTheProductCode
+            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/clang-check
+                ${PROJECT_BINARY_DIR}/compile_commands.json)
+        set_tests_properties(Warnings.ClangAcceptsTheProductCode PROPERTIES SKIP_RETURN_CODE 77)
+    endif()
+endif()
