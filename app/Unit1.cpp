@@ -13,40 +13,36 @@ namespace {
 constexpr const char* kPictureName = "読み込んだ画像 (左上の 128 × 32 ドット)";
 constexpr const char* kPreviewName = "変換結果 (表示器に映る向き)";
 
-void Place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(left, top, width, height);
-}
-
 }  // namespace
 
 // The layout: every control at its client position, in the order the layout creates them.
-TForm1::TForm1(QWidget* owner) : TForm(owner) {
+TForm1::TForm1(TComponent* owner) : TForm(owner) {
     SetCaption("OLED用データ変換ツール");
     SetBounds(662, 336, 274, 196);
     SetColor(clBtnFace);
     SetFont("ＭＳ Ｐゴシック", 12);
 
     BitmapImage = new TImage(this);
-    Place(BitmapImage, 16, 8, 128, 32);
+    BitmapImage->SetBounds(16, 8, 128, 32);
     BitmapImage->SetAccessibleName(kPictureName);
     TestImage = new TImage(this);
-    Place(TestImage, 16, 88, 128, 32);
+    TestImage->SetBounds(16, 88, 128, 32);
     TestImage->SetAccessibleName(kPreviewName);
 
     Button1 = new TButton(this);
-    Place(Button1, 16, 48, 75, 25);
+    Button1->SetBounds(16, 48, 75, 25);
     Button1->SetCaption("画像読込み");
     Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
 
     ConvertButton = new TButton(this);
-    Place(ConvertButton, 96, 48, 75, 25);
+    ConvertButton->SetBounds(96, 48, 75, 25);
     ConvertButton->SetCaption("変換");
     ConvertButton->SetEnabled(false);
     ConvertButton->OnClick = [this](TObject* sender) {
         ConvertButtonClick(sender);
         DescribePreview();
     };
-    setTabOrder(Button1, ConvertButton);
+    SetTabOrder(Button1, ConvertButton);
 
     OpenDialog = new TOpenDialog(this);
     OnDropFile = [this](TObject*, const std::string& path) { OpenFile(path); };

@@ -12,7 +12,7 @@
 // in the dialog. Everything that lasts lives in the components.
 class TForm1 : public TForm {
 public:
-    explicit TForm1(QWidget* owner = nullptr);
+    explicit TForm1(TComponent* owner = nullptr);
 
     TButton* Button1;
     TButton* ConvertButton;

@@ -75,10 +75,15 @@ void CheckPreviewPath(const std::string& source, const TArguments& arguments) {
         OutputPathOf(*arguments.output, arguments.previewPng);
 }
 
-void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& arguments,
-                     TReplacementSession& session) {
-    ReplaceFile(session, *arguments.previewPng,
-                PreviewPng(frames, arguments.panelColour, arguments.zoom, arguments.Gap()));
+// The PNG preview: a monochrome memory's frames lit in the panel's colour, a grey or colour
+// memory's pixels each as it lights.
+void WritePreviewPng(const std::vector<TInkGrid>& frames, std::span<const std::uint8_t> bytes,
+                     const TArguments& arguments, TReplacementSession& session) {
+    const std::string png =
+        arguments.packing.pixel == TPixelFormat::Mono
+            ? PreviewPng(frames, arguments.panelColour, arguments.zoom, arguments.Gap())
+            : PreviewPng(LitFramesOf(bytes, arguments), arguments.zoom, arguments.Gap());
+    ReplaceFile(session, *arguments.previewPng, png);
 }
 
 // ---- Converting.
@@ -168,7 +173,7 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
     const std::vector<TInkGrid> frames =
         PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
     if (arguments.preview) PrintFrames(frames);
-    if (arguments.previewPng) WritePreviewPng(frames, arguments, session);
+    if (arguments.previewPng) WritePreviewPng(frames, memory.bytes, arguments, session);
 }
 
 // A picture whose output file an earlier one of the batch has (`sameOutputAs`) is read, so that
@@ -265,7 +270,7 @@ bool LooksLikeText(std::string_view text) {
     });
 }
 
-std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& arguments) {
+std::vector<std::uint8_t> BytesOfFile(const std::string& path, const TArguments& arguments) {
     const TFormat format = ShownFormat(arguments, path);
     const std::string text = ReadMemoryFile(path);
     if (format != TFormat::Bin && !LooksLikeText(text))
@@ -281,20 +286,21 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
                                          std::string(kLayoutWords.WordOf(packing.layout))};
         throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
     }
-    return PanelFramesOf(bytes, packing);
+    return bytes;
 }
 
 bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInOutput) {
     const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
     try {
         if (path != kStandardStream) CheckPreviewPath(path, arguments);
+        const std::vector<std::uint8_t> bytes = BytesOfFile(path, arguments);
         const std::vector<TInkGrid> frames =
-            PreviewedFrames(FramesOfFile(path, arguments), arguments);
+            PreviewedFrames(PanelFramesOf(bytes, arguments.packing), arguments);
         if (namedInOutput) Print(shownName + ":\n");
         PrintFrames(frames);
         if (arguments.previewPng) {
             TReplacementSession session;
-            WritePreviewPng(frames, arguments, session);
+            WritePreviewPng(frames, bytes, arguments, session);
         }
         return true;
     } catch (const std::exception& error) {

@@ -15,6 +15,7 @@
 #include "cli/Preview.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
+#include "core/PanelPicture.h"
 #include "core/PathRule.h"
 #include "core/PixelFormat.h"
 #include "core/convert/Arguments.h"
@@ -55,6 +56,21 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
         toStandardOutput ? std::string(kStandardStream) : std::string(ExtractFileName(outputPath));
     result.memory = memory.bytes;
     result.frames = PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
+}
+
+// The preview picture's pixels as --preview-png draws them, without its PNG: the page puts them on
+// screen as they are. One past PNG's sane sizes is refused as --preview-png refuses it.
+void LitSheet(const TArguments& arguments, TWebResult& result) {
+    if (result.frames.empty()) return;
+    const TPanelSheet sheet =
+        PanelSheetOf(result.frames, {arguments.panelColour, arguments.zoom, 1});
+    if (sheet.width > (1u << 20) || sheet.height > (1u << 20) ||
+        sheet.width * sheet.height > (1u << 27))
+        PreviewPng(result.frames, arguments.panelColour, arguments.zoom);
+    result.sheetWidth = static_cast<int>(sheet.width);
+    result.sheetHeight = static_cast<int>(sheet.height);
+    result.sheet.resize(sheet.width * sheet.height * 3);
+    PanelPicture(result.frames, sheet, arguments.panelColour, result.sheet, sheet.width * 3);
 }
 
 bool LooksLikeText(std::string_view text) {
@@ -118,9 +134,7 @@ void Run(TArguments& arguments, TWebResult& result) {
                     print(ShownFrames(result.frames));
                 }
             }
-            if (arguments.previewPng && !arguments.fonts.cell)
-                result.previewPng =
-                    PreviewPng(result.frames, arguments.panelColour, arguments.zoom);
+            if (arguments.previewPng && !arguments.fonts.cell) LitSheet(arguments, result);
             return;
         case TMode::Glyphs: {
             // Written as the command line writes it, into the module's file system, and read back.
@@ -146,9 +160,7 @@ void Run(TArguments& arguments, TWebResult& result) {
                 AddFramesOf(picture, arguments, arguments.frames, memory, result);
             }
             Deliver(memory, arguments.operands.front(), arguments, result);
-            if (arguments.previewPng)
-                result.previewPng =
-                    PreviewPng(result.frames, arguments.panelColour, arguments.zoom);
+            if (arguments.previewPng) LitSheet(arguments, result);
             return;
         }
     }

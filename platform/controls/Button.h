@@ -14,6 +14,11 @@ class TButton : public QPushButton {
 public:
     explicit TButton(QWidget* owner);
 
+    // Where the button lies in its form's client area.
+    void SetBounds(int left, int top, int width, int height) {
+        setGeometry(left, top, width, height);
+    }
+
     std::string Caption() const;
     void SetCaption(const std::string& text);
     bool Enabled() const { return isEnabled(); }

@@ -8,5 +8,9 @@
 // hand.
 using TObject = QObject;
 
+class QWidget;
+// What a form is made for: a form has no owner but the application.
+using TComponent = QWidget;
+
 // A handler of a component's event; it is given the component that raised the event.
 using TNotifyEvent = std::function<void(TObject* sender)>;

@@ -38,6 +38,8 @@ public:
     void SetFont(const char* family, int pixelHeight);
     // A system colour makes the background follow the desktop's palette.
     void SetColor(TColor colour);
+    // The keyboard's Tab takes the focus from `first` to `second`.
+    void SetTabOrder(QWidget* first, QWidget* second) { setTabOrder(first, second); }
 
     // Runs once the drop of a single file has ended, as a message-loop handler does; drops of
     // several files, folders or anything else are refused. Drops are refused while it is unset.

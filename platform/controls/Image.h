@@ -18,6 +18,11 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* owner);
 
+    // Where the control lies in its form's client area.
+    void SetBounds(int left, int top, int width, int height) {
+        setGeometry(left, top, width, height);
+    }
+
     TPicture& Picture() { return picture_; }
 
     // The drawing surface of the picture's bitmap. An empty picture first gets a white bitmap of

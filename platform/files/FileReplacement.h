@@ -14,7 +14,8 @@
 //
 // The writer holds a lock on its temporary for as long as the temporary exists, and the system
 // lets go of it when the writer dies, however it dies: the next write of the same file removes
-// the temporaries that killed writers of it left, those it can lock, and no other.
+// the temporaries that killed writers of it left, those it can lock, and no other; a write that
+// finds no space removes those of every file in its folder.
 //
 // A replaced file keeps its mode, and its owner and group where we may set them. A symbolic link
 // that resolves is written through and stays a link. A hard-linked file is replaced like any
@@ -73,6 +74,7 @@ private:
     struct TPending;
 
     TFolder* FolderAt(const std::string& path, TReplaceResult& result);
+    bool SweptForSpace(TFolder& folder);
     void CloseIdleFolders();
 
     TReplaceResult Place(const std::string& path, std::string_view contents);

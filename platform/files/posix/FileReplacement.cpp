@@ -6,9 +6,10 @@
 // flushed last. Folders whose file system has no unnamed files get the hidden name from the
 // start. The lock is flock(2)'s. Because the names are derived, a write finds what killed writers
 // of the same file left by looking those names up: no folder is listed (a listing of thousands of
-// files cost more than the write). A folder that may be written but not read can't be flushed;
-// its files are written all the same.
+// files cost more than the write), but for a write that finds no space. A folder that may be
+// written but not read can't be flushed; its files are written all the same.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -170,13 +171,36 @@ bool RemoveIfStale(int folder, const char* name) {
     return true;
 }
 
-// Removes what killed writers of the target left: its temporaries' names are taken one after
-// another, each only while the one before is held, so the first free name ends the search (one
-// lookup when nothing was left).
+// Removes what killed writers of the target left. Its temporaries' names are taken one after
+// another, each while the one before is held; a writer whose new file a listing took for a stale
+// one before it was locked goes on to the next name, which leaves one free name before it. So the
+// search ends at two free names in a row (two lookups when nothing was left).
 void RemoveStaleTemporaries(int folder, const std::string& target) {
-    for (unsigned n = 0; n < kMostNames; ++n)
-        if (!RemoveIfStale(folder, TemporaryName(target, n).c_str())) return;
+    int free = 0;
+    for (unsigned n = 0; n < kMostNames && free < 2; ++n)
+        free = RemoveIfStale(folder, TemporaryName(target, n).c_str()) ? 0 : free + 1;
 }
+
+// Removes what killed writers of any file left in the folder: its whole listing, for a write that
+// found no space (killed batch workers may have left temporaries of files not written again).
+void RemoveAllStaleTemporaries(int folder) {
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = fdopendir(listing);
+    if (!entries) {
+        close(listing);
+        return;
+    }
+    while (const dirent* entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() > kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) &&
+            name.ends_with(kSuffix))
+            RemoveIfStale(folder, entry->d_name);
+    }
+    closedir(entries);
+}
+
+bool NoSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 
 // Gives the unnamed file `fd` the name `name` in `folder`; 0 or the errno. The /proc road needs no
 // privilege; the empty-path one works without /proc for a caller who may read any file.
@@ -204,6 +228,8 @@ struct TReplacementSession::TFolder {
     // opened for the path alone.
     bool readable = false;
     bool unnamed = true;
+    // Listed whole for stale temporaries, once a write found no space.
+    bool swept = false;
     // Renamed into since its last flush.
     bool changed = false;
     std::size_t held = 0;
@@ -241,6 +267,15 @@ TReplacementSession::TFolder* TReplacementSession::FolderAt(const std::string& p
         open_.push_back(&folder);
     }
     return &folder;
+}
+
+// The first write into the folder that finds no space lists it for every stale temporary; true
+// when that was done now (and the write is worth trying again).
+bool TReplacementSession::SweptForSpace(TFolder& folder) {
+    if (folder.swept || !folder.readable) return false;
+    folder.swept = true;
+    RemoveAllStaleTemporaries(folder.fd.Get());
+    return true;
 }
 
 // Folders are opened again when next written into: a batch across many folders keeps few open.
@@ -308,6 +343,7 @@ TReplaceResult TReplacementSession::Place(const std::string& path, std::string_v
         if (!item.file.Valid()) {
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
                 const int openError = errno;
+                if (NoSpace(openError) && SweptForSpace(*folder)) return Place(path, contents);
                 CloseIdleFolders();
                 return Failed(TReplaceOutcome::CannotCreate, openError);
             }
@@ -320,6 +356,7 @@ TReplaceResult TReplacementSession::Place(const std::string& path, std::string_v
     if (!item.file.Valid()) {
         item.file = CreateTemporary(folder->fd.Get(), item.target.name, item.temporary, error);
         if (!item.file.Valid()) {
+            if (NoSpace(error) && SweptForSpace(*folder)) return Place(path, contents);
             CloseIdleFolders();
             return Failed(TReplaceOutcome::CannotCreate, error);
         }
@@ -329,6 +366,8 @@ TReplaceResult TReplacementSession::Place(const std::string& path, std::string_v
     if (!WriteAll(item.file.Get(), contents)) {
         result = Failed(TReplaceOutcome::CannotWrite, errno);
         if (!item.temporary.empty()) unlinkat(folder->fd.Get(), item.temporary.c_str(), 0);
+        item.file.Close();
+        if (NoSpace(result.error) && SweptForSpace(*folder)) return Place(path, contents);
         CloseIdleFolders();
         return result;
     }
