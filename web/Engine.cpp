@@ -59,18 +59,34 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
 }
 
 // The preview picture's pixels as --preview-png draws them, without its PNG: the page puts them on
-// screen as they are. One past PNG's sane sizes is refused as --preview-png refuses it.
+// screen as they are. A monochrome memory's frames lit in the panel's colour, a grey or colour
+// memory's pixels each as it lights; one past PNG's sane sizes is refused as --preview-png
+// refuses it.
 void LitSheet(const TArguments& arguments, TWebResult& result) {
     if (result.frames.empty()) return;
-    const TPanelSheet sheet =
-        PanelSheetOf(result.frames, {arguments.panelColour, arguments.zoom, 1});
+    const TPanelLook look{arguments.panelColour, arguments.zoom, arguments.Gap()};
+    const bool mono = arguments.packing.pixel == TPixelFormat::Mono;
+    const std::vector<TLitFrame> lit =
+        mono ? std::vector<TLitFrame>{} : LitFramesOf(result.memory, arguments);
+    const TPanelSheet sheet = mono ? PanelSheetOf(result.frames, look) : PanelSheetOf(lit, look);
     if (sheet.width > (1u << 20) || sheet.height > (1u << 20) ||
-        sheet.width * sheet.height > (1u << 27))
-        PreviewPng(result.frames, arguments.panelColour, arguments.zoom);
+        sheet.width * sheet.height > (1u << 27)) {
+        if (mono)
+            PreviewPng(result.frames, look.lit, look.zoom, look.gap);
+        else
+            PreviewPng(lit, look.zoom, look.gap);
+    }
     result.sheetWidth = static_cast<int>(sheet.width);
     result.sheetHeight = static_cast<int>(sheet.height);
-    result.sheet.resize(sheet.width * sheet.height * 3);
-    PanelPicture(result.frames, sheet, arguments.panelColour, result.sheet, sheet.width * 3);
+    const std::size_t stride = sheet.width * 3;
+    result.sheet.resize(stride * sheet.height);
+    for (std::uint64_t y = 0; y < sheet.height; ++y) {
+        const auto row = std::span(result.sheet).subspan(y * stride, stride);
+        if (mono)
+            PanelPictureRow(result.frames, sheet, look.lit, y, row);
+        else
+            PanelPictureRow(lit, sheet, y, row);
+    }
 }
 
 bool LooksLikeText(std::string_view text) {

@@ -128,6 +128,26 @@ test('a person converts a picture: controls, download, the command line, the pre
   await page.close();
 });
 
+test('a grey and a colour panel light as oled2coe\'s preview draws them', async () => {
+  for (const fragment of ['#pixel=grey4&layout=rows&zoom=3', '#pixel=rgb565&layout=rows&fit&gap=0']) {
+    const session = await openPage({fragment});
+    const {page} = session;
+    await (await page.$('#picture')).uploadFile(picture);
+    await converted(page, 0);
+    const line = await page.$eval('#command', (element) => element.value);
+    const folder = mkdtempSync(join(work, 'native-'));
+    writeFileSync(join(folder, 'scene.png'), readFileSync(picture));
+    execFileSync(native, [...shellWords(line).slice(1), '--preview-png=preview.png'], {cwd: folder,
+      env: {...process.env, LC_ALL: 'C.UTF-8'}, stdio: 'pipe'});
+    const shown = decodePng(await (await page.$('#preview')).screenshot({type: 'png'}));
+    const expected = decodePng(readFileSync(join(folder, 'preview.png')));
+    assert.deepEqual([shown.width, shown.height], [expected.width, expected.height], fragment);
+    assert.ok(shown.rgba.equals(expected.rgba), `${fragment}: the preview's pixels`);
+    checkClean(session);
+    await page.close();
+  }
+});
+
 test('a refused setting is said beside the preview, and the page goes on', async () => {
   const session = await openPage({fragment: '#threshold=300'});
   const {page} = session;
