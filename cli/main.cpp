@@ -176,12 +176,28 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
     if (arguments.previewPng) WritePreviewPng(frames, memory.bytes, arguments, session);
 }
 
+// The arguments for a picture: under a bitmap preset without --size, the panel of the picture's
+// own size (turned with it; pages rounded up to whole bands).
+TArguments SizedFor(const std::string& picture, const TArguments& arguments) {
+    if (!arguments.sizeFromPicture || picture == kStandardStream) return arguments;
+    const std::vector<TArgbImage> images = DecodedPicture(picture);
+    if (images.empty()) return arguments;
+    TArguments sized = arguments;
+    TPacking& packing = sized.packing;
+    const int width = std::clamp(images.front().width, 1, 1024);
+    const int height = std::clamp(images.front().height, 1, 1024);
+    packing.width = packing.QuarterTurn() ? height : width;
+    packing.height = packing.QuarterTurn() ? width : height;
+    if (packing.layout == TLayout::Pages) packing.height = (packing.height + 7) / 8 * 8;
+    return sized;
+}
+
 // A picture whose output file an earlier one of the batch has (`sameOutputAs`) is read, so that
 // its own faults come first, and refused.
-bool ConvertOne(const std::string& picture, const TArguments& arguments,
-                TReplacementSession& session, const std::string* sameOutputAs = nullptr,
-                const std::string& output = {}) {
+bool ConvertOne(const std::string& picture, const TArguments& given, TReplacementSession& session,
+                const std::string* sameOutputAs = nullptr, const std::string& output = {}) {
     try {
+        const TArguments arguments = SizedFor(picture, given);
         CheckPreviewPath(picture, arguments);
         TMemoryImage memory;
         AddFramesOf(picture, arguments, false, memory);
@@ -234,9 +250,15 @@ int ConvertAll(const TArguments& arguments) {
 
 // One memory of every frame of every picture; a picture that fails fails it all, and then no
 // file is written.
-int ConvertIntoFrames(const TArguments& arguments) {
+int ConvertIntoFrames(const TArguments& given) {
     TMemoryImage memory;
     bool allRead = true;
+    TArguments arguments = given;
+    try {
+        arguments = SizedFor(given.operands.front(), given);
+    } catch (const std::exception&) {
+        // The picture's own fault is told as its frames are read.
+    }
     for (const std::string& picture : arguments.operands) {
         try {
             if (arguments.output != kStandardStream) OutputPathOf(picture, arguments.output);

@@ -122,6 +122,41 @@ TEST_F(PanelsProgram, PresetsSetTheirPanelAndFormat) {
     EXPECT_EQ(ReadText(dir_ / "a.coe"), ReadText(dir_ / "b.x"));
 }
 
+// A drawing library's preset packs the picture at its own size unless --size says otherwise,
+// judging ink by brightness: a 16 x 11 icon is a 16 x 11 XBM, its grey background blank.
+TEST_F(PanelsProgram, BitmapPresetsTakeThePicturesOwnSize) {
+    const std::string path = dir_ / "icon.bmp";
+    WriteBytes(path, TBitmapBuilder::Rgb24(16, 11, [](int x, int y) {
+                         return x == y ? clBlack : static_cast<TColor>(0xC0C0C0);
+                     }).File());
+    const TProgramRun xbm = RunProgram({"--preset", "xbm", "-o", "-", path});
+    ASSERT_EQ(xbm.exitCode, 0) << xbm.err;
+    EXPECT_TRUE(xbm.out.starts_with("#define icon_width 16\n#define icon_height 11\n")) << xbm.out;
+    EXPECT_EQ(xbm.err, "");
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < 11; ++y) {
+        expected.push_back(static_cast<std::uint8_t>(y < 8 ? 1u << y : 0));
+        expected.push_back(static_cast<std::uint8_t>(y >= 8 ? 1u << (y - 8) : 0));
+    }
+    std::string values;
+    for (const std::uint8_t byte : expected) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02x", byte);
+        values += hex;
+    }
+    std::string shown;
+    for (const char c : xbm.out.substr(xbm.out.find('{')))
+        if (c != ' ' && c != ',' && c != '\n') shown += c;
+    EXPECT_EQ(shown, "{" + values + "};");
+    // A quarter turn swaps the sides; --size still wins.
+    const TProgramRun turned =
+        RunProgram({"--preset", "adafruit-gfx", "--turn", "90", "--format", "c", "-o", "-", path});
+    EXPECT_NE(turned.out.find("#define icon_WIDTH 11\n#define icon_HEIGHT 16\n"), std::string::npos)
+        << turned.out;
+    const TProgramRun sized = RunProgram({"--preset", "xbm", "--size", "32x8", "-o", "-", path});
+    EXPECT_TRUE(sized.out.starts_with("#define icon_width 32\n#define icon_height 8\n"));
+}
+
 TEST_F(PanelsProgram, GreyAndColourPanelsGetTheFormulasValues) {
     // A 6 x 8 picture of assorted colours, no turn, as raw bytes.
     const auto colourAt = [](int x, int y) {
