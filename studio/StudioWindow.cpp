@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -368,6 +369,10 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
     offset->addWidget(new QLabel(QStringLiteral(",")));
     offset->addWidget(offsetY_);
     AddRow(form, tr("&Offset:"), offsetX_, offset);
+    keepOffset_ = new QCheckBox(tr("Keep the offset for the ne&xt picture"));
+    keepOffset_->setObjectName("keepOffset");
+    keepOffset_->setAccessibleName(tr("Keep offset"));
+    form->addRow(QString(), keepOffset_);
     fit_ = new QCheckBox(tr("Fit the whole &picture into the panel"));
     fit_->setObjectName("fit");
     fit_->setAccessibleName(tr("Fit"));
@@ -1050,6 +1055,12 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
             std::vector<std::string> pictures;
             for (const QString& path : paths) pictures.push_back(Local(path));
             document_.OpenPictures(pictures);
+            // An offset chosen for one picture rarely suits the next: a 1000,1000 region of a
+            // photo lies off a small logo, all ink.
+            if (!keepOffset_->isChecked()) {
+                offsetX_->setValue(0);
+                offsetY_->setValue(0);
+            }
             sourceView_->SetPicture(ImageOf(document_.Frames().front().image));
             if (document_.Frames().size() > 1) {
                 updatingControls_ = true;
@@ -1192,8 +1203,16 @@ void TStudioWindow::CopyCommandLine() {
     statusBar()->showMessage(tr("Copied the command line"), 4000);
 }
 
+// A drop is always taken as a copy: a file manager that honours a move would delete the picture.
 void TStudioWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!event->mimeData()->hasUrls()) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TStudioWindow::dragMoveEvent(QDragMoveEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TStudioWindow::dropEvent(QDropEvent* event) {
@@ -1201,7 +1220,8 @@ void TStudioWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
     if (paths.isEmpty()) return;
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     // After the drop is done, so that a message box doesn't hold the file manager's drag.
     QTimer::singleShot(0, this, [this, paths] { OpenFiles(paths); });
 }
@@ -1219,6 +1239,7 @@ void TStudioWindow::Remember(const QStringList& paths) {
         recent_.prepend(absolute);
     }
     while (recent_.size() > kMaxRecent) recent_.removeLast();
+    UpdateRecentMenu();
 }
 
 void TStudioWindow::UpdateRecentMenu() {
@@ -1259,6 +1280,7 @@ void TStudioWindow::LoadSettings() {
     invert_->setChecked(stored.value("ink/invert", false).toBool());
     RestoreChoice(dither_, stored, "ink/dither", kDitherWords, "none");
     fit_->setChecked(stored.value("placement/fit", false).toBool());
+    keepOffset_->setChecked(stored.value("placement/keepOffset", false).toBool());
     if (stored.value("text/shown", false).toBool()) {
         BuildTextControls();
         textGroup_->setChecked(true);
@@ -1271,6 +1293,7 @@ void TStudioWindow::LoadSettings() {
         Choose(module_, static_cast<int>(*init));
     lastFolder_ = stored.value("files/lastFolder").toString();
     recent_ = stored.value("files/recent").toStringList();
+    UpdateRecentMenu();
     updatingControls_ = false;
     ShowInitOfTurn();
     const bool custom = sizePreset_->currentIndex() == kCustomPreset;
@@ -1296,6 +1319,7 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("ink/invert", invert_->isChecked());
     StoreChoice(stored, "ink/dither", dither_, kDitherWords);
     stored.setValue("placement/fit", fit_->isChecked());
+    stored.setValue("placement/keepOffset", keepOffset_->isChecked());
     stored.setValue("text/shown", textGroup_->isChecked());
     if (text_) StoreTextSettings(stored);
     stored.setValue("preview/colour", ColourWordOf(colour_->currentIndex()));

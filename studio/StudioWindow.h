@@ -66,6 +66,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -157,6 +158,7 @@ private:
     // Placement and frames.
     QSpinBox* offsetX_ = nullptr;
     QSpinBox* offsetY_ = nullptr;
+    QCheckBox* keepOffset_ = nullptr;  // else a new picture starts at 0,0
     QCheckBox* fit_ = nullptr;
     QCheckBox* allFrames_ = nullptr;
     // Text.

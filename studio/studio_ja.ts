@@ -620,6 +620,14 @@
         <translation>インクと空白を反転(&amp;N)</translation>
     </message>
     <message>
+        <source>Keep the offset for the ne&amp;xt picture</source>
+        <translation>次の画像でもオフセットを保つ(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Keep offset</source>
+        <translation>オフセットを保つ</translation>
+    </message>
+    <message>
         <source>Fit the whole &amp;picture into the panel</source>
         <translation>画像全体をパネルに合わせる(&amp;P)</translation>
     </message>
