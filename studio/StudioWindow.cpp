@@ -47,6 +47,7 @@
 #include "studio/CommandLine.h"
 #include "studio/PanelView.h"
 #include "studio/SourceView.h"
+#include "studio/StudioApplication.h"
 
 namespace {
 
@@ -938,7 +939,7 @@ void TStudioWindow::Recompute() {
         // A font that can't be had while its name is typed: said beside the preview, not in a
         // message box at every key.
         blank();
-        warnings_ << QString::fromStdString(MessageOf(error, InJapanese()));
+        warnings_ << QString::fromStdString(MessageOf(error, InJapanese(), StudioCatalogueText));
     }
     commandLine_->setText(CommandLine());
     commandLine_->setPlaceholderText(
@@ -1034,8 +1035,9 @@ void TStudioWindow::Nudge(int dx, int dy) {
 
 // ---- Files.
 
-void TStudioWindow::Fail(const std::exception& error) {
-    const QString message = QString::fromStdString(MessageOf(error, InJapanese()));
+void TStudioWindow::Fail(const std::exception& error, const QString& file) {
+    QString message = QString::fromStdString(MessageOf(error, InJapanese(), StudioCatalogueText));
+    if (!file.isEmpty() && !message.contains(file)) message = file + ": " + message;
     statusBar()->showMessage(message, 10000);
     if (showError) showError(message);
 }
@@ -1069,7 +1071,7 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
             }
         }
     } catch (const std::exception& error) {
-        Fail(error);
+        Fail(error, paths.size() == 1 ? paths.front() : QString());
         return false;
     }
     if (frameStrip_) frameStrip_->clear();

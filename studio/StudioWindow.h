@@ -112,7 +112,8 @@ private:
     void UpdateStrip();
     void ShowHovered(int x, int y);
     void Nudge(int dx, int dy);
-    void Fail(const std::exception& error);
+    // `file`: the file a load failed on, named before the message unless the message names it.
+    void Fail(const std::exception& error, const QString& file = {});
     void Remember(const QStringList& paths);
     void UpdateRecentMenu();
     void LoadSettings();

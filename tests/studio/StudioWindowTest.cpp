@@ -667,7 +667,7 @@ TEST_F(StudioWindowTest, APictureThatFailsLeavesThePreviousOneShown) {
     WriteText(bad, "not a PNG at all");
     EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(bad)}));
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_.front().rfind("the PNG image is not valid", 0), 0u) << Errors();
+    EXPECT_EQ(errors_.front(), bad + ": the PNG image is not valid (not a PNG file)") << Errors();
     EXPECT_EQ(window_->ExportBytes(), before);
     EXPECT_EQ(window_->windowTitle(), title);
     EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(folder_ / "missing.bmp")}));
@@ -866,6 +866,13 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     const std::string title = window_->windowTitle().toStdString();
     const std::string missing = folder_ / "missing.bmp";
     window_->OpenFiles({QString::fromStdString(missing)});
+    // Beyond the window's own texts, in oled2coe's Japanese words, the reasons too; the file named.
+    const std::string notPng = folder_ / "text.png";
+    WriteText(notPng, "hello\n");
+    window_->OpenFiles({QString::fromStdString(notPng)});
+    const std::string badMif = folder_ / "bad.mif";
+    WriteText(badMif, "WIDTH=8;\nDEPTH=4;\nCONTENT BEGIN\n0 : OLD;\nEND;\n");
+    window_->OpenFiles({QString::fromStdString(badMif)});
     const std::string saveCaption =
         Control<QAbstractButton>(*window_, "save")->text().toStdString();
     window_.reset();
@@ -876,9 +883,10 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(title, "OLED スタジオ");
     EXPECT_EQ(saveCaption, "保存");
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_.front().rfind("ファイル " + missing + " は開けません", 0), 0u)
-        << errors_.front();
+    ASSERT_EQ(errors_.size(), 3u);
+    EXPECT_EQ(errors_[0].rfind("ファイル " + missing + " は開けません", 0), 0u) << errors_[0];
+    EXPECT_EQ(errors_[1], notPng + ": PNGイメージが不正です (PNG ファイルではありません)");
+    EXPECT_EQ(errors_[2], badMif + ": 行 4: 値 'OLD' は数ではありません");
 }
 
 // Whatever init the memory is made for, a module driven with that init shows the picture upright:
