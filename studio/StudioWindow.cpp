@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -38,6 +39,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -277,10 +279,11 @@ QWidget* TStudioWindow::BuildPanelGroup() {
     form->addRow(tr("&Size:"), sizePreset_);
     AddRow(form, tr("Cus&tom:"), panelWidth_, size);
 
-    QStringList inits;
-    inits << tr("A1 C8 (most example inits)") << tr("A0 C0 (reset state)") << tr("A0 C8")
-          << tr("A1 C0");
-    init_ = Choices(tr("Controller init sequence"), inits);
+    init_ = ValueChoices<TPanelInit>(tr("Controller init sequence"),
+                                     {{tr("A1 C8 (most example inits)"), TPanelInit::A1C8},
+                                      {tr("A0 C0 (reset state)"), TPanelInit::A0C0},
+                                      {tr("A0 C8"), TPanelInit::A0C8},
+                                      {tr("A1 C0"), TPanelInit::A1C0}});
     init_->setObjectName("init");
     init_->setToolTip(
         tr("Segment remap and COM scan direction of the controller's init; sets "
@@ -616,8 +619,8 @@ void TStudioWindow::BuildMenus() {
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* copyC = edit->addAction(tr("Copy as &C Array"), this, &TStudioWindow::CopyCArray);
     copyC->setShortcut(QKeySequence::Copy);
-    QAction* copyCommand =
-        edit->addAction(tr("Copy &Command Line"), this, &TStudioWindow::CopyCommandLine);
+    QAction* copyCommand = edit->addAction(tr("Copy the oled2coe Co&mmand Line"), this,
+                                           &TStudioWindow::CopyCommandLine);
     copyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QMenu* view = menuBar()->addMenu(tr("&View"));
     QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [this] { zoom_->stepUp(); });
@@ -627,6 +630,10 @@ void TStudioWindow::BuildMenus() {
     QAction* source =
         view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* manual = help->addAction(tr("&Manual"), this, &TStudioWindow::ShowManual);
+    manual->setShortcut(QKeySequence::HelpContents);
+    help->addAction(tr("&About OLED Studio"), this, &TStudioWindow::ShowAbout);
     UpdateRecentMenu();
 }
 
@@ -705,20 +712,23 @@ void TStudioWindow::ShowSizeOfPreset() {
 
 void TStudioWindow::ShowTurnOfInit() {
     if (updatingControls_) return;
-    const TInit& init = kInits[init_->currentIndex()];
-    updatingControls_ = true;
-    Choose(turn_, init.turn);
-    mirror_->setChecked(init.mirror);
-    updatingControls_ = false;
+    const TPanelInit chosen = Chosen<TPanelInit>(init_);
+    for (const TInit& init : kInits) {
+        if (init.init != chosen) continue;
+        updatingControls_ = true;
+        Choose(turn_, init.turn);
+        mirror_->setChecked(init.mirror);
+        updatingControls_ = false;
+    }
 }
 
 void TStudioWindow::ShowInitOfTurn() {
     if (updatingControls_) return;
     const int turn = Chosen<int>(turn_);
-    for (int i = 0; i < 4; ++i)
-        if (kInits[i].turn == turn && kInits[i].mirror == mirror_->isChecked()) {
+    for (const TInit& init : kInits)
+        if (init.turn == turn && init.mirror == mirror_->isChecked()) {
             updatingControls_ = true;
-            init_->setCurrentIndex(i);
+            Choose(init_, init.init);
             updatingControls_ = false;
         }
 }
@@ -1193,6 +1203,22 @@ void TStudioWindow::CopyCArray() {
     statusBar()->showMessage(tr("Copied the memory as a C array"), 4000);
 }
 
+// The manual page, in the desktop's help viewer.
+void TStudioWindow::ShowManual() {
+    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("man:oledcoe-studio(1)"))))
+        statusBar()->showMessage(tr("No help viewer: see man oledcoe-studio"), 10000);
+}
+
+void TStudioWindow::ShowAbout() {
+    QMessageBox::about(
+        this, tr("About OLED Studio"),
+        tr("<p><b>OLED Studio</b> %1</p><p>Pictures, text and fonts into the memory of "
+           "monochrome, grey and colour panels, adjusted live beside the panel as it lights. "
+           "Every export is what oled2coe writes with the command line it shows.</p>"
+           "<p>Free software under the MIT licence.</p>")
+            .arg(QStringLiteral(OLED_PACKAGE_VERSION)));
+}
+
 void TStudioWindow::CopyCommandLine() {
     Refresh();
     const QString text = CommandLine();
@@ -1378,6 +1404,8 @@ void TStudioWindow::BuildByteView() {
     byteView_ = new QTableView;
     byteView_->setObjectName("bytes");
     byteView_->setAccessibleName(tr("Memory bytes by address"));
+    // Arrows move between the bytes; Tab goes on to the next control in one step.
+    byteView_->setTabKeyNavigation(false);
     byteView_->setModel(byteModel_);
     byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
     byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
