@@ -598,7 +598,10 @@ QWidget* TStudioWindow::BuildViews() {
     auto* views = new QSplitter(Qt::Vertical);
     views->addWidget(top);
     views->addWidget(lower);
+    // The panel's pane grows with the window as much as the source's and the bytes'.
+    views->setStretchFactor(0, 1);
     views->setStretchFactor(1, 1);
+    views->setSizes({400, 400});
     auto* whole = new QWidget;
     auto* wholeColumn = new QVBoxLayout(whole);
     wholeColumn->addWidget(views, 1);
