@@ -283,10 +283,11 @@ QWidget* TStudioWindow::BuildPanelGroup() {
     form->addRow(tr("&Size:"), sizePreset_);
     AddRow(form, tr("Cus&tom:"), panelWidth_, size);
 
-    QStringList inits;
-    inits << tr("A1 C8 (most example inits)") << tr("A0 C0 (reset state)") << tr("A0 C8")
-          << tr("A1 C0");
-    init_ = Choices(tr("Controller init sequence"), inits);
+    init_ = ValueChoices<TPanelInit>(tr("Controller init sequence"),
+                                     {{tr("A1 C8 (most example inits)"), TPanelInit::A1C8},
+                                      {tr("A0 C0 (reset state)"), TPanelInit::A0C0},
+                                      {tr("A0 C8"), TPanelInit::A0C8},
+                                      {tr("A1 C0"), TPanelInit::A1C0}});
     init_->setObjectName("init");
     init_->setToolTip(
         tr("Segment remap and COM scan direction of the controller's init; sets "
@@ -718,20 +719,23 @@ void TStudioWindow::ShowSizeOfPreset() {
 
 void TStudioWindow::ShowTurnOfInit() {
     if (updatingControls_) return;
-    const TInit& init = kInits[init_->currentIndex()];
-    updatingControls_ = true;
-    Choose(turn_, init.turn);
-    mirror_->setChecked(init.mirror);
-    updatingControls_ = false;
+    const TPanelInit chosen = Chosen<TPanelInit>(init_);
+    for (const TInit& init : kInits) {
+        if (init.init != chosen) continue;
+        updatingControls_ = true;
+        Choose(turn_, init.turn);
+        mirror_->setChecked(init.mirror);
+        updatingControls_ = false;
+    }
 }
 
 void TStudioWindow::ShowInitOfTurn() {
     if (updatingControls_) return;
     const int turn = Chosen<int>(turn_);
-    for (int i = 0; i < 4; ++i)
-        if (kInits[i].turn == turn && kInits[i].mirror == mirror_->isChecked()) {
+    for (const TInit& init : kInits)
+        if (init.turn == turn && init.mirror == mirror_->isChecked()) {
             updatingControls_ = true;
-            init_->setCurrentIndex(i);
+            Choose(init_, init.init);
             updatingControls_ = false;
         }
 }
