@@ -137,13 +137,16 @@ TRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::str
     return run;
 }
 
-// The Windows build: OLED_WINDOWS_DIR, else the checkout's build/windows.
+// The Windows build: OLED_WINDOWS_DIR, else the checkout's build/windows (where tools/windows puts
+// the programs) beside build/windows-build (its build tree, which holds the driver).
 std::optional<fs::path> WindowsFile(const std::string& name) {
     const char* dir = std::getenv("OLED_WINDOWS_DIR");
     const fs::path root = dir && *dir ? fs::path(dir) : fs::path(OLED_SOURCE_DIR) / "build/windows";
+    const fs::path tree = root.parent_path() / (root.filename().string() + "-build");
     std::error_code error;
     for (const fs::path& candidate :
-         {root / name, root / "app" / name, root / "tests/app/windows" / name})
+         {root / name, root / "app" / name, root / "tests/app/windows" / name, tree / "app" / name,
+          tree / "tests/app/windows" / name})
         if (fs::is_regular_file(candidate, error)) return candidate;
     return std::nullopt;
 }
