@@ -20,8 +20,8 @@ namespace {
 
 constexpr unsigned kMostDefaultWorkers = 8;
 
-// The record of the job this worker runs, or nullptr outside a worker.
-std::string* gRecord = nullptr;
+// The record of the job this worker (a process, or a thread) runs, or nullptr outside one.
+thread_local std::string* gRecord = nullptr;
 
 void AppendEntry(std::string& record, char kind, std::string_view text) {
     const auto length = static_cast<std::uint32_t>(text.size());

@@ -75,10 +75,15 @@ void CheckPreviewPath(const std::string& source, const TArguments& arguments) {
         OutputPathOf(*arguments.output, arguments.previewPng);
 }
 
-void WritePreviewPng(const std::vector<TInkGrid>& frames, const TArguments& arguments,
-                     TReplacementSession& session) {
-    ReplaceFile(session, *arguments.previewPng,
-                PreviewPng(frames, arguments.panelColour, arguments.zoom, arguments.Gap()));
+// The PNG preview: a monochrome memory's frames lit in the panel's colour, a grey or colour
+// memory's pixels each as it lights.
+void WritePreviewPng(const std::vector<TInkGrid>& frames, std::span<const std::uint8_t> bytes,
+                     const TArguments& arguments, TReplacementSession& session) {
+    const std::string png =
+        arguments.packing.pixel == TPixelFormat::Mono
+            ? PreviewPng(frames, arguments.panelColour, arguments.zoom, arguments.Gap())
+            : PreviewPng(LitFramesOf(bytes, arguments), arguments.zoom, arguments.Gap());
+    ReplaceFile(session, *arguments.previewPng, png);
 }
 
 // ---- Converting.
@@ -168,15 +173,31 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
     const std::vector<TInkGrid> frames =
         PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
     if (arguments.preview) PrintFrames(frames);
-    if (arguments.previewPng) WritePreviewPng(frames, arguments, session);
+    if (arguments.previewPng) WritePreviewPng(frames, memory.bytes, arguments, session);
+}
+
+// The arguments for a picture: under a bitmap preset without --size, the panel of the picture's
+// own size (turned with it; pages rounded up to whole bands).
+TArguments SizedFor(const std::string& picture, const TArguments& arguments) {
+    if (!arguments.sizeFromPicture || picture == kStandardStream) return arguments;
+    const std::vector<TArgbImage> images = DecodedPicture(picture);
+    if (images.empty()) return arguments;
+    TArguments sized = arguments;
+    TPacking& packing = sized.packing;
+    const int width = std::clamp(images.front().width, 1, 1024);
+    const int height = std::clamp(images.front().height, 1, 1024);
+    packing.width = packing.QuarterTurn() ? height : width;
+    packing.height = packing.QuarterTurn() ? width : height;
+    if (packing.layout == TLayout::Pages) packing.height = (packing.height + 7) / 8 * 8;
+    return sized;
 }
 
 // A picture whose output file an earlier one of the batch has (`sameOutputAs`) is read, so that
 // its own faults come first, and refused.
-bool ConvertOne(const std::string& picture, const TArguments& arguments,
-                TReplacementSession& session, const std::string* sameOutputAs = nullptr,
-                const std::string& output = {}) {
+bool ConvertOne(const std::string& picture, const TArguments& given, TReplacementSession& session,
+                const std::string* sameOutputAs = nullptr, const std::string& output = {}) {
     try {
+        const TArguments arguments = SizedFor(picture, given);
         CheckPreviewPath(picture, arguments);
         TMemoryImage memory;
         AddFramesOf(picture, arguments, false, memory);
@@ -229,9 +250,15 @@ int ConvertAll(const TArguments& arguments) {
 
 // One memory of every frame of every picture; a picture that fails fails it all, and then no
 // file is written.
-int ConvertIntoFrames(const TArguments& arguments) {
+int ConvertIntoFrames(const TArguments& given) {
     TMemoryImage memory;
     bool allRead = true;
+    TArguments arguments = given;
+    try {
+        arguments = SizedFor(given.operands.front(), given);
+    } catch (const std::exception&) {
+        // The picture's own fault is told as its frames are read.
+    }
     for (const std::string& picture : arguments.operands) {
         try {
             if (arguments.output != kStandardStream) OutputPathOf(picture, arguments.output);
@@ -265,7 +292,7 @@ bool LooksLikeText(std::string_view text) {
     });
 }
 
-std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& arguments) {
+std::vector<std::uint8_t> BytesOfFile(const std::string& path, const TArguments& arguments) {
     const TFormat format = ShownFormat(arguments, path);
     const std::string text = ReadMemoryFile(path);
     if (format != TFormat::Bin && !LooksLikeText(text))
@@ -281,20 +308,21 @@ std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& ar
                                          std::string(kLayoutWords.WordOf(packing.layout))};
         throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
     }
-    return PanelFramesOf(bytes, packing);
+    return bytes;
 }
 
 bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInOutput) {
     const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
     try {
         if (path != kStandardStream) CheckPreviewPath(path, arguments);
+        const std::vector<std::uint8_t> bytes = BytesOfFile(path, arguments);
         const std::vector<TInkGrid> frames =
-            PreviewedFrames(FramesOfFile(path, arguments), arguments);
+            PreviewedFrames(PanelFramesOf(bytes, arguments.packing), arguments);
         if (namedInOutput) Print(shownName + ":\n");
         PrintFrames(frames);
         if (arguments.previewPng) {
             TReplacementSession session;
-            WritePreviewPng(frames, arguments, session);
+            WritePreviewPng(frames, bytes, arguments, session);
         }
         return true;
     } catch (const std::exception& error) {

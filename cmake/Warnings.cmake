@@ -2,7 +2,9 @@
 # in), and made errors by OLED_WERROR. Test code, full of deliberate narrowing into byte fields,
 # is spared the conversion and shadowing warnings that the product's code keeps clean of.
 set(OLED_TEST_WARNING_FLAGS -Wall -Wextra -Wpedantic)
-set(OLED_WARNING_FLAGS ${OLED_TEST_WARNING_FLAGS} -Wconversion -Wshadow)
+# -Wsign-conversion is part of clang's -Wconversion and not of GCC's: named, both compilers hold
+# the product's code to the same rule (CI builds with both).
+set(OLED_WARNING_FLAGS ${OLED_TEST_WARNING_FLAGS} -Wconversion -Wsign-conversion -Wshadow)
 if(OLED_WERROR)
     list(APPEND OLED_WARNING_FLAGS -Werror)
     list(APPEND OLED_TEST_WARNING_FLAGS -Werror)
@@ -25,3 +27,16 @@ function(oled_add_warnings directory)
         oled_add_warnings(${child})
     endforeach()
 endfunction()
+
+# clang sees sign changes that GCC lets pass: with the tests, every build's product sources go
+# through clang's syntax check with the same flags, so that a GCC build's test run catches what
+# CI's clang build would refuse.
+if(OLED_BUILD_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT OLED_SANITIZE)
+    find_package(Python3 COMPONENTS Interpreter)
+    if(Python3_Interpreter_FOUND)
+        add_test(NAME Warnings.ClangAcceptsTheProductCode
+            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/clang-check
+                ${PROJECT_BINARY_DIR}/compile_commands.json)
+        set_tests_properties(Warnings.ClangAcceptsTheProductCode PROPERTIES SKIP_RETURN_CODE 77)
+    endif()
+endif()

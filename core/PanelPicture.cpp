@@ -37,7 +37,15 @@ std::optional<TRgb> PanelColourNamed(std::string_view name) {
                 static_cast<std::uint8_t>(channel[2])};
 }
 
-TPanelSheet PanelSheetOf(const std::vector<TInkGrid>& frames, const TPanelLook& look) {
+namespace {
+
+int WidthOf(const TInkGrid& frame) { return frame.Width(); }
+int HeightOf(const TInkGrid& frame) { return frame.Height(); }
+int WidthOf(const TLitFrame& frame) { return frame.width; }
+int HeightOf(const TLitFrame& frame) { return frame.height; }
+
+template <typename TFrame>
+TPanelSheet SheetOf(const std::vector<TFrame>& frames, const TPanelLook& look) {
     TPanelSheet sheet;
     const auto count = static_cast<int>(frames.size());
     sheet.columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
@@ -45,8 +53,8 @@ TPanelSheet PanelSheetOf(const std::vector<TInkGrid>& frames, const TPanelLook& 
     sheet.zoom = look.zoom;
     sheet.gap = look.gap;
     sheet.pitch = look.zoom + look.gap;
-    sheet.frameWidth = frames.front().Width() * sheet.pitch + look.gap;
-    sheet.frameHeight = frames.front().Height() * sheet.pitch + look.gap;
+    sheet.frameWidth = WidthOf(frames.front()) * sheet.pitch + look.gap;
+    sheet.frameHeight = HeightOf(frames.front()) * sheet.pitch + look.gap;
     sheet.width = static_cast<std::uint64_t>(sheet.columns) *
                       static_cast<std::uint64_t>(sheet.frameWidth + 1) -
                   1;
@@ -56,8 +64,10 @@ TPanelSheet PanelSheetOf(const std::vector<TInkGrid>& frames, const TPanelLook& 
     return sheet;
 }
 
-void PanelPictureRow(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit,
-                     std::uint64_t y, std::span<std::uint8_t> row) {
+// One sheet row, each pixel square in the colour `colourAt(frame, x, row)` gives.
+template <typename TFrame, typename TColourAt>
+void SheetRow(const std::vector<TFrame>& frames, const TPanelSheet& sheet, std::uint64_t y,
+              std::span<std::uint8_t> row, TColourAt colourAt) {
     std::uint8_t* out = row.data();
     const auto put = [&out](TRgb colour, int count) {
         for (; count > 0; --count) {
@@ -82,14 +92,37 @@ void PanelPictureRow(const std::vector<TInkGrid>& frames, const TPanelSheet& she
             put(kBlack, sheet.frameWidth);
             continue;
         }
-        const TInkGrid& frame = frames[static_cast<std::size_t>(index)];
-        const std::uint8_t* ink = frame.Row(inY / sheet.pitch);
-        for (int x = 0; x < frame.Width(); ++x) {
+        const TFrame& frame = frames[static_cast<std::size_t>(index)];
+        const int frameRow = inY / sheet.pitch;
+        for (int x = 0; x < WidthOf(frame); ++x) {
             put(kBlack, sheet.gap);
-            put(ink[x] ? lit : kBlack, sheet.zoom);
+            put(colourAt(frame, x, frameRow), sheet.zoom);
         }
         put(kBlack, sheet.gap);
     }
+}
+
+}  // namespace
+
+TPanelSheet PanelSheetOf(const std::vector<TInkGrid>& frames, const TPanelLook& look) {
+    return SheetOf(frames, look);
+}
+
+TPanelSheet PanelSheetOf(const std::vector<TLitFrame>& frames, const TPanelLook& look) {
+    return SheetOf(frames, look);
+}
+
+void PanelPictureRow(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit,
+                     std::uint64_t y, std::span<std::uint8_t> row) {
+    SheetRow(frames, sheet, y, row, [lit](const TInkGrid& frame, int x, int frameRow) {
+        return frame.Row(frameRow)[x] ? lit : kBlack;
+    });
+}
+
+void PanelPictureRow(const std::vector<TLitFrame>& frames, const TPanelSheet& sheet,
+                     std::uint64_t y, std::span<std::uint8_t> row) {
+    SheetRow(frames, sheet, y, row,
+             [](const TLitFrame& frame, int x, int frameRow) { return frame.At(x, frameRow); });
 }
 
 std::uint64_t PanelRowKey(const TPanelSheet& sheet, std::uint64_t y) {

@@ -35,11 +35,25 @@ struct TPanelSheet {
     std::uint64_t width = 0, height = 0;
 };
 
+// A frame as a grey or colour panel lights it: each pixel's colour, row after row.
+struct TLitFrame {
+    int width = 0, height = 0;
+    std::vector<TRgb> pixels;
+
+    TRgb At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
 // The sheet of `frames` (all of one size; at least one) at the look's zoom and gap.
 TPanelSheet PanelSheetOf(const std::vector<TInkGrid>& frames, const TPanelLook& look);
+TPanelSheet PanelSheetOf(const std::vector<TLitFrame>& frames, const TPanelLook& look);
 
 // Sheet row y as RGB triples (3 x width bytes).
 void PanelPictureRow(const std::vector<TInkGrid>& frames, const TPanelSheet& sheet, TRgb lit,
+                     std::uint64_t y, std::span<std::uint8_t> row);
+void PanelPictureRow(const std::vector<TLitFrame>& frames, const TPanelSheet& sheet,
                      std::uint64_t y, std::span<std::uint8_t> row);
 
 // Which sheet rows are alike: equal keys for rows of the same pixels (the zoom rows of a pixel

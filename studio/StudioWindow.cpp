@@ -7,8 +7,10 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,6 +39,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -46,6 +49,7 @@
 #include "studio/CommandLine.h"
 #include "studio/PanelView.h"
 #include "studio/SourceView.h"
+#include "studio/StudioApplication.h"
 
 namespace {
 
@@ -367,6 +371,10 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
     offset->addWidget(new QLabel(QStringLiteral(",")));
     offset->addWidget(offsetY_);
     AddRow(form, tr("&Offset:"), offsetX_, offset);
+    keepOffset_ = new QCheckBox(tr("Keep the offset for the ne&xt picture"));
+    keepOffset_->setObjectName("keepOffset");
+    keepOffset_->setAccessibleName(tr("Keep offset"));
+    form->addRow(QString(), keepOffset_);
     fit_ = new QCheckBox(tr("Fit the whole &picture into the panel"));
     fit_->setObjectName("fit");
     fit_->setAccessibleName(tr("Fit"));
@@ -610,8 +618,8 @@ void TStudioWindow::BuildMenus() {
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* copyC = edit->addAction(tr("Copy as &C Array"), this, &TStudioWindow::CopyCArray);
     copyC->setShortcut(QKeySequence::Copy);
-    QAction* copyCommand =
-        edit->addAction(tr("Copy &Command Line"), this, &TStudioWindow::CopyCommandLine);
+    QAction* copyCommand = edit->addAction(tr("Copy the oled2coe Co&mmand Line"), this,
+                                           &TStudioWindow::CopyCommandLine);
     copyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QMenu* view = menuBar()->addMenu(tr("&View"));
     QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [this] { zoom_->stepUp(); });
@@ -621,6 +629,10 @@ void TStudioWindow::BuildMenus() {
     QAction* source =
         view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* manual = help->addAction(tr("&Manual"), this, &TStudioWindow::ShowManual);
+    manual->setShortcut(QKeySequence::HelpContents);
+    help->addAction(tr("&About OLED Studio"), this, &TStudioWindow::ShowAbout);
     UpdateRecentMenu();
 }
 
@@ -929,7 +941,7 @@ void TStudioWindow::Recompute() {
         // A font that can't be had while its name is typed: said beside the preview, not in a
         // message box at every key.
         blank();
-        warnings_ << QString::fromStdString(MessageOf(error, InJapanese()));
+        warnings_ << QString::fromStdString(MessageOf(error, InJapanese(), StudioCatalogueText));
     }
     commandLine_->setText(CommandLine());
     commandLine_->setPlaceholderText(
@@ -1025,8 +1037,9 @@ void TStudioWindow::Nudge(int dx, int dy) {
 
 // ---- Files.
 
-void TStudioWindow::Fail(const std::exception& error) {
-    const QString message = QString::fromStdString(MessageOf(error, InJapanese()));
+void TStudioWindow::Fail(const std::exception& error, const QString& file) {
+    QString message = QString::fromStdString(MessageOf(error, InJapanese(), StudioCatalogueText));
+    if (!file.isEmpty() && !message.contains(file)) message = file + ": " + message;
     statusBar()->showMessage(message, 10000);
     if (showError) showError(message);
 }
@@ -1046,6 +1059,12 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
             std::vector<std::string> pictures;
             for (const QString& path : paths) pictures.push_back(Local(path));
             document_.OpenPictures(pictures);
+            // An offset chosen for one picture rarely suits the next: a 1000,1000 region of a
+            // photo lies off a small logo, all ink.
+            if (!keepOffset_->isChecked()) {
+                offsetX_->setValue(0);
+                offsetY_->setValue(0);
+            }
             sourceView_->SetPicture(ImageOf(document_.Frames().front().image));
             if (document_.Frames().size() > 1) {
                 updatingControls_ = true;
@@ -1054,7 +1073,7 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
             }
         }
     } catch (const std::exception& error) {
-        Fail(error);
+        Fail(error, paths.size() == 1 ? paths.front() : QString());
         return false;
     }
     if (frameStrip_) frameStrip_->clear();
@@ -1180,6 +1199,22 @@ void TStudioWindow::CopyCArray() {
     statusBar()->showMessage(tr("Copied the memory as a C array"), 4000);
 }
 
+// The manual page, in the desktop's help viewer.
+void TStudioWindow::ShowManual() {
+    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("man:oledcoe-studio(1)"))))
+        statusBar()->showMessage(tr("No help viewer: see man oledcoe-studio"), 10000);
+}
+
+void TStudioWindow::ShowAbout() {
+    QMessageBox::about(
+        this, tr("About OLED Studio"),
+        tr("<p><b>OLED Studio</b> %1</p><p>Pictures, text and fonts into the memory of "
+           "monochrome, grey and colour panels, adjusted live beside the panel as it lights. "
+           "Every export is what oled2coe writes with the command line it shows.</p>"
+           "<p>Free software under the MIT licence.</p>")
+            .arg(QStringLiteral(OLED_PACKAGE_VERSION)));
+}
+
 void TStudioWindow::CopyCommandLine() {
     Refresh();
     const QString text = CommandLine();
@@ -1188,8 +1223,16 @@ void TStudioWindow::CopyCommandLine() {
     statusBar()->showMessage(tr("Copied the command line"), 4000);
 }
 
+// A drop is always taken as a copy: a file manager that honours a move would delete the picture.
 void TStudioWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!event->mimeData()->hasUrls()) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TStudioWindow::dragMoveEvent(QDragMoveEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TStudioWindow::dropEvent(QDropEvent* event) {
@@ -1197,7 +1240,8 @@ void TStudioWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
     if (paths.isEmpty()) return;
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     // After the drop is done, so that a message box doesn't hold the file manager's drag.
     QTimer::singleShot(0, this, [this, paths] { OpenFiles(paths); });
 }
@@ -1215,6 +1259,7 @@ void TStudioWindow::Remember(const QStringList& paths) {
         recent_.prepend(absolute);
     }
     while (recent_.size() > kMaxRecent) recent_.removeLast();
+    UpdateRecentMenu();
 }
 
 void TStudioWindow::UpdateRecentMenu() {
@@ -1255,6 +1300,7 @@ void TStudioWindow::LoadSettings() {
     invert_->setChecked(stored.value("ink/invert", false).toBool());
     RestoreChoice(dither_, stored, "ink/dither", kDitherWords, "none");
     fit_->setChecked(stored.value("placement/fit", false).toBool());
+    keepOffset_->setChecked(stored.value("placement/keepOffset", false).toBool());
     if (stored.value("text/shown", false).toBool()) {
         BuildTextControls();
         textGroup_->setChecked(true);
@@ -1267,6 +1313,7 @@ void TStudioWindow::LoadSettings() {
         Choose(module_, static_cast<int>(*init));
     lastFolder_ = stored.value("files/lastFolder").toString();
     recent_ = stored.value("files/recent").toStringList();
+    UpdateRecentMenu();
     updatingControls_ = false;
     ShowInitOfTurn();
     const bool custom = sizePreset_->currentIndex() == kCustomPreset;
@@ -1292,6 +1339,7 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("ink/invert", invert_->isChecked());
     StoreChoice(stored, "ink/dither", dither_, kDitherWords);
     stored.setValue("placement/fit", fit_->isChecked());
+    stored.setValue("placement/keepOffset", keepOffset_->isChecked());
     stored.setValue("text/shown", textGroup_->isChecked());
     if (text_) StoreTextSettings(stored);
     stored.setValue("preview/colour", ColourWordOf(colour_->currentIndex()));
@@ -1352,6 +1400,8 @@ void TStudioWindow::BuildByteView() {
     byteView_ = new QTableView;
     byteView_->setObjectName("bytes");
     byteView_->setAccessibleName(tr("Memory bytes by address"));
+    // Arrows move between the bytes; Tab goes on to the next control in one step.
+    byteView_->setTabKeyNavigation(false);
     byteView_->setModel(byteModel_);
     byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
     byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -15,6 +15,7 @@
 #include "cli/Preview.h"
 #include "core/Exception.h"
 #include "core/Packing.h"
+#include "core/PanelPicture.h"
 #include "core/PathRule.h"
 #include "core/PixelFormat.h"
 #include "core/convert/Arguments.h"
@@ -22,6 +23,7 @@
 #include "core/convert/PreviewPng.h"
 #include "core/memory/MemoryFormat.h"
 #include "core/text/OptionWords.h"
+#include "platform/input/Input.h"
 
 namespace {
 
@@ -44,6 +46,22 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     keepWarnings();
 }
 
+// The arguments for a picture: under a bitmap preset without --size, the panel of the picture's
+// own size (turned with it; pages rounded up to whole bands), as oled2coe takes it.
+TArguments SizedFor(const std::string& picture, const TArguments& arguments) {
+    if (!arguments.sizeFromPicture || picture == kStandardStream) return arguments;
+    const std::vector<TArgbImage> images = DecodedPicture(picture);
+    if (images.empty()) return arguments;
+    TArguments sized = arguments;
+    TPacking& packing = sized.packing;
+    const int width = std::clamp(images.front().width, 1, 1024);
+    const int height = std::clamp(images.front().height, 1, 1024);
+    packing.width = packing.QuarterTurn() ? height : width;
+    packing.height = packing.QuarterTurn() ? width : height;
+    if (packing.layout == TLayout::Pages) packing.height = (packing.height + 7) / 8 * 8;
+    return sized;
+}
+
 void Deliver(const TMemoryImage& memory, const std::string& picture, const TArguments& arguments,
              TWebResult& result) {
     const TFormat format = OutputFormat(arguments);
@@ -55,6 +73,37 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
         toStandardOutput ? std::string(kStandardStream) : std::string(ExtractFileName(outputPath));
     result.memory = memory.bytes;
     result.frames = PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
+}
+
+// The preview picture's pixels as --preview-png draws them, without its PNG: the page puts them on
+// screen as they are. A monochrome memory's frames lit in the panel's colour, a grey or colour
+// memory's pixels each as it lights; one past PNG's sane sizes is refused as --preview-png
+// refuses it.
+void LitSheet(const TArguments& arguments, TWebResult& result) {
+    if (result.frames.empty()) return;
+    const TPanelLook look{arguments.panelColour, arguments.zoom, arguments.Gap()};
+    const bool mono = arguments.packing.pixel == TPixelFormat::Mono;
+    const std::vector<TLitFrame> lit =
+        mono ? std::vector<TLitFrame>{} : LitFramesOf(result.memory, arguments);
+    const TPanelSheet sheet = mono ? PanelSheetOf(result.frames, look) : PanelSheetOf(lit, look);
+    if (sheet.width > (1u << 20) || sheet.height > (1u << 20) ||
+        sheet.width * sheet.height > (1u << 27)) {
+        if (mono)
+            PreviewPng(result.frames, look.lit, look.zoom, look.gap);
+        else
+            PreviewPng(lit, look.zoom, look.gap);
+    }
+    result.sheetWidth = static_cast<int>(sheet.width);
+    result.sheetHeight = static_cast<int>(sheet.height);
+    const std::size_t stride = sheet.width * 3;
+    result.sheet.resize(stride * sheet.height);
+    for (std::uint64_t y = 0; y < sheet.height; ++y) {
+        const auto row = std::span(result.sheet).subspan(y * stride, stride);
+        if (mono)
+            PanelPictureRow(result.frames, sheet, look.lit, y, row);
+        else
+            PanelPictureRow(lit, sheet, y, row);
+    }
 }
 
 bool LooksLikeText(std::string_view text) {
@@ -118,9 +167,7 @@ void Run(TArguments& arguments, TWebResult& result) {
                     print(ShownFrames(result.frames));
                 }
             }
-            if (arguments.previewPng && !arguments.fonts.cell)
-                result.previewPng =
-                    PreviewPng(result.frames, arguments.panelColour, arguments.zoom);
+            if (arguments.previewPng && !arguments.fonts.cell) LitSheet(arguments, result);
             return;
         case TMode::Glyphs: {
             // Written as the command line writes it, into the module's file system, and read back.
@@ -140,15 +187,22 @@ void Run(TArguments& arguments, TWebResult& result) {
             return;
         }
         case TMode::Convert: {
+            if (arguments.frames) {
+                try {
+                    arguments = SizedFor(arguments.operands.front(), arguments);
+                } catch (const std::exception&) {
+                    // The picture's own fault is told as its frames are read.
+                }
+            } else {
+                arguments = SizedFor(arguments.operands.front(), arguments);
+            }
             TMemoryImage memory;
             for (const std::string& picture : arguments.operands) {
                 if (arguments.output != kStandardStream) OutputPathOf(picture, arguments.output);
                 AddFramesOf(picture, arguments, arguments.frames, memory, result);
             }
             Deliver(memory, arguments.operands.front(), arguments, result);
-            if (arguments.previewPng)
-                result.previewPng =
-                    PreviewPng(result.frames, arguments.panelColour, arguments.zoom);
+            if (arguments.previewPng) LitSheet(arguments, result);
             return;
         }
     }

@@ -16,7 +16,9 @@ struct TWebResult {
     std::vector<std::string> warnings;
     std::vector<std::uint8_t> memory;  // the memory's bytes, frame after frame
     std::vector<TInkGrid> frames;      // the memory's frames as the panel lights them
-    std::string previewPng;            // with --preview-png
+    // With --preview-png: that picture's pixels, RGB row after row.
+    std::vector<std::uint8_t> sheet;
+    int sheetWidth = 0, sheetHeight = 0;
     int errorId = 0;
     bool usage = false;  // a refused command line rather than a refused file
     std::string message;

@@ -3,6 +3,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstring>
+
 #include "web/Engine.h"
 
 namespace {
@@ -43,7 +45,17 @@ val Run(val words) {
     val frames = val::array();
     for (const TInkGrid& frame : result.frames) frames.call<void>("push", Frame(frame));
     out.set("frames", frames);
-    if (!result.previewPng.empty()) out.set("previewPng", Bytes(result.previewPng));
+    if (!result.sheet.empty()) {
+        // RGBA, as a canvas takes it.
+        std::string rgba(result.sheet.size() / 3 * 4, '\xff');
+        for (std::size_t i = 0, j = 0; i < result.sheet.size(); i += 3, j += 4)
+            std::memcpy(&rgba[j], &result.sheet[i], 3);
+        val preview = val::object();
+        preview.set("width", result.sheetWidth);
+        preview.set("height", result.sheetHeight);
+        preview.set("rgba", Bytes(rgba));
+        out.set("preview", preview);
+    }
     out.set("errorId", result.errorId);
     out.set("usage", result.usage);
     out.set("message", result.message);

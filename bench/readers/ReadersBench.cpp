@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
                 const auto view = file.View(offset + (std::uint64_t(height) - rows) * stride,
                                             static_cast<std::size_t>(rows * stride));
                 const std::uint64_t columns =
-                    std::min<std::uint64_t>(std::uint64_t(width), panel.width + 1) * 3;
+                    std::min<std::uint64_t>(std::uint64_t(width), std::uint64_t(panel.width) + 1) *
+                    3;
                 std::uint64_t sum = 0;
                 for (std::uint64_t r = 0; r < rows; ++r)
                     for (std::uint64_t c = 0; c < columns; ++c) sum += view[r * stride + c];

@@ -889,6 +889,8 @@ public:
         arguments.packing = PackingGiven(parse_);
         arguments.c.style = CStyleGiven(parse_);
         arguments.c.lvglFormat = parse_.lvglFormat;
+        arguments.sizeFromPicture = arguments.preset && !arguments.preset->size && !parse_.size &&
+                                    arguments.mode == TMode::Convert && !arguments.fonts.text;
         // A library preset's ink rule, unless one is given (text keeps its crisp glyphs).
         if (arguments.preset && arguments.preset->threshold && !arguments.ink.threshold &&
             !arguments.fonts.text)
@@ -1050,7 +1052,10 @@ void AddPackingWords(const TArguments& arguments, std::vector<std::string>& word
         words.push_back(std::move(value));
     };
     if (preset) add("preset", std::string(preset->name));
-    if (packing.width != base.width || packing.height != base.height)
+    // A bitmap preset's picture size is what no --size says.
+    const bool sizeless = preset && !preset->size && arguments.mode == TMode::Convert &&
+                          !arguments.fonts.text && !arguments.sizeFromPicture;
+    if (packing.width != base.width || packing.height != base.height || sizeless)
         add("size", Pair(packing.width, 'x', packing.height));
     if (packing.turn != base.turn) add(kTurnWords.option, std::to_string(packing.turn));
     if (packing.mirror && !base.mirror) words.emplace_back("--mirror");

@@ -32,6 +32,9 @@ struct TArguments : TConvertOptions {
     std::optional<unsigned> jobs;          // -j: workers for a batch; none given: DefaultWorkers()
     std::vector<std::string> operands;     // pictures, or memory files for --show
     std::optional<std::string> previewPng;
+    // A drawing library's preset without --size: each picture packed at its own size (the frames
+    // of one memory at the first picture's).
+    bool sizeFromPicture = false;
 
     friend bool operator==(const TArguments&, const TArguments&) = default;
 };

@@ -164,6 +164,43 @@ TInkGrid TextAloneOf(const TConvertOptions& options, const TWarn& warn) {
     return grid;
 }
 
+std::vector<TLitFrame> LitFramesOf(std::span<const std::uint8_t> bytes,
+                                   const TConvertOptions& options) {
+    const TPacking& packing = options.packing;
+    const bool grey = packing.pixel == TPixelFormat::Grey2 ||
+                      packing.pixel == TPixelFormat::Grey4 || packing.pixel == TPixelFormat::Grey8;
+    const TRgb panel = options.panelColour;
+    const std::size_t size = packing.FrameBytes();
+    const bool flipColumns =
+        options.scan &&
+        FlipsColumns(*options.scan) !=
+            FlipsColumns(options.preset ? options.preset->upright : TPanelInit::A1C8);
+    const bool flipRows =
+        options.scan && FlipsRows(*options.scan) !=
+                            FlipsRows(options.preset ? options.preset->upright : TPanelInit::A1C8);
+    std::vector<TLitFrame> frames;
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+        const TPixelGrid values = UnpackedPixels(bytes.subspan(at, size), packing);
+        TLitFrame frame{values.width, values.height, {}};
+        frame.pixels.reserve(values.values.size());
+        for (int y = 0; y < values.height; ++y)
+            for (int x = 0; x < values.width; ++x) {
+                const std::uint32_t rgb =
+                    ColourOfValue(values.At(flipColumns ? values.width - 1 - x : x,
+                                            flipRows ? values.height - 1 - y : y),
+                                  packing.pixel);
+                const auto channel = [&](int shift, std::uint8_t lit) {
+                    const std::uint32_t level = rgb >> shift & 0xFF;
+                    return static_cast<std::uint8_t>(grey ? (level * lit + 127) / 255 : level);
+                };
+                frame.pixels.push_back(
+                    {channel(16, panel.red), channel(8, panel.green), channel(0, panel.blue)});
+            }
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
 std::string EscapedText(const std::string& text) {
     std::string escaped;
     for (const char c : text) {

@@ -63,6 +63,11 @@ std::vector<TInkGrid> PanelFramesOf(std::span<const std::uint8_t> bytes, const T
 // The frames as the previews show them: in address order, or as a module with the options' init.
 std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames, const TConvertOptions& options);
 
+// The frames of a grey or colour memory as they light, in the previews' order: a grey level as
+// that share of the panel's colour, a colour as itself.
+std::vector<TLitFrame> LitFramesOf(std::span<const std::uint8_t> bytes,
+                                   const TConvertOptions& options);
+
 // A warning about a picture in the locale's language (English without a translator), without the
 // program's name in front.
 std::string WarningText(const TWarning& warning);

@@ -3,6 +3,8 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <functional>
+#include <span>
 
 #include "cli/Localisation.h"
 #include "core/Exception.h"
@@ -15,9 +17,8 @@ constexpr std::uint64_t kLargestSide = 1u << 20;
 constexpr std::uint64_t kLargestArea = 1u << 27;
 
 struct TPngJob {
-    const std::vector<TInkGrid>* frames;
     const TPanelSheet* sheet;
-    TRgb lit;
+    std::function<void(std::uint64_t y, std::span<std::uint8_t> row)> rowOf;
     std::vector<png_byte>* row;
     std::string* out;
 };
@@ -49,7 +50,7 @@ bool WritePng(const TPngJob& job) {
     for (std::uint64_t y = 0; y < job.sheet->height; ++y) {
         // The zoom rows of a pixel square are alike: each is made once.
         if (y == 0 || PanelRowKey(*job.sheet, y) != PanelRowKey(*job.sheet, y - 1))
-            PanelPictureRow(*job.frames, *job.sheet, job.lit, y, *job.row);
+            job.rowOf(y, *job.row);
         png_write_row(png, job.row->data());
     }
     png_write_end(png, info);
@@ -57,17 +58,36 @@ bool WritePng(const TPngJob& job) {
     return true;
 }
 
-}  // namespace
-
-std::string PreviewPng(const std::vector<TInkGrid>& frames, TRgb colour, int zoom, int gap) {
+// The sheet's picture, its rows as `rowOf` makes them.
+template <typename TFrame, typename TRowOf>
+std::string SheetPng(const std::vector<TFrame>& frames, const TPanelLook& look, TRowOf rowOf) {
     if (frames.empty()) throw EWriteError(Tr("the preview picture has no frames"));
-    const TPanelSheet sheet = PanelSheetOf(frames, {colour, zoom, gap});
+    const TPanelSheet sheet = PanelSheetOf(frames, look);
     if (sheet.width > kLargestSide || sheet.height > kLargestSide ||
         sheet.width * sheet.height > kLargestArea)
         throw EWriteError(Tr("the preview would be too large a picture; try a smaller --zoom"));
     std::vector<png_byte> row(static_cast<std::size_t>(sheet.width) * 3);
     std::string out;
-    if (!WritePng({&frames, &sheet, colour, &row, &out}))
+    const auto rowOfSheet = [&](std::uint64_t y, std::span<std::uint8_t> into) {
+        rowOf(sheet, y, into);
+    };
+    if (!WritePng({&sheet, rowOfSheet, &row, &out}))
         throw EWriteError(Tr("the preview picture could not be made"));
     return out;
+}
+
+}  // namespace
+
+std::string PreviewPng(const std::vector<TInkGrid>& frames, TRgb colour, int zoom, int gap) {
+    return SheetPng(frames, {colour, zoom, gap},
+                    [&](const TPanelSheet& sheet, std::uint64_t y, std::span<std::uint8_t> row) {
+                        PanelPictureRow(frames, sheet, colour, y, row);
+                    });
+}
+
+std::string PreviewPng(const std::vector<TLitFrame>& frames, int zoom, int gap) {
+    return SheetPng(frames, {{}, zoom, gap},
+                    [&](const TPanelSheet& sheet, std::uint64_t y, std::span<std::uint8_t> row) {
+                        PanelPictureRow(frames, sheet, y, row);
+                    });
 }

@@ -132,6 +132,8 @@ bool TFont::Scalable() const { return FT_IS_SCALABLE(face_); }
 
 bool TFont::Shapeable() const { return FT_IS_SFNT(face_) && FT_IS_SCALABLE(face_); }
 
+int TFont::EmPixels() const { return static_cast<int>(face_->size->metrics.y_ppem); }
+
 void TFont::SetPixelSize(int pixels) {
     rendered_.clear();
     if (Scalable()) {

@@ -60,6 +60,7 @@ public:
     long EmSize() const;
     int Ascender() const;    // pixels above the baseline
     int LineHeight() const;  // from one baseline to the next
+    int EmPixels() const;    // the em at the size set: a bitmap font's strike's own
     // The em at which a scalable font's line height, unhinted, is `pixels`.
     int SizeForLineHeight(int pixels) const;
 

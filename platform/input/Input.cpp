@@ -400,12 +400,46 @@ std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize
     });
 }
 
-std::vector<TArgbImage> DecodedPicture(const std::string& picturePath) {
+namespace {
+
+// Every frame whole, as it shows.
+class TFramesSink : public TImageSink {
+public:
+    std::vector<TArgbImage> frames;
+
+    void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
+        std::uint32_t* row = frame_.pixels.data() +
+                             static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_.width);
+        for (int i = 0; i < count; ++i) row[firstX + i * stepX] = argb[i];
+    }
+    void End() override { frames.push_back(std::move(frame_)); }
+
+protected:
+    TImageWindow Begin(int width, int height) override {
+        frame_ = {width, height,
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(width) *
+                                             static_cast<std::size_t>(height))};
+        return {0, 0, width, height};
+    }
+
+private:
+    TArgbImage frame_;
+};
+
+}  // namespace
+
+std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels) {
     const TPictureReader& reader = ReaderOf(picturePath);
     TReadRequest request;
     request.allFrames = true;
     TFileSource file(picturePath);
-    return reader.read(file, request);
+    if (reader.kind == TPictureKind::Metafile) return reader.read(file, request);
+    // Streamed as oled2coe streams it, so that the same budget refuses a picture before it is
+    // decoded.
+    TFramesSink sink;
+    sink.maxPixels = maxPixels;
+    reader.stream(file, request, sink);
+    return std::move(sink.frames);
 }
 
 std::vector<TWarning> WarningsOfRegion(const TArgbImage& picture, const TPanelPixels& pixels,

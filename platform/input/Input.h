@@ -59,8 +59,9 @@ std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSi
 
 // Every image of a picture file decoded whole (each frame of an animation as it shows), for a front
 // end that keeps it and converts its region again as the options change. The reader is the one of
-// the path's extension, refused as InkGridsOf refuses it.
-std::vector<TArgbImage> DecodedPicture(const std::string& picturePath);
+// the path's extension, refused as InkGridsOf refuses it, and so is a picture above maxPixels.
+std::vector<TArgbImage> DecodedPicture(const std::string& picturePath,
+                                       std::uint64_t maxPixels = kDefaultMaxPixels);
 
 // The warnings about such a picture whose panel region (or fit) `pixels` became `grid` under the
 // options: those InkGridsOf gives for the same picture read from its file.

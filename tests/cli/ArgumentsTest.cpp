@@ -378,6 +378,7 @@ TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--turn", "180", "a"},
         {"--pixel", "grey2", "--bit-order", "lsb", "a"},
         {"-o", "x.xbm", "a"},
+        {"--preset", "xbm", "--size", "128x32", "a"},
         {"--preview-png", "p.png", "--zoom", "1", "--gap", "2", "a"},
         {"--format", "xbm", "--turn", "180", "--size", "16x11", "a"},
         {"--c-style", "lvgl", "--pixel", "rgb888", "--byte-order", "big", "--lvgl", "8", "a"},

@@ -1,6 +1,7 @@
 // The panels oled2coe packs for, as a build script runs it: quarter turns through --show,
 // presets, grey and colour pixels, and the combinations it refuses.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <array>
 #include <filesystem>
@@ -121,6 +122,41 @@ TEST_F(PanelsProgram, PresetsSetTheirPanelAndFormat) {
     EXPECT_EQ(ReadText(dir_ / "a.coe"), ReadText(dir_ / "b.x"));
 }
 
+// A drawing library's preset packs the picture at its own size unless --size says otherwise,
+// judging ink by brightness: a 16 x 11 icon is a 16 x 11 XBM, its grey background blank.
+TEST_F(PanelsProgram, BitmapPresetsTakeThePicturesOwnSize) {
+    const std::string path = dir_ / "icon.bmp";
+    WriteBytes(path, TBitmapBuilder::Rgb24(16, 11, [](int x, int y) {
+                         return x == y ? clBlack : static_cast<TColor>(0xC0C0C0);
+                     }).File());
+    const TProgramRun xbm = RunProgram({"--preset", "xbm", "-o", "-", path});
+    ASSERT_EQ(xbm.exitCode, 0) << xbm.err;
+    EXPECT_TRUE(xbm.out.starts_with("#define icon_width 16\n#define icon_height 11\n")) << xbm.out;
+    EXPECT_EQ(xbm.err, "");
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < 11; ++y) {
+        expected.push_back(static_cast<std::uint8_t>(y < 8 ? 1u << y : 0));
+        expected.push_back(static_cast<std::uint8_t>(y >= 8 ? 1u << (y - 8) : 0));
+    }
+    std::string values;
+    for (const std::uint8_t byte : expected) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02x", byte);
+        values += hex;
+    }
+    std::string shown;
+    for (const char c : xbm.out.substr(xbm.out.find('{')))
+        if (c != ' ' && c != ',' && c != '\n') shown += c;
+    EXPECT_EQ(shown, "{" + values + "};");
+    // A quarter turn swaps the sides; --size still wins.
+    const TProgramRun turned =
+        RunProgram({"--preset", "adafruit-gfx", "--turn", "90", "--format", "c", "-o", "-", path});
+    EXPECT_NE(turned.out.find("#define icon_WIDTH 11\n#define icon_HEIGHT 16\n"), std::string::npos)
+        << turned.out;
+    const TProgramRun sized = RunProgram({"--preset", "xbm", "--size", "32x8", "-o", "-", path});
+    EXPECT_TRUE(sized.out.starts_with("#define icon_width 32\n#define icon_height 8\n"));
+}
+
 TEST_F(PanelsProgram, GreyAndColourPanelsGetTheFormulasValues) {
     // A 6 x 8 picture of assorted colours, no turn, as raw bytes.
     const auto colourAt = [](int x, int y) {
@@ -148,6 +184,17 @@ TEST_F(PanelsProgram, GreyAndColourPanelsGetTheFormulasValues) {
             }
         }
     }
+    // The PNG preview lights each pixel as the panel does: a colour as itself, a grey level as
+    // that share of the panel's colour.
+    const auto spread = [](unsigned level, unsigned top) { return (level * 255 + top / 2) / top; };
+    const auto lit = [&](const char* pixel, int x, int y) {
+        const auto [r, g, b] = rgbOf(x, y);
+        if (std::string(pixel) == "rgb565")
+            return std::array<unsigned, 3>{spread(r >> 3, 31), spread(g >> 2, 63),
+                                           spread(b >> 3, 31)};
+        const unsigned level = spread((299 * r + 587 * g + 114 * b + 500) / 1000 >> 4, 15);
+        return std::array<unsigned, 3>{(level * 0xFF + 127) / 255, (level * 0x80 + 127) / 255, 0};
+    };
     const struct {
         const char* pixel;
         std::string bytes;
@@ -159,6 +206,26 @@ TEST_F(PanelsProgram, GreyAndColourPanelsGetTheFormulasValues) {
             RunProgram({"--pixel", c.pixel, "--size", "6x8", "--turn", "0", "-o", out, path});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReadText(out), c.bytes);
+        const std::string png = dir_ / "lit.png";
+        ASSERT_EQ(
+            RunProgram({"--pixel", c.pixel, "--size", "6x8", "--turn", "0", "-o", out,
+                        "--preview-png", png, "--zoom", "1", "--panel-colour", "#ff8000", path})
+                .exitCode,
+            0);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+        ASSERT_EQ(image.width, 6u);
+        ASSERT_EQ(image.height, 8u);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const std::uint8_t* at = &pixels[static_cast<std::size_t>(3 * (y * 6 + x))];
+                EXPECT_EQ((std::array<unsigned, 3>{at[0], at[1], at[2]}), lit(c.pixel, x, y))
+                    << x << "," << y;
+            }
         // In each text format, --show reads the words back to the same frame.
         const TProgramRun fromBytes =
             RunProgram({"--show", "--pixel", c.pixel, "--size", "6x8", "--turn", "0", out});

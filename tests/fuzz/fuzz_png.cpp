@@ -1,19 +1,26 @@
-// The PNG reader (on libpng) on arbitrary bytes. Only the reader's own exceptions may leave it;
-// anything else is a finding.
+// The PNG reader (on libpng) on arbitrary bytes, whole and the panel's corner alone. Only the
+// reader's own exceptions may leave it; anything else is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "core/Exception.h"
+#include "platform/graphics/DecodedImage.h"
 #include "platform/graphics/readers/Readers.h"
+#include "tests/fuzz/CornerRead.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    std::optional<TArgbImage> whole;
     try {
-        const TArgbImage image = ReadPng(std::span<const std::uint8_t>(data, size));
-        if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+        whole = ReadPng(bytes);
+        if (whole->pixels.size() != static_cast<std::size_t>(whole->width) * whole->height)
             std::abort();
     } catch (const Exception&) {
     }
+    fuzzing::CheckCorner(
+        [&](TImageSink& sink) { DecodeInto(bytes, DecodePng, sink, TMessage::BadPng); }, whole);
     return 0;
 }

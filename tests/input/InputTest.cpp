@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Exception.h"
+#include "core/ink/Region.h"
+
 #include "tests/fixtures/BitmapBuilder.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/graphics/readers/PictureBuilders.h"
@@ -62,6 +65,35 @@ TEST(InputWarnings, GreyPixelsAreThoseNeitherWhiteNorBlackInEveryKind) {
             if (row.grey > 0) expected.emplace_back(TWarningKind::GreyAsInk, row.grey);
             EXPECT_EQ(WarningsOf(folder / name, panel), expected);
         }
+    }
+}
+
+// A picture kept decoded (the studio's) and its region converted again are warned of as the file
+// read by the panel is, and the same pixel budget refuses it.
+TEST(InputWarnings, APictureKeptDecodedIsWarnedOfAsItsFile) {
+    TTempDir folder;
+    WritePictures(folder, {0, 0, 128, 255, 1, 254, 255, 0});
+    const TPanelSize panel{6, 8};
+    for (const TInkOptions& options :
+         {TInkOptions{}, TInkOptions{128}, TInkOptions{{}, true, TDither::None, false, 2, 0}}) {
+        for (const char* name : {"row.bmp", "row.png", "row.gif"}) {
+            const std::string path = folder / name;
+            const std::vector<TArgbImage> frames = DecodedPicture(path);
+            ASSERT_EQ(frames.size(), 1u) << name;
+            const TPanelPixels region =
+                RegionOf(frames.front(), panel, options.offsetX, options.offsetY, kWhiteRgb);
+            std::vector<std::pair<TWarningKind, long>> kept;
+            for (const TWarning& warning : WarningsOfRegion(
+                     frames.front(), region, InkGridOf(region, options), panel, options))
+                kept.emplace_back(warning.kind, warning.count);
+            EXPECT_EQ(kept, WarningsOf(path, panel, options)) << name;
+        }
+    }
+    try {
+        DecodedPicture(folder / "row.png", 7);
+        ADD_FAILURE() << "an 8-pixel picture decoded under a budget of 7";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Id(), TMessage::PictureTooLarge);
     }
 }
 

@@ -9,7 +9,7 @@ const texts = {
   en: {
     title: 'OLED Studio', open: 'Open a picture or memory file', openLabel: 'Picture or memory file',
     dropHint: 'or drop one here', preview: 'Panel', previewAlt: 'The panel as it lights',
-    frame: 'Frame', download: 'Download', copyC: 'Copy as C array',
+    frameBytes: 'Frame in the memory view', download: 'Download', copyC: 'Copy as C array',
     command: 'The same with oled2coe:', copyCommand: 'Copy', source: 'Picture',
     sourceLabel: 'The picture with the panel\'s region; drag or use the arrow keys to move it',
     bytes: 'Memory', bytesLabel: 'The memory\'s bytes', warnings: 'Warnings',
@@ -23,7 +23,7 @@ const texts = {
   ja: {
     title: 'OLED スタジオ', open: '画像またはメモリファイルを開く', openLabel: '画像またはメモリファイル',
     dropHint: 'またはここにドロップ', preview: 'パネル', previewAlt: '点灯したパネル',
-    frame: 'フレーム', download: 'ダウンロード', copyC: 'C の配列としてコピー',
+    frameBytes: 'メモリ表示のフレーム', download: 'ダウンロード', copyC: 'C の配列としてコピー',
     command: 'oled2coe で同じことをするには:', copyCommand: 'コピー', source: '画像',
     sourceLabel: '画像とパネルの領域。ドラッグか矢印キーで動かします',
     bytes: 'メモリ', bytesLabel: 'メモリのバイト', warnings: '警告',
@@ -279,9 +279,9 @@ async function convert() {
   window.dispatchEvent(new CustomEvent('oledcoe-converted', {detail: {took}}));
 }
 
-// ---- The preview: the engine's own picture of the lit panel; frames one at a time.
+// ---- The preview: the engine's own picture of the lit panel (every frame, as --preview-png
+// draws them), put on screen as it is.
 
-let previewUrl = null;
 function showFrames(result) {
   const frames = result?.frames ?? [];
   $('frame-row').hidden = frames.length < 2;
@@ -289,55 +289,17 @@ function showFrames(result) {
   frame.max = String(Math.max(frames.length - 1, 0));
   if (Number(frame.value) >= frames.length) frame.value = '0';
   $('frame-number').textContent = t('frameOf', Number(frame.value) + 1, frames.length);
-  if (previewUrl) URL.revokeObjectURL(previewUrl);
-  previewUrl = null;
-  const image = $('preview');
-  if (!result) {
-    image.removeAttribute('src');
+  const canvas = $('preview');
+  const preview = result?.preview;
+  if (!preview) {
+    canvas.width = canvas.height = 0;
     return;
   }
-  const png = frames.length > 1 ? framePng(result, Number(frame.value)) : result.previewPng;
-  if (png) {
-    previewUrl = URL.createObjectURL(new Blob([png], {type: 'image/png'}));
-    image.src = previewUrl;
-  } else {
-    drawLit(frames[Number(frame.value)]);
-  }
-}
-
-// One frame of several, as the engine draws a single one: the same options over that frame alone.
-function framePng(result, index) {
-  const frameBytes = result.memory.length / result.frames.length;
-  const bytes = result.memory.subarray(index * frameBytes, (index + 1) * frameBytes);
-  const args = ['--show', '--format=bin', '--preview-png=preview.png', ...panelWords()];
-  try {
-    return state.engine.convert(bytes, 'frame.bin', args).previewPng;
-  } catch {
-    return null;
-  }
-}
-
-function panelWords() {
-  const panel = ['size', 'preset', 'turn', 'mirror', 'layout', 'pixel', 'bit-order', 'scan',
-    'panel-colour', 'zoom', 'byte-order'];
-  return words().filter((word) => panel.some((name) => word === `--${name}` || word.startsWith(`--${name}=`)));
-}
-
-// A memory file's frames, drawn here in the preview's geometry.
-function drawLit(frame) {
-  if (!frame) return;
-  const zoom = Number(values.get('zoom') || 4);
-  const canvas = document.createElement('canvas');
-  canvas.width = frame.width * (zoom + 1) + 1;
-  canvas.height = frame.height * (zoom + 1) + 1;
-  const context = canvas.getContext('2d');
-  context.fillStyle = '#000';
-  context.fillRect(0, 0, canvas.width, canvas.height);
-  context.fillStyle = '#fff';
-  for (let y = 0; y < frame.height; ++y)
-    for (let x = 0; x < frame.width; ++x)
-      if (frame.lit[y * frame.width + x]) context.fillRect(1 + x * (zoom + 1), 1 + y * (zoom + 1), zoom, zoom);
-  $('preview').src = canvas.toDataURL();
+  if (canvas.width !== preview.width) canvas.width = preview.width;
+  if (canvas.height !== preview.height) canvas.height = preview.height;
+  const pixels = new ImageData(new Uint8ClampedArray(preview.rgba.buffer, preview.rgba.byteOffset,
+    preview.rgba.length), preview.width, preview.height);
+  canvas.getContext('2d').putImageData(pixels, 0, 0);
 }
 
 // ---- The bytes, with what each one is on hover or focus.
@@ -345,12 +307,15 @@ function drawLit(frame) {
 function showBytes(result) {
   const box = $('bytes');
   const memory = result?.memory ?? new Uint8Array();
-  const shown = memory.subarray(0, 4096);
+  const frames = Math.max(result?.frames?.length ?? 1, 1);
+  const frameBytes = memory.length / frames;
+  const first = Number($('frame').value) * frameBytes;
+  const shown = memory.subarray(first, first + Math.min(frameBytes, 4096));
   const spans = [];
   for (let i = 0; i < shown.length; ++i) {
     const span = document.createElement('span');
     span.textContent = shown[i].toString(16).padStart(2, '0');
-    span.dataset.address = String(i);
+    span.dataset.address = String(first + i);
     spans.push(span);
   }
   box.replaceChildren(...spans);
@@ -403,11 +368,11 @@ function drawSource() {
     canvas.width = canvas.height = 0;
     return;
   }
-  const scale = Math.min(1, 1600 / Math.max(image.width, image.height));
-  canvas.width = Math.max(1, Math.round(image.width * scale));
-  canvas.height = Math.max(1, Math.round(image.height * scale));
+  const scale = image.width / state.sourceWidth;
+  if (canvas.width !== image.width) canvas.width = image.width;
+  if (canvas.height !== image.height) canvas.height = image.height;
   const context = canvas.getContext('2d');
-  context.drawImage(image, 0, 0, canvas.width, canvas.height);
+  context.drawImage(image, 0, 0);
   if (values.has('fit')) return;
   const [x, y] = offset();
   const [width, height] = regionSize();
@@ -432,7 +397,7 @@ function moveRegion(dx, dy) {
   });
   canvas.addEventListener('pointermove', (event) => {
     if (!from || !state.image) return;
-    const scale = canvas.width / canvas.getBoundingClientRect().width * state.image.width / canvas.width;
+    const scale = state.sourceWidth / canvas.getBoundingClientRect().width;
     const dx = (event.clientX - from[0]) * scale;
     const dy = (event.clientY - from[1]) * scale;
     if (Math.abs(dx) < 1 && Math.abs(dy) < 1) return;
@@ -458,7 +423,13 @@ async function open(file) {
   state.image = null;
   if (!isMemoryFile(file.name)) {
     try {
-      state.image = await createImageBitmap(new Blob([bytes]));
+      // Shown at most 1600 pixels wide, scaled once: a change redraws the scaled copy only.
+      const whole = await createImageBitmap(new Blob([bytes]));
+      const scale = Math.min(1, 1600 / Math.max(whole.width, whole.height));
+      state.sourceWidth = whole.width;
+      state.image = scale === 1 ? whole : await createImageBitmap(whole, {
+        resizeWidth: Math.max(1, Math.round(whole.width * scale)),
+        resizeHeight: Math.max(1, Math.round(whole.height * scale)), resizeQuality: 'medium'});
     } catch {
       state.image = null;
       $('status').textContent = t('noSource');
@@ -484,7 +455,10 @@ $('picture').addEventListener('change', () => {
     if (file) open(file);
   });
 }
-$('frame').addEventListener('input', () => showFrames(state.result));
+$('frame').addEventListener('input', () => {
+  showFrames(state.result);
+  showBytes(state.result);
+});
 
 // ---- Download, C array, command line.
 
@@ -542,5 +516,6 @@ readFragment();
 showValues();
 $('command').value = commandLine();
 $('status').textContent = t('ready');
+document.body.dataset.readyAt = String(performance.now());
 document.body.dataset.ready = '1';
 window.dispatchEvent(new Event('oledcoe-ready'));

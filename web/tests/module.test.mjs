@@ -13,7 +13,7 @@ const web = process.env.OLED_WEB_DIR;
 const native = process.env.OLED2COE;
 const nativeBinding = process.env.OLED_WEB_NATIVE;
 const testdata = process.env.OLED_TESTDATA;
-const {default: ready} = await import(join(web, 'oledcoe.mjs'));
+const {default: ready, load} = await import(join(web, 'oledcoe.mjs'));
 const oledcoe = await ready;
 const font = readFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf');
 const work = mkdtempSync(join(tmpdir(), 'oledcoe-web-'));
@@ -33,12 +33,12 @@ const nativeEnvironment = {...process.env, LC_ALL: 'C.UTF-8', FONTCONFIG_FILE: j
 // What oled2coe does with `args` and the picture: the file it wrote (its name and bytes), or the
 // text it printed, and what it said on standard error. It runs in a folder of its own with the
 // picture in it, as a user would, so the output's name is its own choice.
-function runNative(args, name, bytes, files = {}) {
+function runNative(args, name, bytes, files = {}, environment = nativeEnvironment) {
   for (const entry of readdirSync(work)) if (entry !== 'DejaVuSans.ttf') rmSync(join(work, entry));
   if (bytes) writeFileSync(join(work, name), bytes);
   for (const [file, content] of Object.entries(files)) writeFileSync(join(work, file), content);
   const words = bytes ? [...args, '--', name] : [...args];
-  const run = spawnSync(native, words, {cwd: work, env: nativeEnvironment, maxBuffer: 1 << 28});
+  const run = spawnSync(native, words, {cwd: work, env: environment, maxBuffer: 1 << 28});
   const result = {status: run.status, stdout: run.stdout, stderr: run.stderr.toString()};
   const before = new Set([name, 'DejaVuSans.ttf', ...Object.keys(files)]);
   const written = readdirSync(work).filter((entry) => !before.has(entry));
@@ -49,22 +49,22 @@ function runNative(args, name, bytes, files = {}) {
   return result;
 }
 
-function nativeId(args, name, bytes, files = {}) {
-  runNative([], name, bytes, files);  // lays the files out
+function nativeId(args, name, bytes, files, environment) {
+  runNative([], name, bytes, files, environment);  // lays the files out
   const words = bytes ? [...args, '--', name] : [...args];
-  const run = spawnSync(nativeBinding, words, {cwd: work, env: nativeEnvironment});
+  const run = spawnSync(nativeBinding, words, {cwd: work, env: environment});
   const match = /^refused (-?\d+) /.exec(run.stdout.toString());
   return match ? Number(match[1]) : null;
 }
 
 // Compares one command line both ways; returns what happened, for the counts.
-function compare(args, name, bytes, files = {}) {
+function compare(args, name, bytes, files = {}, engine = oledcoe, environment = nativeEnvironment) {
   files = {'DejaVuSans.ttf': font, ...files};
-  const expected = runNative(args, name, bytes, files);
+  const expected = runNative(args, name, bytes, files, environment);
   const label = `${name} ${JSON.stringify(args)}`;
   let actual;
   try {
-    actual = oledcoe.convert(bytes, name, args, files);
+    actual = engine.convert(bytes, name, args, files);
   } catch (error) {
     assert.notEqual(expected.status, 0, `${label}: the module refused what oled2coe converts: ` +
       error.message);
@@ -78,7 +78,7 @@ function compare(args, name, bytes, files = {}) {
       if (bytes && !args.includes('--frames') && !args.includes('--text'))
         assert.equal(firstLine, `oled2coe: ${subject}${error.message}`, label);
     }
-    assert.equal(error.id, nativeId(args, name, bytes, files), `${label}: the error id`);
+    assert.equal(error.id, nativeId(args, name, bytes, files, environment), `${label}: the error id`);
     return 'refused';
   }
   assert.equal(expected.status, 0, `${label}: oled2coe refused it: ${expected.stderr}`);
@@ -222,4 +222,45 @@ test('a refusal is an Error with the engine\'s id, and the module goes on after 
   assert.match(oledcoe.version(), /^oled2coe \(oledcoe\) \d+\.\d+\.\d+$/);
   assert.equal(oledcoe.help(), execFileSync(native, ['--help'], {env: {...process.env,
     LC_ALL: 'C.UTF-8'}}).toString());
+});
+
+test('in Japanese, the same warnings and refusals as oled2coe under ja_JP.UTF-8', async () => {
+  const japanese = await load({language: 'ja_JP.UTF-8'});
+  japanese.addBundledFont(font);
+  const environment = {...nativeEnvironment, LC_ALL: 'ja_JP.UTF-8'};
+  const said = [];
+  for (const [args, name] of [[[], 'scene.png'], [['--threshold', '128'], 'alpha.png'],
+    [[], 'truncated.png'], [[], 'corrupt.jpg'], [['--threshold', '300'], 'scene.png'],
+    [['--fit', '--size', '10x10'], 'scene.png'], [[], 'empty.gif'], [['--frames'], 'anim.gif']]) {
+    compare(args, name, pictures[name], {}, japanese, environment);
+    try {
+      said.push(...japanese.convert(pictures[name], name, args).warnings);
+    } catch (error) {
+      said.push(error.message);
+    }
+  }
+  // The texts are the catalogue's, not the English ones.
+  assert.ok(said.length >= 8 && said.every((text) => /[\u3040-\u30ff\u4e00-\u9fff]/.test(text)),
+    said.join('\n'));
+});
+
+test('npm installs the folder as a package, and its three lines convert', () => {
+  const project = mkdtempSync(join(tmpdir(), 'oledcoe-npm-'));
+  try {
+    writeFileSync(join(project, 'package.json'), '{"private": true, "type": "module"}');
+    execFileSync('npm', ['install', '--no-audit', '--no-fund', '--offline', web],
+      {cwd: project, stdio: 'pipe'});
+    writeFileSync(join(project, 'use.mjs'), `import ready from 'oledcoe';
+import {readFileSync} from 'node:fs';
+const oledcoe = await ready;
+const {bytes, name} = oledcoe.convert(readFileSync('scene.png'), 'scene.png', ['--threshold', '128']);
+process.stdout.write(name + '\\n' + new TextDecoder().decode(bytes));
+`);
+    writeFileSync(join(project, 'scene.png'), pictures['scene.png']);
+    const out = execFileSync('node', ['use.mjs'], {cwd: project}).toString();
+    const expected = runNative(['--threshold', '128'], 'scene.png', pictures['scene.png']);
+    assert.equal(out, 'scene.coe\n' + expected.bytes.toString());
+  } finally {
+    rmSync(project, {recursive: true, force: true});
+  }
 });

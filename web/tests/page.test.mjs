@@ -106,6 +106,13 @@ test('a person converts a picture: controls, download, the command line, the pre
     env: {...process.env, LC_ALL: 'C.UTF-8'}, stdio: 'pipe'});
   assert.ok(readFileSync(join(folder, 'scene.coe')).equals(downloaded), 'the downloaded file');
 
+  // Copy as C array: the C header oled2coe writes with the same settings.
+  await page.click('#copy-c');
+  await page.waitForFunction(async () => (await navigator.clipboard.readText()).startsWith('/*'));
+  const header = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(header, execFileSync(native, [...words.slice(1, -1), '--format=c', '-o', '-',
+    'scene.png'], {cwd: folder, env: {...process.env, LC_ALL: 'C.UTF-8'}}).toString());
+
   // The preview on screen, pixel for pixel, is oled2coe's preview picture.
   const preview = await page.$('#preview');
   const shown = decodePng(await preview.screenshot({type: 'png'}));
@@ -126,6 +133,26 @@ test('a person converts a picture: controls, download, the command line, the pre
     'oled2coe --preset=ssd1306-128x64 --threshold=100 --invert --dither=atkinson');
   checkClean(session);
   await page.close();
+});
+
+test('a grey and a colour panel light as oled2coe\'s preview draws them', async () => {
+  for (const fragment of ['#pixel=grey4&layout=rows&zoom=3', '#pixel=rgb565&layout=rows&fit&gap=0']) {
+    const session = await openPage({fragment});
+    const {page} = session;
+    await (await page.$('#picture')).uploadFile(picture);
+    await converted(page, 0);
+    const line = await page.$eval('#command', (element) => element.value);
+    const folder = mkdtempSync(join(work, 'native-'));
+    writeFileSync(join(folder, 'scene.png'), readFileSync(picture));
+    execFileSync(native, [...shellWords(line).slice(1), '--preview-png=preview.png'], {cwd: folder,
+      env: {...process.env, LC_ALL: 'C.UTF-8'}, stdio: 'pipe'});
+    const shown = decodePng(await (await page.$('#preview')).screenshot({type: 'png'}));
+    const expected = decodePng(readFileSync(join(folder, 'preview.png')));
+    assert.deepEqual([shown.width, shown.height], [expected.width, expected.height], fragment);
+    assert.ok(shown.rgba.equals(expected.rgba), `${fragment}: the preview's pixels`);
+    checkClean(session);
+    await page.close();
+  }
 });
 
 test('a refused setting is said beside the preview, and the page goes on', async () => {

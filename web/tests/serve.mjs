@@ -8,9 +8,15 @@ import {extname, join, normalize} from 'node:path';
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.ttf': 'font/ttf', '.json': 'application/json'};
 
-export async function serve(folder) {
+// `extra`: further files by their address, for a benchmark's pictures.
+export async function serve(folder, extra = {}) {
   const server = http.createServer((request, response) => {
     let path = normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+    if (extra[path]) {
+      response.writeHead(200, {'content-type': 'application/octet-stream'});
+      response.end(extra[path]);
+      return;
+    }
     if (path.endsWith('/')) path += 'index.html';
     const file = join(folder, path);
     if (!file.startsWith(folder) || !existsSync(file)) {

@@ -275,8 +275,8 @@ int CubicTo(const FT_Vector* first, const FT_Vector* second, const FT_Vector* to
 }
 
 // The glyph's outline from the pen at x, and the pen's advance. Hinted, the outline is fitted to
-// the pixel rows (as glyphs drawn upright at their own size are); else left as designed, to be
-// turned or scaled.
+// the pixel rows, as glyphs drawn upright at their own size are (crisper on a one-bit panel);
+// else left as designed, to be turned or scaled.
 double AppendGlyph(const TFont& font, unsigned glyph, double x, bool hinted,
                    agg::path_storage& path) {
     FT_Face face = font.Face();
@@ -639,9 +639,9 @@ private:
         }
         TTextFonts::Size(*primary, size);
         const FT_Face face = primary->Face();
-        // Upright, the ascent and descent in whole pixels; else the design's, unrounded.
+        // The design's ascent and descent at the size, not rounded to whole pixels.
         const auto scaled = [&](FT_Short units, FT_Pos rounded) {
-            return FT_IS_SCALABLE(face) && !upright
+            return FT_IS_SCALABLE(face)
                        ? static_cast<double>(FT_MulFix(units, face->size->metrics.y_scale)) / 64
                        : static_cast<double>(rounded) / 64;
         };

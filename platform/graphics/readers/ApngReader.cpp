@@ -80,8 +80,9 @@ std::optional<TAnimation> AnimationOf(std::span<const std::uint8_t> bytes, bool 
         } else if (chunk.Is("fcTL")) {
             if (chunk.length != 26) ThrowBadPng(N_("bad frame control"));
             const std::uint8_t* d = chunk.Data();
-            const std::uint32_t numerator = d[20] << 8 | d[21];
-            const std::uint32_t denominator = (d[22] << 8 | d[23]) == 0 ? 100 : d[22] << 8 | d[23];
+            const std::uint32_t numerator = std::uint32_t{d[20]} << 8 | d[21];
+            const std::uint32_t given = std::uint32_t{d[22]} << 8 | d[23];
+            const std::uint32_t denominator = given == 0 ? 100 : given;
             animation.frames.push_back(
                 {BigEndian32(d + 4),
                  BigEndian32(d + 8),

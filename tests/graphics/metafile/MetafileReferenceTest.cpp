@@ -57,8 +57,9 @@ TEST(MetafileReference, InkLiesWithinAPixelOfTheProducersRasters) {
         {"pillow/drawing.wmf", "pillow/drawing_wmf_ref_144.png", 0.23},
         {"pillow/drawing.emf", "pillow/drawing_emf_ref.png", 0.001},
         {"pillow/drawing.emf", "pillow/drawing_emf_ref_72_144.png", 0.001},
-        // Round rectangles, which the reader draws square, and the producer's fonts.
-        {"wmf2svg/wmf/fulltest.wmf", "wmf2svg/wmf/fulltest.png", 0.08},
+        // Round rectangles, which the reader draws square, and the producer's fonts (its glyphs
+        // unhinted, ours hinted as the window's).
+        {"wmf2svg/wmf/fulltest.wmf", "wmf2svg/wmf/fulltest.png", 0.09},
         // The producer maps the drawing's device bounds, not its frame, and draws gradients and
         // masks, which the reader leaves out.
         {"wmf2svg/emf/fulltest.emf", "wmf2svg/emf/fulltest.png", 0.26},

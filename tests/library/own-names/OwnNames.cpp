@@ -1,7 +1,7 @@
-// Defines functions and a class under the names and signatures of the library's insides, each
-// doing something else. With either library it links (no duplicate definition), its names stay
-// its own, and the library's own calls still reach the library's code: the conversion writes the
-// file, and its failures arrive as oledcoe::Error.
+// A program of someone else's. It defines functions and a class under the names and signatures
+// of the library's insides, each doing something else. With either library it links (no
+// duplicate definition), its names stay its own, and the library's own calls still reach the
+// library's code: the conversion writes the file, and its failures arrive as oledcoe::Error.
 //
 //   own_names PICTURE OUTPUT.mem    (the example's panel: 128 x 64 from the top, threshold 128)
 #include <oledcoe/oledcoe.h>
@@ -27,6 +27,8 @@ public:
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
+    // The header it was built against and the library it runs with are the same version.
+    if (std::string(oledcoe::Version()) != OLEDCOE_VERSION_STRING) return 9;
     if (WriteAll(1, "x")) return 10;
     try {
         throw Exception("x");
