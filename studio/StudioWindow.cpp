@@ -75,6 +75,10 @@ constexpr TInit kInits[] = {
 // The module view's item for the memory in scan order, beside the inits'.
 constexpr int kScanOrder = -1;
 constexpr int kMaxRecent = 8;
+// The narrowest the columns get, so that the whole window fits a 1280 x 800 screen at twice the
+// scale (640 x 400 of Qt's pixels, the title bar and a panel included): the controls then scroll.
+constexpr int kControlsMinimumWidth = 220;
+constexpr int kByteViewMinimumWidth = 160;
 
 bool InJapanese() { return QLocale().language() == QLocale::Japanese; }
 
@@ -240,7 +244,7 @@ void TStudioWindow::BuildControls() {
     scroll->setWidgetResizable(true);
     // Wide enough for every control at first; narrower on a small screen, with a scroll bar.
     const int controlsWidth = controls->sizeHint().width() + 24;
-    scroll->setMinimumWidth(std::min(controlsWidth, 280));
+    scroll->setMinimumWidth(std::min(controlsWidth, kControlsMinimumWidth));
     scroll->setFrameShape(QFrame::NoFrame);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
@@ -279,10 +283,11 @@ QWidget* TStudioWindow::BuildPanelGroup() {
     form->addRow(tr("&Size:"), sizePreset_);
     AddRow(form, tr("Cus&tom:"), panelWidth_, size);
 
-    QStringList inits;
-    inits << tr("A1 C8 (most example inits)") << tr("A0 C0 (reset state)") << tr("A0 C8")
-          << tr("A1 C0");
-    init_ = Choices(tr("Controller init sequence"), inits);
+    init_ = ValueChoices<TPanelInit>(tr("Controller init sequence"),
+                                     {{tr("A1 C8 (most example inits)"), TPanelInit::A1C8},
+                                      {tr("A0 C0 (reset state)"), TPanelInit::A0C0},
+                                      {tr("A0 C8"), TPanelInit::A0C8},
+                                      {tr("A1 C0"), TPanelInit::A1C0}});
     init_->setObjectName("init");
     init_->setToolTip(
         tr("Segment remap and COM scan direction of the controller's init; sets "
@@ -525,7 +530,7 @@ QWidget* TStudioWindow::BuildViews() {
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
     panelScroll->setPalette(dark);
     panelScroll->setBackgroundRole(QPalette::Window);
-    panelScroll->setMinimumHeight(200);
+    panelScroll->setMinimumHeight(120);
     panelScroll->setWidgetResizable(false);
 
     warningsLabel_ = new QLabel;
@@ -534,7 +539,7 @@ QWidget* TStudioWindow::BuildViews() {
     warningsLabel_->setWordWrap(true);
     warningsLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     warningsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    warningsLabel_->setMinimumWidth(160);
+    warningsLabel_->setMinimumWidth(120);
     warningsLabel_->setMaximumWidth(240);
     hoverLabel_ = new QLabel;
     hoverLabel_->setObjectName("hover");
@@ -563,7 +568,7 @@ QWidget* TStudioWindow::BuildViews() {
     lower->addWidget(left);
     // The byte view comes after the first paint (BuildByteView); until then its place is kept.
     bytePlace_ = new QWidget;
-    bytePlace_->setMinimumWidth(220);
+    bytePlace_->setMinimumWidth(kByteViewMinimumWidth);
     lower->addWidget(bytePlace_);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
@@ -594,7 +599,10 @@ QWidget* TStudioWindow::BuildViews() {
     auto* views = new QSplitter(Qt::Vertical);
     views->addWidget(top);
     views->addWidget(lower);
+    // The panel's pane grows with the window as much as the source's and the bytes'.
+    views->setStretchFactor(0, 1);
     views->setStretchFactor(1, 1);
+    views->setSizes({400, 400});
     auto* whole = new QWidget;
     auto* wholeColumn = new QVBoxLayout(whole);
     wholeColumn->addWidget(views, 1);
@@ -711,20 +719,23 @@ void TStudioWindow::ShowSizeOfPreset() {
 
 void TStudioWindow::ShowTurnOfInit() {
     if (updatingControls_) return;
-    const TInit& init = kInits[init_->currentIndex()];
-    updatingControls_ = true;
-    Choose(turn_, init.turn);
-    mirror_->setChecked(init.mirror);
-    updatingControls_ = false;
+    const TPanelInit chosen = Chosen<TPanelInit>(init_);
+    for (const TInit& init : kInits) {
+        if (init.init != chosen) continue;
+        updatingControls_ = true;
+        Choose(turn_, init.turn);
+        mirror_->setChecked(init.mirror);
+        updatingControls_ = false;
+    }
 }
 
 void TStudioWindow::ShowInitOfTurn() {
     if (updatingControls_) return;
     const int turn = Chosen<int>(turn_);
-    for (int i = 0; i < 4; ++i)
-        if (kInits[i].turn == turn && kInits[i].mirror == mirror_->isChecked()) {
+    for (const TInit& init : kInits)
+        if (init.turn == turn && init.mirror == mirror_->isChecked()) {
             updatingControls_ = true;
-            init_->setCurrentIndex(i);
+            Choose(init_, init.init);
             updatingControls_ = false;
         }
 }
@@ -1410,7 +1421,7 @@ void TStudioWindow::BuildByteView() {
     byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     byteView_->setShowGrid(false);
-    byteView_->setMinimumWidth(220);
+    byteView_->setMinimumWidth(kByteViewMinimumWidth);
     lower_->replaceWidget(1, byteView_);
     bytePlace_->deleteLater();
     bytePlace_ = nullptr;

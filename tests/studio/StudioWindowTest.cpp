@@ -552,6 +552,20 @@ TEST_F(StudioWindowTest, EveryMenuHasDistinctAccessKeys) {
     EXPECT_TRUE(help);
 }
 
+// The window fits a 1280 x 800 screen at twice the scale: 640 x 400 of Qt's pixels, less a title
+// bar and a panel of the desktop's; the controls' column scrolls instead.
+TEST_F(StudioWindowTest, TheWindowFitsASmallScreenAtTwiceTheScale) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Control<QGroupBox>(*window_, "textGroup")->setChecked(true);
+    window_->Refresh();
+    QCoreApplication::processEvents();
+    const QSize least = window_->minimumSizeHint().expandedTo(window_->minimumSize());
+    EXPECT_LE(least.width(), 620) << least.width() << " x " << least.height();
+    EXPECT_LE(least.height(), 340) << least.width() << " x " << least.height();
+}
+
 // Arrows move inside the byte view; Tab leaves it in one step.
 TEST_F(StudioWindowTest, TabLeavesTheByteViewInOneStep) {
     const std::string picture = folder_ / "p.bmp";
