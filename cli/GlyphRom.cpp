@@ -45,21 +45,26 @@ std::string CHeaderExtras(const TGlyphSet& glyphs, std::size_t cellBytes, const 
     text += "#define " + name + "_CELL_BYTES " + std::to_string(cellBytes) + "\n";
     text += "#define " + name + "_BASELINE " + std::to_string(glyphs.baseline) + "\n";
     text += "#define " + name + "_RANGE_COUNT " + std::to_string(runs.size()) + "\n\n";
+    // Valid C89 as well as C99 and C++, without a warning of clang's -Weverything: codes fit a
+    // long, so no cast or sign conversion is needed; inline only where the language has it.
     text += "/* The codes the cells hold: first code, last code, the first one's cell. */\n";
-    text += "static const unsigned long " + name + "_RANGES[" + std::to_string(runs.size()) +
-            "][3] = {\n";
+    text += "static const long " + name + "_RANGES[" + std::to_string(runs.size()) + "][3] = {\n";
     for (const TRun& run : runs) {
         text += "    {" + Hex(run.first, 4) + ", " + Hex(run.last, 4) + ", " +
                 std::to_string(run.cell) + "},  /* glyphs " + CodeNumber(run.first) +
                 (run.last != run.first ? "-" + CodeNumber(run.last) : "") + " */\n";
     }
-    text += "};\n\n/* The cell of a code, or -1 when the memory has none. */\n";
-    text += "static inline long " + name + "_index(unsigned long code) {\n";
-    text += "    unsigned long i;\n";
+    text +=
+        "};\n\n#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= "
+        "199901L)\n#define " +
+        name + "_FUNCTION static inline\n#elif defined(__GNUC__)\n#define " + name +
+        "_FUNCTION static __inline__\n#else\n#define " + name +
+        "_FUNCTION static\n#endif\n\n/* The cell of a code, or -1 when the memory has none. */\n";
+    text += name + "_FUNCTION long " + name + "_index(long code) {\n";
+    text += "    long i;\n";
     text += "    for (i = 0; i < " + name + "_RANGE_COUNT; ++i) {\n";
     text += "        if (code >= " + name + "_RANGES[i][0] && code <= " + name + "_RANGES[i][1])\n";
-    text += "            return (long)(" + name + "_RANGES[i][2] + (code - " + name +
-            "_RANGES[i][0]));\n";
+    text += "            return " + name + "_RANGES[i][2] + (code - " + name + "_RANGES[i][0]);\n";
     text += "    }\n    return -1;\n}\n";
     if (glyphs.proportional) {
         text += "\n/* Each cell's advance: the pixels from its left edge to the next glyph's. */\n";

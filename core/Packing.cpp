@@ -293,7 +293,7 @@ TInkGrid UnpackedPanel(std::span<const std::uint8_t> bytes, const TPacking& pack
     for (int y = 0; y < packing.height; ++y) {
         for (int x = 0; x < packing.width; ++x) {
             const TPlace place = PlaceOf(x, y, packing);
-            panel.Set(x, y, (bytes[place.byte] >> place.bit) & 1u);
+            panel.Set(x, y, ((bytes[place.byte] >> place.bit) & 1) != 0);
         }
     }
     return panel;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/Exception.h"
@@ -175,15 +176,31 @@ std::vector<std::uint8_t> ReadMemory(const std::string& path, TFormat fallback) 
 
 bool IsMemoryFile(const std::string& path) { return FormatOfPath(path).has_value(); }
 
-std::string MessageOf(const std::exception& error, bool japanese) {
+std::string MessageOf(const std::exception& error, bool japanese, const TCatalogue& catalogue) {
     const auto* known = dynamic_cast<const Exception*>(&error);
     if (!known) return error.what();
-    std::string shown = japanese ? JapaneseText(*known) : std::string(known->what());
+    const auto translated = [&](const std::string& english) -> std::optional<std::string> {
+        if (!japanese || !catalogue) return std::nullopt;
+        std::string text = catalogue(english);
+        if (text == english) return std::nullopt;
+        return text;
+    };
+    std::string shown = known->what();
+    if (japanese) {
+        const std::string pattern(EnglishText(known->Id()));
+        const std::optional<std::string> text = translated(pattern);
+        shown = text ? FormatMessage(*text, known->Arguments()) : JapaneseText(*known);
+    }
     if (const auto* format = dynamic_cast<const ECoeFormatError*>(&error))
         shown = (japanese ? "行 " : "line ") + std::to_string(format->Line()) + ": " + shown;
-    // A system error's reason is in the locale's words, as the system gives them.
-    const int systemError = SystemErrorOf(known->Reason());
-    const std::string reason = systemError ? std::strerror(systemError) : known->Reason();
+    // A reason the catalogue has no words for is a system error's in the locale's words, as the
+    // system gives them, or the reason as it stands.
+    std::string reason = known->Reason();
+    if (const std::optional<std::string> text = translated(reason)) {
+        reason = *text;
+    } else if (const int systemError = SystemErrorOf(reason)) {
+        reason = std::strerror(systemError);
+    }
     if (!reason.empty()) shown += " (" + reason + ")";
     return shown;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,6 +130,11 @@ std::vector<std::uint8_t> ReadMemory(const std::string& path, TFormat fallback);
 // Whether the path names a memory file rather than a picture.
 bool IsMemoryFile(const std::string& path);
 
-// A failure as the user is shown it: in English, or (japanese) in the window's Japanese where the
-// window has a text for it, with the line of a memory file's fault and the reason in brackets.
-std::string MessageOf(const std::exception& error, bool japanese);
+// oled2coe's catalogue for the user's language: a text's translation, or the text itself where
+// it has none.
+using TCatalogue = std::function<std::string(const std::string& english)>;
+
+// A failure as the user is shown it: in English, or (japanese) in Japanese, as oled2coe says it
+// under a Japanese locale (its catalogue first, then the window's own texts), with the line of a
+// memory file's fault and the reason in brackets in the same language.
+std::string MessageOf(const std::exception& error, bool japanese, const TCatalogue& catalogue = {});

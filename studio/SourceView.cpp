@@ -7,9 +7,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+// Above this the pixmap is not enlarged further: the painter's own scaling keeps pixels square.
+constexpr double kSharpestScale = 8.0;
+}  // namespace
+
 TSourceView::TSourceView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(160, 100);
+    setMinimumSize(120, 80);
     setCursor(Qt::OpenHandCursor);
 }
 
@@ -22,6 +27,8 @@ void TSourceView::SetPicture(QImage picture) {
 void TSourceView::SetRegion(QRect region) {
     if (region == region_) return;
     region_ = region;
+    // The scale follows the region too: a picture scaled for the old one would show blurred.
+    if (std::min(Scale(), kSharpestScale) != scaledFor_) Rescale();
     update();
 }
 
@@ -43,8 +50,10 @@ QPointF TSourceView::Origin() const {
 
 void TSourceView::Rescale() {
     scaled_ = QPixmap();
+    scaledFor_ = 0;
     if (picture_.isNull()) return;
-    const double scale = std::min(Scale(), 8.0);
+    const double scale = std::min(Scale(), kSharpestScale);
+    scaledFor_ = scale;
     const QSize size(std::max(1, static_cast<int>(std::lround(picture_.width() * scale))),
                      std::max(1, static_cast<int>(std::lround(picture_.height() * scale))));
     scaled_ = QPixmap::fromImage(

@@ -36,7 +36,8 @@ private:
     void Rescale();
 
     QImage picture_;
-    QPixmap scaled_;  // made again only when the view or the picture changes
+    QPixmap scaled_;        // made again only when the view, the picture or its scale changes
+    double scaledFor_ = 0;  // the scale scaled_ was made at
     QRect region_;
     bool dragging_ = false;
     QPointF dragFrom_;

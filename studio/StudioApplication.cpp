@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <string>
 #include <tuple>
 
 std::vector<QTranslator*> TakeStudioTranslations(QApplication& application,
@@ -16,11 +17,14 @@ std::vector<QTranslator*> TakeStudioTranslations(QApplication& application,
     if (locale.language() != QLocale::Japanese) return installed;
     // Qt's own dialogs and buttons, as the window takes them; without the package they stay
     // English and the studio still works.
+    // oled2coe's catalogue too, for the failures' texts and reasons (in the empty context).
     auto* qt = new QTranslator(&application);
     auto* own = new QTranslator(&application);
+    auto* messages = new QTranslator(&application);
     for (const auto& [translator, name, folder] :
          {std::tuple{qt, "qt", QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
-          std::tuple{own, "studio", studioFolder}}) {
+          std::tuple{own, "studio", studioFolder},
+          std::tuple{messages, "oled2coe", studioFolder}}) {
         if (translator->load(locale, name, "_", folder)) {
             QCoreApplication::installTranslator(translator);
             installed.push_back(translator);
@@ -29,6 +33,11 @@ std::vector<QTranslator*> TakeStudioTranslations(QApplication& application,
         }
     }
     return installed;
+}
+
+std::string StudioCatalogueText(const std::string& english) {
+    const QString text = QCoreApplication::translate("", english.c_str());
+    return text.isEmpty() ? english : text.toStdString();
 }
 
 QString StudioCatalogueFolder() {

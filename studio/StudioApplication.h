@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -13,6 +14,9 @@ class QTranslator;
 // translators it installed.
 std::vector<QTranslator*> TakeStudioTranslations(QApplication& application,
                                                  const QString& studioFolder);
+
+// oled2coe's words for an English text of its catalogue in the language taken, or the text.
+std::string StudioCatalogueText(const std::string& english);
 
 // Where the studio's catalogue lies beside the running program: ../share/oledcoe-studio, or the
 // build folder of the program.

@@ -7,8 +7,10 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,6 +39,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -46,6 +49,7 @@
 #include "studio/CommandLine.h"
 #include "studio/PanelView.h"
 #include "studio/SourceView.h"
+#include "studio/StudioApplication.h"
 
 namespace {
 
@@ -71,6 +75,10 @@ constexpr TInit kInits[] = {
 // The module view's item for the memory in scan order, beside the inits'.
 constexpr int kScanOrder = -1;
 constexpr int kMaxRecent = 8;
+// The narrowest the columns get, so that the whole window fits a 1280 x 800 screen at twice the
+// scale (640 x 400 of Qt's pixels, the title bar and a panel included): the controls then scroll.
+constexpr int kControlsMinimumWidth = 220;
+constexpr int kByteViewMinimumWidth = 160;
 
 bool InJapanese() { return QLocale().language() == QLocale::Japanese; }
 
@@ -236,7 +244,7 @@ void TStudioWindow::BuildControls() {
     scroll->setWidgetResizable(true);
     // Wide enough for every control at first; narrower on a small screen, with a scroll bar.
     const int controlsWidth = controls->sizeHint().width() + 24;
-    scroll->setMinimumWidth(std::min(controlsWidth, 280));
+    scroll->setMinimumWidth(std::min(controlsWidth, kControlsMinimumWidth));
     scroll->setFrameShape(QFrame::NoFrame);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
@@ -275,10 +283,11 @@ QWidget* TStudioWindow::BuildPanelGroup() {
     form->addRow(tr("&Size:"), sizePreset_);
     AddRow(form, tr("Cus&tom:"), panelWidth_, size);
 
-    QStringList inits;
-    inits << tr("A1 C8 (most example inits)") << tr("A0 C0 (reset state)") << tr("A0 C8")
-          << tr("A1 C0");
-    init_ = Choices(tr("Controller init sequence"), inits);
+    init_ = ValueChoices<TPanelInit>(tr("Controller init sequence"),
+                                     {{tr("A1 C8 (most example inits)"), TPanelInit::A1C8},
+                                      {tr("A0 C0 (reset state)"), TPanelInit::A0C0},
+                                      {tr("A0 C8"), TPanelInit::A0C8},
+                                      {tr("A1 C0"), TPanelInit::A1C0}});
     init_->setObjectName("init");
     init_->setToolTip(
         tr("Segment remap and COM scan direction of the controller's init; sets "
@@ -367,6 +376,10 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
     offset->addWidget(new QLabel(QStringLiteral(",")));
     offset->addWidget(offsetY_);
     AddRow(form, tr("&Offset:"), offsetX_, offset);
+    keepOffset_ = new QCheckBox(tr("Keep the offset for the ne&xt picture"));
+    keepOffset_->setObjectName("keepOffset");
+    keepOffset_->setAccessibleName(tr("Keep offset"));
+    form->addRow(QString(), keepOffset_);
     fit_ = new QCheckBox(tr("Fit the whole &picture into the panel"));
     fit_->setObjectName("fit");
     fit_->setAccessibleName(tr("Fit"));
@@ -517,7 +530,7 @@ QWidget* TStudioWindow::BuildViews() {
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
     panelScroll->setPalette(dark);
     panelScroll->setBackgroundRole(QPalette::Window);
-    panelScroll->setMinimumHeight(200);
+    panelScroll->setMinimumHeight(120);
     panelScroll->setWidgetResizable(false);
 
     warningsLabel_ = new QLabel;
@@ -526,15 +539,25 @@ QWidget* TStudioWindow::BuildViews() {
     warningsLabel_->setWordWrap(true);
     warningsLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     warningsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    warningsLabel_->setMinimumWidth(160);
+    warningsLabel_->setMinimumWidth(120);
     warningsLabel_->setMaximumWidth(240);
+    // Many warnings scroll in their column instead of stretching the window.
+    auto* warningsScroll = new QScrollArea;
+    warningsScroll->setWidget(warningsLabel_);
+    warningsScroll->setWidgetResizable(true);
+    warningsScroll->setFrameShape(QFrame::NoFrame);
+    warningsScroll->setMinimumWidth(120);
+    warningsScroll->setMaximumWidth(240);
+    warningsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The hovered pixel is told in the status bar: a read-out beside the panel widened its column
+    // and moved the panel under the cursor.
     hoverLabel_ = new QLabel;
     hoverLabel_->setObjectName("hover");
     hoverLabel_->setAccessibleName(tr("Hovered pixel"));
+    statusBar()->addPermanentWidget(hoverLabel_);
     auto* side = new QVBoxLayout;
     side->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(tr("Warnings"))));
-    side->addWidget(warningsLabel_, 1);
-    side->addWidget(hoverLabel_);
+    side->addWidget(warningsScroll, 1);
     auto* top = new QWidget;
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(0, 0, 0, 0);
@@ -555,7 +578,7 @@ QWidget* TStudioWindow::BuildViews() {
     lower->addWidget(left);
     // The byte view comes after the first paint (BuildByteView); until then its place is kept.
     bytePlace_ = new QWidget;
-    bytePlace_->setMinimumWidth(220);
+    bytePlace_->setMinimumWidth(kByteViewMinimumWidth);
     lower->addWidget(bytePlace_);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
@@ -586,7 +609,10 @@ QWidget* TStudioWindow::BuildViews() {
     auto* views = new QSplitter(Qt::Vertical);
     views->addWidget(top);
     views->addWidget(lower);
+    // The panel's pane grows with the window as much as the source's and the bytes'.
+    views->setStretchFactor(0, 1);
     views->setStretchFactor(1, 1);
+    views->setSizes({400, 400});
     auto* whole = new QWidget;
     auto* wholeColumn = new QVBoxLayout(whole);
     wholeColumn->addWidget(views, 1);
@@ -610,8 +636,8 @@ void TStudioWindow::BuildMenus() {
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* copyC = edit->addAction(tr("Copy as &C Array"), this, &TStudioWindow::CopyCArray);
     copyC->setShortcut(QKeySequence::Copy);
-    QAction* copyCommand =
-        edit->addAction(tr("Copy &Command Line"), this, &TStudioWindow::CopyCommandLine);
+    QAction* copyCommand = edit->addAction(tr("Copy the oled2coe Co&mmand Line"), this,
+                                           &TStudioWindow::CopyCommandLine);
     copyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QMenu* view = menuBar()->addMenu(tr("&View"));
     QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [this] { zoom_->stepUp(); });
@@ -621,6 +647,10 @@ void TStudioWindow::BuildMenus() {
     QAction* source =
         view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* manual = help->addAction(tr("&Manual"), this, &TStudioWindow::ShowManual);
+    manual->setShortcut(QKeySequence::HelpContents);
+    help->addAction(tr("&About OLED Studio"), this, &TStudioWindow::ShowAbout);
     UpdateRecentMenu();
 }
 
@@ -699,20 +729,23 @@ void TStudioWindow::ShowSizeOfPreset() {
 
 void TStudioWindow::ShowTurnOfInit() {
     if (updatingControls_) return;
-    const TInit& init = kInits[init_->currentIndex()];
-    updatingControls_ = true;
-    Choose(turn_, init.turn);
-    mirror_->setChecked(init.mirror);
-    updatingControls_ = false;
+    const TPanelInit chosen = Chosen<TPanelInit>(init_);
+    for (const TInit& init : kInits) {
+        if (init.init != chosen) continue;
+        updatingControls_ = true;
+        Choose(turn_, init.turn);
+        mirror_->setChecked(init.mirror);
+        updatingControls_ = false;
+    }
 }
 
 void TStudioWindow::ShowInitOfTurn() {
     if (updatingControls_) return;
     const int turn = Chosen<int>(turn_);
-    for (int i = 0; i < 4; ++i)
-        if (kInits[i].turn == turn && kInits[i].mirror == mirror_->isChecked()) {
+    for (const TInit& init : kInits)
+        if (init.turn == turn && init.mirror == mirror_->isChecked()) {
             updatingControls_ = true;
-            init_->setCurrentIndex(i);
+            Choose(init_, init.init);
             updatingControls_ = false;
         }
 }
@@ -929,7 +962,7 @@ void TStudioWindow::Recompute() {
         // A font that can't be had while its name is typed: said beside the preview, not in a
         // message box at every key.
         blank();
-        warnings_ << QString::fromStdString(MessageOf(error, InJapanese()));
+        warnings_ << QString::fromStdString(MessageOf(error, InJapanese(), StudioCatalogueText));
     }
     commandLine_->setText(CommandLine());
     commandLine_->setPlaceholderText(
@@ -1025,8 +1058,9 @@ void TStudioWindow::Nudge(int dx, int dy) {
 
 // ---- Files.
 
-void TStudioWindow::Fail(const std::exception& error) {
-    const QString message = QString::fromStdString(MessageOf(error, InJapanese()));
+void TStudioWindow::Fail(const std::exception& error, const QString& file) {
+    QString message = QString::fromStdString(MessageOf(error, InJapanese(), StudioCatalogueText));
+    if (!file.isEmpty() && !message.contains(file)) message = file + ": " + message;
     statusBar()->showMessage(message, 10000);
     if (showError) showError(message);
 }
@@ -1046,6 +1080,12 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
             std::vector<std::string> pictures;
             for (const QString& path : paths) pictures.push_back(Local(path));
             document_.OpenPictures(pictures);
+            // An offset chosen for one picture rarely suits the next: a 1000,1000 region of a
+            // photo lies off a small logo, all ink.
+            if (!keepOffset_->isChecked()) {
+                offsetX_->setValue(0);
+                offsetY_->setValue(0);
+            }
             sourceView_->SetPicture(ImageOf(document_.Frames().front().image));
             if (document_.Frames().size() > 1) {
                 updatingControls_ = true;
@@ -1054,7 +1094,7 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
             }
         }
     } catch (const std::exception& error) {
-        Fail(error);
+        Fail(error, paths.size() == 1 ? paths.front() : QString());
         return false;
     }
     if (frameStrip_) frameStrip_->clear();
@@ -1180,6 +1220,22 @@ void TStudioWindow::CopyCArray() {
     statusBar()->showMessage(tr("Copied the memory as a C array"), 4000);
 }
 
+// The manual page, in the desktop's help viewer.
+void TStudioWindow::ShowManual() {
+    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("man:oledcoe-studio(1)"))))
+        statusBar()->showMessage(tr("No help viewer: see man oledcoe-studio"), 10000);
+}
+
+void TStudioWindow::ShowAbout() {
+    QMessageBox::about(
+        this, tr("About OLED Studio"),
+        tr("<p><b>OLED Studio</b> %1</p><p>Pictures, text and fonts into the memory of "
+           "monochrome, grey and colour panels, adjusted live beside the panel as it lights. "
+           "Every export is what oled2coe writes with the command line it shows.</p>"
+           "<p>Free software under the MIT licence.</p>")
+            .arg(QStringLiteral(OLED_PACKAGE_VERSION)));
+}
+
 void TStudioWindow::CopyCommandLine() {
     Refresh();
     const QString text = CommandLine();
@@ -1188,8 +1244,16 @@ void TStudioWindow::CopyCommandLine() {
     statusBar()->showMessage(tr("Copied the command line"), 4000);
 }
 
+// A drop is always taken as a copy: a file manager that honours a move would delete the picture.
 void TStudioWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!event->mimeData()->hasUrls()) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TStudioWindow::dragMoveEvent(QDragMoveEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TStudioWindow::dropEvent(QDropEvent* event) {
@@ -1197,7 +1261,8 @@ void TStudioWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
     if (paths.isEmpty()) return;
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     // After the drop is done, so that a message box doesn't hold the file manager's drag.
     QTimer::singleShot(0, this, [this, paths] { OpenFiles(paths); });
 }
@@ -1215,6 +1280,7 @@ void TStudioWindow::Remember(const QStringList& paths) {
         recent_.prepend(absolute);
     }
     while (recent_.size() > kMaxRecent) recent_.removeLast();
+    UpdateRecentMenu();
 }
 
 void TStudioWindow::UpdateRecentMenu() {
@@ -1255,6 +1321,7 @@ void TStudioWindow::LoadSettings() {
     invert_->setChecked(stored.value("ink/invert", false).toBool());
     RestoreChoice(dither_, stored, "ink/dither", kDitherWords, "none");
     fit_->setChecked(stored.value("placement/fit", false).toBool());
+    keepOffset_->setChecked(stored.value("placement/keepOffset", false).toBool());
     if (stored.value("text/shown", false).toBool()) {
         BuildTextControls();
         textGroup_->setChecked(true);
@@ -1267,6 +1334,7 @@ void TStudioWindow::LoadSettings() {
         Choose(module_, static_cast<int>(*init));
     lastFolder_ = stored.value("files/lastFolder").toString();
     recent_ = stored.value("files/recent").toStringList();
+    UpdateRecentMenu();
     updatingControls_ = false;
     ShowInitOfTurn();
     const bool custom = sizePreset_->currentIndex() == kCustomPreset;
@@ -1292,6 +1360,7 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("ink/invert", invert_->isChecked());
     StoreChoice(stored, "ink/dither", dither_, kDitherWords);
     stored.setValue("placement/fit", fit_->isChecked());
+    stored.setValue("placement/keepOffset", keepOffset_->isChecked());
     stored.setValue("text/shown", textGroup_->isChecked());
     if (text_) StoreTextSettings(stored);
     stored.setValue("preview/colour", ColourWordOf(colour_->currentIndex()));
@@ -1352,6 +1421,8 @@ void TStudioWindow::BuildByteView() {
     byteView_ = new QTableView;
     byteView_->setObjectName("bytes");
     byteView_->setAccessibleName(tr("Memory bytes by address"));
+    // Arrows move between the bytes; Tab goes on to the next control in one step.
+    byteView_->setTabKeyNavigation(false);
     byteView_->setModel(byteModel_);
     byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
     byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -1360,7 +1431,7 @@ void TStudioWindow::BuildByteView() {
     byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     byteView_->setShowGrid(false);
-    byteView_->setMinimumWidth(220);
+    byteView_->setMinimumWidth(kByteViewMinimumWidth);
     lower_->replaceWidget(1, byteView_);
     bytePlace_->deleteLater();
     bytePlace_ = nullptr;

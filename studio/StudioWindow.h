@@ -66,6 +66,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -111,7 +112,10 @@ private:
     void UpdateStrip();
     void ShowHovered(int x, int y);
     void Nudge(int dx, int dy);
-    void Fail(const std::exception& error);
+    // `file`: the file a load failed on, named before the message unless the message names it.
+    void ShowManual();
+    void ShowAbout();
+    void Fail(const std::exception& error, const QString& file = {});
     void Remember(const QStringList& paths);
     void UpdateRecentMenu();
     void LoadSettings();
@@ -157,6 +161,7 @@ private:
     // Placement and frames.
     QSpinBox* offsetX_ = nullptr;
     QSpinBox* offsetY_ = nullptr;
+    QCheckBox* keepOffset_ = nullptr;  // else a new picture starts at 0,0
     QCheckBox* fit_ = nullptr;
     QCheckBox* allFrames_ = nullptr;
     // Text.

@@ -203,11 +203,25 @@ void DecodeRgb24Classes(const TStoredRows& rows, const THeader& h, const TColour
         const std::uint8_t* src = rows.Row(h.SourceRow(y));
         std::uint8_t* dst =
             out.classes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        // As DecodeRgb24 reads them: four bytes a pixel but for the last, byte by byte.
-        for (int x = 0; x + 1 < width; ++x) {
+        // As DecodeRgb24 reads them: four bytes a pixel but for the last, byte by byte; four
+        // pixels (twelve bytes) at once where they are all white or all black, as drawings are.
+        const auto one = [&](int x) {
             const std::uint32_t rgb = Load32(src + 3 * x) & 0x00FFFFFF;
             dst[x] = rgb == 0x00FFFFFF ? classes.white : rgb == 0 ? classes.black : classes.other;
+        };
+        int x = 0;
+        for (; x + 5 <= width; x += 4) {
+            const std::uint32_t a = Load32(src + 3 * x), b = Load32(src + 3 * x + 4),
+                                c = Load32(src + 3 * x + 8);
+            if ((a & b & c) == 0xFFFFFFFFu) {
+                std::memset(dst + x, classes.white, 4);
+            } else if ((a | b | c) == 0) {
+                std::memset(dst + x, classes.black, 4);
+            } else {
+                for (int k = 0; k < 4; ++k) one(x + k);
+            }
         }
+        for (; x + 1 < width; ++x) one(x);
         const std::uint8_t* last = src + 3 * (width - 1);
         dst[width - 1] = classes.Of(RGB(last[2], last[1], last[0]));
     }

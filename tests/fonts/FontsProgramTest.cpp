@@ -269,6 +269,16 @@ TEST(GlyphMemory, TheCHeaderFindsEachCodesCellAndAdvance) {
     Output("gcc -std=c99 -Wall -Werror -o '" + folder / "main" + "' '" + folder / "main.c" + "'");
     EXPECT_EQ(Output("'" + folder / "main" + "'"),
               "a 0 4: e0 a0 e0\nb 1 5: 80 e0 f0\nz 2 2: 80 80 80\nc none\n");
+    // The header is C89 too, and clean under every warning clang has, in C and in C++.
+    WriteText(folder / "use.c",
+              "#include \"prop.h\"\nlong Cell(long code);\n"
+              "long Cell(long code) { return prop_index(code) + prop_ADVANCES[0] "
+              "+ prop[0]; }\n");
+    for (const char* compiler :
+         {"gcc -x c -std=c89 -pedantic -Wall -Wextra", "clang -x c -std=c89 -Weverything",
+          "clang -x c -std=c11 -Weverything", "g++ -x c++ -std=c++17 -Wall -Wextra -pedantic",
+          "clang++ -x c++ -std=c++17 -Weverything -Wno-c++98-compat"})
+        Output(std::string(compiler) + " -Werror -c -o /dev/null '" + folder / "use.c" + "'");
 }
 
 // A font, a range or a cell that can't give a memory: a message in the user's language, exit

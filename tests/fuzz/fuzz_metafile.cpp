@@ -15,6 +15,11 @@
 #include "platform/graphics/MetaDisplayList.h"
 #include "platform/graphics/MetafileRaster.h"
 
+// What reads well is drawn, texts with fontconfig's fonts, and fontconfig loses a little of what
+// it allocates reading its configuration, once a process: no leak of ours, but the fuzzer's leak
+// check would call the first text a finding.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 void Require(bool condition) {

@@ -77,6 +77,13 @@ TEST(BitmapInk, EveryLayoutRegionAndInversionGivesTheGeneralPathsGrid) {
                                                     : x % 5 == 0     ? kGreyish
                                                                      : clWhite;
                                          })},
+        // Runs of white and of black that four pixels at a time may fall in, or across.
+        {"24 bpp, runs", TBitmapBuilder::Rgb24(141, 35,
+                                               [](int x, int y) {
+                                                   return (x / 6 + y / 3) % 3 == 0 ? clBlack
+                                                          : (x * 7 + y) % 23 == 0  ? kGreyish
+                                                                                   : clWhite;
+                                               })},
     };
     const struct {
         TPanelSize panel;

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -35,6 +39,7 @@
 #include <vector>
 
 #include "studio/PanelView.h"
+#include "studio/SourceView.h"
 #include "studio/StudioApplication.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
@@ -428,6 +433,172 @@ TEST_F(StudioWindowTest, ADroppedPictureOpens) {
     EXPECT_EQ(Saved("dropped.coe"), Converted({}, "dropped.coe", {picture}));
 }
 
+// A drop is taken as a copy even where the file manager offers a move: honouring a move would
+// delete the user's picture.
+TEST_F(StudioWindowTest, ADropOfferedAsAMoveIsTakenAsACopy) {
+    const std::string picture = folder_ / "moved.bmp";
+    WriteBitmap(picture, 128, 32, 5);
+    QMimeData data;
+    PutUriList(data, {picture});
+    const QPoint at = window_->rect().center();
+    const Qt::DropActions offered = Qt::MoveAction | Qt::CopyAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(window_.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(window_.get(), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(window_->FrameCount(), 1);
+}
+
+// A new picture starts at 0,0: an offset chosen for a large photo would put the region off a
+// small logo. Unless the user keeps it.
+TEST_F(StudioWindowTest, ANewPictureStartsAtTheTopLeftUnlessTheOffsetIsKept) {
+    const std::string photo = folder_ / "photo.png";
+    const std::string logo = folder_ / "logo.bmp";
+    WritePicture(photo, 400, 200);
+    WriteBitmap(logo, 128, 32, 5);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(photo)}));
+    Spin("offsetX")->setValue(100);
+    Spin("offsetY")->setValue(60);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(logo)}));
+    EXPECT_EQ(Spin("offsetX")->value(), 0);
+    EXPECT_EQ(Spin("offsetY")->value(), 0);
+    EXPECT_EQ(Saved("logo.coe"), Converted({}, "logo.coe", {logo}));
+
+    Check("keepOffset")->setChecked(true);
+    Spin("offsetX")->setValue(16);
+    Spin("offsetY")->setValue(8);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(photo)}));
+    EXPECT_EQ(Spin("offsetX")->value(), 16);
+    EXPECT_EQ(Spin("offsetY")->value(), 8);
+    EXPECT_EQ(Saved("photo.coe"), Converted({"--offset", "16,8"}, "photo.coe", {photo}));
+}
+
+// The source view is as sharp after a large picture as in a new view: the picture is scaled
+// again when the region changes the view's scale, not only when the view is resized.
+TEST(StudioSourceView, APictureIsScaledAgainWhenTheRegionChangesTheScale) {
+    TestApplication();
+    QImage large(2000, 1500, QImage::Format_ARGB32);
+    large.fill(qRgb(200, 200, 200));
+    QImage small(18, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            small.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    const auto seen = [](TSourceView& view) {
+        return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // Shown first, so that no resize is pending that would scale the picture anyway.
+    TSourceView after;
+    after.resize(400, 300);
+    after.show();
+    QCoreApplication::processEvents();
+    after.SetPicture(large);
+    after.SetRegion(QRect(0, 0, 2000, 1500));
+    after.SetPicture(small);
+    after.SetRegion(QRect(0, 0, 18, 7));
+    TSourceView fresh;
+    fresh.resize(400, 300);
+    fresh.show();
+    QCoreApplication::processEvents();
+    fresh.SetRegion(QRect(0, 0, 18, 7));
+    fresh.SetPicture(small);
+    EXPECT_TRUE(seen(after) == seen(fresh));
+}
+
+TEST_F(StudioWindowTest, OpenRecentOffersTheFilesOfEarlierRuns) {
+    const std::string picture = folder_ / "remembered.bmp";
+    WriteBitmap(picture, 128, 32, 5);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    window_->close();
+    window_ = std::make_unique<TStudioWindow>();
+    QMenu* recent = nullptr;
+    for (QMenu* menu : window_->findChildren<QMenu*>())
+        if (menu->title().contains("Recent")) recent = menu;
+    ASSERT_NE(recent, nullptr);
+    EXPECT_TRUE(recent->isEnabled());
+    ASSERT_FALSE(recent->actions().isEmpty());
+    EXPECT_EQ(recent->actions().front()->text().toStdString(), "remembered.bmp");
+}
+
+// No two items of a menu share an access key, the menu bar's included; a Help menu is there.
+TEST_F(StudioWindowTest, EveryMenuHasDistinctAccessKeys) {
+    const auto keyOf = [](const QString& text) {
+        const qsizetype at = text.indexOf('&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    const auto distinct = [&](const QList<QAction*>& actions, const std::string& where) {
+        std::set<char16_t> keys;
+        for (const QAction* action : actions) {
+            if (action->isSeparator()) continue;
+            const QChar key = keyOf(action->text());
+            EXPECT_FALSE(key.isNull()) << where << ": " << action->text().toStdString();
+            EXPECT_TRUE(keys.insert(key.unicode()).second)
+                << where << ": " << action->text().toStdString();
+        }
+    };
+    QMenuBar* bar = window_->menuBar();
+    distinct(bar->actions(), "menu bar");
+    bool help = false;
+    for (QAction* top : bar->actions()) {
+        help |= top->text() == "&Help";
+        if (top->menu()) distinct(top->menu()->actions(), top->text().toStdString());
+    }
+    EXPECT_TRUE(help);
+}
+
+// The window fits a 1280 x 800 screen at twice the scale: 640 x 400 of Qt's pixels, less a title
+// bar and a panel of the desktop's; the controls' column scrolls instead.
+TEST_F(StudioWindowTest, TheWindowFitsASmallScreenAtTwiceTheScale) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Control<QGroupBox>(*window_, "textGroup")->setChecked(true);
+    window_->Refresh();
+    QCoreApplication::processEvents();
+    const QSize least = window_->minimumSizeHint().expandedTo(window_->minimumSize());
+    EXPECT_LE(least.width(), 620) << least.width() << " x " << least.height();
+    EXPECT_LE(least.height(), 340) << least.width() << " x " << least.height();
+}
+
+// Arrows move inside the byte view; Tab leaves it in one step.
+TEST_F(StudioWindowTest, TabLeavesTheByteViewInOneStep) {
+    const std::string picture = folder_ / "p.bmp";
+    WriteBitmap(picture, 128, 32, 5);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    window_->Refresh();
+    QApplication::setActiveWindow(window_.get());
+    auto* bytes = Control<QAbstractItemView>(*window_, "bytes");
+    ASSERT_NE(bytes, nullptr);
+    bytes->setFocus(Qt::TabFocusReason);
+    bytes->setCurrentIndex(bytes->model()->index(0, 0));
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(bytes, &right);
+    EXPECT_EQ(bytes->currentIndex().column(), 1);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(bytes, &tab);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_NE(focused, bytes);
+    EXPECT_FALSE(focused && bytes->isAncestorOf(focused));
+}
+
+// --help and --version answer without a display, as the window program's do.
+TEST(StudioProgram, HelpAndVersionNeedNoDisplay) {
+    for (const char* option : {"--help", "--version"}) {
+        const std::string command =
+            std::string("env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY '") +
+            OLED_STUDIO_PROGRAM + "' " + option + " > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << option;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << option;
+    }
+}
+
 TEST_F(StudioWindowTest, AMemoryFileShowsItsFramesAndSavesInAnotherFormat) {
     const std::string picture = folder_ / "p.bmp";
     WriteBitmap(picture, 128, 64, 2);
@@ -558,7 +729,7 @@ TEST_F(StudioWindowTest, APictureThatFailsLeavesThePreviousOneShown) {
     WriteText(bad, "not a PNG at all");
     EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(bad)}));
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_.front().rfind("the PNG image is not valid", 0), 0u) << Errors();
+    EXPECT_EQ(errors_.front(), bad + ": the PNG image is not valid (not a PNG file)") << Errors();
     EXPECT_EQ(window_->ExportBytes(), before);
     EXPECT_EQ(window_->windowTitle(), title);
     EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(folder_ / "missing.bmp")}));
@@ -596,7 +767,11 @@ TEST_F(StudioWindowTest, HoveringAPixelNamesItsByte) {
     QMouseEvent move(QEvent::MouseMove, QPointF(10 * 5 + 2, 13 * 5 + 2), QPointF(), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &move);
+    const QPoint panelAt = panel->mapTo(window_.get(), QPoint(0, 0));
     const std::string hover = Control<QLabel>(*window_, "hover")->text().toStdString();
+    // The read-out moves nothing: the panel stays under the cursor.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->mapTo(window_.get(), QPoint(0, 0)), panelAt);
     EXPECT_NE(hover.find("address 0x008a"), std::string::npos) << hover;
     EXPECT_NE(hover.find("bit 5"), std::string::npos) << hover;
     auto* bytes = Control<QAbstractItemView>(*window_, "bytes");
@@ -757,6 +932,13 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     const std::string title = window_->windowTitle().toStdString();
     const std::string missing = folder_ / "missing.bmp";
     window_->OpenFiles({QString::fromStdString(missing)});
+    // Beyond the window's own texts, in oled2coe's Japanese words, the reasons too; the file named.
+    const std::string notPng = folder_ / "text.png";
+    WriteText(notPng, "hello\n");
+    window_->OpenFiles({QString::fromStdString(notPng)});
+    const std::string badMif = folder_ / "bad.mif";
+    WriteText(badMif, "WIDTH=8;\nDEPTH=4;\nCONTENT BEGIN\n0 : OLD;\nEND;\n");
+    window_->OpenFiles({QString::fromStdString(badMif)});
     const std::string saveCaption =
         Control<QAbstractButton>(*window_, "save")->text().toStdString();
     window_.reset();
@@ -767,9 +949,10 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(title, "OLED スタジオ");
     EXPECT_EQ(saveCaption, "保存");
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_.front().rfind("ファイル " + missing + " は開けません", 0), 0u)
-        << errors_.front();
+    ASSERT_EQ(errors_.size(), 3u);
+    EXPECT_EQ(errors_[0].rfind("ファイル " + missing + " は開けません", 0), 0u) << errors_[0];
+    EXPECT_EQ(errors_[1], notPng + ": PNGイメージが不正です (PNG ファイルではありません)");
+    EXPECT_EQ(errors_[2], badMif + ": 行 4: 値 'OLD' は数ではありません");
 }
 
 // Whatever init the memory is made for, a module driven with that init shows the picture upright:
