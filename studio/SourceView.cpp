@@ -14,7 +14,7 @@ constexpr double kSharpestScale = 8.0;
 
 TSourceView::TSourceView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(160, 100);
+    setMinimumSize(120, 80);
     setCursor(Qt::OpenHandCursor);
 }
 

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -38,6 +39,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -73,6 +75,10 @@ constexpr TInit kInits[] = {
 // The module view's item for the memory in scan order, beside the inits'.
 constexpr int kScanOrder = -1;
 constexpr int kMaxRecent = 8;
+// The narrowest the columns get, so that the whole window fits a 1280 x 800 screen at twice the
+// scale (640 x 400 of Qt's pixels, the title bar and a panel included): the controls then scroll.
+constexpr int kControlsMinimumWidth = 220;
+constexpr int kByteViewMinimumWidth = 160;
 
 bool InJapanese() { return QLocale().language() == QLocale::Japanese; }
 
@@ -238,7 +244,7 @@ void TStudioWindow::BuildControls() {
     scroll->setWidgetResizable(true);
     // Wide enough for every control at first; narrower on a small screen, with a scroll bar.
     const int controlsWidth = controls->sizeHint().width() + 24;
-    scroll->setMinimumWidth(std::min(controlsWidth, 280));
+    scroll->setMinimumWidth(std::min(controlsWidth, kControlsMinimumWidth));
     scroll->setFrameShape(QFrame::NoFrame);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
@@ -277,10 +283,11 @@ QWidget* TStudioWindow::BuildPanelGroup() {
     form->addRow(tr("&Size:"), sizePreset_);
     AddRow(form, tr("Cus&tom:"), panelWidth_, size);
 
-    QStringList inits;
-    inits << tr("A1 C8 (most example inits)") << tr("A0 C0 (reset state)") << tr("A0 C8")
-          << tr("A1 C0");
-    init_ = Choices(tr("Controller init sequence"), inits);
+    init_ = ValueChoices<TPanelInit>(tr("Controller init sequence"),
+                                     {{tr("A1 C8 (most example inits)"), TPanelInit::A1C8},
+                                      {tr("A0 C0 (reset state)"), TPanelInit::A0C0},
+                                      {tr("A0 C8"), TPanelInit::A0C8},
+                                      {tr("A1 C0"), TPanelInit::A1C0}});
     init_->setObjectName("init");
     init_->setToolTip(
         tr("Segment remap and COM scan direction of the controller's init; sets "
@@ -523,7 +530,7 @@ QWidget* TStudioWindow::BuildViews() {
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
     panelScroll->setPalette(dark);
     panelScroll->setBackgroundRole(QPalette::Window);
-    panelScroll->setMinimumHeight(200);
+    panelScroll->setMinimumHeight(120);
     panelScroll->setWidgetResizable(false);
 
     warningsLabel_ = new QLabel;
@@ -532,7 +539,7 @@ QWidget* TStudioWindow::BuildViews() {
     warningsLabel_->setWordWrap(true);
     warningsLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     warningsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    warningsLabel_->setMinimumWidth(160);
+    warningsLabel_->setMinimumWidth(120);
     warningsLabel_->setMaximumWidth(240);
     hoverLabel_ = new QLabel;
     hoverLabel_->setObjectName("hover");
@@ -561,7 +568,7 @@ QWidget* TStudioWindow::BuildViews() {
     lower->addWidget(left);
     // The byte view comes after the first paint (BuildByteView); until then its place is kept.
     bytePlace_ = new QWidget;
-    bytePlace_->setMinimumWidth(220);
+    bytePlace_->setMinimumWidth(kByteViewMinimumWidth);
     lower->addWidget(bytePlace_);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
@@ -592,7 +599,10 @@ QWidget* TStudioWindow::BuildViews() {
     auto* views = new QSplitter(Qt::Vertical);
     views->addWidget(top);
     views->addWidget(lower);
+    // The panel's pane grows with the window as much as the source's and the bytes'.
+    views->setStretchFactor(0, 1);
     views->setStretchFactor(1, 1);
+    views->setSizes({400, 400});
     auto* whole = new QWidget;
     auto* wholeColumn = new QVBoxLayout(whole);
     wholeColumn->addWidget(views, 1);
@@ -616,8 +626,8 @@ void TStudioWindow::BuildMenus() {
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* copyC = edit->addAction(tr("Copy as &C Array"), this, &TStudioWindow::CopyCArray);
     copyC->setShortcut(QKeySequence::Copy);
-    QAction* copyCommand =
-        edit->addAction(tr("Copy &Command Line"), this, &TStudioWindow::CopyCommandLine);
+    QAction* copyCommand = edit->addAction(tr("Copy the oled2coe Co&mmand Line"), this,
+                                           &TStudioWindow::CopyCommandLine);
     copyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QMenu* view = menuBar()->addMenu(tr("&View"));
     QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [this] { zoom_->stepUp(); });
@@ -627,6 +637,10 @@ void TStudioWindow::BuildMenus() {
     QAction* source =
         view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    QAction* manual = help->addAction(tr("&Manual"), this, &TStudioWindow::ShowManual);
+    manual->setShortcut(QKeySequence::HelpContents);
+    help->addAction(tr("&About OLED Studio"), this, &TStudioWindow::ShowAbout);
     UpdateRecentMenu();
 }
 
@@ -705,20 +719,23 @@ void TStudioWindow::ShowSizeOfPreset() {
 
 void TStudioWindow::ShowTurnOfInit() {
     if (updatingControls_) return;
-    const TInit& init = kInits[init_->currentIndex()];
-    updatingControls_ = true;
-    Choose(turn_, init.turn);
-    mirror_->setChecked(init.mirror);
-    updatingControls_ = false;
+    const TPanelInit chosen = Chosen<TPanelInit>(init_);
+    for (const TInit& init : kInits) {
+        if (init.init != chosen) continue;
+        updatingControls_ = true;
+        Choose(turn_, init.turn);
+        mirror_->setChecked(init.mirror);
+        updatingControls_ = false;
+    }
 }
 
 void TStudioWindow::ShowInitOfTurn() {
     if (updatingControls_) return;
     const int turn = Chosen<int>(turn_);
-    for (int i = 0; i < 4; ++i)
-        if (kInits[i].turn == turn && kInits[i].mirror == mirror_->isChecked()) {
+    for (const TInit& init : kInits)
+        if (init.turn == turn && init.mirror == mirror_->isChecked()) {
             updatingControls_ = true;
-            init_->setCurrentIndex(i);
+            Choose(init_, init.init);
             updatingControls_ = false;
         }
 }
@@ -1193,6 +1210,22 @@ void TStudioWindow::CopyCArray() {
     statusBar()->showMessage(tr("Copied the memory as a C array"), 4000);
 }
 
+// The manual page, in the desktop's help viewer.
+void TStudioWindow::ShowManual() {
+    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("man:oledcoe-studio(1)"))))
+        statusBar()->showMessage(tr("No help viewer: see man oledcoe-studio"), 10000);
+}
+
+void TStudioWindow::ShowAbout() {
+    QMessageBox::about(
+        this, tr("About OLED Studio"),
+        tr("<p><b>OLED Studio</b> %1</p><p>Pictures, text and fonts into the memory of "
+           "monochrome, grey and colour panels, adjusted live beside the panel as it lights. "
+           "Every export is what oled2coe writes with the command line it shows.</p>"
+           "<p>Free software under the MIT licence.</p>")
+            .arg(QStringLiteral(OLED_PACKAGE_VERSION)));
+}
+
 void TStudioWindow::CopyCommandLine() {
     Refresh();
     const QString text = CommandLine();
@@ -1378,6 +1411,8 @@ void TStudioWindow::BuildByteView() {
     byteView_ = new QTableView;
     byteView_->setObjectName("bytes");
     byteView_->setAccessibleName(tr("Memory bytes by address"));
+    // Arrows move between the bytes; Tab goes on to the next control in one step.
+    byteView_->setTabKeyNavigation(false);
     byteView_->setModel(byteModel_);
     byteView_->setItemDelegate(new TByteDelegate(byteModel_->Font(), byteView_));
     byteView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -1386,7 +1421,7 @@ void TStudioWindow::BuildByteView() {
     byteView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     byteView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     byteView_->setShowGrid(false);
-    byteView_->setMinimumWidth(220);
+    byteView_->setMinimumWidth(kByteViewMinimumWidth);
     lower_->replaceWidget(1, byteView_);
     bytePlace_->deleteLater();
     bytePlace_ = nullptr;

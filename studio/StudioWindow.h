@@ -113,6 +113,8 @@ private:
     void ShowHovered(int x, int y);
     void Nudge(int dx, int dy);
     // `file`: the file a load failed on, named before the message unless the message names it.
+    void ShowManual();
+    void ShowAbout();
     void Fail(const std::exception& error, const QString& file = {});
     void Remember(const QStringList& paths);
     void UpdateRecentMenu();

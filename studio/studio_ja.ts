@@ -526,8 +526,32 @@
         <translation>C の配列としてコピー(&amp;C)</translation>
     </message>
     <message>
-        <source>Copy &amp;Command Line</source>
-        <translation>コマンドラインをコピー(&amp;C)</translation>
+        <source>Copy the oled2coe Co&amp;mmand Line</source>
+        <translation>oled2coe のコマンドラインをコピー(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Manual</source>
+        <translation>マニュアル(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;About OLED Studio</source>
+        <translation>OLED スタジオについて(&amp;A)</translation>
+    </message>
+    <message>
+        <source>About OLED Studio</source>
+        <translation>OLED スタジオについて</translation>
+    </message>
+    <message>
+        <source>No help viewer: see man oledcoe-studio</source>
+        <translation>ヘルプビューアがありません: man oledcoe-studio を見てください</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;OLED Studio&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;Pictures, text and fonts into the memory of monochrome, grey and colour panels, adjusted live beside the panel as it lights. Every export is what oled2coe writes with the command line it shows.&lt;/p&gt;&lt;p&gt;Free software under the MIT licence.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;OLED スタジオ&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;画像・テキスト・フォントを、モノクロ・グレー・カラーパネルのメモリに変換します。パネルの点灯の様子を見ながら設定を調整できます。書き出すファイルは、表示されるコマンドラインで oled2coe が書くものと同じです。&lt;/p&gt;&lt;p&gt;MIT ライセンスのフリーソフトウェアです。&lt;/p&gt;</translation>
     </message>
     <message>
         <source>&amp;View</source>

@@ -23,6 +23,7 @@
 #include "core/convert/PreviewPng.h"
 #include "core/memory/MemoryFormat.h"
 #include "core/text/OptionWords.h"
+#include "platform/input/Input.h"
 
 namespace {
 
@@ -43,6 +44,22 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
         throw;
     }
     keepWarnings();
+}
+
+// The arguments for a picture: under a bitmap preset without --size, the panel of the picture's
+// own size (turned with it; pages rounded up to whole bands), as oled2coe takes it.
+TArguments SizedFor(const std::string& picture, const TArguments& arguments) {
+    if (!arguments.sizeFromPicture || picture == kStandardStream) return arguments;
+    const std::vector<TArgbImage> images = DecodedPicture(picture);
+    if (images.empty()) return arguments;
+    TArguments sized = arguments;
+    TPacking& packing = sized.packing;
+    const int width = std::clamp(images.front().width, 1, 1024);
+    const int height = std::clamp(images.front().height, 1, 1024);
+    packing.width = packing.QuarterTurn() ? height : width;
+    packing.height = packing.QuarterTurn() ? width : height;
+    if (packing.layout == TLayout::Pages) packing.height = (packing.height + 7) / 8 * 8;
+    return sized;
 }
 
 void Deliver(const TMemoryImage& memory, const std::string& picture, const TArguments& arguments,
@@ -170,6 +187,15 @@ void Run(TArguments& arguments, TWebResult& result) {
             return;
         }
         case TMode::Convert: {
+            if (arguments.frames) {
+                try {
+                    arguments = SizedFor(arguments.operands.front(), arguments);
+                } catch (const std::exception&) {
+                    // The picture's own fault is told as its frames are read.
+                }
+            } else {
+                arguments = SizedFor(arguments.operands.front(), arguments);
+            }
             TMemoryImage memory;
             for (const std::string& picture : arguments.operands) {
                 if (arguments.output != kStandardStream) OutputPathOf(picture, arguments.output);

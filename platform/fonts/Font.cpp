@@ -1,7 +1,10 @@
 #include "platform/fonts/Font.h"
 
+#include FT_BDF_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
+
+#include <iconv.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,6 +57,8 @@ TFont::TFont(TFont&& other) noexcept
       face_(std::exchange(other.face_, nullptr)),
       file_(std::move(other.file_)),
       bytes_(std::move(other.bytes_)),
+      charset_(std::move(other.charset_)),
+      jisRows_(other.jisRows_),
       rendered_(std::move(other.rendered_)) {}
 
 TFont& TFont::operator=(TFont&& other) noexcept {
@@ -61,6 +66,8 @@ TFont& TFont::operator=(TFont&& other) noexcept {
     std::swap(face_, other.face_);
     std::swap(file_, other.file_);
     std::swap(bytes_, other.bytes_);
+    std::swap(charset_, other.charset_);
+    std::swap(jisRows_, other.jisRows_);
     std::swap(rendered_, other.rendered_);
     return *this;
 }
@@ -91,6 +98,12 @@ TFont TFont::Open(const std::string& nameOrFile, std::u32string_view codes) {
         return Open(nameOrFile);
     const std::optional<std::string> text = ReadWholeFile(nameOrFile, status.size);
     if (!text) return Open(nameOrFile);
+    // The subset keeps glyphs by their codes as Unicode: a font in another character set is read
+    // whole.
+    const std::size_t registry = text->find("CHARSET_REGISTRY");
+    if (registry != std::string::npos &&
+        text->compare(registry, 28, "CHARSET_REGISTRY \"ISO10646\"") != 0)
+        return Open(nameOrFile);
     auto subset = BdfSubset(*text, codes);
     if (!subset) return Open(nameOrFile);
     return OpenBytes({nameOrFile, 0}, std::make_unique<std::string>(std::move(*subset)));
@@ -115,6 +128,7 @@ TFont TFont::OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes
     }
     TFont font(library, face, file);
     font.bytes_ = std::move(bytes);
+    font.FindCharset();
     // A bitmap font is ready at its first size; a scalable one gets one until told otherwise.
     if (face->num_fixed_sizes > 0 && !FT_IS_SCALABLE(face)) {
         FT_Select_Size(face, 0);
@@ -131,6 +145,8 @@ std::string TFont::Family() const { return face_->family_name ? face_->family_na
 bool TFont::Scalable() const { return FT_IS_SCALABLE(face_); }
 
 bool TFont::Shapeable() const { return FT_IS_SFNT(face_) && FT_IS_SCALABLE(face_); }
+
+int TFont::EmPixels() const { return static_cast<int>(face_->size->metrics.y_ppem); }
 
 void TFont::SetPixelSize(int pixels) {
     rendered_.clear();
@@ -180,7 +196,62 @@ int TFont::SizeForLineHeight(int pixels) const {
     return static_cast<int>(static_cast<long long>(pixels) * face_->units_per_EM / face_->height);
 }
 
-unsigned TFont::GlyphIndex(char32_t code) const { return FT_Get_Char_Index(face_, code); }
+namespace {
+
+// The iconv name of a BDF or PCF font's registry and encoding, for the sets whose codes are not
+// Unicode's (FreeType maps ISO 10646 and ISO 8859-1 itself); JIS X 0208 goes through EUC-JP.
+std::string CharsetNamed(std::string registry, const std::string& encoding, bool& jisRows) {
+    for (char& c : registry) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    jisRows = false;
+    if (registry == "ISO8859" && encoding != "1") return "ISO-8859-" + encoding;
+    if (registry == "KOI8") return "KOI8-" + encoding;
+    // JIS X 0201 is Shift JIS's one-byte half: iconv knows it only as that.
+    if (registry.starts_with("JISX0201")) return "SHIFT_JIS";
+    if (registry.starts_with("JISX0208")) {
+        jisRows = true;
+        return "EUC-JP";
+    }
+    return {};
+}
+
+}  // namespace
+
+void TFont::FindCharset() {
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    if (FT_Get_BDF_Charset_ID(face_, &encoding, &registry) != 0 || !encoding || !registry) return;
+    charset_ = CharsetNamed(registry, encoding, jisRows_);
+    if (charset_.empty()) return;
+    // FreeType gives such a font its own codes as its one charmap, which it may not choose.
+    if (!face_->charmap && face_->num_charmaps > 0) FT_Set_Charmap(face_, face_->charmaps[0]);
+}
+
+unsigned TFont::GlyphIndex(char32_t code) const {
+    if (charset_.empty()) return FT_Get_Char_Index(face_, code);
+    // The code in the font's own set, by iconv; none there, no glyph.
+    iconv_t converter = iconv_open(charset_.c_str(), "UTF-32LE");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
+    char in[4] = {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8 & 0xFF),
+                  static_cast<char>(code >> 16 & 0xFF), static_cast<char>(code >> 24 & 0xFF)};
+    char out[8] = {};
+    char* from = in;
+    char* to = out;
+    std::size_t fromLeft = sizeof in, toLeft = sizeof out;
+    const std::size_t done = iconv(converter, &from, &fromLeft, &to, &toLeft);
+    iconv_close(converter);
+    if (done == static_cast<std::size_t>(-1)) return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(out);
+    const std::size_t length = sizeof out - toLeft;
+    unsigned long native = 0;
+    if (length == 1 && !jisRows_) {
+        native = bytes[0];
+    } else if (length == 2 && jisRows_ && bytes[0] >= 0xA1 && bytes[1] >= 0xA1) {
+        native = (static_cast<unsigned long>(bytes[0]) << 8 | bytes[1]) & 0x7F7F;
+    } else {
+        return 0;
+    }
+    return FT_Get_Char_Index(face_, native);
+}
 
 namespace {
 

@@ -60,6 +60,7 @@ public:
     long EmSize() const;
     int Ascender() const;    // pixels above the baseline
     int LineHeight() const;  // from one baseline to the next
+    int EmPixels() const;    // the em at the size set: a bitmap font's strike's own
     // The em at which a scalable font's line height, unhinted, is `pixels`.
     int SizeForLineHeight(int pixels) const;
 
@@ -75,12 +76,17 @@ public:
 
 private:
     TFont(FT_Library library, FT_Face face, TFontFile file);
+    void FindCharset();
     static TFont OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes);
 
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     TFontFile file_;
     std::unique_ptr<std::string> bytes_;  // what a face read from memory reads
+    // A bitmap font in another character set (ISO 8859-x, KOI8, JIS): the iconv name its codes
+    // are found through, and whether they are JIS X 0208's rows and cells (EUC-JP less 0x8080).
+    std::string charset_;
+    bool jisRows_ = false;
     mutable std::unordered_map<std::uint64_t, TRenderedGlyph> rendered_;  // by glyph and crispness
 };
 

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <hb.h>
+#include <algorithm>
 
 #include <mutex>
 
@@ -108,6 +109,9 @@ struct TFontChain::TShaperFont {
 TFontChain::TFontChain(TFont primary, int pixelSize, bool crisp)
     : pixelSize_(pixelSize), crisp_(crisp) {
     primary.SetPixelSize(pixelSize);
+    // A bitmap font is drawn at its strike's size, whatever was asked: what it lacks is drawn at
+    // that size too, not at the size asked beside 5 x 8 letters.
+    if (!primary.Scalable()) pixelSize_ = std::max(primary.EmPixels(), 1);
     triedFiles_.push_back(primary.File().path + ":" + std::to_string(primary.File().index));
     fonts_.push_back(std::make_unique<TFont>(std::move(primary)));
     shaperFonts_.emplace_back();

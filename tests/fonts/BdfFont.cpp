@@ -44,16 +44,19 @@ TBdfFont ParsedBdf(const std::string& text) {
     return font;
 }
 
-std::string TinyBdf(int ascent, int descent, const std::vector<TTinyGlyph>& glyphs) {
+std::string TinyBdf(int ascent, int descent, const std::vector<TTinyGlyph>& glyphs,
+                    const std::string& registry, const std::string& encoding) {
     int widest = 1;
     for (const auto& glyph : glyphs) widest = std::max(widest, glyph.advance);
     const int size = ascent + descent;
     std::ostringstream out;
     out << "STARTFONT 2.1\nFONT -test-tiny-medium-r-normal--" << size << "-" << size * 10
-        << "-75-75-c-" << widest * 10 << "-iso10646-1\nSIZE " << size << " 75 75\n"
+        << "-75-75-c-" << widest * 10 << "-" << registry << "-" << encoding << "\nSIZE " << size
+        << " 75 75\n"
         << "FONTBOUNDINGBOX " << widest << " " << size << " 0 " << -descent << "\n"
         << "STARTPROPERTIES 4\nFONT_ASCENT " << ascent << "\nFONT_DESCENT " << descent
-        << "\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n"
+        << "\nCHARSET_REGISTRY \"" << registry << "\"\nCHARSET_ENCODING \"" << encoding
+        << "\"\nENDPROPERTIES\n"
         << "CHARS " << glyphs.size() << "\n";
     for (const auto& glyph : glyphs) {
         const int width = glyph.rows.empty() ? 0 : static_cast<int>(glyph.rows.front().size());

@@ -27,4 +27,6 @@ struct TTinyGlyph {
     int xOffset, yOffset, advance;
     std::vector<std::string> rows;
 };
-std::string TinyBdf(int ascent, int descent, const std::vector<TTinyGlyph>& glyphs);
+// The codes are the font's own, in the character set its registry and encoding name.
+std::string TinyBdf(int ascent, int descent, const std::vector<TTinyGlyph>& glyphs,
+                    const std::string& registry = "ISO10646", const std::string& encoding = "1");

@@ -12,6 +12,40 @@
 
 namespace {
 
+// Bitmap fonts in other character sets: each code found as Unicode through the set's own code,
+// and a code the set has no place for not at all.
+TEST(Glyphs, BitmapFontsInOtherCharsetsMapTheirCodesToUnicode) {
+    const TTempDir folder;
+    const struct {
+        const char* registry;
+        const char* encoding;
+        char32_t native, unicode, absent;
+    } cases[] = {
+        {"KOI8", "R", 0xE1, U'\u0410', U'\u00E9'},           // KOI8-R: А
+        {"ISO8859", "5", 0xB0, U'\u0410', U'\u00E9'},        // Cyrillic
+        {"ISO8859", "7", 0xE1, U'\u03B1', U'\u0410'},        // Greek: α
+        {"JISX0208.1983", "0", 0x2422, U'\u3042', U'A'},     // row 4, cell 2: あ
+        {"JISX0201.1976", "0", 0xB1, U'\uFF71', U'\u3042'},  // half-width ｱ
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.registry) + "-" + c.encoding);
+        const std::string path = folder / (std::string(c.registry) + c.encoding + ".bdf");
+        WriteText(path, TinyBdf(6, 2, {{c.native, 0, 0, 5, {"####", "#..#", "####"}}}, c.registry,
+                                c.encoding));
+        TCellStyle style;
+        style.width = 5;
+        style.height = 8;
+        const TGlyphSet set = GlyphCells(path, {c.unicode, c.absent}, style);
+        ASSERT_EQ(set.cells.size(), 2u);
+        EXPECT_TRUE(set.cells[0].present);
+        EXPECT_FALSE(set.cells[1].present);
+        int ink = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 5; ++x) ink += set.cells[0].ink.At(x, y);
+        EXPECT_EQ(ink, 10);
+    }
+}
+
 // The cell a BDF glyph makes when its origin sits at the cell's left edge on the baseline.
 TInkGrid ExpectedCell(const TBdfGlyph& glyph, int baseline, int width, int height) {
     TInkGrid cell(width, height);

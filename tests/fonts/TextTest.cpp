@@ -213,6 +213,22 @@ TEST(Text, ALongLineFitsTheWidthOrIsReportedCut) {
     EXPECT_TRUE(low.cut) << "below the bottom edge";
 }
 
+// What a bitmap font lacks is drawn at the bitmap font's size, not at the panel's height.
+TEST(Text, ABitmapFontsFallbackGlyphsTakeItsSize) {
+    const TTempDir folder;
+    TTextStyle style;
+    style.font = SquaresFont(folder);
+    TTextReport report;
+    const TInkGrid grid = TextInkGrid("#H", style, 128, 32, &report);
+    EXPECT_TRUE(report.missing.empty());
+    TInkGrid fallback(128, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 6; x < 128; ++x) fallback.Set(x, y, grid.At(x, y));
+    const TBox box = InkBox(fallback);
+    EXPECT_GT(box.bottom, box.top) << "the H is drawn";
+    EXPECT_LE(box.bottom - box.top, 8) << Drawn(grid);
+}
+
 TEST(Text, RefusesTextThatIsNotUtf8) {
     TTextStyle style;
     style.font = OLED_DEJAVU_SANS;

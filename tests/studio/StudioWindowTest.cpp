@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -523,6 +524,67 @@ TEST_F(StudioWindowTest, OpenRecentOffersTheFilesOfEarlierRuns) {
     EXPECT_TRUE(recent->isEnabled());
     ASSERT_FALSE(recent->actions().isEmpty());
     EXPECT_EQ(recent->actions().front()->text().toStdString(), "remembered.bmp");
+}
+
+// No two items of a menu share an access key, the menu bar's included; a Help menu is there.
+TEST_F(StudioWindowTest, EveryMenuHasDistinctAccessKeys) {
+    const auto keyOf = [](const QString& text) {
+        const qsizetype at = text.indexOf('&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    const auto distinct = [&](const QList<QAction*>& actions, const std::string& where) {
+        std::set<char16_t> keys;
+        for (const QAction* action : actions) {
+            if (action->isSeparator()) continue;
+            const QChar key = keyOf(action->text());
+            EXPECT_FALSE(key.isNull()) << where << ": " << action->text().toStdString();
+            EXPECT_TRUE(keys.insert(key.unicode()).second)
+                << where << ": " << action->text().toStdString();
+        }
+    };
+    QMenuBar* bar = window_->menuBar();
+    distinct(bar->actions(), "menu bar");
+    bool help = false;
+    for (QAction* top : bar->actions()) {
+        help |= top->text() == "&Help";
+        if (top->menu()) distinct(top->menu()->actions(), top->text().toStdString());
+    }
+    EXPECT_TRUE(help);
+}
+
+// The window fits a 1280 x 800 screen at twice the scale: 640 x 400 of Qt's pixels, less a title
+// bar and a panel of the desktop's; the controls' column scrolls instead.
+TEST_F(StudioWindowTest, TheWindowFitsASmallScreenAtTwiceTheScale) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Control<QGroupBox>(*window_, "textGroup")->setChecked(true);
+    window_->Refresh();
+    QCoreApplication::processEvents();
+    const QSize least = window_->minimumSizeHint().expandedTo(window_->minimumSize());
+    EXPECT_LE(least.width(), 620) << least.width() << " x " << least.height();
+    EXPECT_LE(least.height(), 340) << least.width() << " x " << least.height();
+}
+
+// Arrows move inside the byte view; Tab leaves it in one step.
+TEST_F(StudioWindowTest, TabLeavesTheByteViewInOneStep) {
+    const std::string picture = folder_ / "p.bmp";
+    WriteBitmap(picture, 128, 32, 5);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    window_->Refresh();
+    QApplication::setActiveWindow(window_.get());
+    auto* bytes = Control<QAbstractItemView>(*window_, "bytes");
+    ASSERT_NE(bytes, nullptr);
+    bytes->setFocus(Qt::TabFocusReason);
+    bytes->setCurrentIndex(bytes->model()->index(0, 0));
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(bytes, &right);
+    EXPECT_EQ(bytes->currentIndex().column(), 1);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(bytes, &tab);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_NE(focused, bytes);
+    EXPECT_FALSE(focused && bytes->isAncestorOf(focused));
 }
 
 // --help and --version answer without a display, as the window program's do.

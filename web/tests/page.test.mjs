@@ -106,6 +106,13 @@ test('a person converts a picture: controls, download, the command line, the pre
     env: {...process.env, LC_ALL: 'C.UTF-8'}, stdio: 'pipe'});
   assert.ok(readFileSync(join(folder, 'scene.coe')).equals(downloaded), 'the downloaded file');
 
+  // Copy as C array: the C header oled2coe writes with the same settings.
+  await page.click('#copy-c');
+  await page.waitForFunction(async () => (await navigator.clipboard.readText()).startsWith('/*'));
+  const header = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(header, execFileSync(native, [...words.slice(1, -1), '--format=c', '-o', '-',
+    'scene.png'], {cwd: folder, env: {...process.env, LC_ALL: 'C.UTF-8'}}).toString());
+
   // The preview on screen, pixel for pixel, is oled2coe's preview picture.
   const preview = await page.$('#preview');
   const shown = decodePng(await preview.screenshot({type: 'png'}));
