@@ -1,5 +1,6 @@
 // The two glyph-memory commands: making one from a font, and showing one.
 #include <algorithm>
+#include <fstream>
 
 #include "cli/GlyphRom.h"
 #include "cli/Localisation.h"
@@ -30,6 +31,22 @@ TPacking CellPackingOf(const TArguments& arguments) {
                        arguments.packing.layout, arguments.packing.bitOrder);
 }
 
+// A ROM order's file of characters; the named orders need none.
+std::string OrderText(const std::string& order) {
+    if (order == "cp437" || order == "jisx0201") return {};
+    constexpr std::uintmax_t kLargestList = 16u << 20;
+    std::ifstream file(order, std::ios::binary);
+    if (!file) ThrowFOpenError(order);
+    std::string text;
+    char chunk[4096];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kLargestList)
+            throw EFontError(TMessage::BadRange, order, N_("larger than 16 MiB"));
+    }
+    return text;
+}
+
 void Invert(TGlyphSet& glyphs) {
     for (TGlyphCell& cell : glyphs.cells) {
         for (int y = 0; y < cell.ink.Height(); ++y)
@@ -48,7 +65,9 @@ void WriteGlyphMemory(const TArguments& arguments, const TWarnLine& warn, const 
         OutputPathOf(request.font, output);
         OutputPathOf(*request.glyphs, output);
     }
-    const std::u32string codes = GlyphCodesOf(*request.glyphs);
+    std::u32string codes = GlyphCodesOf(*request.glyphs);
+    if (request.glyphOrder)
+        codes = CodesInOrder(codes, *request.glyphOrder, OrderText(*request.glyphOrder));
     TCellStyle style;
     style.width = request.cell->first;
     style.height = request.cell->second;

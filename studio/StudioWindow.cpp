@@ -541,13 +541,23 @@ QWidget* TStudioWindow::BuildViews() {
     warningsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     warningsLabel_->setMinimumWidth(120);
     warningsLabel_->setMaximumWidth(240);
+    // Many warnings scroll in their column instead of stretching the window.
+    auto* warningsScroll = new QScrollArea;
+    warningsScroll->setWidget(warningsLabel_);
+    warningsScroll->setWidgetResizable(true);
+    warningsScroll->setFrameShape(QFrame::NoFrame);
+    warningsScroll->setMinimumWidth(120);
+    warningsScroll->setMaximumWidth(240);
+    warningsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The hovered pixel is told in the status bar: a read-out beside the panel widened its column
+    // and moved the panel under the cursor.
     hoverLabel_ = new QLabel;
     hoverLabel_->setObjectName("hover");
     hoverLabel_->setAccessibleName(tr("Hovered pixel"));
+    statusBar()->addPermanentWidget(hoverLabel_);
     auto* side = new QVBoxLayout;
     side->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(tr("Warnings"))));
-    side->addWidget(warningsLabel_, 1);
-    side->addWidget(hoverLabel_);
+    side->addWidget(warningsScroll, 1);
     auto* top = new QWidget;
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(0, 0, 0, 0);

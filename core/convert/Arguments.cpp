@@ -343,6 +343,12 @@ void ApplyGlyphs(TParse& parse, std::string_view argument) {
     parse.arguments.fonts.glyphs = argument;
 }
 
+void ApplyGlyphOrder(TParse& parse, std::string_view argument) {
+    if (argument.empty())
+        RefuseArgument("glyph-order", argument, N_("cp437, jisx0201 or a file of the characters"));
+    parse.arguments.fonts.glyphOrder = argument;
+}
+
 void ApplyCell(TParse& parse, std::string_view argument) {
     parse.arguments.fonts.cell = PairOf(argument, 'x', 1, kLargestCell);
     if (!parse.arguments.fonts.cell)
@@ -590,6 +596,11 @@ constexpr TOption kOptions[] = {
         "RANGES such as 0x20-0x7E,0xA5, or a file of the\n"
         "characters (UTF-8); with --show, the cells' codes"),
      ApplyGlyphs},
+    {"glyph-order", 0, "ORDER", THelpSection::Text,
+     N_("the cells in a ROM's order: cp437, jisx0201 or a file\n"
+        "of the characters in order; --glyphs then names the\n"
+        "positions (0x00-0xFF), not codes"),
+     ApplyGlyphOrder},
     {"cell", 0, "WxH", THelpSection::Text,
      N_("the cell of each glyph, 1 to 256 pixels a side;\n"
         "--layout and --bit-order pack it (pages pad H to\n"
@@ -812,6 +823,8 @@ void CheckGlyphs(TArguments& arguments) {
         Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
     if (text.baseline && *text.baseline > text.cell->second)
         Refuse(Tr("--baseline lies below the cell"));
+    if (text.glyphOrder && IsFontFormat(OutputFormat(arguments)))
+        Refuse(Tr("--glyph-order is for glyph memories; a font keeps its codes' order"));
 }
 
 struct TModeCheck {
@@ -1147,6 +1160,7 @@ std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
     if (text.lineSpacing) add("line-spacing", std::to_string(*text.lineSpacing));
     if (text.textAt) add("text-at", Pair(text.textAt->first, ',', text.textAt->second));
     if (text.glyphs) add("glyphs", *text.glyphs);
+    if (text.glyphOrder) add("glyph-order", *text.glyphOrder);
     if (text.cell) add("cell", Pair(text.cell->first, 'x', text.cell->second));
     if (text.baseline) add("baseline", std::to_string(*text.baseline));
     flag(text.strict, "strict");

@@ -30,6 +30,9 @@ struct TTextOptions {
     std::optional<std::pair<int, int>> cell;    // W x H
     std::optional<int> baseline;
     bool strict = false;  // refuse clipped glyphs instead of warning
+    // The cells in a code page's order ("cp437", "jisx0201" or a file of the characters in
+    // order): --glyphs then names positions, not codes.
+    std::optional<std::string> glyphOrder;
 
     bool Any() const {
         return text || glyphs || !font.empty() || fontSize || lineSpacing || textAt || cell ||

@@ -21,3 +21,10 @@ std::u32string CodesOfRanges(std::string_view ranges);
 // The distinct characters of a UTF-8 text, in the order they first appear; line ends and a
 // byte-order mark don't count. Throws EFontError (BadText, EmptyRange).
 std::u32string CodesOfCharacters(std::string_view text, std::string_view shownAs);
+
+// The characters at the positions of a ROM's order, in the positions' order: "cp437" (the IBM
+// PC's set, its control positions as the PC draws them), "jisx0201" (Roman and half-width
+// katakana; 0x80-0xA0 and 0xE0-0xFF hold nothing) or `orderText`, the characters one position
+// each. Throws EFontError (BadRange) for a position the order has no character for.
+std::u32string CodesInOrder(const std::u32string& positions, std::string_view order,
+                            std::string_view orderText = {});

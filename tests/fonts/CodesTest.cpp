@@ -6,6 +6,24 @@
 
 namespace {
 
+// A ROM's order: the character each position holds, in the positions' order.
+TEST(CodesInOrder, EachPositionHoldsItsCodePagesCharacter) {
+    EXPECT_EQ(CodesInOrder({0x01, 0x41, 0x7F, 0x80, 0xB0, 0xDB, 0xE0, 0xFF}, "cp437"),
+              U"\u263AA\u2302\u00C7\u2591\u2588\u03B1\u00A0");
+    EXPECT_EQ(CodesInOrder({0x41, 0x5C, 0x7E, 0xA1, 0xB1, 0xDF}, "jisx0201"),
+              U"A\u00A5\u203E\uFF61\uFF71\uFF9F");
+    EXPECT_THROW(CodesInOrder({0x80}, "jisx0201"), EFontError);
+    // A file's order: position n is its n-th character, line ends aside.
+    EXPECT_EQ(CodesInOrder({2, 0, 3}, "rom.txt", "\xE3\x81\x82\xE3\x81\x84\n\xE3\x81\x86x"),
+              U"\u3046\u3042x");
+    try {
+        CodesInOrder({4}, "rom.txt", "abc\n");
+        ADD_FAILURE() << "position 4 of three characters";
+    } catch (const EFontError& refusal) {
+        EXPECT_EQ(refusal.Argument(), "0x04");
+    }
+}
+
 TEST(Utf8, DecodesEveryLength) {
     EXPECT_EQ(CodesOfUtf8("A\xC3\xA5\xE3\x81\x82\xF0\x9F\x98\x80"), U"A\u00E5\u3042\U0001F600");
     for (const char32_t code : {U'A', U'\u00E5', U'\u3042', U'\U0001F600', U'\U0010FFFF'})

@@ -767,7 +767,11 @@ TEST_F(StudioWindowTest, HoveringAPixelNamesItsByte) {
     QMouseEvent move(QEvent::MouseMove, QPointF(10 * 5 + 2, 13 * 5 + 2), QPointF(), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &move);
+    const QPoint panelAt = panel->mapTo(window_.get(), QPoint(0, 0));
     const std::string hover = Control<QLabel>(*window_, "hover")->text().toStdString();
+    // The read-out moves nothing: the panel stays under the cursor.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->mapTo(window_.get(), QPoint(0, 0)), panelAt);
     EXPECT_NE(hover.find("address 0x008a"), std::string::npos) << hover;
     EXPECT_NE(hover.find("bit 5"), std::string::npos) << hover;
     auto* bytes = Control<QAbstractItemView>(*window_, "bytes");

@@ -12,12 +12,14 @@
 //   box             waits for the message box: its title, text, icon and buttons; then OK
 //   nobox           writes "nobox", or the message box that is up instead (and closes it)
 //   shot <file>     writes the window's client area as a 24-bit bitmap file
+//   resources <exe> the Japanese version block of the .exe, its icon and its manifest
 //   close           closes the window and writes the program's exit code
 // A step that can't be done writes "fail <why>" and ends the driver with exit code 1.
 
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -135,7 +137,29 @@ bool Await(TTest done, std::chrono::milliseconds limit = kPatience) {
 
 class TDriver {
 public:
-    TDriver(const std::wstring& commandLine) {
+    // Wine brings its desktop up with the first window of a prefix, and under load a program's
+    // first window can find it not ready (it then fails as on a system without a desktop, and
+    // says so on standard error); a program that ends before its window shows is started again
+    // for up to a minute.
+    explicit TDriver(const std::wstring& commandLine) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!form_) {
+            Start(commandLine);
+            const bool settled = Await(
+                [this] {
+                    return (form_ = FindForm()) != nullptr ||
+                           WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+                },
+                60s);
+            if (form_) break;
+            if (!settled || std::chrono::steady_clock::now() > end)
+                Fail("no window; the program " + WindowsOfProgram());
+            std::this_thread::sleep_for(2s);
+        }
+        Settle();
+    }
+
+    void Start(const std::wstring& commandLine) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring line = commandLine;
@@ -144,9 +168,6 @@ public:
             Fail("cannot start the program (" + std::to_string(GetLastError()) + ")");
         gProgram = process_.hProcess;
         WaitForInputIdle(process_.hProcess, 60000);
-        if (!Await([this] { return (form_ = FindForm()) != nullptr; }, 60s))
-            Fail("no window; the program " + WindowsOfProgram());
-        Settle();
     }
 
     // The window's own thread has handled everything sent or posted to it before.
@@ -231,12 +252,15 @@ public:
             Say("nobox");
             return;
         }
+        // The box is up before it is drawn; its icon is read once the screen shows it.
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
         std::string text, icon = "none", buttons;
         for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             const std::wstring kind = ClassOf(child);
             if (lstrcmpiW(kind.c_str(), L"Static") == 0) {
                 if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-                    icon = ShowsErrorIcon(child) ? "error" : "other";
+                    icon = Await([child] { return ShowsErrorIcon(child); }, 5s) ? "error" : "other";
                 } else if (!TextOf(child).empty()) {
                     text = Utf8(TextOf(child));
                 }
@@ -289,6 +313,49 @@ public:
         DeleteDC(memory);
         ReleaseDC(nullptr, screen);
         Say("shot " + std::to_string(width) + " " + std::to_string(height));
+    }
+
+    void Resources(const std::string& program) {
+        const std::wstring path = Wide(program);
+        DWORD ignored = 0;
+        std::vector<std::uint8_t> block(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+        if (block.empty() ||
+            !GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()))
+            Fail("no version block");
+        const auto value = [&](const wchar_t* name) {
+            void* text = nullptr;
+            UINT length = 0;
+            const std::wstring query = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+            if (!VerQueryValueW(block.data(), query.c_str(), &text, &length) || length == 0)
+                return std::string("none");
+            return Utf8(static_cast<const wchar_t*>(text));
+        };
+        void* translation = nullptr;
+        UINT length = 0;
+        std::string language = "none";
+        if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &translation, &length) &&
+            length >= 4) {
+            const auto* words = static_cast<const WORD*>(translation);
+            char text[16];
+            std::snprintf(text, sizeof text, "%04x %u", words[0], words[1]);
+            language = text;
+        }
+        Say("version " + language + "|" + value(L"FileDescription") + "|" + value(L"FileVersion") +
+            "|" + value(L"OriginalFilename"));
+        HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (!module) Fail("cannot read the resources");
+        Say(std::string("icon ") +
+            (FindResourceW(module, L"MAINICON", MAKEINTRESOURCEW(14)) ? "MAINICON" : "none"));
+        std::string manifest;
+        if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+            const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+            manifest.assign(bytes, SizeofResource(module, found));
+        }
+        FreeLibrary(module);
+        for (const char* wanted : {"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0",
+                                   "PerMonitorV2", "<activeCodePage"})
+            Say(std::string("manifest ") + wanted +
+                (manifest.find(wanted) != std::string::npos ? " yes" : " no"));
     }
 
     void Close() {
@@ -435,6 +502,8 @@ int main() {
             driver.Box(false);
         else if (step == "shot")
             driver.Shot(operand());
+        else if (step == "resources")
+            driver.Resources(operand());
         else if (step == "close")
             driver.Close();
         else

@@ -137,13 +137,16 @@ TRun RunProgram(const std::vector<std::string>& argv, const std::vector<std::str
     return run;
 }
 
-// The Windows build: OLED_WINDOWS_DIR, else the checkout's build/windows.
+// The Windows build: OLED_WINDOWS_DIR, else the checkout's build/windows (where tools/windows puts
+// the programs) beside build/windows-build (its build tree, which holds the driver).
 std::optional<fs::path> WindowsFile(const std::string& name) {
     const char* dir = std::getenv("OLED_WINDOWS_DIR");
     const fs::path root = dir && *dir ? fs::path(dir) : fs::path(OLED_SOURCE_DIR) / "build/windows";
+    const fs::path tree = root.parent_path() / (root.filename().string() + "-build");
     std::error_code error;
     for (const fs::path& candidate :
-         {root / name, root / "app" / name, root / "tests/app/windows" / name})
+         {root / name, root / "app" / name, root / "tests/app/windows" / name, tree / "app" / name,
+          tree / "tests/app/windows" / name})
         if (fs::is_regular_file(candidate, error)) return candidate;
     return std::nullopt;
 }
@@ -163,21 +166,11 @@ public:
             why_ = "wine or Xvfb is not installed";
             return;
         }
-        StartXvfb();
-        if (display_.empty()) {
-            why_ = "Xvfb did not start";
-            return;
-        }
-        const TRun boot = RunProgram({"wine", "wineboot", "--init"}, Environment(), 240s);
-        if (boot.status != 0) why_ = "wineboot failed";
+        Begin();
     }
-    ~TWineSession() {
-        RunProgram({"wineserver", "-k"}, Environment(), 30s);
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-        }
-    }
+    ~TWineSession() { End(); }
+
+    const fs::path& Program() const { return *program_; }
 
     // Empty when the session is ready; otherwise why not.
     const std::string& Unready() const { return why_; }
@@ -190,16 +183,64 @@ public:
                    .status == 0;
     }
 
-    // oledcoe.exe started with `file` (none: no argument) and driven by `steps`.
+    // oledcoe.exe started with `file` (none: no argument) and driven by `steps`. Both run on a
+    // desktop of wine's explorer, made before either starts: the desktop that wine otherwise makes
+    // with a prefix's first window can come too late under load, and the window then fails to be
+    // made. A step that failed makes the status 1.
     TRun Drive(const std::optional<fs::path>& file, const std::vector<std::string>& steps) {
-        std::vector<std::string> argv = {"wine", driver_->string(), WinePath(*program_)};
+        std::vector<std::string> argv = {"wine", "explorer", "/desktop=oledcoe,1280x1024",
+                                         driver_->string(), WinePath(*program_)};
         if (file) argv.push_back(WinePath(*file));
         argv.push_back("--");
         argv.insert(argv.end(), steps.begin(), steps.end());
-        return RunProgram(argv, Environment(), 180s);
+        TRun run = Run(argv);
+        // Now and then, on a machine under load, a prefix's windows can't be made at all (the
+        // program says "cannot create the window" and ends); that prefix and its X server are then
+        // made anew, once.
+        if (!run.Lines("fail no window;").empty()) {
+            End();
+            Begin();
+            run = Run(argv);
+        }
+        return run;
     }
 
 private:
+    TRun Run(const std::vector<std::string>& argv) {
+        TRun run = RunProgram(argv, Environment(), 180s);
+        for (const std::string& line : run.lines)
+            if (line.rfind("fail ", 0) == 0) run.status = 1;
+        Settle();
+        return run;
+    }
+
+    void Begin() {
+        StartXvfb();
+        if (display_.empty()) {
+            why_ = "Xvfb did not start";
+            return;
+        }
+        const TRun boot = RunProgram({"wine", "wineboot", "--init"}, Environment(), 240s);
+        if (boot.status != 0) why_ = "wineboot failed";
+        Settle();
+    }
+
+    void End() {
+        RunProgram({"wineserver", "-k"}, Environment(), 30s);
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+            xvfb_ = -1;
+        }
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(prefix_.Path(), error))
+            fs::remove_all(entry.path(), error);
+    }
+
+    // Until every process of the prefix has ended: the desktop of the last run still going down
+    // refuses the windows of the next.
+    void Settle() { RunProgram({"wineserver", "-w"}, Environment(), 60s); }
+
     std::vector<std::string> Environment() const {
         return {"WINEPREFIX=" + prefix_.Path().string(), "WINEDEBUG=-all",
                 "WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY=" + display_, "LANG=C.UTF-8"};
@@ -482,6 +523,21 @@ TEST_F(WineWindowTest, TheLayoutScalesByTheScreensDotsPerInch) {
                   c.scale * 96 == c.dpi ? Pattern(127, 31) : form)
             << c.dpi;
     }
+}
+
+// What Windows shows of the program before it runs: the Japanese version block, the icon of the
+// taskbar and title bar, and the manifest that asks for the visual styles and per-monitor dpi.
+TEST_F(WineWindowTest, TheExeCarriesItsJapaneseVersionBlockIconAndManifest) {
+    const TRun run =
+        gSession->Drive(std::nullopt, {"resources", WinePath(gSession->Program()), "close"});
+    ASSERT_EQ(run.status, 0) << run.Text();
+    EXPECT_EQ(
+        run.Lines("version"),
+        std::vector<std::string>{"0411 1200|OLED用データ変換ツール|" OLED_VERSION "|oledcoe.exe"});
+    EXPECT_EQ(run.Lines("icon"), std::vector<std::string>{"MAINICON"});
+    EXPECT_EQ(run.Lines("manifest"),
+              (std::vector<std::string>{"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0 yes",
+                                        "PerMonitorV2 yes", "<activeCodePage yes"}));
 }
 
 }  // namespace
