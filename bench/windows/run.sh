@@ -6,6 +6,7 @@
 # are in both, so the ratio is oled2coe's own cost, not a Windows timing:
 #   one picture, the whole process          oled2coe.exe / minimal.exe   (info)
 #   1000 pictures in one call               oled2coe.exe / minimal.exe   (info)
+#   the same, -j 1                          oled2coe.exe / minimal.exe   (info)
 # Not a test: run it by hand on an otherwise quiet machine, after tools/windows.
 #
 #   bench/windows/run.sh [ROUNDS]   (default 11)
@@ -21,9 +22,10 @@ cc -O2 -o "$work/make_pictures" "$root/bench/cli/make_pictures.c"
 x86_64-w64-mingw32-gcc-posix -O2 -municode -o "$work/minimal.exe" "$root/bench/windows/minimal.c"
 cp "$exe" "$work/oled2coe.exe"
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine cmd /c exit >/dev/null 2>&1
-# The wine server stays up between the runs, as it does for a user's shell.
+# The wine server stays up between the runs, as Windows does for a user's shell.
+mkdir -p "$WINEPREFIX"
 wineserver -p
+wine cmd /c exit >/dev/null 2>&1
 cd "$work/pictures"
 "$work/make_pictures" . 1000
 rm -f big.bmp small.bmp
@@ -35,4 +37,6 @@ wine=$(command -v wine)
     -- "$wine" "$work/oled2coe.exe" p0001.bmp -- "$wine" "$work/minimal.exe" p0001.bmp
 "$work/compare" "$rounds" 1 99 "1000 pictures: oled2coe.exe / minimal.exe" \
     -- "$wine" "$work/oled2coe.exe" @batch.list -- "$wine" "$work/minimal.exe" @batch.list
+"$work/compare" "$rounds" 1 99 "1000 pictures, -j 1: oled2coe.exe / minimal.exe" \
+    -- "$wine" "$work/oled2coe.exe" -j 1 @batch.list -- "$wine" "$work/minimal.exe" @batch.list
 wineserver -k
