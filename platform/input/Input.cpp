@@ -428,6 +428,38 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Keeps the first image's size and asks for none of its pixels.
+class TSizeSink : public TImageSink {
+public:
+    std::optional<TPanelSize> size;
+    void Pixels(int, int, int, int, const std::uint32_t*) override {}
+
+protected:
+    TImageWindow Begin(int width, int height) override {
+        if (!size) size = TPanelSize{width, height};
+        return {};
+    }
+};
+
+}  // namespace
+
+TPanelSize PictureSizeOf(const std::string& picturePath, std::uint64_t maxPixels) {
+    const TPictureReader& reader = ReaderOf(picturePath);
+    TFileSource file(picturePath);
+    TReadRequest request;
+    if (reader.kind == TPictureKind::Metafile) {
+        const std::vector<TArgbImage> drawn = reader.read(file, request);
+        if (drawn.empty()) return {};
+        return {drawn.front().width, drawn.front().height};
+    }
+    TSizeSink sink;
+    sink.maxPixels = maxPixels;
+    reader.stream(file, request, sink);
+    return sink.size.value_or(TPanelSize{});
+}
+
 std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels) {
     const TPictureReader& reader = ReaderOf(picturePath);
     TReadRequest request;

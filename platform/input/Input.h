@@ -60,6 +60,11 @@ std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSi
 // Every image of a picture file decoded whole (each frame of an animation as it shows), for a front
 // end that keeps it and converts its region again as the options change. The reader is the one of
 // the path's extension, refused as InkGridsOf refuses it, and so is a picture above maxPixels.
+// A picture file's size (its first frame's; a metafile's as drawn), read with as little decoding
+// as its reader allows: the sink takes no pixels. Refused as InkGridsOf refuses the picture.
+TPanelSize PictureSizeOf(const std::string& picturePath,
+                         std::uint64_t maxPixels = kDefaultMaxPixels);
+
 std::vector<TArgbImage> DecodedPicture(const std::string& picturePath,
                                        std::uint64_t maxPixels = kDefaultMaxPixels);
 
