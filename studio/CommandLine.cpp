@@ -1,36 +1,39 @@
 #include "studio/CommandLine.h"
 
+#include <algorithm>
 #include <string_view>
 
-#include "core/text/OptionWords.h"
+#include "core/convert/Arguments.h"
 
 namespace {
 
-constexpr std::string_view kProgram = "oled2coe";
-
-// The panel's options, shared by converting and showing.
-void AddPanelOptions(std::string& line, const TStudioSettings& settings) {
-    const TPacking& packing = settings.packing;
-    const TPacking defaults;
-    if (packing.width != defaults.width || packing.height != defaults.height)
-        line += " --size " + std::to_string(packing.width) + "x" + std::to_string(packing.height);
-    if (packing.turn != defaults.turn) line += " --turn " + std::to_string(packing.turn);
-    if (packing.mirror) line += " --mirror";
-    if (packing.layout != defaults.layout)
-        line += " --layout " + std::string(kLayoutWords.WordOf(packing.layout));
-    if (packing.bitOrder != DefaultBitOrder(packing.layout))
-        line += " --bit-order " + std::string(kBitOrderWords.WordOf(packing.bitOrder));
+// The engine's words for the arguments after the program's name, each quoted where the shell
+// would read it (a leading "-" is nothing to the shell: options stay bare).
+std::string LineOf(const std::vector<std::string>& words) {
+    std::string line(kProgramName);
+    for (const std::string& word : words) {
+        const bool bareOption = word.starts_with('-') && ShellWord("x" + word) == "x" + word;
+        line += " " + (bareOption ? word : ShellWord(word));
+    }
+    return line;
 }
 
-void AddTextOptions(std::string& line, const TStudioText& text) {
-    line += " --text " + ShellWord(EscapedText(text.text));
-    if (!text.font.empty()) line += " --font " + ShellWord(text.font);
-    if (text.pixelSize) line += " --font-size " + std::to_string(*text.pixelSize);
-    if (text.align != TAlign::Left)
-        line += " --align " + std::string(kAlignWords.WordOf(text.align));
-    if (text.lineSpacing) line += " --line-spacing " + std::to_string(*text.lineSpacing);
-    if (text.left != 0 || text.top != 0)
-        line += " --text-at " + std::to_string(text.left) + "," + std::to_string(text.top);
+// The format only where the file's extension does not say it already.
+void NameFormatAgainst(TArguments& arguments, TFormat format, const std::string& path) {
+    if (FormatOfFile(path) == format)
+        arguments.format.reset();
+    else
+        arguments.format = format;
+}
+
+// The operands after "--" when one of them reads like an option.
+std::vector<std::string> OperandWords(const std::vector<std::string>& operands) {
+    std::vector<std::string> words;
+    if (std::any_of(operands.begin(), operands.end(),
+                    [](const std::string& operand) { return operand.starts_with('-'); }))
+        words.emplace_back("--");
+    words.insert(words.end(), operands.begin(), operands.end());
+    return words;
 }
 
 }  // namespace
@@ -48,39 +51,32 @@ std::string ShellWord(const std::string& word) {
 
 std::string CommandLineOf(const TStudioSettings& settings, const std::vector<std::string>& pictures,
                           const std::string& output) {
-    std::string line(kProgram);
-    AddPanelOptions(line, settings);
-    if (FormatOfFile(output) != settings.format)
-        line += " --format " + NameOfFormat(settings.format);
-    const TInkOptions& ink = settings.ink;
-    if (ink.threshold) line += " --threshold " + std::to_string(*ink.threshold);
-    if (ink.blackBackground) line += " --background black";
-    if (ink.dither != TDither::None)
-        line += " --dither " + std::string(kDitherWords.WordOf(ink.dither));
-    if (ink.invert) line += " --invert";
-    if (ink.fit) {
-        line += " --fit";
-    } else if (ink.offsetX != 0 || ink.offsetY != 0) {
-        line += " --offset " + std::to_string(ink.offsetX) + "," + std::to_string(ink.offsetY);
-    }
-    if (settings.text) AddTextOptions(line, *settings.text);
+    TArguments arguments;
+    static_cast<TConvertOptions&>(arguments) = ConvertOptionsOf(settings);
+    NameFormatAgainst(arguments, settings.format, output);
     // The text alone has no pictures to join.
-    if (settings.allFrames && !pictures.empty()) line += " --frames";
-    line += " -o " + ShellWord(output);
-    // A path that starts like an option is still an operand after "--".
-    bool optionLike = false;
-    for (const std::string& picture : pictures) optionLike |= picture.starts_with("-");
-    if (optionLike) line += " --";
-    for (const std::string& picture : pictures) line += " " + ShellWord(picture);
-    return line;
+    arguments.frames = settings.allFrames && !pictures.empty();
+    if (arguments.fonts.textAt == std::pair{0, 0}) arguments.fonts.textAt.reset();
+    // The output decides the packing's defaults (an XBM file's rows), so the engine is told it;
+    // it is written back as "-o" before the pictures.
+    arguments.output = output;
+    std::vector<std::string> words = ArgumentsOf(arguments);
+    const auto given = std::find(words.begin(), words.end(), "--output");
+    if (given != words.end()) words.erase(given, given + 2);
+    words.insert(words.end(), {"-o", output});
+    const std::vector<std::string> operands = OperandWords(pictures);
+    words.insert(words.end(), operands.begin(), operands.end());
+    return LineOf(words);
 }
 
 std::string ShowCommandLineOf(const TStudioSettings& settings, const std::string& memoryFile,
                               TFormat format) {
-    std::string line(kProgram);
-    line += " --show";
-    AddPanelOptions(line, settings);
-    if (FormatOfFile(memoryFile) != format) line += " --format " + NameOfFormat(format);
-    line += " " + (memoryFile.starts_with("-") ? "-- " : std::string()) + ShellWord(memoryFile);
-    return line;
+    TArguments arguments;
+    arguments.mode = TMode::Show;
+    arguments.packing = settings.packing;
+    NameFormatAgainst(arguments, format, memoryFile);
+    std::vector<std::string> words = ArgumentsOf(arguments);
+    const std::vector<std::string> operands = OperandWords({memoryFile});
+    words.insert(words.end(), operands.begin(), operands.end());
+    return LineOf(words);
 }

@@ -150,6 +150,15 @@ TConvertedFrame ConvertText(const TStudioSettings& settings) {
 
 std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
                            const TStudioSettings& settings, const std::string& outputPath) {
+    // Any other packing would be written inside an XBM wrapper that no reader decodes right:
+    // refused as oled2coe refuses it.
+    const TPacking& packing = settings.packing;
+    if (settings.format == TFormat::Xbm &&
+        (packing.layout != TLayout::Rows || packing.bitOrder != TBitOrder::Lsb ||
+         packing.pixel != TPixelFormat::Mono || packing.MemoryWidth() != packing.width))
+        throw Exception(
+            "an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
+            "--bit-order lsb, or --preset xbm");
     return MemoryText(settings.format, bytes,
                       MemoryShapeOf(ConvertOptionsOf(settings), outputPath, frames));
 }

@@ -686,6 +686,13 @@ void TStudioWindow::Connect() {
             Choose(bitOrder_,
                    DefaultBitOrder(static_cast<TLayout>(layout_->itemData(index).toInt())));
     });
+    connect(format_, &QComboBox::currentIndexChanged, this, [this] {
+        // An XBM file holds rows with the leftmost pixel in bit 0: choosing it chooses them.
+        if (!updatingControls_ && Chosen<TFormat>(format_) == TFormat::Xbm) {
+            Choose(layout_, TLayout::Rows);
+            Choose(bitOrder_, TBitOrder::Lsb);
+        }
+    });
     connect(thresholdSlider_, &QSlider::valueChanged, threshold_, &QSpinBox::setValue);
     connect(threshold_, &QSpinBox::valueChanged, thresholdSlider_, &QSlider::setValue);
     connect(threshold_, &QSpinBox::valueChanged, this, [this] {

@@ -284,6 +284,21 @@ const TOptionSet kOptionSets[] = {
      [](TStudioWindow& w) { Combo(w, "format")->setCurrentIndex(2); },
      {"--format", "mem"},
      "out.txt"},
+    // The extension chooses the format and what it needs: an XBM file's rows, leftmost pixel in
+    // bit 0 (the panel keeps its turn).
+    {"SaveAsXbm", [](TStudioWindow&) {}, {"--turn", "180"}, "out.xbm"},
+    {"XbmByTheChoice",
+     [](TStudioWindow& w) { Combo(w, "format")->setCurrentIndex(6); },
+     {"--format", "xbm", "--turn", "180"},
+     "out.txt"},
+    {"NoExtension", [](TStudioWindow&) {}, {"--format", "coe"}, "out"},
+    {"NoExtensionAfterXbm",
+     [](TStudioWindow& w) {
+         Combo(w, "format")->setCurrentIndex(6);
+         Check(w, "invert")->setChecked(true);
+     },
+     {"--format", "xbm", "--turn", "180", "--invert"},
+     "out"},
     {"TextOverThePicture",
      [](TStudioWindow& w) { TypeText(w, "Hi\nthere"); },
      {"--text", "Hi\\nthere"}},
@@ -641,6 +656,24 @@ TEST_F(StudioWindowTest, AnXbmMemoryOpensAsXbmAndSavesWhole) {
     EXPECT_EQ(Saved("picture.txt"), Converted({"--turn", "0", "--layout", "rows", "--bit-order",
                                                "lsb", "--format", "xbm"},
                                               "picture.txt", {picture}));
+}
+
+// A packing an XBM file can't hold is refused as oled2coe refuses it, and the file on disk stays.
+TEST_F(StudioWindowTest, AnXbmSaveOfPagesIsRefusedAndLeavesTheFile) {
+    const std::string picture = folder_ / "x.bmp";
+    WriteBitmap(picture, 128, 32, 4);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    Combo("format")->setCurrentIndex(6);
+    Combo("layout")->setCurrentIndex(0);
+    const std::string kept = folder_ / "kept.xbm";
+    WriteBytes(kept, {'o', 'l', 'd'});
+    EXPECT_FALSE(window_->SaveTo(QString::fromStdString(kept)));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_.front().find("XBM"), std::string::npos) << errors_.front();
+    EXPECT_EQ(ReadBytes(kept), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    // oled2coe refuses the command line shown for it.
+    const TRun run = RunShell(window_->CommandLine().toStdString(), folder_);
+    EXPECT_EQ(run.exitCode, 2) << window_->CommandLine().toStdString();
 }
 
 // Pure black is ink and no grey: only the three grey pixels are warned of.

@@ -172,6 +172,16 @@ public:
 
     const fs::path& Program() const { return *program_; }
 
+    // oledcoe.exe alone, with no X server to show its window on.
+    TRun StartWithoutDisplay() {
+        std::vector<std::string> environment = Environment();
+        for (std::string& entry : environment)
+            if (entry.rfind("DISPLAY=", 0) == 0) entry = "DISPLAY=";
+        TRun run = RunProgram({"wine", program_->string()}, environment, 120s);
+        Settle();
+        return run;
+    }
+
     // Empty when the session is ready; otherwise why not.
     const std::string& Unready() const { return why_; }
 
@@ -400,7 +410,8 @@ TEST_F(WineWindowTest, EachFailedLoadShowsTheLinuxWindowsMessageInAnErrorBox) {
         {put("junk.ico", std::vector<std::uint8_t>(64, 'x')), std::string(kJaBadIcon)},
         {put("junk.wmf", std::vector<std::uint8_t>(64, 'x')), std::string(kJaBadMetafile)},
     };
-    std::vector<std::string> steps;
+    // The dialog opens on the file last chosen (here the one named on the command line).
+    std::vector<std::string> steps = {"dialog"};
     std::vector<std::string> expected;
     for (const TCase& c : cases) {
         steps.insert(steps.end(), {"open", WinePath(c.path), "box"});
@@ -409,6 +420,7 @@ TEST_F(WineWindowTest, EachFailedLoadShowsTheLinuxWindowsMessageInAnErrorBox) {
     steps.insert(steps.end(), {"layout", "close"});
     const TRun run = gSession->Drive(good, steps);
     ASSERT_EQ(run.status, 0) << run.Text();
+    EXPECT_EQ(run.Lines("dialog"), std::vector<std::string>{"Open|good.bmp"});
     EXPECT_EQ(run.Lines("box"), expected);
     EXPECT_EQ(run.Lines("caption"), std::vector<std::string>{"good.bmp"});
 }
@@ -538,6 +550,15 @@ TEST_F(WineWindowTest, TheExeCarriesItsJapaneseVersionBlockIconAndManifest) {
     EXPECT_EQ(run.Lines("manifest"),
               (std::vector<std::string>{"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0 yes",
                                         "PerMonitorV2 yes", "<activeCodePage yes"}));
+}
+
+// A window that can't be made ends the start: the reason on standard error (and in a box where the
+// system can show one) and exit code 1.
+TEST_F(WineWindowTest, AStartWithoutADisplayFailsWithItsReasonAndExitCode1) {
+    const TRun run = gSession->StartWithoutDisplay();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("oledcoe: cannot create the window (system error "), std::string::npos)
+        << run.err;
 }
 
 }  // namespace
