@@ -77,58 +77,80 @@ bool Record(std::size_t index, const TBatchJob& job, TReplacementSession& sessio
 }
 
 std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, const TBatchJob& job,
-                    const std::function<bool(const std::string&)>& deliver) {
+                    const std::function<bool(const std::string&)>& deliver,
+                    const std::function<bool()>& stopping) {
     TReplacementSession session(TReplacementSession::TFlushes::Held);
     const std::size_t mostHeld = MostHeldFiles();
-    std::string records;
-    std::size_t heldJobs = 0;
+    struct THeldJob {
+        std::size_t index;
+        std::string record;
+        // Its files among the session's held ones, and whether it is to be run again anyway.
+        std::size_t files;
+        bool again;
+    };
+    std::vector<THeldJob> group;
     std::size_t undelivered = first;
-    // The group's files settled and its records delivered, those of the jobs before `next`.
-    const auto passOn = [&](std::size_t next) {
-        const bool settled = session.Settle().Done();
-        const bool delivered = settled && deliver(records);
-        if (delivered) undelivered = next;
-        records.clear();
-        heldJobs = 0;
-        return delivered;
+    // Settles the group's files. A job whose files are all in place keeps its record; any other
+    // is run again alone, each file flushed as it is written, so that what it prints is what
+    // became of its files. The records go out in job order; false when a job threw, fell short
+    // alone, or the delivery failed: `undelivered` then names the first job not delivered, and
+    // none from it on has a file of this group in place unless it was delivered.
+    const auto passOn = [&] {
+        session.Settle();
+        const std::vector<bool> placed = session.Placed();
+        std::string records;
+        std::size_t file = 0;
+        std::size_t next = undelivered;
+        bool whole = true;
+        for (THeldJob& held : group) {
+            bool inPlace = !held.again;
+            for (std::size_t k = 0; k < held.files; ++k) inPlace &= placed[file + k];
+            file += held.files;
+            if (!inPlace) {
+                held.record.clear();
+                TReplacementSession alone;
+                bool succeeded = false;
+                try {
+                    succeeded = Record(held.index, job, alone, held.record);
+                } catch (...) {
+                    whole = false;
+                    break;
+                }
+                // Short of what others may hold, the last job's record waits for a try once
+                // they hold nothing.
+                if (!succeeded && alone.ShortFaults() > 0 && &held == &group.back()) {
+                    whole = false;
+                    break;
+                }
+            }
+            records += held.record;
+            next = held.index + step;
+        }
+        group.clear();
+        if (!records.empty() && !deliver(records)) return false;
+        undelivered = next;
+        return whole;
     };
     for (std::size_t index = first; index < count; index += step) {
+        if (stopping && stopping()) break;
         std::string record;
-        std::size_t shortBefore = session.ShortFaults();
+        const std::size_t shortBefore = session.ShortFaults();
+        const std::size_t heldBefore = session.Held();
         bool succeeded = false;
         try {
             succeeded = Record(index, job, session, record);
         } catch (...) {
-            passOn(index);
+            passOn();
             return undelivered;
         }
-        if (!succeeded) {
-            const bool mayBeHolding = heldJobs > 0 || session.ShortFaults() != shortBefore;
-            if (!passOn(index)) return undelivered;
-            if (mayBeHolding) {
-                // What one job alone would make of it, unless it fell short of what others hold.
-                record.clear();
-                shortBefore = session.ShortFaults();
-                try {
-                    succeeded = Record(index, job, session, record);
-                } catch (...) {
-                    return undelivered;
-                }
-                if (!session.Settle().Done() ||
-                    (!succeeded && session.ShortFaults() != shortBefore))
-                    return undelivered;
-            }
-            if (!deliver(record)) return undelivered;
-            undelivered = index + step;
-            continue;
-        }
-        records += record;
-        ++heldJobs;
-        if ((heldJobs == kHeldJobs || session.Held() >= mostHeld) && !passOn(index + step))
+        // A job that failed while files were held may have failed for want of what they hold.
+        const bool again = !succeeded && (!group.empty() || session.ShortFaults() != shortBefore);
+        group.push_back({index, std::move(record), session.Held() - heldBefore, again});
+        if ((again || group.size() == kHeldJobs || session.Held() >= mostHeld) && !passOn())
             return undelivered;
     }
-    passOn(count);
-    return undelivered < count ? undelivered : count;
+    passOn();
+    return std::min(undelivered, count);
 }
 
 bool RunInTurn(std::size_t first, std::size_t count, const TBatchJob& job) {

@@ -29,11 +29,12 @@ using TBatchJob = std::function<bool(std::size_t, TReplacementSession&)>;
 // in this process, which holds its flushes as a worker does), and ends as one worker would: the
 // same files written, the same text on the streams byte for byte, in job order, the same result
 // (true when every job returned true). A worker holds its files' flushes for several jobs and
-// passes their output on only once they are on the disk. A job that failed while files were held,
-// or for want of space or descriptors, is run again with nothing held; whatever still goes wrong (a
-// held group that can't be settled, a job short of what other workers may hold, a job that throws
-// or crashes) ends the workers, and the batch goes on from that job in this process, one job at a
-// time.
+// passes their output on only once they are on the disk. A job whose files were not all put in
+// place, or that failed while files were held or for want of space or descriptors, is run again
+// with nothing held, and what it prints then is what became of its files. Whatever still goes
+// wrong (a job short of what other workers may hold, a job that throws or crashes) ends that
+// worker; the others pass on the jobs they hold and end, and the batch does every job whose record
+// no worker gave in this process, one job at a time.
 bool RunInOrder(std::size_t count, std::optional<unsigned> workers, const TBatchJob& job);
 
 // For each of a batch's outputs, the first one before it that names the same file, if any; an

@@ -31,13 +31,14 @@ std::size_t MostHeldFiles();
 
 // Jobs first, first + step, ... with their files held: records are passed to `deliver` only once
 // the files of their jobs are settled (flushed, renamed in, their folders flushed), so no path is
-// printed before its file is safe on the disk. A job that failed while files were held, or short
-// of resources, is run again with nothing held. Returns `count` when every record was delivered;
-// else (a held group that can't be settled, a job short of what others may hold, a job that
-// throws, a delivery that fails) the first job whose record was not, from which the batch is to
-// be run one job at a time.
+// printed before its file is safe on the disk. A job whose files were not all put in place, or
+// that failed while files were held or short of resources, is run again alone with each file
+// flushed as it is written, and its record is that run's. Returns `count` when every record was
+// delivered; else (`stopping` said so, a job short of what others may hold, a job that throws, a
+// delivery that fails) the first job whose record was not.
 std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, const TBatchJob& job,
-                    const std::function<bool(const std::string&)>& deliver);
+                    const std::function<bool(const std::string&)>& deliver,
+                    const std::function<bool()>& stopping = {});
 
 // The jobs in this process with their flushes shared as a worker shares them; from a job it
 // can't run so, one at a time.

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "cli/BatchRecords.h"
+#include "platform/files/FileReplacement.h"
 
 // The workers of a batch where the system has no fork are threads, each with a session of its
 // own; their records come to the batch's thread through a channel each, in job order.
 
 namespace {
-
-// Thrown into a worker's next job once the batch has stopped the workers.
-struct TStopped {};
 
 // One worker's records, and whether it has ended.
 class TChannel {
@@ -72,22 +70,21 @@ private:
 }  // namespace
 
 bool RunOnWorkers(std::size_t wanted, std::size_t count, const TBatchJob& job) {
+    // A stopped batch's workers run no further job; they pass on the jobs they hold and end.
     std::atomic<bool> stopping = false;
-    // A stopped batch's workers end at their next job, dropping what they hold.
-    const TBatchJob guarded = [&](std::size_t index, TReplacementSession& session) {
-        if (stopping) throw TStopped{};
-        return job(index, session);
-    };
     std::vector<TChannel> channels(wanted);
     std::vector<std::thread> workers;
     workers.reserve(wanted);
     for (std::size_t k = 0; k < wanted; ++k) {
         workers.emplace_back([&, k] {
             TChannel& channel = channels[k];
-            RunHeld(k, wanted, count, guarded, [&](const std::string& records) {
-                channel.Put(records);
-                return true;
-            });
+            RunHeld(
+                k, wanted, count, job,
+                [&](const std::string& records) {
+                    channel.Put(records);
+                    return true;
+                },
+                [&] { return stopping.load(); });
             channel.End();
         });
     }
@@ -99,10 +96,15 @@ bool RunOnWorkers(std::size_t wanted, std::size_t count, const TBatchJob& job) {
     for (std::size_t index = 0; index < count; ++index) {
         const std::optional<bool> succeeded = channels[index % wanted].Replay();
         if (!succeeded) {
-            // Where a worker could not give one worker's result, the batch goes on from that job
-            // here, one job at a time.
+            // The others may have put files of later jobs in place: their records are theirs to
+            // give. This thread does every job whose record no worker gave, one at a time.
             stop();
-            return RunInTurn(index, count, job) && allSucceeded;
+            TReplacementSession session;
+            for (; index < count; ++index) {
+                const std::optional<bool> kept = channels[index % wanted].Replay();
+                allSucceeded &= kept ? *kept : job(index, session);
+            }
+            return allSucceeded;
         }
         allSucceeded &= *succeeded;
     }

@@ -23,13 +23,27 @@ namespace {
 // pipe, a picture, a catalogue.
 constexpr rlim_t kOtherDescriptors = 12;
 
+// A worker that gets it runs no further job: until it has set its handler it has run none.
+constexpr int kWindDownSignal = SIGUSR2;
+
+// Set when the batch asks its workers to finish the jobs they hold and end.
+volatile sig_atomic_t gWindingDown = 0;
+
+void WindDown(int) { gWindingDown = 1; }
+
 // Worker `first` of `step`, its records on the pipe. Never returns. Where it can't give the
-// result one worker would, it ends with the records before that job passed on, and the batch
-// does the rest itself.
+// result one worker would, or is asked to wind down, it ends with the records of the jobs it put
+// in place passed on, and the batch does the rest itself.
 [[noreturn]] void RunWorker(std::size_t first, std::size_t step, std::size_t count, int pipe,
                             const TBatchJob& job) {
+    struct sigaction action {};
+    action.sa_handler = WindDown;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(kWindDownSignal, &action, nullptr);
     const auto toPipe = [pipe](const std::string& records) { return WriteAll(pipe, records); };
-    _exit(RunHeld(first, step, count, job, toPipe) >= count ? 0 : 1);
+    const auto stopping = [] { return gWindingDown != 0; };
+    _exit(RunHeld(first, step, count, job, toPipe, stopping) >= count ? 0 : 1);
 }
 
 class TPipeReader {
@@ -46,8 +60,22 @@ public:
         return true;
     }
 
+    // Reads what is left on the pipe up to its end, so that its writer may end.
+    void Drain() {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(position_));
+        buffer_.resize(filled_ - position_);
+        position_ = 0;
+        char chunk[1 << 14];
+        for (ssize_t got; fd_ >= 0 && ((got = read(fd_, chunk, sizeof chunk)) > 0 ||
+                                       (got < 0 && errno == EINTR));)
+            if (got > 0) buffer_.insert(buffer_.end(), chunk, chunk + got);
+        filled_ = buffer_.size();
+        fd_ = -1;
+    }
+
 private:
     bool Fill() {
+        if (fd_ < 0) return false;
         ssize_t got;
         while ((got = read(fd_, buffer_.data(), buffer_.size())) < 0 && errno == EINTR) {
         }
@@ -93,7 +121,9 @@ public:
         // The jobs are dealt out by the number of workers asked for.
         if (workers_.size() < wanted) Stop();
     }
-    ~TWorkers() { Stop(); }
+    ~TWorkers() {
+        if (!ended_) Stop();
+    }
     TWorkers(const TWorkers&) = delete;
     TWorkers& operator=(const TWorkers&) = delete;
 
@@ -116,6 +146,14 @@ public:
         workers_.clear();
     }
 
+    // Asks every worker to end after the jobs it holds, keeps the records they pass on for
+    // Pass(), and waits for them to end, so that nothing is held any more.
+    void WindDown() {
+        for (TWorker& worker : workers_) kill(worker.pid, kWindDownSignal);
+        for (TWorker& worker : workers_) worker.reader.Drain();
+        Finish();
+    }
+
     // Waits for the workers to finish their last records.
     void Finish() {
         for (TWorker& worker : workers_) {
@@ -123,7 +161,7 @@ public:
             while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
-        workers_.clear();
+        ended_ = true;
     }
 
 private:
@@ -149,6 +187,8 @@ private:
     }
 
     std::vector<TWorker> workers_;
+    // Finished: only the records kept are left to pass on.
+    bool ended_ = false;
 };
 
 }  // namespace
@@ -168,10 +208,16 @@ bool RunOnWorkers(std::size_t wanted, std::size_t count, const TBatchJob& job) {
     for (std::size_t index = 0; index < count; ++index) {
         const std::optional<bool> succeeded = workers.Pass(index);
         if (!succeeded) {
-            // What the workers hold goes with them; the first write into each folder clears what
-            // they leave there.
-            workers.Stop();
-            return RunInTurn(index, count, job) && allSucceeded;
+            // The others may have put files of later jobs in place: their records are theirs to
+            // give, and what they held is free once they end. This process does every job
+            // whose record no worker gave, one at a time.
+            workers.WindDown();
+            TReplacementSession session;
+            for (; index < count; ++index) {
+                const std::optional<bool> kept = workers.Pass(index);
+                allSucceeded &= kept ? *kept : job(index, session);
+            }
+            return allSucceeded;
         }
         allSucceeded &= *succeeded;
     }

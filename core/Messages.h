@@ -99,7 +99,10 @@ enum class TMessage {
     HexNotRecord,  // %s: the quoted line
     HexBeyondMemory,
     HexNoData,
-    HexTextAfterEnd,  // %s: the quoted rest of the line
+    HexOverlap,  // %s: the address, in hex
+    // Any memory file.
+    MemoryWithoutValues,  // %s: the most bytes
+    HexTextAfterEnd,      // %s: the quoted rest of the line
     HexAddressRecord,
     HexUnknownRecord,  // %s: the record type
     // C header.

@@ -1204,6 +1204,15 @@ with the format's extension, and print the path of each file written.
             if (option.section == section.section) text += HelpRows(option, section.textColumn);
         }
     }
+    // Every preset by name, wrapped as the text around it is.
+    text += "\n" + std::string(Tr(N_("Presets (--preset list shows what each one sets):"))) + "\n ";
+    std::size_t column = 1;
+    for (const TPreset& preset : Presets()) {
+        if (column + 1 + preset.name.size() > 79) text += "\n ", column = 1;
+        text += " " + std::string(preset.name);
+        column += 1 + preset.name.size();
+    }
+    text += "\n";
     return text + "\n" +
            Tr(N_(R"(Pictures: Windows bitmaps (.bmp), icons (.ico), metafiles (.wmf, .emf), PNG
 (.png), JPEG (.jpg, .jpeg) and GIF (.gif, the first frame). By default only

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdio>
 
 #include "core/memory/Formats.h"
 #include "core/memory/TextCursor.h"
@@ -75,6 +76,10 @@ std::string IntelHexText(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> IntelHexBytes(std::string_view text) {
     TTextCursor cursor(text);
     std::vector<std::uint8_t> bytes;
+    // Which bytes a record gave: a second record for one of them is refused, as neither can be
+    // told the right one.
+    std::vector<bool> given;
+    TValuelessBudget budget;
     std::uint64_t base = 0;
     for (;;) {
         cursor.SkipBlanks();
@@ -87,7 +92,17 @@ std::vector<std::uint8_t> IntelHexBytes(std::string_view text) {
             case kData: {
                 const std::uint64_t first = base + address;
                 if (first + data.size() > kLargestMemory) cursor.Fail(TMessage::HexBeyondMemory);
-                if (first + data.size() > bytes.size()) bytes.resize(first + data.size());
+                budget.Grow(bytes, first, first + data.size(), cursor);
+                given.resize(bytes.size());
+                for (std::size_t k = 0; k < data.size(); ++k) {
+                    if (given[first + k]) {
+                        char at[24];
+                        std::snprintf(at, sizeof at, "%llX",
+                                      static_cast<unsigned long long>(first + k));
+                        cursor.Fail(TMessage::HexOverlap, {at});
+                    }
+                    given[first + k] = true;
+                }
                 std::copy(data.begin(), data.end(),
                           bytes.begin() + static_cast<std::ptrdiff_t>(first));
                 break;

@@ -24,6 +24,10 @@ constexpr bool IsFontFormat(TFormat format) {
 
 // The most values a memory file may hold: what a reader allocates is never more.
 inline constexpr std::size_t kLargestMemory = std::size_t{64} << 20;
+// Bytes a memory file may leave without values: after its last value up to the size it declares,
+// between its addresses, or filled by repeating a range's values. A few bytes of text must not
+// make a reader build, or a front end show, a memory of millions.
+inline constexpr std::size_t kMostBytesWithoutValues = std::size_t{1} << 20;
 
 // The format of a --format word ("coe", "mif", ...), of a path's extension, and its extension.
 std::optional<TFormat> FormatNamed(std::string_view name);

@@ -54,6 +54,8 @@ public:
     std::vector<std::uint8_t> Read() {
         ReadHeader();
         ReadContent();
+        const std::size_t size = depth_ * WordBytes();
+        budget_.Grow(bytes_, size, size, cursor_);
         SkipSpace(cursor_);
         if (!cursor_.AtEnd()) cursor_.Fail(TMessage::MifTextAfterEnd, {cursor_.Shown()});
         return bytes_;
@@ -85,7 +87,8 @@ private:
             Expect(cursor_, ';');
         }
         if (!depth || *depth == 0) cursor_.Fail(TMessage::MifNoDepth);
-        bytes_.resize(*depth * static_cast<std::size_t>(wordBits_ / 8));
+        // Built as the values come: what the file gives no value for costs nothing until then.
+        depth_ = *depth;
         if (Upper(Token(cursor_)) != "BEGIN") cursor_.Fail(TMessage::MifNoBegin);
     }
 
@@ -125,14 +128,18 @@ private:
         }
         if (values.empty()) cursor_.Fail(TMessage::MifEntryWithoutValue);
         if (!range) last = first + values.size() - 1;
-        const std::size_t depth = bytes_.size() / static_cast<std::size_t>(wordBits_ / 8);
-        if (last >= depth) cursor_.Fail(TMessage::MifEntryBeyondDepth, {std::to_string(depth)});
-        const std::size_t wordBytes = static_cast<std::size_t>(wordBits_ / 8);
+        if (last >= depth_) cursor_.Fail(TMessage::MifEntryBeyondDepth, {std::to_string(depth_)});
+        const std::size_t wordBytes = WordBytes();
+        const std::size_t words = last - first + 1;
+        if (words > values.size()) budget_.Spend((words - values.size()) * wordBytes, cursor_);
+        budget_.Grow(bytes_, first * wordBytes, (last + 1) * wordBytes, cursor_);
         for (std::size_t address = first; address <= last; ++address)
             for (std::size_t k = 0; k < wordBytes; ++k)
                 bytes_[address * wordBytes + k] = static_cast<std::uint8_t>(
                     values[(address - first) % values.size()] >> (8 * (wordBytes - 1 - k)));
     }
+
+    std::size_t WordBytes() const { return static_cast<std::size_t>(wordBits_ / 8); }
 
     std::size_t Address(std::string_view word) {
         return NumberOf(word, addressRadix_, kLargestMemory, kAddressFaults, cursor_);
@@ -142,7 +149,9 @@ private:
     int wordBits_;
     int addressRadix_ = 16;
     int dataRadix_ = 16;
+    std::size_t depth_ = 0;
     std::vector<std::uint8_t> bytes_;
+    TValuelessBudget budget_;
 };
 
 int AddressDigits(std::size_t depth) {

@@ -31,6 +31,7 @@ std::vector<std::uint8_t> VerilogMemBytes(std::string_view text, int wordBits) {
     const std::uint64_t largest = (std::uint64_t{1} << wordBits) - 1;
     TTextCursor cursor(text);
     std::vector<std::uint8_t> bytes;
+    TValuelessBudget budget;
     std::size_t address = 0;
     for (;;) {
         cursor.SkipBlanks();
@@ -46,7 +47,7 @@ std::vector<std::uint8_t> VerilogMemBytes(std::string_view text, int wordBits) {
             if (word.empty()) cursor.Fail(TMessage::MemUnexpected, {cursor.Shown()});
             const auto value = NumberOf(word, 16, largest, kValueFaults, cursor);
             if (address >= kLargestMemory / wordBytes) cursor.Fail(TMessage::MoreValuesThanRead);
-            if ((address + 1) * wordBytes > bytes.size()) bytes.resize((address + 1) * wordBytes);
+            budget.Grow(bytes, address * wordBytes, (address + 1) * wordBytes, cursor);
             for (std::size_t k = 0; k < wordBytes; ++k)
                 bytes[address * wordBytes + k] =
                     static_cast<std::uint8_t>(value >> (8 * (wordBytes - 1 - k)));

@@ -60,9 +60,13 @@ public:
     TReplaceResult Replace(const std::string& path, std::string_view contents);
 
     // Flushes the held files, renames each over its target and flushes their folders once each.
-    // Done when all of that succeeded; otherwise the first failure, and which of the held files
-    // are in place and on the disk is not known. Nothing is held afterwards.
+    // Done when all of that succeeded; otherwise the first failure, and Placed() tells which of
+    // the held files are in place. Nothing is held afterwards.
     TReplaceResult Settle();
+    // For each file the last Settle() held, in the order they were replaced: whether its target
+    // now names the new file (a failed folder flush leaves it in place, not yet surely on the
+    // disk). Every other target keeps its old file.
+    const std::vector<bool>& Placed() const { return placed_; }
 
     std::size_t Held() const;
     // Replacements and settlements of this session that failed short of resources so far (see
@@ -87,6 +91,7 @@ private:
     // The folders open now; each replacement or settlement closes those without held files.
     std::vector<TFolder*> open_;
     std::vector<TPending> pending_;
+    std::vector<bool> placed_;
 };
 
 // One replacement with its flushes, in a session of its own.

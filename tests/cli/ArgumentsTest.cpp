@@ -434,6 +434,13 @@ TEST(UsageText, ShowsEveryOptionOfTheTableInItsColumns) {
     EXPECT_NE(help.find(" 2  if the command line was wrong.\n\nExamples:\n  oled2coe logo.bmp "),
               std::string::npos);
     EXPECT_TRUE(help.ends_with("  oled2coe --show logo.coe\n"));
+    // Every preset by its name.
+    const std::string presets = help.substr(help.find("\nPresets (--preset list"));
+    for (const TPreset& preset : Presets())
+        EXPECT_NE(
+            presets.find(" " + std::string(preset.name) + (preset.name == "lvgl" ? "\n" : "")),
+            std::string::npos)
+            << preset.name;
 }
 
 }  // namespace

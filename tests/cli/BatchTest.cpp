@@ -125,11 +125,11 @@ TEST(RunInOrder, AJobsExceptionOrCrashEndsTheBatchAfterTheJobsBeforeIt) {
 }
 
 // A job that writes file `index` of `folder` and reports as oled2coe does.
-TBatchJob Writer(const fs::path& folder) {
-    return [folder](std::size_t index, TReplacementSession& session) {
+TBatchJob Writer(const fs::path& folder, std::size_t size = 1728) {
+    return [folder, size](std::size_t index, TReplacementSession& session) {
         const std::string path = folder / ("f" + std::to_string(index) + ".coe");
         try {
-            ReplaceFile(session, path, std::string(1728, 'n'));
+            ReplaceFile(session, path, std::string(size, 'n'));
             EmitOut(path + "\n");
             return true;
         } catch (const Exception& error) {
@@ -195,6 +195,49 @@ TEST(RunInOrder, ANearlyFullDiskEndsTheSameForAnyNumberOfWorkers) {
             EXPECT_EQ(outcome.exitCode, alone.exitCode);
             EXPECT_EQ(outcome.streams, alone.streams);
             EXPECT_EQ(NewFiles(disk.Path(), kFiles), kFiles);
+            EXPECT_EQ(EntriesOf(disk.Path()).size(), kFiles + 1);
+        }
+    }
+}
+
+// A disk that holds only some of the new files: whichever they are, each path printed names its
+// new file and each error its old one, and no temporary is left.
+TEST(RunInOrder, AFullDiskReportsWhatBecameOfEachFileForAnyNumberOfWorkers) {
+    const TTmpfs disk("1m");
+    if (!disk.Mounted()) GTEST_SKIP() << "may not mount a tmpfs here";
+    constexpr std::size_t kFiles = 100;
+    // Three pages each where the old files take one: about a sixth of them fit.
+    constexpr std::size_t kNewSize = 10000;
+    const fs::path filler = disk.Path() / "filler";
+    for (const bool named : {false, true}) {
+        const auto prepare = [named] { return !named || SystemFaults::NoUnnamedFiles(); };
+        for (const unsigned workers : kWorkerCounts) {
+            SCOPED_TRACE(std::to_string(workers) + " workers" + (named ? ", named" : ""));
+            fs::remove(filler);
+            WriteOldFiles(disk.Path(), kFiles);
+            struct statvfs space {};
+            ASSERT_EQ(statvfs(disk.Path().c_str(), &space), 0);
+            const std::uint64_t free = std::uint64_t{space.f_bavail} * space.f_frsize;
+            ASSERT_GT(free, 120u << 10);
+            WriteText(filler, std::string(free - (120u << 10), 'x'));
+
+            const TOutcome outcome =
+                InChild(kFiles, workers, Writer(disk.Path(), kNewSize), prepare);
+            EXPECT_EQ(outcome.exitCode, 1) << outcome.streams;
+            std::size_t written = 0, refused = 0;
+            for (std::size_t i = 0; i < kFiles; ++i) {
+                const std::string path = disk.Path() / ("f" + std::to_string(i) + ".coe");
+                const std::string contents = ReadText(path);
+                const bool printed = outcome.streams.find(path + "\n") != std::string::npos;
+                const bool failed =
+                    outcome.streams.find(path + ": No space left on device\n") != std::string::npos;
+                EXPECT_NE(printed, failed) << path << "\n" << outcome.streams;
+                const std::string expected(printed ? kNewSize : 1728, printed ? 'n' : 'o');
+                EXPECT_EQ(contents, expected) << path;
+                written += printed, refused += failed;
+            }
+            EXPECT_GT(written, 0u);
+            EXPECT_GT(refused, 0u);
             EXPECT_EQ(EntriesOf(disk.Path()).size(), kFiles + 1);
         }
     }

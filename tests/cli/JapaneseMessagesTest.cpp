@@ -166,6 +166,9 @@ TEST_F(Oled2CoeJapanese, MadeUpFailuresAreReportedInJapanese) {
     WriteText(dir_ / "bad.mif", "WIDTH=8;\nDEPTH=4;\nCONTENT BEGIN\nzz : 1;\nEND;\n");
     WriteText(dir_ / "bad.hex", ":00000006fa\n");
     WriteText(dir_ / "bad.mem", "@zz 00\n");
+    WriteText(dir_ / "far.mem", "@3FFFFFF 00\n");
+    WriteText(dir_ / "deep.mif", "WIDTH=8;\nDEPTH=64000000;\nCONTENT BEGIN\n0:1;\nEND;\n");
+    WriteText(dir_ / "twice.hex", ":020000000102FB\n:0100010003FB\n:00000001FF\n");
     WriteText(dir_ / "not-a-font.ttf", "this is not a font at all");
     const std::vector<std::vector<std::string>> cases = {
         {"missing.png"},
@@ -202,6 +205,9 @@ TEST_F(Oled2CoeJapanese, MadeUpFailuresAreReportedInJapanese) {
         {"--show", "--format", "mif", "bad.mif"},
         {"--show", "--format", "hex", "bad.hex"},
         {"--show", "--format", "mem", "bad.mem"},
+        {"--show", "--format", "mem", "far.mem"},
+        {"--show", "--format", "mif", "deep.mif"},
+        {"--show", "--format", "hex", "twice.hex"},
         {"--show", "missing.coe"},
         {"--show", "ok.bmp"},
         {"--text", "hi", "--font", "not-a-font.ttf", "-o", "t.coe"},

@@ -315,7 +315,11 @@ TEST(FileReplacement, AHeldFileWhoseLinkOrRenameFailsLeavesTheOldFileAndNoTempor
                 return TReplaceResult{TReplaceOutcome::Done, -2};
             fs::create_directory(target);
             WriteText(fs::path(target) / "inside", kOld);
-            return session.Settle();
+            const TReplaceResult settled = session.Settle();
+            // Which files are in place is known, one by one.
+            if (session.Placed() != std::vector<bool>{true, false})
+                return TReplaceResult{TReplaceOutcome::Done, -4};
+            return settled;
         });
         EXPECT_EQ(renamed.outcome, TReplaceOutcome::CannotWrite) << Described(renamed);
         EXPECT_EQ(ReadText(fs::path(target) / "inside"), kOld);

@@ -164,6 +164,8 @@ TEST(MemoryFormats, TheCHeaderCompilesAndHoldsTheBytes) {
 }
 
 TEST(MemoryFormats, ReadersNameTheLineOfAFault) {
+    const std::string kValueless =
+        "the file leaves more than 1048576 bytes of the memory without values";
     const struct {
         TFormat format;
         std::string text;
@@ -191,9 +193,19 @@ TEST(MemoryFormats, ReadersNameTheLineOfAFault) {
         // An address of several digits is read whole: a bad digit or one too many shows.
         {TFormat::Mem, "00\n@1g 01\n", 2, TMessage::AddressNotNumber,
          "address '1g' is not a number"},
-        {TFormat::Mem, "@3ffffff 01\n@4000000 01\n", 2, TMessage::AddressTooLarge,
+        {TFormat::Mem, "00\n@4000000 01\n", 2, TMessage::AddressTooLarge,
          "address '4000000' is too large"},
         {TFormat::Mem, "00 -1\n", 1, TMessage::MemUnexpected, "unexpected '-1'"},
+        // A few bytes that declare millions: refused before the memory is built.
+        {TFormat::Mem, "@3FFFFFF 01\n", 1, TMessage::MemoryWithoutValues, kValueless},
+        {TFormat::Mif, "WIDTH=8;\nDEPTH=64000000;\nCONTENT BEGIN\n0 : 1;\nEND;\n", 5,
+         TMessage::MemoryWithoutValues, kValueless},
+        {TFormat::Mif, "WIDTH=8;\nDEPTH=4194304;\nCONTENT BEGIN\n[0..3FFFFF] : 0;\nEND;\n", 4,
+         TMessage::MemoryWithoutValues, kValueless},
+        {TFormat::Hex, ":020000040100F9\n:0100000001FE\n:00000001FF\n", 2,
+         TMessage::MemoryWithoutValues, kValueless},
+        {TFormat::Hex, ":020000000102FB\n:0100010003FB\n:00000001FF\n", 2, TMessage::HexOverlap,
+         "a record overlaps earlier data at address 1"},
         {TFormat::Hex, ":03000000000fa54a\n:00000001ff\n", 1, TMessage::HexChecksum,
          "the record's checksum is wrong"},
         {TFormat::Hex, ":03000000000fa549\n", 2, TMessage::HexNoEndRecord, "no end-of-file record"},
@@ -231,6 +243,26 @@ TEST(MemoryFormats, ReadersNameTheLineOfAFault) {
             EXPECT_EQ(error.Id(), c.id) << c.text << ": " << error.what();
             EXPECT_EQ(error.what(), c.message) << c.text;
         }
+    }
+}
+
+// Up to kMostBytesWithoutValues a memory may be larger than its values, in each way a file can
+// leave bytes without one.
+TEST(MemoryFormats, AMemoryUpToTheBoundIsReadWhole) {
+    const std::size_t most = kMostBytesWithoutValues;
+    const struct {
+        TFormat format;
+        std::string text;
+    } cases[] = {
+        {TFormat::Mif, "WIDTH=8;\nDEPTH=1048577;\nCONTENT BEGIN\n0 : 7;\nEND;\n"},
+        {TFormat::Mif, "WIDTH=8;\nDEPTH=1048577;\nCONTENT BEGIN\n[0..100000] : 7;\nEND;\n"},
+        {TFormat::Mem, "07\n@100000 00\n"},
+        {TFormat::Hex, ":0100000007F8\n:020000040010EA\n:0100000000FF\n:00000001FF\n"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> bytes = MemoryBytes(c.format, c.text);
+        EXPECT_EQ(bytes.size(), most + 1) << c.text;
+        EXPECT_EQ(bytes.front(), 7) << c.text;
     }
 }
 

@@ -405,6 +405,7 @@ TReplaceResult TReplacementSession::SettleAll() {
     // it, so the rest cost little. Only a flushed file replaces its target.
     std::vector<int> flushed;
     flushed.reserve(pending_.size());
+    placed_.assign(pending_.size(), false);
     for (TPending& p : pending_) flushed.push_back(Flush(p.file.Get()));
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         TPending& p = pending_[i];
@@ -418,10 +419,11 @@ TReplaceResult TReplacementSession::SettleAll() {
             error = errno;
         }
         if (error != 0 && !p.temporary.empty()) unlinkat(folder, p.temporary.c_str(), 0);
+        placed_[i] = error == 0;
         // The lock goes with the descriptor, once the temporary's name is gone.
         if (!p.file.Close() && error == 0) error = errno;
         if (error != 0) note(error);
-        p.folder->changed |= error == 0;
+        p.folder->changed |= placed_[i];
         --p.folder->held;
     }
     pending_.clear();

@@ -217,11 +217,13 @@ TReplaceResult TReplacementSession::SettleAll() {
     // Each file flushed before any is renamed: only a flushed file replaces its target.
     std::vector<DWORD> flushed;
     flushed.reserve(pending_.size());
+    placed_.assign(pending_.size(), false);
     for (TPending& p : pending_) flushed.push_back(FlushFileBuffers(p.file) ? 0 : GetLastError());
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         TPending& p = pending_[i];
         DWORD error = flushed[i];
         if (error == 0) error = RenameOver(p.file, p.target);
+        placed_[i] = error == 0;
         if (error == 0) {
             // The hidden mark was the temporary's; the name now carries the old file's.
             SetAttributes(p.file, p.attributes);
