@@ -4,15 +4,15 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/files/Files.h"
 #include "platform/fonts/BdfSubset.h"
+#include "platform/fonts/Codes.h"
 #include "platform/fonts/FontError.h"
+#include "platform/process/Process.h"
 
 namespace {
 
@@ -198,8 +198,9 @@ int TFont::SizeForLineHeight(int pixels) const {
 
 namespace {
 
-// The iconv name of a BDF or PCF font's registry and encoding, for the sets whose codes are not
-// Unicode's (FreeType maps ISO 10646 and ISO 8859-1 itself); JIS X 0208 goes through EUC-JP.
+// The character set's name (iconv's) of a BDF or PCF font's registry and encoding, for the sets
+// whose codes are not Unicode's (FreeType maps ISO 10646 and ISO 8859-1 itself); JIS X 0208 goes
+// through EUC-JP.
 std::string CharsetNamed(std::string registry, const std::string& encoding, bool& jisRows) {
     for (char& c : registry) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     jisRows = false;
@@ -229,19 +230,10 @@ void TFont::FindCharset() {
 unsigned TFont::GlyphIndex(char32_t code) const {
     if (charset_.empty()) return FT_Get_Char_Index(face_, code);
     // The code in the font's own set, by iconv; none there, no glyph.
-    iconv_t converter = iconv_open(charset_.c_str(), "UTF-32LE");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
-    char in[4] = {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8 & 0xFF),
-                  static_cast<char>(code >> 16 & 0xFF), static_cast<char>(code >> 24 & 0xFF)};
-    char out[8] = {};
-    char* from = in;
-    char* to = out;
-    std::size_t fromLeft = sizeof in, toLeft = sizeof out;
-    const std::size_t done = iconv(converter, &from, &fromLeft, &to, &toLeft);
-    iconv_close(converter);
-    if (done == static_cast<std::size_t>(-1)) return 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(out);
-    const std::size_t length = sizeof out - toLeft;
+    const std::optional<std::string> inSet = InCharacterSet(charset_, Utf8Of(code));
+    if (!inSet) return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(inSet->data());
+    const std::size_t length = inSet->size();
     unsigned long native = 0;
     if (length == 1 && !jisRows_) {
         native = bytes[0];

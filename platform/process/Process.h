@@ -37,6 +37,6 @@ const char* CatalogueText(const char* domain, const char* text);
 const char* CataloguePlural(const char* domain, const char* singular, const char* plural,
                             unsigned long count);
 
-// `utf8` in the character set StartCatalogue named, or nothing when the set lacks one of its
-// characters.
+// `utf8` in a character set (by iconv's name: StartCatalogue's, or a font's), or nothing when the
+// set lacks one of its characters or is not known.
 std::optional<std::string> InCharacterSet(const std::string& characterSet, std::string_view utf8);
