@@ -27,7 +27,16 @@ namespace {
 
 // The library's own refusals, each with its id (after the rooms' message ids), code, text and
 // reason.
-enum class TFault { GridInk = 1000, NoFormat, BadPanel, NotInk, GridSize, ShortFrame, NotValues };
+enum class TFault {
+    GridInk = 1000,
+    NoFormat,
+    BadPanel,
+    NotInk,
+    GridSize,
+    ShortFrame,
+    NotValues,
+    BadValue
+};
 
 struct TFaultRow {
     TFault fault;
@@ -49,6 +58,7 @@ constexpr TFaultRow kFaults[] = {
      "short frame"},
     {TFault::NotValues, ErrorCode::BadPanel, "values are packed for a grey or colour panel in rows",
      "not values"},
+    {TFault::BadValue, ErrorCode::Usage, "%s is none of its values", "bad value"},
 };
 
 Error LibraryError(TFault fault, const std::string& argument = {}) {
@@ -103,7 +113,20 @@ ErrorCode CodeOf(const Exception& failure) {
     return ErrorCode::Other;
 }
 
+// A value of the API's enums as the caller gave it, checked before anything reads it: a cast
+// integer outside the enum would index tables and pick formats no one asked for.
+template <typename TEnum>
+TEnum Checked(TEnum value, TEnum last, const char* what) {
+    const int n = static_cast<int>(value);
+    if (n < 0 || n > static_cast<int>(last))
+        throw LibraryError(TFault::BadValue, std::string(what) + " " + std::to_string(n));
+    return value;
+}
+
 TPacking PackingOf(const Panel& panel) {
+    Checked(panel.layout, Layout::Rows, "the layout");
+    Checked(panel.bitOrder, BitOrder::Msb, "the bit order");
+    Checked(panel.pixel, PixelFormat::Rgb888, "the pixel format");
     TPacking packing;
     packing.width = panel.width;
     packing.height = panel.height;
@@ -132,12 +155,14 @@ Panel PanelOf(const TPacking& packing) {
 }
 
 TInkOptions InkOptionsOf(const InkOptions& ink) {
+    if (ink.threshold && (*ink.threshold < 0 || *ink.threshold > 255))
+        throw LibraryError(TFault::BadValue, "the threshold " + std::to_string(*ink.threshold));
     TInkOptions options;
     options.threshold = ink.threshold;
     options.blackBackground = ink.blackBackground;
     static constexpr TDither kDithers[] = {TDither::None, TDither::FloydSteinberg,
                                            TDither::Atkinson, TDither::Ordered};
-    options.dither = kDithers[static_cast<int>(ink.dither)];
+    options.dither = kDithers[static_cast<int>(Checked(ink.dither, Dither::Ordered, "the dither"))];
     options.invert = ink.invert;
     options.offsetX = ink.offsetX;
     options.offsetY = ink.offsetY;
@@ -148,7 +173,7 @@ TInkOptions InkOptionsOf(const InkOptions& ink) {
 TFormat FormatOf(Format format) {
     static constexpr TFormat kFormats[] = {TFormat::Coe, TFormat::Mif, TFormat::Mem, TFormat::Hex,
                                            TFormat::Bin, TFormat::C,   TFormat::Xbm};
-    return kFormats[static_cast<int>(format)];
+    return kFormats[static_cast<int>(Checked(format, Format::Xbm, "the format"))];
 }
 
 InkGrid GridOf(const TInkGrid& grid) {
@@ -205,6 +230,7 @@ auto Guarded(TCall call) -> decltype(call()) {
 }
 
 void CheckPanel(const Panel& panel) {
+    PackingOf(panel);
     if (panel.width < 1 || panel.width > 1024 || panel.height < 1 || panel.height > 1024 ||
         (panel.layout == Layout::Pages && panel.height % 8 != 0) || !IsTurn(panel.turn) ||
         panel.columnOffset < 0 ||
@@ -444,7 +470,8 @@ TConvertOptions ConvertOptionsOf(const Options& options) {
     convert.ink.quiet = !options.warnings;
     convert.format = FormatOf(options.format);
     if (!options.name.empty()) convert.name = options.name;
-    convert.c.style = static_cast<TCStyle>(static_cast<int>(options.cStyle));
+    convert.c.style = static_cast<TCStyle>(
+        static_cast<int>(Checked(options.cStyle, CStyle::Lvgl, "the C style")));
     convert.c.type = options.cType;
     convert.c.progmem = options.progmem;
     convert.c.valuesALine = options.bytesPerLine;
@@ -457,7 +484,8 @@ TConvertOptions ConvertOptionsOf(const Options& options) {
         convert.fonts.text = EscapedText(text.text);
         convert.fonts.font = text.font;
         convert.fonts.fontSize = text.pixelSize;
-        convert.fonts.align = static_cast<TAlign>(static_cast<int>(text.align));
+        convert.fonts.align = static_cast<TAlign>(
+            static_cast<int>(Checked(text.align, Align::Right, "the alignment")));
         convert.fonts.lineSpacing = text.lineSpacing;
         convert.fonts.textAt = std::pair{text.x, text.y};
     }

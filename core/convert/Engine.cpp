@@ -76,8 +76,13 @@ void Inverted(TInkGrid& grid) {
 
 void WarnMissing(const TTextReport& report, const TConvertOptions& options, const TWarn& warn) {
     if (options.ink.quiet) return;
-    for (const char32_t code : report.missing)
-        warn(TWarning{TWarningKind::MissingGlyph, static_cast<long>(code), {}});
+    // One warning for them all: a text of thousands of unknown characters is not thousands of
+    // lines.
+    if (!report.missing.empty())
+        warn(TWarning{TWarningKind::MissingGlyph,
+                      static_cast<long>(report.missing.front()),
+                      {},
+                      report.missing});
     if (report.cut) warn(TWarning{TWarningKind::TextCut, 0, options.packing.PictureSize()});
 }
 
@@ -102,6 +107,24 @@ std::string Printed(const char* format, long first, long second = 0) {
     char line[512];
     std::snprintf(line, sizeof line, format, first, second);
     return line;
+}
+
+// The characters no font has: one by its name; several as the first few of them and a count of
+// the rest.
+std::string MissingWords(const TWarning& warning) {
+    if (warning.codes.size() <= 1)
+        return FormatMessage(Tr("warning: no installed font has the character %s"),
+                             CodeName(static_cast<char32_t>(warning.count)));
+    constexpr std::size_t kNamed = 8;
+    std::string names;
+    for (std::size_t i = 0; i < warning.codes.size() && i < kNamed; ++i)
+        names += (i > 0 ? ", " : "") + CodeName(warning.codes[i]);
+    if (warning.codes.size() > kNamed)
+        names +=
+            ", " + FormatMessage(Tr("and %s more"), std::to_string(warning.codes.size() - kNamed));
+    const std::string count = std::to_string(warning.codes.size());
+    const std::string arguments[] = {count, names};
+    return FormatMessage(Tr("warning: no installed font has these %s characters: %s"), arguments);
 }
 
 }  // namespace
@@ -142,8 +165,7 @@ std::string WarningText(const TWarning& warning) {
                               "--exif-orientation turns the picture as it says"),
                            warning.count);
         case TWarningKind::MissingGlyph:
-            return FormatMessage(Tr("warning: no installed font has the character %s"),
-                                 CodeName(static_cast<char32_t>(warning.count)));
+            return MissingWords(warning);
         case TWarningKind::TextCut:
             return Printed(Tr("warning: the text runs past the edge of the %ldx%ld panel and is "
                               "cut; a smaller --font-size or another --text-at brings it in"),

@@ -107,8 +107,33 @@ std::optional<TFontFile> FontFileMatching(const std::string& pattern) {
     return match ? FileOf(match.get()) : std::nullopt;
 }
 
+namespace {
+
+// Every character some installed font has, gathered once: a character none has is told at once,
+// where asking fontconfig to sort every font for it cost a quarter of a millisecond a character.
+bool SomeFontHas(char32_t code) {
+    static std::once_flag gathered;
+    static FcCharSet* all = nullptr;
+    std::call_once(gathered, [] {
+        const TPattern pattern(FcPatternCreate());
+        FcObjectSet* objects = FcObjectSetBuild(FC_CHARSET, nullptr);
+        const std::unique_ptr<FcFontSet, TFontSetFree> fonts(
+            FcFontList(Configuration(), pattern.get(), objects));
+        FcObjectSetDestroy(objects);
+        all = FcCharSetCreate();
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcCharSet* charset = nullptr;
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch)
+                FcCharSetMerge(all, charset, nullptr);
+        }
+    });
+    return FcCharSetHasChar(all, code);
+}
+
+}  // namespace
+
 std::optional<TFontFile> FallbackFontFor(char32_t code, const std::string& family) {
-    if (!Configuration()) return std::nullopt;
+    if (!Configuration() || !SomeFontHas(code)) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     if (!family.empty())
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -86,6 +86,27 @@ bool JoinsThePrevious(char32_t code) {
            category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
+// Shaping costs grow with the square of a run of marks on one base, and past a few marks more
+// of them stack beyond any panel's height: marks after the longest run Unicode's stream-safe
+// text holds are left out. `line` itself when it has no longer run, else its copy in `kept`.
+std::u32string_view WithoutExcessMarks(std::u32string_view line, std::u32string& kept) {
+    constexpr std::size_t kMostMarksInARow = 30;
+    std::size_t inARow = 0;
+    bool excess = false;
+    for (std::size_t i = 0; i < line.size() && !excess; ++i) {
+        inARow = JoinsThePrevious(line[i]) ? inARow + 1 : 0;
+        excess = inARow > kMostMarksInARow;
+    }
+    if (!excess) return line;
+    kept.clear();
+    inARow = 0;
+    for (const char32_t code : line) {
+        inARow = JoinsThePrevious(code) ? inARow + 1 : 0;
+        if (inARow <= kMostMarksInARow) kept.push_back(code);
+    }
+    return kept;
+}
+
 }  // namespace
 
 // A font as HarfBuzz sees it, at the chain's size.
@@ -124,6 +145,13 @@ std::optional<std::size_t> TFontChain::FontFor(char32_t code) {
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
         if (fonts_[i]->HasGlyph(code)) return i;
     }
+    if (lacking_.contains(code)) return std::nullopt;
+    const std::optional<std::size_t> added = Fallback(code);
+    if (!added) lacking_.insert(code);
+    return added;
+}
+
+std::optional<std::size_t> TFontChain::Fallback(char32_t code) {
     const auto found = FallbackFontFor(code, fonts_.front()->Family());
     if (!found) return std::nullopt;
     const std::string key = found->path + ":" + std::to_string(found->index);
@@ -143,7 +171,10 @@ std::optional<std::size_t> TFontChain::FontFor(char32_t code) {
     }
 }
 
-std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view line, std::u32string& missing) {
+std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view given,
+                                                std::u32string& missing) {
+    std::u32string kept;
+    const std::u32string_view line = WithoutExcessMarks(given, kept);
     // Runs of one font each.
     struct TRun {
         std::size_t font;
@@ -151,6 +182,7 @@ std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view line, std::u
         std::size_t end;
     };
     std::vector<TRun> runs;
+    std::unordered_set<char32_t> reported(missing.begin(), missing.end());
     for (std::size_t i = 0; i < line.size(); ++i) {
         std::size_t font = 0;
         // Asked only where it can matter, so that text in the chosen font alone never loads the
@@ -163,7 +195,7 @@ std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view line, std::u
         } else if (const auto drawing = FontFor(line[i])) {
             font = *drawing;
         } else {
-            if (missing.find(line[i]) == std::u32string::npos) missing.push_back(line[i]);
+            if (reported.insert(line[i]).second) missing.push_back(line[i]);
         }
         if (!runs.empty() && runs.back().font == font) {
             runs.back().end = i + 1;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/fonts/Font.h"
@@ -39,9 +40,13 @@ public:
 
 private:
     struct TShaperFont;
+    // A newly found font for a code the chain lacks.
+    std::optional<std::size_t> Fallback(char32_t code);
     std::vector<std::unique_ptr<TFont>> fonts_;
     std::vector<std::unique_ptr<TShaperFont>> shaperFonts_;
     std::vector<std::string> triedFiles_;
+    // Codes no font of the chain or beyond draws, each asked about once.
+    std::unordered_set<char32_t> lacking_;
     int pixelSize_;
     bool crisp_;
 };

@@ -31,6 +31,9 @@ struct TWarning {
     TWarningKind kind;
     long count = 0;
     TPanelSize panel;
+    // MissingGlyph: every character of the text no installed font has, in order of appearance
+    // (count is the first of them).
+    std::u32string codes{};
 };
 
 using TWarn = std::function<void(const TWarning& warning)>;

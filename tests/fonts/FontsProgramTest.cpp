@@ -450,6 +450,62 @@ TEST(Text, JapaneseAndLatinOnOnePanelAndAWarningForWhatNoFontHas) {
     EXPECT_GT(kanaInk, 20);
 }
 
+// Characters no font has, however many and however often: one warning naming the first few in
+// order of appearance and counting the rest, in each language.
+TEST(Text, EveryCharacterNoFontHasIsInOneWarning) {
+    const TTempDir folder;
+    // U+F0000 ... U+F0013 in UTF-8, on each of two lines.
+    std::string text = "ab";
+    for (int pass = 0; pass < 2; ++pass, text += "\\n")
+        for (char32_t code = 0xF0000; code < 0xF0014; ++code)
+            text += {'\xF3', '\xB0', static_cast<char>(0x80 | (code >> 6 & 0x3F)),
+                     static_cast<char>(0x80 | (code & 0x3F))};
+    const std::string named =
+        "U+F0000 '\xF3\xB0\x80\x80', U+F0001 '\xF3\xB0\x80\x81', U+F0002 '\xF3\xB0\x80\x82', "
+        "U+F0003 '\xF3\xB0\x80\x83', U+F0004 '\xF3\xB0\x80\x84', U+F0005 '\xF3\xB0\x80\x85', "
+        "U+F0006 '\xF3\xB0\x80\x86', U+F0007 '\xF3\xB0\x80\x87', ";
+    const std::string prefix = "oled2coe: " + folder / "out.bin" + ": ";
+    const struct {
+        const char* locale;
+        std::string err;
+    } cases[] = {
+        {"C",
+         prefix + "warning: no installed font has these 20 characters: " + named + "and 12 more\n"},
+        {"ja_JP.UTF-8", prefix + "警告: 次の 20 文字を持つフォントがインストールされていません: " +
+                            named + "ほか 12 個\n"},
+    };
+    for (const auto& c : cases) {
+        TRunOptions options;
+        options.locale = c.locale;
+        const TProgramRun run = RunProgram({"--text", text, "--font", OLED_DEJAVU_SANS,
+                                            "--font-size", "5", "-o", folder / "out.bin"},
+                                           options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, c.err) << c.locale;
+    }
+}
+
+// A base letter under more marks than any text needs draws as under the first thirty of them.
+TEST(Text, MarksBeyondThirtyOnOneLetterDrawNothingMore) {
+    const TTempDir folder;
+    const auto marked = [](int marks) {
+        std::string text = "a";
+        for (int i = 0; i < marks; ++i) text += "\xCC\x81";
+        return text + "b";
+    };
+    const auto drawn = [&](int marks) {
+        const std::string out = folder / ("m" + std::to_string(marks) + ".bin");
+        const TProgramRun run = RunProgram({"--text", marked(marks), "--font", OLED_DEJAVU_SANS,
+                                            "--font-size", "8", "--quiet", "-o", out});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ReadText(out);
+    };
+    const std::string thirty = drawn(30);
+    EXPECT_NE(thirty, drawn(1));
+    EXPECT_EQ(drawn(31), thirty);
+    EXPECT_EQ(drawn(5000), thirty);
+}
+
 TEST(Text, GoesThroughThePanelsPackingsLikeAPicture) {
     TTempDir folder;
     const std::string coe = folder / "text.coe";

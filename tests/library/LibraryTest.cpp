@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <set>
 #include <span>
 #include <utility>
@@ -162,6 +164,104 @@ TEST(Library, WarnsAndFailsWithIdsAndReasons) {
     EXPECT_THROW(oledcoe::ReadMemoryFile(dir / "bad.coe"), oledcoe::Error);
     EXPECT_THROW(oledcoe::Pack({8, 8, std::vector<std::uint8_t>(64)}, {}), oledcoe::Error);
     EXPECT_THROW(oledcoe::ReadMemoryFile(dir / "frame.txt"), oledcoe::Error);
+}
+
+// A value cast into an enum from outside it, or a threshold beyond 0 ... 255, is refused at every
+// entry that takes it, before anything reads it, and the file a write would replace keeps its
+// contents (the sanitizer build runs this too).
+TEST(Library, ValuesOutsideTheirRangesAreRefusedAtEveryEntry) {
+    TTempDir dir;
+    const std::string picture = dir / "drawing.bmp";
+    WriteBytes(picture, Drawing());
+    const std::string kept = dir / "kept.coe";
+    WriteText(kept, "kept\n");
+    const std::vector<std::uint8_t> frame(512);
+    const auto panelWith = [](auto change) {
+        oledcoe::Panel panel;
+        change(panel);
+        return panel;
+    };
+    const oledcoe::Panel badPanels[] = {
+        panelWith([](oledcoe::Panel& p) { p.layout = static_cast<oledcoe::Layout>(7); }),
+        panelWith([](oledcoe::Panel& p) { p.bitOrder = static_cast<oledcoe::BitOrder>(-1); }),
+        panelWith([](oledcoe::Panel& p) { p.pixel = static_cast<oledcoe::PixelFormat>(99); }),
+    };
+    oledcoe::InkOptions badDither;
+    badDither.dither = static_cast<oledcoe::Dither>(4);
+    oledcoe::InkOptions lowest, highest;
+    lowest.threshold = INT_MIN;
+    highest.threshold = 256;
+    const oledcoe::InkOptions badInks[] = {badDither, lowest, highest};
+    const auto badFormat = static_cast<oledcoe::Format>(42);
+
+    std::vector<std::pair<std::string, std::function<void()>>> calls;
+    for (const oledcoe::Panel& panel : badPanels) {
+        calls.emplace_back("FrameBytes", [=] { (void)panel.FrameBytes(); });
+        calls.emplace_back("ReadPicture", [=] { oledcoe::ReadPicture(picture, panel); });
+        calls.emplace_back("Pack", [=] { oledcoe::Pack({128, 32, {}}, panel); });
+        calls.emplace_back("Unpack", [=] { oledcoe::Unpack(frame, panel); });
+        calls.emplace_back("MemoryText",
+                           [=] { oledcoe::MemoryText(oledcoe::Format::Coe, frame, panel); });
+        calls.emplace_back("WriteMemoryFile", [=] {
+            oledcoe::WriteMemoryFile(kept, frame, panel, 1, oledcoe::Format::Coe);
+        });
+        calls.emplace_back("ReadPictureValues",
+                           [=] { oledcoe::ReadPictureValues(picture, panel); });
+        calls.emplace_back("PackValues", [=] { oledcoe::PackValues({128, 32, {}}, panel); });
+        calls.emplace_back("UnpackValues", [=] { oledcoe::UnpackValues(frame, panel); });
+        calls.emplace_back("ReadMemoryFile(panel)",
+                           [=] { oledcoe::ReadMemoryFile(kept, panel, std::nullopt); });
+        calls.emplace_back("Convert", [=] {
+            oledcoe::Options options;
+            options.panel = panel;
+            oledcoe::Convert(oledcoe::Source::File(picture), options);
+        });
+    }
+    for (const oledcoe::InkOptions& ink : badInks) {
+        calls.emplace_back("ReadPicture", [=] { oledcoe::ReadPicture(picture, {}, ink); });
+        calls.emplace_back("ReadPictureValues",
+                           [=] { oledcoe::ReadPictureValues(picture, {}, ink); });
+        calls.emplace_back("Convert", [=] {
+            oledcoe::Options options;
+            options.ink = ink;
+            oledcoe::Convert(oledcoe::Source::File(picture), options);
+        });
+    }
+    calls.emplace_back("MemoryText", [=] { oledcoe::MemoryText(badFormat, frame, {}); });
+    calls.emplace_back("WriteMemoryFile",
+                       [=] { oledcoe::WriteMemoryFile(kept, frame, {}, 1, badFormat); });
+    calls.emplace_back("ReadMemoryFile", [=] { oledcoe::ReadMemoryFile(kept, badFormat); });
+    calls.emplace_back("ReadMemoryFile(panel)",
+                       [=] { oledcoe::ReadMemoryFile(kept, {}, badFormat); });
+    calls.emplace_back("Convert(format)", [=] {
+        oledcoe::Options options;
+        options.format = badFormat;
+        oledcoe::Convert(oledcoe::Source::File(picture), options);
+    });
+    calls.emplace_back("Convert(C style)", [=] {
+        oledcoe::Options options;
+        options.format = oledcoe::Format::C;
+        options.cStyle = static_cast<oledcoe::CStyle>(3);
+        oledcoe::Convert(oledcoe::Source::File(picture), options);
+    });
+    calls.emplace_back("Convert(align)", [=] {
+        oledcoe::Options options;
+        options.text = oledcoe::Text{};
+        options.text->text = "hi";
+        options.text->align = static_cast<oledcoe::Align>(-5);
+        oledcoe::Convert(oledcoe::Source{}, options);
+    });
+    for (const auto& [entry, call] : calls) {
+        try {
+            call();
+            ADD_FAILURE() << entry << " took a value outside its range";
+        } catch (const oledcoe::Error& error) {
+            EXPECT_EQ(error.Code(), oledcoe::ErrorCode::Usage) << entry << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(" is none of its values"), std::string::npos)
+                << entry << ": " << error.what();
+        }
+    }
+    EXPECT_EQ(ReadText(kept), "kept\n");
 }
 
 // oled2coe's own words over a picture's bytes: what the program writes beside the picture, its
