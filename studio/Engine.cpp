@@ -93,6 +93,8 @@ TConvertOptions ConvertOptionsOf(const TStudioSettings& settings) {
     options.ink = settings.ink;
     options.format = settings.format;
     options.frames = settings.allFrames;
+    options.c = settings.c;
+    if (!settings.name.empty()) options.name = settings.name;
     if (settings.text) {
         const TStudioText& text = *settings.text;
         options.fonts.text = EscapedText(text.text);
@@ -148,8 +150,31 @@ TConvertedFrame ConvertText(const TStudioSettings& settings) {
     return Packed(std::move(grid), std::move(warnings), settings);
 }
 
+namespace {
+
+// What oled2coe refuses of the C options is refused before any file is written: a name a C
+// compiler would refuse, an LVGL image in anything but its own rows.
+void CheckCOptions(const TStudioSettings& settings) {
+    if (!settings.name.empty() && !IsPlainIdentifier(settings.name))
+        throw Exception("--name '" + settings.name +
+                        "': a C name: a letter, then letters, digits and single _ between them; "
+                        "not a keyword");
+    if (settings.c.style != TCStyle::Lvgl) return;
+    const TPacking& packing = settings.packing;
+    if (packing.layout != TLayout::Rows)
+        throw Exception(std::string("--c-style lvgl writes rows, not pages"));
+    if (packing.bitOrder != TBitOrder::Msb && BitsPerPixel(packing.pixel) < 8)
+        throw Exception(
+            std::string("--c-style lvgl takes a byte's first pixel in bit 7: --bit-order msb"));
+    if (packing.MemoryWidth() != packing.width)
+        throw Exception(std::string("--c-style lvgl writes an image as wide as the panel"));
+}
+
+}  // namespace
+
 std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
                            const TStudioSettings& settings, const std::string& outputPath) {
+    CheckCOptions(settings);
     // Any other packing would be written inside an XBM wrapper that no reader decodes right:
     // refused as oled2coe refuses it.
     const TPacking& packing = settings.packing;
@@ -165,6 +190,7 @@ std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t f
 
 std::string CArrayText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
                        const TStudioSettings& settings, const std::string& name) {
+    CheckCOptions(settings);
     return MemoryText(TFormat::C, bytes,
                       MemoryShapeOf(ConvertOptionsOf(settings), name + ".h", frames));
 }

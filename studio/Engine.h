@@ -44,6 +44,8 @@ struct TStudioSettings {
     TInkOptions ink;
     TFormat format = TFormat::Coe;
     bool allFrames = false;  // every frame of every picture into one memory (--frames)
+    TCHeaderOptions c;       // the C header's style, element type, PROGMEM and values a line
+    std::string name;        // the C array's name; empty: from the file's name
     std::optional<TStudioText> text;
 
     friend bool operator==(const TStudioSettings&, const TStudioSettings&) = default;

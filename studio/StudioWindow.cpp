@@ -236,6 +236,7 @@ void TStudioWindow::BuildControls() {
     column->addWidget(BuildPanelGroup());
     column->addWidget(BuildInkGroup());
     column->addWidget(BuildPlacementGroup());
+    column->addWidget(BuildCGroup());
     column->addWidget(BuildTextGroup());
     column->addWidget(BuildPreviewGroup());
     column->addStretch();
@@ -388,6 +389,42 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
     allFrames_->setObjectName("allFrames");
     allFrames_->setAccessibleName(tr("All frames into one memory"));
     form->addRow(QString(), allFrames_);
+    return group;
+}
+
+// The C header's options: Save as .h and Copy as C Array both write them.
+QWidget* TStudioWindow::BuildCGroup() {
+    auto* group = new QGroupBox(tr("C array"));
+    auto* form = new QFormLayout(group);
+    cStyle_ = ValueChoices<TCStyle>(tr("C style"), {{tr("Plain C"), TCStyle::Plain},
+                                                    {tr("Arduino (PROGMEM)"), TCStyle::Arduino},
+                                                    {tr("LVGL image"), TCStyle::Lvgl}});
+    cStyle_->setObjectName("cStyle");
+    form->addRow(tr("C styl&e:"), cStyle_);
+    cType_ = new QComboBox;
+    cType_->addItem(tr("The style's own"), QString());
+    for (const TWord<std::string_view>& type : kCTypeWords.words)
+        cType_->addItem(
+            QString::fromUtf8(type.word.data(), static_cast<qsizetype>(type.word.size())),
+            QString::fromUtf8(type.word.data(), static_cast<qsizetype>(type.word.size())));
+    cType_->setObjectName("cType");
+    cType_->setAccessibleName(tr("C element type"));
+    form->addRow(tr("Element type:"), cType_);
+    cName_ = new QLineEdit;
+    cName_->setObjectName("cName");
+    cName_->setAccessibleName(tr("C array name"));
+    cName_->setPlaceholderText(tr("from the file's name"));
+    form->addRow(tr("Name:"), cName_);
+    progmem_ = new QCheckBox(tr("In flash (PROGMEM)"));
+    progmem_->setObjectName("progmem");
+    progmem_->setAccessibleName(tr("PROGMEM"));
+    form->addRow(QString(), progmem_);
+    bytesPerLine_ = new QSpinBox;
+    bytesPerLine_->setRange(1, 1024);
+    bytesPerLine_->setValue(TCHeaderOptions{}.valuesALine);
+    bytesPerLine_->setObjectName("bytesPerLine");
+    bytesPerLine_->setAccessibleName(tr("Values a line"));
+    form->addRow(tr("Values a line:"), bytesPerLine_);
     return group;
 }
 
@@ -693,6 +730,13 @@ void TStudioWindow::Connect() {
             Choose(bitOrder_, TBitOrder::Lsb);
         }
     });
+    connect(cStyle_, &QComboBox::currentIndexChanged, this, [this] {
+        // An LVGL image lies in rows, a byte's first pixel in bit 7: choosing it chooses them.
+        if (!updatingControls_ && Chosen<TCStyle>(cStyle_) == TCStyle::Lvgl) {
+            Choose(layout_, TLayout::Rows);
+            Choose(bitOrder_, TBitOrder::Msb);
+        }
+    });
     connect(thresholdSlider_, &QSlider::valueChanged, threshold_, &QSpinBox::setValue);
     connect(threshold_, &QSpinBox::valueChanged, thresholdSlider_, &QSlider::setValue);
     connect(threshold_, &QSpinBox::valueChanged, this, [this] {
@@ -804,6 +848,15 @@ void TStudioWindow::ConnectSettings() {
     check(mirror_, [this](TStudioSettings& s) { s.packing.mirror = mirror_->isChecked(); });
     check(invert_, [this](TStudioSettings& s) { s.ink.invert = invert_->isChecked(); });
     check(allFrames_, [this](TStudioSettings& s) { s.allFrames = allFrames_->isChecked(); });
+    choice(cStyle_, [this](TStudioSettings& s) { s.c.style = Chosen<TCStyle>(cStyle_); });
+    choice(cType_, [this](TStudioSettings& s) {
+        s.c.type = cType_->currentData().toString().toStdString();
+    });
+    check(progmem_, [this](TStudioSettings& s) { s.c.progmem = progmem_->isChecked(); });
+    connect(cName_, &QLineEdit::textChanged, this,
+            edit([this](TStudioSettings& s) { s.name = cName_->text().trimmed().toStdString(); }));
+    connect(bytesPerLine_, &QSpinBox::valueChanged, this,
+            edit([this](TStudioSettings& s) { s.c.valuesALine = bytesPerLine_->value(); }));
     connect(textGroup_, &QGroupBox::toggled, this, [this] { TakeText(); });
 }
 
@@ -1328,6 +1381,12 @@ void TStudioWindow::LoadSettings() {
     invert_->setChecked(stored.value("ink/invert", false).toBool());
     RestoreChoice(dither_, stored, "ink/dither", kDitherWords, "none");
     fit_->setChecked(stored.value("placement/fit", false).toBool());
+    RestoreChoice(cStyle_, stored, "c/style", kCStyleWords, "plain");
+    cType_->setCurrentIndex(
+        std::max(0, cType_->findData(stored.value("c/type", QString()).toString())));
+    cName_->setText(stored.value("c/name").toString());
+    progmem_->setChecked(stored.value("c/progmem", false).toBool());
+    bytesPerLine_->setValue(stored.value("c/bytesPerLine", TCHeaderOptions{}.valuesALine).toInt());
     keepOffset_->setChecked(stored.value("placement/keepOffset", false).toBool());
     if (stored.value("text/shown", false).toBool()) {
         BuildTextControls();
@@ -1367,6 +1426,11 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("ink/invert", invert_->isChecked());
     StoreChoice(stored, "ink/dither", dither_, kDitherWords);
     stored.setValue("placement/fit", fit_->isChecked());
+    StoreChoice(stored, "c/style", cStyle_, kCStyleWords);
+    stored.setValue("c/type", cType_->currentData().toString());
+    stored.setValue("c/name", cName_->text());
+    stored.setValue("c/progmem", progmem_->isChecked());
+    stored.setValue("c/bytesPerLine", bytesPerLine_->value());
     stored.setValue("placement/keepOffset", keepOffset_->isChecked());
     stored.setValue("text/shown", textGroup_->isChecked());
     if (text_) StoreTextSettings(stored);

@@ -76,6 +76,7 @@ private:
     QWidget* BuildInkGroup();
     QWidget* BuildPlacementGroup();
     QWidget* BuildTextGroup();
+    QWidget* BuildCGroup();
     void BuildTextControls();
     void StoreTextSettings(QSettings& stored) const;
     void BuildFrameStrip();
@@ -164,6 +165,11 @@ private:
     QCheckBox* keepOffset_ = nullptr;  // else a new picture starts at 0,0
     QCheckBox* fit_ = nullptr;
     QCheckBox* allFrames_ = nullptr;
+    QComboBox* cStyle_ = nullptr;
+    QComboBox* cType_ = nullptr;  // item data: the type's word; empty: the style's own
+    QLineEdit* cName_ = nullptr;
+    QCheckBox* progmem_ = nullptr;
+    QSpinBox* bytesPerLine_ = nullptr;
     // Text.
     QGroupBox* textGroup_ = nullptr;
     QPlainTextEdit* text_ = nullptr;

@@ -18,6 +18,70 @@
 <context>
     <name>TStudioWindow</name>
     <message>
+        <source>C array</source>
+        <translation>C 配列</translation>
+    </message>
+    <message>
+        <source>C style</source>
+        <translation>C のスタイル</translation>
+    </message>
+    <message>
+        <source>Plain C</source>
+        <translation>標準の C</translation>
+    </message>
+    <message>
+        <source>Arduino (PROGMEM)</source>
+        <translation>Arduino (PROGMEM)</translation>
+    </message>
+    <message>
+        <source>LVGL image</source>
+        <translation>LVGL 画像</translation>
+    </message>
+    <message>
+        <source>C styl&amp;e:</source>
+        <translation>C のスタイル(&amp;E):</translation>
+    </message>
+    <message>
+        <source>The style's own</source>
+        <translation>スタイルの既定</translation>
+    </message>
+    <message>
+        <source>C element type</source>
+        <translation>C の要素型</translation>
+    </message>
+    <message>
+        <source>Element type:</source>
+        <translation>要素型:</translation>
+    </message>
+    <message>
+        <source>C array name</source>
+        <translation>C 配列の名前</translation>
+    </message>
+    <message>
+        <source>from the file's name</source>
+        <translation>ファイル名から</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名前:</translation>
+    </message>
+    <message>
+        <source>In flash (PROGMEM)</source>
+        <translation>フラッシュに置く (PROGMEM)</translation>
+    </message>
+    <message>
+        <source>PROGMEM</source>
+        <translation>PROGMEM</translation>
+    </message>
+    <message>
+        <source>Values a line</source>
+        <translation>1 行の値の数</translation>
+    </message>
+    <message>
+        <source>Values a line:</source>
+        <translation>1 行の値の数:</translation>
+    </message>
+    <message>
         <source>Te&amp;xt</source>
         <translation>テキスト(&amp;X)</translation>
     </message>

@@ -90,6 +90,26 @@ TEST(CommandLine, BitOrderIsNamedOnlyAgainstItsLayoutsOwn) {
               "oled2coe --layout rows --bit-order lsb -o a.coe a.png");
 }
 
+// The engine's own words: an XBM file's rows and the C options, only where they differ from what
+// oled2coe takes for the file; a path like an option after "--".
+TEST(CommandLine, IsTheEnginesArgumentsWithTheOutputBeforeThePictures) {
+    TStudioSettings settings;
+    settings.packing.layout = TLayout::Rows;
+    settings.packing.bitOrder = TBitOrder::Lsb;
+    settings.format = TFormat::Xbm;
+    EXPECT_EQ(CommandLineOf(settings, {"-a.png"}, "a.xbm"),
+              "oled2coe --turn 180 -o a.xbm -- -a.png");
+    settings.format = TFormat::C;
+    settings.c.type = "unsigned char";
+    settings.name = "logo";
+    settings.c.progmem = true;
+    EXPECT_EQ(CommandLineOf(settings, {"my logo.png"}, "out/a.h"),
+              "oled2coe --layout rows --bit-order lsb --name logo --c-type 'unsigned char' "
+              "--progmem -o out/a.h 'my logo.png'");
+    EXPECT_EQ(ShowCommandLineOf(settings, "a.mem", TFormat::Mem),
+              "oled2coe --show --layout rows --bit-order lsb a.mem");
+}
+
 TEST(ShellWord, QuotesWhatTheShellWouldRead) {
     EXPECT_EQ(ShellWord("rom/logo_1.coe"), "rom/logo_1.coe");
     EXPECT_EQ(ShellWord("my logo.png"), "'my logo.png'");

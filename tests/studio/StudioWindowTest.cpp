@@ -299,6 +299,30 @@ const TOptionSet kOptionSets[] = {
      },
      {"--format", "xbm", "--turn", "180", "--invert"},
      "out"},
+    {"CStyleArduino",
+     [](TStudioWindow& w) { Combo(w, "cStyle")->setCurrentIndex(1); },
+     {"--c-style", "arduino"},
+     "out.h"},
+    // LVGL's image lies in rows, first pixel in bit 7: the style chooses them (the panel keeps its
+    // turn).
+    {"CStyleLvgl",
+     [](TStudioWindow& w) { Combo(w, "cStyle")->setCurrentIndex(2); },
+     {"--c-style", "lvgl", "--turn", "180"},
+     "out.h"},
+    {"CTypeNameProgmemAndValuesALine",
+     [](TStudioWindow& w) {
+         Combo(w, "cType")->setCurrentIndex(2);
+         w.findChild<QLineEdit*>("cName")->setText("logo_bits");
+         Check(w, "progmem")->setChecked(true);
+         Spin(w, "bytesPerLine")->setValue(3);
+     },
+     {"--c-type", "unsigned char", "--name", "logo_bits", "--progmem", "--bytes-per-line", "3"},
+     "out.h"},
+    // The name is the MIF's too.
+    {"NameInAMif",
+     [](TStudioWindow& w) { w.findChild<QLineEdit*>("cName")->setText("splash"); },
+     {"--name", "splash"},
+     "out.mif"},
     {"TextOverThePicture",
      [](TStudioWindow& w) { TypeText(w, "Hi\nthere"); },
      {"--text", "Hi\\nthere"}},
@@ -674,6 +698,26 @@ TEST_F(StudioWindowTest, AnXbmSaveOfPagesIsRefusedAndLeavesTheFile) {
     // oled2coe refuses the command line shown for it.
     const TRun run = RunShell(window_->CommandLine().toStdString(), folder_);
     EXPECT_EQ(run.exitCode, 2) << window_->CommandLine().toStdString();
+}
+
+// Copy as C Array writes the chosen C options; a name no compiler takes is refused, not copied.
+TEST_F(StudioWindowTest, CopyAsCArrayTakesTheCOptions) {
+    const std::string picture = folder_ / "logo.bmp";
+    WriteBitmap(picture, 128, 32, 2);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    Combo("cStyle")->setCurrentIndex(1);
+    Spin("bytesPerLine")->setValue(5);
+    window_->findChild<QLineEdit*>("cName")->setText("splash");
+    const std::vector<std::uint8_t> header = Converted(
+        {"--c-style", "arduino", "--bytes-per-line", "5", "--name", "splash"}, "x.h", {picture});
+    EXPECT_EQ(window_->CArray().toStdString(), std::string(header.begin(), header.end()));
+    window_->findChild<QLineEdit*>("cName")->setText("2 bad");
+    const std::string kept = folder_ / "kept.h";
+    WriteBytes(kept, {'o', 'l', 'd'});
+    EXPECT_FALSE(window_->SaveTo(QString::fromStdString(kept)));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_.front().find("2 bad"), std::string::npos) << errors_.front();
+    EXPECT_EQ(ReadBytes(kept), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
 // Pure black is ink and no grey: only the three grey pixels are warned of.
