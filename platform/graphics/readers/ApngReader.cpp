@@ -66,6 +66,13 @@ std::optional<TAnimation> AnimationOf(std::span<const std::uint8_t> bytes, bool 
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return std::nullopt;
     TAnimation animation;
     bool animated = false, seenData = false;
+    // fcTL and fdAT are numbered 0, 1, 2, ... in the file's order: chunks out of that order were
+    // moved or lost, and which frame holds which data can't be told.
+    std::uint32_t sequence = 0;
+    const auto inSequence = [&sequence](const std::uint8_t* number) {
+        if (BigEndian32(number) != sequence) ThrowBadPng(N_("frame chunks out of sequence"));
+        ++sequence;
+    };
     std::size_t at = 8;
     while (bytes.size() - at >= 12) {
         const TChunk chunk{BigEndian32(&bytes[at]), &bytes[at + 4]};
@@ -80,6 +87,7 @@ std::optional<TAnimation> AnimationOf(std::span<const std::uint8_t> bytes, bool 
         } else if (chunk.Is("fcTL")) {
             if (chunk.length != 26) ThrowBadPng(N_("bad frame control"));
             const std::uint8_t* d = chunk.Data();
+            inSequence(d);
             const std::uint32_t numerator = std::uint32_t{d[20]} << 8 | d[21];
             const std::uint32_t given = std::uint32_t{d[22]} << 8 | d[23];
             const std::uint32_t denominator = given == 0 ? 100 : given;
@@ -100,6 +108,7 @@ std::optional<TAnimation> AnimationOf(std::span<const std::uint8_t> bytes, bool 
         } else if (chunk.Is("fdAT")) {
             if (chunk.length < 4) ThrowBadPng(N_("bad frame data"));
             if (!chunk.CrcHolds()) ThrowBadPng(N_("bad frame data checksum"));
+            inSequence(chunk.Data());
             if (withData && !animation.frames.empty())
                 animation.frames.back().data.push_back({chunk.Data() + 4, chunk.length - 4});
         } else if (!seenData) {

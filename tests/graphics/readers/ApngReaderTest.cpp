@@ -1,6 +1,8 @@
 // Animated PNGs: every frame as it shows, by each frame's blend and disposal, on a 4 x 1 picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/Exception.h"
 #include "platform/graphics/readers/Readers.h"
 #include "tests/graphics/readers/PictureBuilders.h"
@@ -99,6 +101,13 @@ TEST(ApngFrames, AFrameOutsideThePictureOrWithDamagedDataIsRefused) {
     TBytes damaged = pictures::ApngFile(4, 1, {Frame(0, {kRed}), Frame(1, {kBlue})});
     // The last fdAT's last data byte, before its CRC and IEND's 12 bytes.
     damaged[damaged.size() - 12 - 4 - 1] ^= 0xFF;
+    // The second frame's control numbered as if a chunk before it were lost.
+    TBytes unordered = pictures::ApngFile(4, 1, {Frame(0, {kRed}), Frame(1, {kBlue})});
+    const char* const kControl = "fcTL";
+    const auto first = std::search(unordered.begin(), unordered.end(), kControl, kControl + 4);
+    const auto second = std::search(first + 4, unordered.end(), kControl, kControl + 4);
+    ASSERT_NE(second, unordered.end());
+    second[7] = 9;
     const struct {
         const char* what;
         TBytes png;
@@ -108,6 +117,7 @@ TEST(ApngFrames, AFrameOutsideThePictureOrWithDamagedDataIsRefused) {
          pictures::ApngFile(4, 1, {Frame(0, {kRed}), Frame(3, {kRed, kRed})}),
          "frame outside the image"},
         {"a damaged frame's data", damaged, "bad frame data checksum"},
+        {"frame chunks out of order", unordered, "frame chunks out of sequence"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
