@@ -1,14 +1,18 @@
 #include "cli/MemoryFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "cli/Localisation.h"
 #include "core/Exception.h"
 #include "core/PathRule.h"
+#include "core/PixelFormat.h"
 #include "core/convert/Arguments.h"
 #include "core/convert/MemoryFile.h"
 #include "core/memory/CoeWriter.h"
+#include "core/text/OptionWords.h"
 #include "platform/files/Files.h"
 
 namespace {
@@ -16,6 +20,16 @@ namespace {
 bool SameFile(const std::string& first, const std::string& second) {
     const std::optional<TFileIdentity> a = IdentityOf(first);
     return a && a == IdentityOf(second);
+}
+
+// Text as memory files are: no byte below a space but tab, line and page ends. A picture (or any
+// binary file) fails this in its first bytes, and its bytes are better not quoted.
+bool LooksLikeText(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
+               byte != '\r';
+    });
 }
 
 }  // namespace
@@ -35,4 +49,23 @@ std::string OutputPathOf(const std::string& picturePath, const std::optional<std
 
 std::string ReadMemoryFile(const std::string& path) {
     return path == kStandardStream ? ReadMemoryFileText(stdin) : ReadMemoryFileText(path);
+}
+
+std::vector<std::uint8_t> MemoryFileBytes(const std::string& path, const TArguments& arguments) {
+    const TFormat format = ShownFormat(arguments, path);
+    const std::string text = ReadMemoryFile(path);
+    if (format != TFormat::Bin && !LooksLikeText(text))
+        throw EReadError(Tr("not a text memory file"));
+    const std::vector<std::uint8_t> bytes =
+        MemoryBytes(format, text, WordBits(arguments.packing.pixel));
+    const TPacking& packing = arguments.packing;
+    const std::size_t frameBytes = packing.FrameBytes();
+    if (bytes.empty() || bytes.size() % frameBytes != 0) {
+        const std::string words[] = {std::to_string(bytes.size()), std::to_string(frameBytes),
+                                     std::to_string(packing.width) + "x" +
+                                         std::to_string(packing.height) + ", " +
+                                         std::string(kLayoutWords.WordOf(packing.layout))};
+        throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
+    }
+    return bytes;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/memory/MemoryFormat.h"
+
+struct TArguments;
 
 // The file side of a conversion and of reading a memory back. Failures are exceptions of the
 // Exception family with the text the user is owed.
@@ -16,3 +20,8 @@ std::string OutputPathOf(const std::string& picturePath, const std::optional<std
 // The bytes of a memory file, or of standard input for "-". Refuses files larger than any memory
 // the readers take, so a wrong argument can't make us read gigabytes.
 std::string ReadMemoryFile(const std::string& path);
+
+// The values a memory file (or standard input for "-") holds for --show: in the format the
+// arguments name or its extension gives, as whole frames of their panel. Refuses a file that is
+// not text (but for raw bytes) and one that holds no whole number of frames.
+std::vector<std::uint8_t> MemoryFileBytes(const std::string& path, const TArguments& arguments);

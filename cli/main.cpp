@@ -282,40 +282,11 @@ int ConvertIntoFrames(const TArguments& given) {
 
 // ---- Reading back.
 
-// Text as memory files are: no byte below a space but tab, line and page ends. A picture (or any
-// binary file) fails this in its first bytes, and its bytes are better not quoted.
-bool LooksLikeText(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
-               byte != '\r';
-    });
-}
-
-std::vector<std::uint8_t> BytesOfFile(const std::string& path, const TArguments& arguments) {
-    const TFormat format = ShownFormat(arguments, path);
-    const std::string text = ReadMemoryFile(path);
-    if (format != TFormat::Bin && !LooksLikeText(text))
-        throw EReadError(Tr("not a text memory file"));
-    const std::vector<std::uint8_t> bytes =
-        MemoryBytes(format, text, WordBits(arguments.packing.pixel));
-    const TPacking& packing = arguments.packing;
-    const std::size_t frameBytes = packing.FrameBytes();
-    if (bytes.empty() || bytes.size() % frameBytes != 0) {
-        const std::string words[] = {std::to_string(bytes.size()), std::to_string(frameBytes),
-                                     std::to_string(packing.width) + "x" +
-                                         std::to_string(packing.height) + ", " +
-                                         std::string(kLayoutWords.WordOf(packing.layout))};
-        throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
-    }
-    return bytes;
-}
-
 bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInOutput) {
     const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
     try {
         if (path != kStandardStream) CheckPreviewPath(path, arguments);
-        const std::vector<std::uint8_t> bytes = BytesOfFile(path, arguments);
+        const std::vector<std::uint8_t> bytes = MemoryFileBytes(path, arguments);
         const std::vector<TInkGrid> frames =
             PreviewedFrames(PanelFramesOf(bytes, arguments.packing), arguments);
         if (namedInOutput) Print(shownName + ":\n");

@@ -106,33 +106,10 @@ void LitSheet(const TArguments& arguments, TWebResult& result) {
     }
 }
 
-bool LooksLikeText(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
-               byte != '\r';
-    });
-}
-
 std::vector<TInkGrid> FramesOfFile(const std::string& path, const TArguments& arguments,
                                    std::vector<std::uint8_t>& memory) {
-    const TFormat format = ShownFormat(arguments, path);
-    const std::string text = ReadMemoryFile(path);
-    if (format != TFormat::Bin && !LooksLikeText(text))
-        throw EReadError(Tr("not a text memory file"));
-    const std::vector<std::uint8_t> bytes =
-        MemoryBytes(format, text, WordBits(arguments.packing.pixel));
-    const TPacking& packing = arguments.packing;
-    const std::size_t frameBytes = packing.FrameBytes();
-    if (bytes.empty() || bytes.size() % frameBytes != 0) {
-        const std::string words[] = {std::to_string(bytes.size()), std::to_string(frameBytes),
-                                     std::to_string(packing.width) + "x" +
-                                         std::to_string(packing.height) + ", " +
-                                         std::string(kLayoutWords.WordOf(packing.layout))};
-        throw EReadError(FormatMessage(Tr("holds %s bytes, not whole frames of %s (%s)"), words));
-    }
-    memory = bytes;
-    return PanelFramesOf(std::span<const std::uint8_t>(bytes), packing);
+    memory = MemoryFileBytes(path, arguments);
+    return PanelFramesOf(std::span<const std::uint8_t>(memory), arguments.packing);
 }
 
 std::string ShownFrames(const std::vector<TInkGrid>& frames) {
