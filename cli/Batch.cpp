@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/BatchRecords.h"
-#include "platform/files/FileReplacement.h"
+#include "oledcoe/files.h"
 #include "platform/files/Files.h"
 #include "platform/process/Process.h"
 
@@ -59,7 +59,7 @@ void WriteErr(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-bool Record(std::size_t index, const TBatchJob& job, TReplacementSession& session,
+bool Record(std::size_t index, const TBatchJob& job, oledcoe::WriterSession& session,
             std::string& into) {
     std::string record;
     gRecord = &record;
@@ -79,7 +79,7 @@ bool Record(std::size_t index, const TBatchJob& job, TReplacementSession& sessio
 std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, const TBatchJob& job,
                     const std::function<bool(const std::string&)>& deliver,
                     const std::function<bool()>& stopping) {
-    TReplacementSession session(TReplacementSession::TFlushes::Held);
+    oledcoe::WriterSession session(oledcoe::WriterSession::Flushes::Held);
     const std::size_t mostHeld = MostHeldFiles();
     struct THeldJob {
         std::size_t index;
@@ -108,7 +108,7 @@ std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, cons
             file += held.files;
             if (!inPlace) {
                 held.record.clear();
-                TReplacementSession alone;
+                oledcoe::WriterSession alone;
                 bool succeeded = false;
                 try {
                     succeeded = Record(held.index, job, alone, held.record);
@@ -154,7 +154,7 @@ std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, cons
 }
 
 bool RunInTurn(std::size_t first, std::size_t count, const TBatchJob& job) {
-    TReplacementSession session;
+    oledcoe::WriterSession session;
     bool allSucceeded = true;
     for (std::size_t index = first; index < count; ++index) allSucceeded &= job(index, session);
     return allSucceeded;
