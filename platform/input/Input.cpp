@@ -406,13 +406,17 @@ namespace {
 class TFramesSink : public TImageSink {
 public:
     std::vector<TArgbImage> frames;
+    std::vector<int> delays;
 
     void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
         std::uint32_t* row = frame_.pixels.data() +
                              static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_.width);
         for (int i = 0; i < count; ++i) row[firstX + i * stepX] = argb[i];
     }
-    void End() override { frames.push_back(std::move(frame_)); }
+    void End() override {
+        frames.push_back(std::move(frame_));
+        delays.push_back(delay);
+    }
 
 protected:
     TImageWindow Begin(int width, int height) override {
@@ -460,17 +464,23 @@ TPanelSize PictureSizeOf(const std::string& picturePath, std::uint64_t maxPixels
     return sink.size.value_or(TPanelSize{});
 }
 
-std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels) {
+std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels,
+                                       std::vector<int>* delays) {
     const TPictureReader& reader = ReaderOf(picturePath);
     TReadRequest request;
     request.allFrames = true;
     TFileSource file(picturePath);
-    if (reader.kind == TPictureKind::Metafile) return reader.read(file, request);
+    if (reader.kind == TPictureKind::Metafile) {
+        std::vector<TArgbImage> frames = reader.read(file, request);
+        if (delays) delays->assign(frames.size(), 0);
+        return frames;
+    }
     // Streamed as oled2coe streams it, so that the same budget refuses a picture before it is
     // decoded.
     TFramesSink sink;
     sink.maxPixels = maxPixels;
     reader.stream(file, request, sink);
+    if (delays) *delays = std::move(sink.delays);
     return std::move(sink.frames);
 }
 

@@ -68,8 +68,10 @@ std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSi
 TPanelSize PictureSizeOf(const std::string& picturePath,
                          std::uint64_t maxPixels = kDefaultMaxPixels);
 
+// Each frame's time in milliseconds (0 where the kind has none) goes into `delays` when given.
 std::vector<TArgbImage> DecodedPicture(const std::string& picturePath,
-                                       std::uint64_t maxPixels = kDefaultMaxPixels);
+                                       std::uint64_t maxPixels = kDefaultMaxPixels,
+                                       std::vector<int>* delays = nullptr);
 
 // The warnings about such a picture whose panel region (or fit) `pixels` became `grid` under the
 // options: those InkGridsOf gives for the same picture read from its file.
