@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,9 +70,12 @@ TPanelSize PictureSizeOf(const std::string& picturePath,
                          std::uint64_t maxPixels = kDefaultMaxPixels);
 
 // Each frame's time in milliseconds (0 where the kind has none) goes into `delays` when given.
-std::vector<TArgbImage> DecodedPicture(const std::string& picturePath,
-                                       std::uint64_t maxPixels = kDefaultMaxPixels,
-                                       std::vector<int>* delays = nullptr);
+// The frames together may hold maxKeptPixels pixels: an animation beyond them is refused at the
+// frame that passes them, before it is decoded. Memory that runs out ends in EOutOfMemory.
+std::vector<TArgbImage> DecodedPicture(
+    const std::string& picturePath, std::uint64_t maxPixels = kDefaultMaxPixels,
+    std::vector<int>* delays = nullptr,
+    std::uint64_t maxKeptPixels = std::numeric_limits<std::uint64_t>::max());
 
 // The warnings about such a picture whose panel region (or fit) `pixels` became `grid` under the
 // options: those InkGridsOf gives for the same picture read from its file.
