@@ -118,6 +118,8 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::PictureHoldsTooMuch,
      N_("the picture is a progressive JPEG of %s x %s pixels whose decoding holds %s, more "
         "than the %s that --max-pixels %s allows (--max-pixels %s reads it)")},
+    {TMessage::TooManyFrames,
+     N_("the animation has more than the %s frames allowed (--max-frames N raises the limit)")},
     {TMessage::FramesTooLarge,
      N_("the frames hold more than the %s pixels allowed in all (--max-pixels N raises the "
         "limit)")},

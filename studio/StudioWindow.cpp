@@ -86,6 +86,18 @@ constexpr int kStripFrames = 1000;
 constexpr int kControlsMinimumWidth = 220;
 constexpr int kByteViewMinimumWidth = 160;
 
+// The zoom control's "fit", and its most.
+constexpr int kFitZoom = 0;
+constexpr int kMostZoom = 64;
+
+// The largest whole zoom at which a width x height panel with its gaps fits `room`; 1 at least.
+int FitZoom(QSize room, int width, int height, int gap) {
+    if (width <= 0 || height <= 0) return 1;
+    const int across = (room.width() - gap) / width - gap;
+    const int down = (room.height() - gap) / height - gap;
+    return std::clamp(std::min(across, down), 1, kMostZoom);
+}
+
 bool InJapanese() { return QLocale().language() == QLocale::Japanese; }
 
 std::string Local(const QString& path) { return path.toStdString(); }
@@ -598,7 +610,10 @@ QWidget* TStudioWindow::BuildPreviewGroup() {
     }
     colour_->setObjectName("colour");
     form->addRow(tr("&Colour:"), colour_);
-    zoom_ = Number(tr("Zoom"), 1, 64, 4);
+    // 0 is "fit": the largest whole zoom that shows the panel in its pane, so pixels stay square.
+    zoom_ = Number(tr("Zoom"), kFitZoom, kMostZoom, kFitZoom);
+    zoom_->setSpecialValueText(tr("Fit"));
+    zoom_->setSuffix(QStringLiteral("×"));
     zoom_->setObjectName("zoom");
     gap_ = Number(tr("Pixel gap"), 0, 4, 1);
     gap_->setObjectName("gap");
@@ -624,6 +639,7 @@ QWidget* TStudioWindow::BuildViews() {
     panelView_->setObjectName("panelView");
     panelView_->setAccessibleName(tr("Panel preview"));
     auto* panelScroll = new QScrollArea;
+    panelScroll_ = panelScroll;
     panelScroll->setWidget(panelView_);
     panelScroll->setAlignment(Qt::AlignCenter);
     panelScroll->setObjectName("panelScroll");
@@ -633,6 +649,8 @@ QWidget* TStudioWindow::BuildViews() {
     panelScroll->setBackgroundRole(QPalette::Window);
     panelScroll->setMinimumHeight(120);
     panelScroll->setWidgetResizable(false);
+    // A fitted panel follows its pane's size.
+    panelScroll->viewport()->installEventFilter(this);
 
     warningsLabel_ = new QLabel;
     warningsLabel_->setObjectName("warnings");
@@ -668,6 +686,9 @@ QWidget* TStudioWindow::BuildViews() {
     sourceView_ = new TSourceView;
     sourceView_->setObjectName("sourceView");
     sourceView_->setAccessibleName(tr("Source picture; drag or use the arrow keys to move it"));
+    sourceView_->setToolTip(
+        tr("Drag or use the arrow keys to move the picture under the panel's frame; the wheel or "
+           "+ - 0 zoom the view, Ctrl with a drag or the arrows pans it"));
 
     sourceView_->installEventFilter(this);
 
@@ -741,10 +762,16 @@ void TStudioWindow::BuildMenus() {
                                            &TStudioWindow::CopyCommandLine);
     copyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QMenu* view = menuBar()->addMenu(tr("&View"));
-    QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [this] { zoom_->stepUp(); });
-    zoomIn->setShortcut(QKeySequence::ZoomIn);
-    QAction* zoomOut = view->addAction(tr("Zoom &Out"), this, [this] { zoom_->stepDown(); });
+    // From "fit", a step goes on from the zoom shown; zooming out stops at 1x, not at "fit".
+    QAction* zoomIn = view->addAction(
+        tr("Zoom &In"), this, [this] { zoom_->setValue(std::min(ShownZoom() + 1, kMostZoom)); });
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoomOut = view->addAction(tr("Zoom &Out"), this,
+                                       [this] { zoom_->setValue(std::max(ShownZoom() - 1, 1)); });
     zoomOut->setShortcut(QKeySequence::ZoomOut);
+    QAction* fit =
+        view->addAction(tr("&Fit to Window"), this, [this] { zoom_->setValue(kFitZoom); });
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     QAction* source =
         view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -1049,9 +1076,21 @@ TPanelLook TStudioWindow::Look() const {
     look.lit =
         TRgb{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
              static_cast<std::uint8_t>(chosen.blue())};
-    look.zoom = zoom_->value();
+    look.zoom = ShownZoom();
     look.gap = gap_->value();
     return look;
+}
+
+int TStudioWindow::ShownZoom() const {
+    if (zoom_->value() != kFitZoom) return zoom_->value();
+    return FitZoom(panelScroll_->viewport()->size(), shownPanel_.Width(), shownPanel_.Height(),
+                   gap_->value());
+}
+
+// The panel shown anew at the zoom its pane fits now, when that changed.
+void TStudioWindow::FitPanel() {
+    if (zoom_->value() == kFitZoom && panelView_->Look().zoom != ShownZoom())
+        panelView_->Show(ShownGrid(shownPanel_), Look());
 }
 
 TInkGrid TStudioWindow::ShownGrid(const TInkGrid& panel) const {
@@ -1601,7 +1640,9 @@ void TStudioWindow::LoadSettings() {
     }
     colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
     colour_->setCurrentIndex(ColourItemOf(stored.value("preview/colour").toString()));
-    zoom_->setValue(stored.value("preview/zoom", 4).toInt());
+    // "fit", or a zoom of the user's own.
+    const QString zoom = stored.value("preview/zoom", QStringLiteral("fit")).toString();
+    zoom_->setValue(zoom == QStringLiteral("fit") ? kFitZoom : std::max(1, zoom.toInt()));
     gap_->setValue(stored.value("preview/gap", 1).toInt());
     if (const auto init = kScanWords.Named(stored.value("preview/module").toString().toStdString()))
         Choose(module_, static_cast<int>(*init));
@@ -1652,7 +1693,8 @@ void TStudioWindow::StoreSettings() const {
     if (text_) StoreTextSettings(stored);
     stored.setValue("preview/colour", ColourWordOf(colour_->currentIndex()));
     stored.setValue("preview/otherColour", colour_->itemData(3));
-    stored.setValue("preview/zoom", zoom_->value());
+    stored.setValue("preview/zoom", zoom_->value() == kFitZoom ? QStringLiteral("fit")
+                                                               : QString::number(zoom_->value()));
     stored.setValue("preview/gap", gap_->value());
     const int module = Chosen<int>(module_);
     stored.setValue("preview/module",
@@ -1726,6 +1768,7 @@ void TStudioWindow::BuildByteView() {
 }
 
 bool TStudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panelScroll_->viewport() && event->type() == QEvent::Resize) FitPanel();
     // The source view is painted with the rest of the first paint; what waits for it follows.
     if (watched == sourceView_ && event->type() == QEvent::Paint && !byteView_)
         QTimer::singleShot(0, this, &TStudioWindow::BuildByteView);

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QSettings;
+class QScrollArea;
 class QSplitter;
 class QVBoxLayout;
 class QGroupBox;
@@ -135,6 +136,9 @@ private:
     QString SuggestedOutput() const;
     std::vector<std::string> PicturePaths() const;
     TPanelLook Look() const;
+    // The zoom the panel is shown at: the control's, or the one that fits the pane.
+    int ShownZoom() const;
+    void FitPanel();
     TInkGrid ShownGrid(const TInkGrid& panel) const;
 
     // What is open and how it converts: the model the window shows and its controls edit.
@@ -204,6 +208,7 @@ private:
     QComboBox* module_ = nullptr;
 
     TPanelView* panelView_ = nullptr;
+    QScrollArea* panelScroll_ = nullptr;
     TSourceView* sourceView_ = nullptr;
     QLabel* warningsLabel_ = nullptr;
     QLabel* hoverLabel_ = nullptr;

@@ -736,6 +736,14 @@
         <translation>oled2coe は GIF の 2 枚目以降のフレームを全フレームと一緒にしか書き出しません。コマンドラインには全フレームを一つのメモリにしてください</translation>
     </message>
     <message>
+        <source>&amp;Fit to Window</source>
+        <translation>ウィンドウに合わせる(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Drag or use the arrow keys to move the picture under the panel&apos;s frame; the wheel or + - 0 zoom the view, Ctrl with a drag or the arrows pans it</source>
+        <translation>ドラッグか矢印キーでパネルの枠の下の画像を動かします。ホイールか + - 0 で表示を拡大縮小し、Ctrl を押しながらドラッグか矢印キーで表示を移動します</translation>
+    </message>
+    <message>
         <source>None (the options below)</source>
         <translation>なし (以下の設定のまま)</translation>
     </message>

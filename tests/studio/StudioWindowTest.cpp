@@ -1057,6 +1057,7 @@ TEST_F(StudioWindowTest, HoveringAPixelNamesItsByte) {
     const std::string picture = folder_ / "p.bmp";
     WriteBitmap(picture, 128, 32, 1);
     ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Spin("zoom")->setValue(4);
     window_->Refresh();
     QWidget* panel = window_->findChild<QWidget*>("panelView");
     ASSERT_NE(panel, nullptr);
