@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/Exception.h"
+#include "platform/graphics/ImageSink.h"
+
 void TStudioDocument::Changed() const {
     if (changed) changed();
 }
@@ -10,12 +13,24 @@ void TStudioDocument::Changed() const {
 namespace {
 
 std::vector<TSourceFrame> PicturesFrames(const std::vector<std::string>& paths,
-                                         std::uint64_t maxPixels) {
+                                         std::uint64_t maxPixels, int maxFrames) {
     std::vector<TSourceFrame> frames;
     std::uint64_t kept = 0;
     for (const std::string& path : paths) {
         // Every frame is kept whole, so all the pictures' frames share the one budget.
-        std::vector<TSourceFrame> more = DecodePicture(path, maxPixels, maxPixels - kept);
+        if (frames.size() >= static_cast<std::size_t>(std::max(maxFrames, 0)))
+            ThrowTooManyFrames(maxFrames);
+        std::vector<TSourceFrame> more;
+        try {
+            more = DecodePicture(path, maxPixels, maxPixels - kept,
+                                 maxFrames - static_cast<int>(frames.size()));
+        } catch (const EInvalidGraphic& refusal) {
+            // What the pictures before left of the budgets is said as the budget itself.
+            if (refusal.Id() == TMessage::FramesTooLarge)
+                throw EInvalidGraphic(TMessage::FramesTooLarge, {std::to_string(maxPixels)});
+            if (refusal.Id() == TMessage::TooManyFrames) ThrowTooManyFrames(maxFrames);
+            throw;
+        }
         for (const TSourceFrame& frame : more)
             kept += std::uint64_t(frame.image->width) * std::uint64_t(frame.image->height);
         std::move(more.begin(), more.end(), std::back_inserter(frames));
@@ -26,14 +41,15 @@ std::vector<TSourceFrame> PicturesFrames(const std::vector<std::string>& paths,
 }  // namespace
 
 TStudioDocument::TOpened TStudioDocument::Read(const std::vector<std::string>& paths,
-                                               TFormat fallback, std::uint64_t maxPixels) {
+                                               TFormat fallback, std::uint64_t maxPixels,
+                                               int maxFrames) {
     TOpened opened;
     if (paths.size() == 1 && IsMemoryFile(paths.front())) {
         opened.memory = ReadMemory(paths.front(), fallback);
         opened.memoryPath = paths.front();
         opened.memoryFormat = FormatOfFile(paths.front()).value_or(fallback);
     } else {
-        opened.frames = PicturesFrames(paths, maxPixels);
+        opened.frames = PicturesFrames(paths, maxPixels, maxFrames);
     }
     return opened;
 }
@@ -50,7 +66,7 @@ void TStudioDocument::Take(TOpened opened) {
 
 void TStudioDocument::OpenPictures(const std::vector<std::string>& paths) {
     TOpened opened;
-    opened.frames = PicturesFrames(paths, settings_.maxPixels);
+    opened.frames = PicturesFrames(paths, settings_.maxPixels, settings_.maxFrames);
     Take(std::move(opened));
 }
 

@@ -25,10 +25,10 @@ public:
         TFormat memoryFormat = TFormat::Coe;
     };
     // Reads one memory file (in its extension's format, else `fallback`) or pictures, whose
-    // frames are kept whole within maxPixels together. It touches no document, so it runs off
-    // the event loop. Failures are exceptions of the Exception family.
+    // frames are kept whole within maxPixels together, maxFrames of them at most. It touches no
+    // document, so it runs off the event loop. Failures are exceptions of the Exception family.
     static TOpened Read(const std::vector<std::string>& paths, TFormat fallback,
-                        std::uint64_t maxPixels);
+                        std::uint64_t maxPixels, int maxFrames = kDefaultMaxFrames);
     // Opens what was read in place of what was open.
     void Take(TOpened opened);
 

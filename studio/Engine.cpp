@@ -100,10 +100,11 @@ TConvertedFrame PackedPixels(const TPanelPixels& pixels, const std::vector<TWarn
 }  // namespace
 
 std::vector<TSourceFrame> DecodePicture(const std::string& path, std::uint64_t maxPixels,
-                                        std::uint64_t maxKeptPixels) {
+                                        std::uint64_t maxKeptPixels, int maxFrames) {
     std::vector<TSourceFrame> frames;
     std::vector<int> delays;
-    std::vector<TArgbImage> images = DecodedPicture(path, maxPixels, &delays, maxKeptPixels);
+    std::vector<TArgbImage> images =
+        DecodedPicture(path, maxPixels, &delays, maxKeptPixels, maxFrames);
     for (std::size_t i = 0; i < images.size(); ++i)
         frames.push_back({path, static_cast<int>(i),
                           std::make_shared<const TArgbImage>(std::move(images[i])),
@@ -149,6 +150,7 @@ TConvertOptions ConvertOptionsOf(const TStudioSettings& settings) {
     options.frames = settings.allFrames;
     options.delays = settings.allFrames && settings.delays;
     options.maxPixels = settings.maxPixels;
+    options.maxFrames = settings.maxFrames;
     options.c = settings.c;
     if (!settings.name.empty()) options.name = settings.name;
     // oled2coe draws a text on a one-bit panel only.

@@ -79,8 +79,8 @@ constexpr TInit kInits[] = {
 // The module view's item for the memory in scan order, beside the inits'.
 constexpr int kScanOrder = -1;
 constexpr int kMaxRecent = 8;
-// The most frames the strip shows.
-constexpr int kStripFrames = 1000;
+// The most frames the strip shows: as many as an animation may have by default.
+constexpr int kStripFrames = kDefaultMaxFrames;
 // The narrowest the columns get, so that the whole window fits a 1280 x 800 screen at twice the
 // scale (640 x 400 of Qt's pixels, the title bar and a panel included): the controls then scroll.
 constexpr int kControlsMinimumWidth = 220;
@@ -465,6 +465,13 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
            "are refused before they are decoded, as oled2coe --max-pixels "
            "refuses them; a picture opened next reads under it"));
     form->addRow(tr("Largest picture:"), maxPixels_);
+    maxFrames_ = Number(tr("Most frames of an animation"), 1, 1000000, kDefaultMaxFrames);
+    maxFrames_->setObjectName("maxFrames");
+    maxFrames_->setToolTip(
+        tr("Longer animations are refused before their next frame is decoded, "
+           "as oled2coe --max-frames refuses them; pictures opened next read "
+           "under it"));
+    form->addRow(tr("Most frames:"), maxFrames_);
     return group;
 }
 
@@ -1004,6 +1011,8 @@ void TStudioWindow::ConnectSettings() {
     check(invert_, [this](TStudioSettings& s) { s.ink.invert = invert_->isChecked(); });
     check(allFrames_, [this](TStudioSettings& s) { s.allFrames = allFrames_->isChecked(); });
     check(delays_, [this](TStudioSettings& s) { s.delays = delays_->isChecked(); });
+    connect(maxFrames_, &QSpinBox::valueChanged, this,
+            edit([this](TStudioSettings& s) { s.maxFrames = maxFrames_->value(); }));
     connect(maxPixels_, &QSpinBox::valueChanged, this, edit([this](TStudioSettings& s) {
                 s.maxPixels = static_cast<std::uint64_t>(maxPixels_->value());
             }));
@@ -1334,12 +1343,13 @@ TStudioDocument::TOpened TStudioWindow::ReadFiles(const QStringList& paths) {
     for (const QString& path : paths) files.push_back(Local(path));
     const TFormat fallback = Chosen<TFormat>(format_);
     const std::uint64_t maxPixels = document_.Settings().maxPixels;
+    const int maxFrames = document_.Settings().maxFrames;
     loading_ = true;
     statusBar()->showMessage(tr("Loading %1…").arg(QFileInfo(paths.front()).fileName()));
     QApplication::setOverrideCursor(Qt::BusyCursor);
     QEventLoop waiting;
     std::future<TStudioDocument::TOpened> read =
-        std::async(std::launch::async, [&waiting, files, fallback, maxPixels] {
+        std::async(std::launch::async, [&waiting, files, fallback, maxPixels, maxFrames] {
             // Told however the reading ends, a failure too.
             struct TDone {
                 QEventLoop& loop;
@@ -1347,7 +1357,7 @@ TStudioDocument::TOpened TStudioWindow::ReadFiles(const QStringList& paths) {
                     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
                 }
             } done{waiting};
-            return TStudioDocument::Read(files, fallback, maxPixels);
+            return TStudioDocument::Read(files, fallback, maxPixels, maxFrames);
         });
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
@@ -1627,6 +1637,7 @@ void TStudioWindow::LoadSettings() {
     delays_->setChecked(stored.value("frames/delays", false).toBool());
     maxPixels_->setValue(
         stored.value("placement/maxPixels", static_cast<qlonglong>(kDefaultMaxPixels)).toInt());
+    maxFrames_->setValue(stored.value("frames/maxFrames", kDefaultMaxFrames).toInt());
     RestoreChoice(cStyle_, stored, "c/style", kCStyleWords, "plain");
     cType_->setCurrentIndex(
         std::max(0, cType_->findData(stored.value("c/type", QString()).toString())));
@@ -1683,6 +1694,7 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("placement/fit", fit_->isChecked());
     stored.setValue("frames/delays", delays_->isChecked());
     stored.setValue("placement/maxPixels", maxPixels_->value());
+    stored.setValue("frames/maxFrames", maxFrames_->value());
     StoreChoice(stored, "c/style", cStyle_, kCStyleWords);
     stored.setValue("c/type", cType_->currentData().toString());
     stored.setValue("c/name", cName_->text());

@@ -186,6 +186,7 @@ private:
     QCheckBox* allFrames_ = nullptr;
     QCheckBox* delays_ = nullptr;
     QSpinBox* maxPixels_ = nullptr;
+    QSpinBox* maxFrames_ = nullptr;
     QComboBox* cStyle_ = nullptr;
     QComboBox* cType_ = nullptr;  // item data: the type's word; empty: the style's own
     QLineEdit* cName_ = nullptr;

@@ -483,7 +483,8 @@ TPanelSize PictureSizeOf(const std::string& picturePath, std::uint64_t maxPixels
 }
 
 std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels,
-                                       std::vector<int>* delays, std::uint64_t maxKeptPixels) {
+                                       std::vector<int>* delays, std::uint64_t maxKeptPixels,
+                                       int maxFrames) {
     return OutOfMemoryTold([&] {
         const TPictureReader& reader = ReaderOf(picturePath);
         TReadRequest request;
@@ -499,6 +500,7 @@ std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint
         TFramesSink sink;
         sink.maxPixels = maxPixels;
         sink.maxKeptPixels = maxKeptPixels;
+        sink.maxFrames = maxFrames;
         reader.stream(file, request, sink);
         if (delays) *delays = std::move(sink.delays);
         return std::move(sink.frames);

@@ -1236,22 +1236,41 @@ TEST_F(StudioWindowTest, APictureOverTheBudgetIsRefusedBeforeItIsDecoded) {
     WriteBytes(animation, GifOfFrames(40, 25, 12));  // 12 000 pixels in all
     Spin("maxPixels")->setValue(10000);
     EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
-    ASSERT_EQ(errors_.size(), 2u);
+    Spin("maxPixels")->setValue(12000);
+    Spin("maxFrames")->setValue(10);
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
+    // Several pictures are the frames of one animation: together they have the frames.
+    Spin("maxPixels")->setValue(100000);
+    EXPECT_FALSE(window_->OpenFiles(QStringList(11, QString::fromStdString(before))));
+    Spin("maxPixels")->setValue(20000);
+    EXPECT_FALSE(window_->OpenFiles(QStringList(5, QString::fromStdString(before))));
+    Spin("maxPixels")->setValue(12000);
+    ASSERT_EQ(errors_.size(), 5u);
     EXPECT_EQ(errors_[0], bomb +
                               ": the picture is 8000 x 8000 pixels, more than the 40000000 "
                               "allowed (--max-pixels N raises the limit)");
     EXPECT_EQ(errors_[1], animation +
                               ": the frames hold more than the 10000 pixels allowed in all "
                               "(--max-pixels N raises the limit)");
+    EXPECT_EQ(errors_[2], animation +
+                              ": the animation has more than the 10 frames allowed (--max-frames N "
+                              "raises the limit)");
+    EXPECT_EQ(
+        errors_[3],
+        "the animation has more than the 10 frames allowed (--max-frames N raises the limit)");
+    EXPECT_EQ(errors_[4],
+              "the frames hold more than the 20000 pixels allowed in all (--max-pixels N raises "
+              "the limit)");
     EXPECT_EQ(window_->FrameCount(), 1);
     EXPECT_EQ(window_->Document().Frames().front().path, before);
     // Raised, it opens: each frame with its time, and the command line carries the budget.
-    Spin("maxPixels")->setValue(12000);
+    Spin("maxFrames")->setValue(12);
     ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(animation)})) << Errors();
     EXPECT_EQ(window_->FrameCount(), 12);
     EXPECT_EQ(window_->Document().Frames().back().delay, 50);
     EXPECT_EQ(Saved("many.mem"),
-              Converted({"--frames", "--max-pixels", "12000"}, "many.mem", {animation}));
+              Converted({"--frames", "--max-pixels", "12000", "--max-frames", "12"}, "many.mem",
+                        {animation}));
     EXPECT_NE(window_->CommandLine().indexOf("--max-pixels 12000"), -1)
         << window_->CommandLine().toStdString();
 }
