@@ -100,6 +100,7 @@ ErrorCode CodeOf(const Exception& failure) {
             return ErrorCode::OutOfMemory;
         case TMessage::MemoryFileTooLarge:
         case TMessage::PictureTooLarge:
+        case TMessage::TooManyFrames:
         case TMessage::LvglTooLarge:
             return ErrorCode::TooLarge;
         default:
@@ -478,6 +479,10 @@ TConvertOptions ConvertOptionsOf(const Options& options) {
     convert.frames = options.allFrames;
     convert.delays = options.delays;
     convert.maxPixels = options.maxPixels;
+    if (options.maxFrames < 1)
+        throw LibraryError(TFault::BadValue,
+                           "the most frames " + std::to_string(options.maxFrames));
+    convert.maxFrames = options.maxFrames;
     convert.exifOrientation = options.exifOrientation;
     if (options.text) {
         const Text& text = *options.text;

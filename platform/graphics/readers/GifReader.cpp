@@ -200,7 +200,8 @@ public:
         std::uint32_t palette[256];
         CheckedPalette(file, control, fileSize, maxPixels, palette);
 
-        if (control.disposal == 3) Remember();
+        if (control.disposal == 3) Remember(desc.Left, desc.Top, desc.Width, desc.Height);
+        Touch(desc.Left, desc.Top, desc.Width, desc.Height);
         left_ = desc.Left, top_ = desc.Top, frameWidth_ = desc.Width, frameHeight_ = desc.Height;
         // The frame's columns inside the window.
         const int first = std::clamp(window_.left - desc.Left, 0, desc.Width);
@@ -321,14 +322,16 @@ int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allF
                 SkipRestOfImage(file);
                 continue;
             }
+            if (images > sink.maxFrames) ThrowTooManyFrames(sink.maxFrames);
             sink.delay = control.delay * 10;
+            sink.changesOnly = canvas && canvas->SendsChanges();
             const TImageWindow window = sink.Open(screenWidth, screenHeight);
             if (!allFrames) {
                 StreamAlone(file, control, bytes.size(), window, sink);
                 control = {};
                 continue;
             }
-            if (!canvas) canvas.emplace(window);
+            if (!canvas) canvas.emplace(window, sink.TakesChanges());
             canvas->Dispose();
             canvas->Draw(file, control, bytes.size(), sink.maxPixels);
             control = {};
