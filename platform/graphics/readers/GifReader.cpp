@@ -199,6 +199,8 @@ public:
         const GifImageDesc& desc = file.gif->Image;
         std::uint32_t palette[256];
         CheckedPalette(file, control, fileSize, maxPixels, palette);
+        std::uint8_t slots[256];
+        const bool indexed = Slots(palette, slots);
 
         if (control.disposal == 3) Remember(desc.Left, desc.Top, desc.Width, desc.Height);
         Touch(desc.Left, desc.Top, desc.Width, desc.Height);
@@ -215,16 +217,13 @@ public:
             pixels.Line(line.data(), desc.Width);
             const int screenY = desc.Top + y;
             if (screenY < window_.top || screenY >= window_.bottom) continue;
-            std::uint32_t* row = Row(screenY) + (desc.Left + first - window_.left);
+            const std::ptrdiff_t at = desc.Left + first - window_.left;
             const GifPixelType* index = line.data() + first;
-            if (control.transparentIndex < 0) {
-                for (int x = first; x < end; ++x) *row++ = palette[*index++];
-                continue;
-            }
-            for (int x = first; x < end; ++x, ++row) {
-                const std::uint32_t colour = palette[*index++];
-                if (colour != 0) *row = colour;
-            }
+            if (indexed)
+                Lay(SlotRow(screenY) + at, index, end - first, slots,
+                    control.transparentIndex >= 0);
+            else
+                Lay(Row(screenY) + at, index, end - first, palette, control.transparentIndex >= 0);
         }
         if (rows < order.size()) pixels.SkipRest();
         disposal_ = control.disposal;
@@ -241,6 +240,19 @@ public:
     }
 
 private:
+    // A row's pixels by the table of their indices (colours or slots; 0 transparent, which an
+    // image with a transparent index leaves as it was).
+    template <typename TCell>
+    static void Lay(TCell* row, const GifPixelType* index, int count, const TCell (&table)[256],
+                    bool transparent) {
+        if (!transparent) {
+            for (int x = 0; x < count; ++x) row[x] = table[index[x]];
+            return;
+        }
+        for (int x = 0; x < count; ++x)
+            if (const TCell cell = table[index[x]]; cell != 0) row[x] = cell;
+    }
+
     int left_ = 0, top_ = 0, frameWidth_ = 0, frameHeight_ = 0, disposal_ = 0;
 };
 
@@ -331,7 +343,7 @@ int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allF
                 control = {};
                 continue;
             }
-            if (!canvas) canvas.emplace(window, sink.TakesChanges());
+            if (!canvas) canvas.emplace(window, sink.TakesChanges(), true);
             canvas->Dispose();
             canvas->Draw(file, control, bytes.size(), sink.maxPixels);
             control = {};
