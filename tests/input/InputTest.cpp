@@ -247,9 +247,11 @@ std::vector<std::uint8_t> RgbaPattern(int width, int height, int seed) {
 
 // Fitted, an animation's frames after the first reach the fitter as their rectangles' changes;
 // every frame must still be the whole frame fitted, through every disposal and blend, shrunk and
-// enlarged.
+// enlarged; and the region of each, read from a screen of slots, the whole frame's region.
 TEST(InputAnimations, FittedFramesAreTheWholeFramesFitted) {
     const std::vector<std::uint32_t> colours = {0x000000, 0xFFFFFF, 0x808080, 0xC04020};
+    std::vector<std::uint32_t> many;
+    for (std::uint32_t i = 0; i < 256; ++i) many.push_back(i * 0x010203u + 7);
     const auto gifFrames = [&](int w, int h) {
         return std::vector<pictures::TGifFrame>{
             {0, 0, w, h, Pattern(w, h, 4, 0), -1, 1},
@@ -258,6 +260,9 @@ TEST(InputAnimations, FittedFramesAreTheWholeFramesFitted) {
             {1, h / 2, w / 2, h / 3, Pattern(w / 2, h / 3, 4, 3), 0, 0},
             {w - w / 5, 0, w / 5, h, Pattern(w / 5, h, 4, 1), 3, 2},
             {w / 3, h / 4, w / 3, h / 2, Pattern(w / 3, h / 2, 4, 2), 1, 0},
+            // More colours than a screen of slots holds: from here on, one of colours.
+            {w / 4, h / 5, w / 2, h / 2, Pattern(w / 2, h / 2, 256, 0), 7, 3, 0, many},
+            {0, 0, w / 2, h / 2, Pattern(w / 2, h / 2, 4, 1), -1, 2},
         };
     };
     const auto apngFrames = [&](int w, int h) {
@@ -291,6 +296,17 @@ TEST(InputAnimations, FittedFramesAreTheWholeFramesFitted) {
                 for (std::size_t i = 0; i < whole.size(); ++i)
                     EXPECT_EQ(fitted[i].rgb, FittedInto(whole[i], panel, background).rgb)
                         << "frame " << i << (black ? " on black" : " on white");
+                options.fit = false;
+                options.offsetX = width / 5, options.offsetY = height / 7;
+                const std::vector<TPanelPixels> regions =
+                    PanelPixelsOf(TPictureBytes{bytes, gif ? TPictureKind::Gif : TPictureKind::Png},
+                                  panel, options, true, {});
+                ASSERT_EQ(regions.size(), whole.size());
+                for (std::size_t i = 0; i < whole.size(); ++i)
+                    EXPECT_EQ(
+                        regions[i].rgb,
+                        RegionOf(whole[i], panel, options.offsetX, options.offsetY, background).rgb)
+                        << "frame " << i << "'s region" << (black ? " on black" : " on white");
             }
         }
     }
