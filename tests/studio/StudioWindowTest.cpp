@@ -45,6 +45,7 @@
 #include "studio/StudioApplication.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
+#include "tests/graphics/readers/PictureBuilders.h"
 
 namespace {
 
@@ -95,98 +96,31 @@ void WritePicture(const std::string& path, int width = 180, int height = 72) {
     ASSERT_TRUE(image.save(QString::fromStdString(path)));
 }
 
-// PNG's chunk check: the CRC-32 of the chunk's type and data.
-std::uint32_t ChunkCrc(const std::vector<std::uint8_t>& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const std::uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void AppendBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void AppendChunk(std::vector<std::uint8_t>& png, const char* type,
-                 const std::vector<std::uint8_t>& data) {
-    AppendBigEndian(png, static_cast<std::uint32_t>(data.size()));
-    std::vector<std::uint8_t> checked(type, type + 4);
-    checked.insert(checked.end(), data.begin(), data.end());
-    png.insert(png.end(), checked.begin(), checked.end());
-    AppendBigEndian(png, ChunkCrc(checked));
-}
-
 // A PNG bomb: a few kilobytes that declare width x height pixels of one bit, about as many as
 // deflate can pack into them.
 std::vector<std::uint8_t> PngDeclaring(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    AppendBigEndian(header, width);
-    AppendBigEndian(header, height);
+    pictures::TBytes png = pictures::PngSignature();
+    pictures::TBytes header;
+    pictures::AppendBigEndian32(header, width);
+    pictures::AppendBigEndian32(header, height);
     header.insert(header.end(), {1, 0, 0, 0, 0});
-    AppendChunk(png, "IHDR", header);
-    std::vector<std::uint8_t> data = {0x78, 0x9C};
+    pictures::AppendChunk(png, "IHDR", header);
+    pictures::TBytes data = {0x78, 0x9C};
     data.resize(std::uint64_t(width) * height / 8 / 1000);
-    AppendChunk(png, "IDAT", data);
-    AppendChunk(png, "IEND", {});
+    pictures::AppendChunk(png, "IDAT", data);
+    pictures::AppendChunk(png, "IEND", {});
     return png;
 }
 
-// A GIF of `frames` frames, each the whole width x height screen in one colour (a code size of 2,
-// every pixel's code given plainly, a clear code before the screen fills a code table).
+// A GIF of `frames` frames of 50 ms, each the whole width x height screen in a colour.
 std::vector<std::uint8_t> GifOfFrames(int width, int height, int frames) {
-    std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
-    const auto u16 = [&gif](int value) {
-        gif.push_back(static_cast<std::uint8_t>(value));
-        gif.push_back(static_cast<std::uint8_t>(value >> 8));
-    };
-    u16(width);
-    u16(height);
-    gif.insert(gif.end(), {0xF1, 0, 0});  // a global table of 4 colours
-    gif.insert(gif.end(), {0, 0, 0, 255, 255, 255, 128, 128, 128, 40, 40, 40});
-    for (int frame = 0; frame < frames; ++frame) {
-        gif.insert(gif.end(), {0x21, 0xF9, 4, 0x04, 5, 0, 0, 0});  // 50 ms, kept
-        gif.push_back(0x2C);
-        u16(0);
-        u16(0);
-        u16(width);
-        u16(height);
-        gif.push_back(0);
-        // Codes of 3 bits: clear (4), then each pixel's colour with a clear every 4 codes so
-        // the width stays 3 bits, then the end (5).
-        std::vector<std::uint8_t> data;
-        std::uint32_t bits = 0;
-        int count = 0;
-        const auto code = [&](std::uint32_t value) {
-            bits |= value << count;
-            count += 3;
-            while (count >= 8) {
-                data.push_back(static_cast<std::uint8_t>(bits));
-                bits >>= 8;
-                count -= 8;
-            }
-        };
-        const std::uint32_t colour = static_cast<std::uint32_t>(frame % 4);
-        for (long pixel = 0; pixel < long(width) * height; ++pixel) {
-            if (pixel % 2 == 0) code(4);
-            code(colour);
-        }
-        code(5);
-        if (count > 0) data.push_back(static_cast<std::uint8_t>(bits));
-        gif.push_back(2);
-        for (std::size_t at = 0; at < data.size(); at += 255) {
-            const std::size_t size = std::min<std::size_t>(255, data.size() - at);
-            gif.push_back(static_cast<std::uint8_t>(size));
-            gif.insert(gif.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                       data.begin() + static_cast<std::ptrdiff_t>(at + size));
-        }
-        gif.push_back(0);
-    }
-    gif.push_back(0x3B);
-    return gif;
+    std::vector<pictures::TGifFrame> images;
+    for (int i = 0; i < frames; ++i)
+        images.push_back({0, 0, width, height,
+                          pictures::TBytes(std::size_t(width) * std::size_t(height),
+                                           static_cast<std::uint8_t>(i % 3)),
+                          -1, 1, 5});
+    return pictures::GifFile(width, height, {0x000000, 0xFFFFFF, 0x808080}, images);
 }
 
 void WriteBitmap(const std::string& path, int width, int height, int seed) {
