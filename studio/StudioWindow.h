@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <QVariantMap>
 
 #include "studio/Document.h"
 #include "studio/Engine.h"
@@ -31,6 +33,24 @@ class QTimer;
 class TByteModel;
 class TPanelView;
 class TSourceView;
+
+// Settings as QSettings keeps them, words under keys, in memory: what an undo step or a preset of
+// the user's own holds.
+class TSettingsWords {
+public:
+    QVariant value(const QString& key, const QVariant& fallback = {}) const {
+        return words_.value(key, fallback);
+    }
+    void setValue(const QString& key, const QVariant& value) { words_.insert(key, value); }
+    bool contains(const QString& key) const { return words_.contains(key); }
+    const QVariantMap& Words() const { return words_; }
+    friend bool operator==(const TSettingsWords& a, const TSettingsWords& b) {
+        return a.words_ == b.words_;
+    }
+
+private:
+    QVariantMap words_;
+};
 
 // The studio: every option of oled2coe as a control, the panel preview recomputed as they change,
 // and the export with the command line that writes the same bytes.
@@ -67,6 +87,19 @@ public:
     std::function<void(const QString& message)> showError;
     // Where Save As asks for a path; a dialog unless replaced.
     std::function<QString(const QString& suggested)> askSavePath;
+    // Where saving the settings under a name asks for the name; a dialog unless replaced.
+    std::function<QString()> askPresetName;
+
+    // Undo and redo of the settings, a step a user's change (a slider's drag is one).
+    bool CanUndo() const { return historyAt_ > 0; }
+    bool CanRedo() const { return historyAt_ + 1 < history_.size(); }
+    void Undo();
+    void Redo();
+    // The settings under a name of the user's own, kept by their option words between runs.
+    QStringList UserPresets() const;
+    void SaveUserPreset(const QString& name);
+    void ChooseUserPreset(const QString& name);
+    void DeleteUserPreset(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,13 +110,15 @@ protected:
 
 private:
     void BuildControls();
+    QWidget* BuildUserPresetGroup();
     QWidget* BuildPanelGroup();
     QWidget* BuildInkGroup();
     QWidget* BuildPlacementGroup();
     QWidget* BuildTextGroup();
     QWidget* BuildCGroup();
     void BuildTextControls();
-    void StoreTextSettings(QSettings& stored) const;
+    void StoreTextSettings(TSettingsWords& stored) const;
+    void ShowTextSettings(const TSettingsWords& stored);
     void BuildFrameStrip();
     void BuildByteView();
     QWidget* BuildPreviewGroup();
@@ -129,6 +164,15 @@ private:
     void UpdateRecentMenu();
     void LoadSettings();
     void StoreSettings() const;
+    // The settings' controls shown from words, and their words; `placement` adds what belongs to
+    // the picture open (its offset, its frames joined), as an undo step keeps it.
+    void ShowSettings(const TSettingsWords& stored);
+    TSettingsWords SettingsWords(bool placement) const;
+    // The settings as `words` hold them, every control then editing its part.
+    void ShowWords(const TSettingsWords& words);
+    void TakeStep();
+    void UpdateHistoryActions();
+    void UpdateUserPresets();
     void UpdateTitle();
     QString SuggestedOutput() const;
     std::vector<std::string> PicturePaths() const;
@@ -215,4 +259,16 @@ private:
     TByteModel* byteModel_ = nullptr;
     QLineEdit* commandLine_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+
+    // The settings' history: history_[historyAt_] is what the controls show.
+    std::vector<TSettingsWords> history_;
+    std::size_t historyAt_ = 0;
+    QTimer* stepTimer_ = nullptr;  // one step for what one event changed
+    bool gestureStep_ = false;     // the last step is a drag's, which its next changes join
+    QWidget* typedIn_ = nullptr;   // the field the last step was typed in, which joins quick typing
+    QElapsedTimer typedAt_;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QComboBox* userPreset_ = nullptr;
+    QPushButton* deleteUserPreset_ = nullptr;
 };

@@ -839,5 +839,53 @@
         <source>An animation's frame times beside its frames, as oled2coe --delays writes them</source>
         <translation>oled2coe --delays と同じく、アニメーションの各フレームの表示時間をフレームと一緒に書き出します</translation>
     </message>
+    <message>
+        <source>Save the settings</source>
+        <translation>設定の保存</translation>
+    </message>
+    <message>
+        <source>My settings</source>
+        <translation>自分の設定</translation>
+    </message>
+    <message>
+        <source>Settings saved under a name</source>
+        <translation>名前を付けて保存した設定</translation>
+    </message>
+    <message>
+        <source>None saved yet</source>
+        <translation>まだ保存していません</translation>
+    </message>
+    <message>
+        <source>Save…</source>
+        <translation>保存…</translation>
+    </message>
+    <message>
+        <source>Save the settings under a name</source>
+        <translation>設定に名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Delete the saved settings chosen</source>
+        <translation>選んだ保存済みの設定を削除</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ved:</source>
+        <translation>保存済み(&amp;V):</translation>
+    </message>
+    <message>
+        <source>Saved the settings as %1</source>
+        <translation>設定を %1 として保存しました</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>やり直す(&amp;R)</translation>
+    </message>
 </context>
 </TS>
