@@ -256,6 +256,13 @@ TStudioWindow::TStudioWindow(QWidget* parent) : QMainWindow(parent) {
     stripTimer_->setSingleShot(true);
     stripTimer_->setInterval(0);
     connect(stripTimer_, &QTimer::timeout, this, &TStudioWindow::UpdateStrip);
+    playTimer_ = new QTimer(this);
+    playTimer_->setObjectName("playback");
+    playTimer_->setSingleShot(true);
+    connect(playTimer_, &QTimer::timeout, this, [this] {
+        StepFrame(1);
+        PlayOn();
+    });
     stepTimer_ = new QTimer(this);
     stepTimer_->setSingleShot(true);
     stepTimer_->setInterval(0);
@@ -835,6 +842,16 @@ void TStudioWindow::BuildMenus() {
     QAction* fit =
         view->addAction(tr("&Fit to Window"), this, [this] { zoom_->setValue(kFitZoom); });
     fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    view->addSeparator();
+    QAction* play =
+        view->addAction(tr("&Play or Pause the Animation"), this, [this] { Play(!playing_); });
+    play->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* nextFrame = view->addAction(tr("Ne&xt Frame"), this, [this] { StepFrame(1); });
+    nextFrame->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    QAction* previousFrame =
+        view->addAction(tr("Pre&vious Frame"), this, [this] { StepFrame(-1); });
+    previousFrame->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    view->addSeparator();
     QAction* source =
         view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -1277,8 +1294,16 @@ int TStudioWindow::ShownZoom() const {
 
 // The panel shown anew at the zoom its pane fits now, when that changed.
 void TStudioWindow::FitPanel() {
-    if (zoom_->value() == kFitZoom && panelView_->Look().zoom != ShownZoom())
+    if (zoom_->value() == kFitZoom && panelView_->Look().zoom != ShownZoom()) ShowPanel();
+}
+
+// A grey or colour panel in the colours it lights, a mono one in the panel's colour.
+void TStudioWindow::ShowPanel() {
+    if (shownLit_) {
+        panelView_->Show(*shownLit_, Look());
+    } else {
         panelView_->Show(ShownGrid(shownPanel_), Look());
+    }
 }
 
 TInkGrid TStudioWindow::ShownGrid(const TInkGrid& panel) const {
@@ -1410,7 +1435,7 @@ void TStudioWindow::Recompute() {
             ? tr("Open a picture to see the oled2coe command line of these settings")
             : tr("oled2coe writes a later frame of a GIF only with all its frames: join them "
                  "into one memory for a command line"));
-    panelView_->Show(ShownGrid(shownPanel_), Look());
+    ShowPanel();
     ShowWarnings();
     stripTimer_->start();
 }
@@ -1424,6 +1449,18 @@ void TStudioWindow::Refresh() {
 void TStudioWindow::UpdateStrip() {
     stripTimer_->stop();
     const TPanelLook look = Look();
+    const TStripSource source{
+        document_.Settings(),
+        document_.Memory() ? static_cast<const void*>(&*document_.Memory())
+                           : document_.Frames().data(),
+        document_.Memory() ? document_.Memory()->size() : document_.Frames().size(), look.lit,
+        Chosen<int>(module_)};
+    if (frameStrip_ && stripMadeOf_ == source) {
+        const QSignalBlocker block(frameStrip_);
+        frameStrip_->setCurrentRow(document_.Current());
+        return;
+    }
+    stripMadeOf_ = source;
     std::vector<TInkGrid> grids;
     if (document_.Memory()) {
         for (const TInkGrid& panel :
@@ -1440,8 +1477,7 @@ void TStudioWindow::UpdateStrip() {
     }
     if (!frameStrip_ && grids.size() <= 1) return;
     if (!frameStrip_) BuildFrameStrip();
-    if (frameStrip_->isVisibleTo(this) != (grids.size() > 1))
-        frameStrip_->setVisible(grids.size() > 1);
+    if (frameBox_->isVisibleTo(this) != (grids.size() > 1)) frameBox_->setVisible(grids.size() > 1);
     const QSignalBlocker block(frameStrip_);
     if (frameStrip_->count() != static_cast<int>(grids.size())) {
         frameStrip_->clear();
@@ -1496,6 +1532,42 @@ void TStudioWindow::Nudge(int dx, int dy) {
     offsetY_->setValue(offsetY_->value() - dy);
 }
 
+// ---- Playback.
+
+void TStudioWindow::Play(bool on) {
+    playing_ = on && document_.Frames().size() > 1;
+    if (play_) {
+        const QSignalBlocker block(play_);
+        play_->setChecked(playing_);
+        play_->setText(playing_ ? tr("Pause") : tr("Play"));
+    }
+    playTimer_->stop();
+    PlayOn();
+}
+
+void TStudioWindow::PlayOn() {
+    if (playing_) playTimer_->start(FrameTime(document_.Current()));
+}
+
+// Browsers show a frame of no time, or of 10 ms or less, for 100 ms: so does the preview.
+int TStudioWindow::FrameTime(int frame) const {
+    constexpr int kShortest = 10, kDefault = 100;
+    if (frame < 0 || frame >= static_cast<int>(document_.Frames().size())) return kDefault;
+    const int delay = document_.Frames()[static_cast<std::size_t>(frame)].delay;
+    return delay > kShortest ? delay : kDefault;
+}
+
+void TStudioWindow::StepFrame(int by) {
+    const int count = static_cast<int>(document_.Frames().size());
+    if (count < 2) return;
+    document_.Choose(((document_.Current() + by) % count + count) % count);
+    // A frame stepped to by hand while playing shows its full time before the next.
+    if (playTimer_->isActive()) {
+        playTimer_->stop();
+        PlayOn();
+    }
+}
+
 // ---- Files.
 
 void TStudioWindow::Fail(const std::exception& error, const QString& file) {
@@ -1538,6 +1610,8 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
         return false;
     }
     if (frameStrip_) frameStrip_->clear();
+    stripMadeOf_.reset();
+    Play(false);
     lastFolder_ = QFileInfo(paths.front()).absolutePath();
     Remember(paths);
     UpdateTitle();
@@ -1912,8 +1986,38 @@ void TStudioWindow::BuildFrameStrip() {
     frameStrip_->setPalette(stripPalette);
     frameStrip_->setSpacing(4);
 
-    leftColumn_->addWidget(frameStrip_);
-    QWidget::setTabOrder(sourceView_, frameStrip_);
+    auto* previous = new QPushButton(QStringLiteral("◀"));
+    previous->setObjectName("previousFrame");
+    previous->setAccessibleName(tr("Previous frame"));
+    previous->setToolTip(tr("Previous frame (Ctrl+Page Up)"));
+    play_ = new QPushButton(tr("Play"));
+    play_->setObjectName("play");
+    play_->setAccessibleName(tr("Play the animation"));
+    play_->setToolTip(tr("Play the animation at its frames' times (Ctrl+P)"));
+    play_->setCheckable(true);
+    auto* next = new QPushButton(QStringLiteral("▶"));
+    next->setObjectName("nextFrame");
+    next->setAccessibleName(tr("Next frame"));
+    next->setToolTip(tr("Next frame (Ctrl+Page Down)"));
+    connect(previous, &QPushButton::clicked, this, [this] { StepFrame(-1); });
+    connect(next, &QPushButton::clicked, this, [this] { StepFrame(1); });
+    connect(play_, &QPushButton::toggled, this, &TStudioWindow::Play);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(previous);
+    buttons->addWidget(play_);
+    buttons->addWidget(next);
+    buttons->addStretch();
+    frameBox_ = new QWidget;
+    auto* box = new QVBoxLayout(frameBox_);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addLayout(buttons);
+    box->addWidget(frameStrip_);
+    leftColumn_->addWidget(frameBox_);
+    QWidget::setTabOrder(sourceView_, previous);
+    QWidget::setTabOrder(previous, play_);
+    QWidget::setTabOrder(play_, next);
+    QWidget::setTabOrder(next, frameStrip_);
     connect(frameStrip_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || row >= static_cast<int>(document_.Frames().size())) return;
         document_.Choose(row);

@@ -90,6 +90,15 @@ public:
     // Where saving the settings under a name asks for the name; a dialog unless replaced.
     std::function<QString()> askPresetName;
 
+    // Playing the animation in the preview, each frame for its time (a default where it has none).
+    void Play(bool on);
+    bool Playing() const { return playing_; }
+    int CurrentFrame() const { return document_.Current(); }
+    // How long the frame shows in playback, in milliseconds.
+    int FrameTime(int frame) const;
+    // The frame `by` frames on from the one shown, round the animation.
+    void StepFrame(int by);
+
     // Undo and redo of the settings, a step a user's change (a slider's drag is one).
     bool CanUndo() const { return historyAt_ > 0; }
     bool CanRedo() const { return historyAt_ + 1 < history_.size(); }
@@ -180,6 +189,8 @@ private:
     // The zoom the panel is shown at: the control's, or the one that fits the pane.
     int ShownZoom() const;
     void FitPanel();
+    void ShowPanel();
+    void PlayOn();
     TInkGrid ShownGrid(const TInkGrid& panel) const;
 
     // What is open and how it converts: the model the window shows and its controls edit.
@@ -253,6 +264,20 @@ private:
     QLabel* hoverLabel_ = nullptr;
     QVBoxLayout* leftColumn_ = nullptr;
     QListWidget* frameStrip_ = nullptr;  // made when there are frames to choose from
+    QWidget* frameBox_ = nullptr;        // the strip and the playback's buttons
+    QPushButton* play_ = nullptr;
+    QTimer* playTimer_ = nullptr;
+    bool playing_ = false;
+    // What the strip's pictures were made of: a change of the frame alone makes none anew.
+    struct TStripSource {
+        TStudioSettings settings;
+        const void* frames = nullptr;
+        std::size_t count = 0;
+        TRgb lit;
+        int module = 0;
+        friend bool operator==(const TStripSource&, const TStripSource&) = default;
+    };
+    std::optional<TStripSource> stripMadeOf_;
     QSplitter* lower_ = nullptr;
     QWidget* bytePlace_ = nullptr;  // where the byte view goes, until it is made
     QTableView* byteView_ = nullptr;

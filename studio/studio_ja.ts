@@ -887,5 +887,49 @@
         <source>&amp;Redo</source>
         <translation>やり直す(&amp;R)</translation>
     </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>前のフレーム</translation>
+    </message>
+    <message>
+        <source>Previous frame (Ctrl+Page Up)</source>
+        <translation>前のフレーム (Ctrl+Page Up)</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>再生</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>一時停止</translation>
+    </message>
+    <message>
+        <source>Play the animation</source>
+        <translation>アニメーションを再生</translation>
+    </message>
+    <message>
+        <source>Play the animation at its frames&apos; times (Ctrl+P)</source>
+        <translation>各フレームの表示時間でアニメーションを再生します (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>次のフレーム</translation>
+    </message>
+    <message>
+        <source>Next frame (Ctrl+Page Down)</source>
+        <translation>次のフレーム (Ctrl+Page Down)</translation>
+    </message>
+    <message>
+        <source>&amp;Play or Pause the Animation</source>
+        <translation>アニメーションの再生/一時停止(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Ne&amp;xt Frame</source>
+        <translation>次のフレーム(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious Frame</source>
+        <translation>前のフレーム(&amp;V)</translation>
+    </message>
 </context>
 </TS>

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/OptionWords.h"
 #include "studio/PanelView.h"
 #include "studio/SourceView.h"
 #include "studio/StudioApplication.h"
@@ -1314,6 +1315,34 @@ TEST_F(StudioWindowTest, ANamedPresetRoundTripsThroughTheStoredSettings) {
     QSettings stored;
     stored.beginGroup("userPresets");
     EXPECT_TRUE(stored.childGroups().isEmpty());
+}
+
+// A grey or colour panel is drawn as it lights, pixel for pixel the picture oled2coe's
+// --preview-png makes of the same memory.
+TEST_F(StudioWindowTest, GreyAndColourPanelsAreDrawnAsTheyLight) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Spin("zoom")->setValue(3);
+    for (const char* pixel : {"grey4", "rgb565"}) {
+        Combo("pixel")->setCurrentIndex(
+            Combo("pixel")->findData(static_cast<int>(*kPixelWords.Named(pixel))));
+        window_->Refresh();
+        const std::string expected = folder_ / (std::string(pixel) + ".png");
+        const TRun run = RunOled2coe({"--pixel", pixel, "--zoom", "3", "--preview-png", expected,
+                                      "-o", folder_ / "lit.coe", picture},
+                                     folder_);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QImage preview =
+            QImage(QString::fromStdString(expected)).convertToFormat(QImage::Format_RGB888);
+        const QImage shown = Control<TPanelView>(*window_, "panelView")->Picture();
+        EXPECT_EQ(shown, preview) << pixel;
+        // More than the two colours of a mono panel.
+        std::set<QRgb> colours;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2) colours.insert(shown.pixel(x, y));
+        EXPECT_GT(colours.size(), 4u) << pixel;
+    }
 }
 
 // Whatever init the memory is made for, a module driven with that init shows the picture upright:
