@@ -32,17 +32,22 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/text/OptionWords.h"
 #include "studio/PanelView.h"
 #include "studio/SourceView.h"
 #include "studio/StudioApplication.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
+#include "tests/graphics/readers/PictureBuilders.h"
 
 namespace {
 
@@ -91,6 +96,33 @@ void WritePicture(const std::string& path, int width = 180, int height = 72) {
             image.setPixel(x, y, colour);
         }
     ASSERT_TRUE(image.save(QString::fromStdString(path)));
+}
+
+// A PNG bomb: a few kilobytes that declare width x height pixels of one bit, about as many as
+// deflate can pack into them.
+std::vector<std::uint8_t> PngDeclaring(std::uint32_t width, std::uint32_t height) {
+    pictures::TBytes png = pictures::PngSignature();
+    pictures::TBytes header;
+    pictures::AppendBigEndian32(header, width);
+    pictures::AppendBigEndian32(header, height);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    pictures::AppendChunk(png, "IHDR", header);
+    pictures::TBytes data = {0x78, 0x9C};
+    data.resize(std::uint64_t(width) * height / 8 / 1000);
+    pictures::AppendChunk(png, "IDAT", data);
+    pictures::AppendChunk(png, "IEND", {});
+    return png;
+}
+
+// A GIF of `frames` frames of 50 ms, each the whole width x height screen in a colour.
+std::vector<std::uint8_t> GifOfFrames(int width, int height, int frames) {
+    std::vector<pictures::TGifFrame> images;
+    for (int i = 0; i < frames; ++i)
+        images.push_back({0, 0, width, height,
+                          pictures::TBytes(std::size_t(width) * std::size_t(height),
+                                           static_cast<std::uint8_t>(i % 3)),
+                          -1, 1, 5});
+    return pictures::GifFile(width, height, {0x000000, 0xFFFFFF, 0x808080}, images);
 }
 
 void WriteBitmap(const std::string& path, int width, int height, int seed) {
@@ -1126,6 +1158,92 @@ TEST_F(StudioWindowTest, TheSliderLeavesNoStaleWork) {
     EXPECT_EQ(Saved("last.coe"), Converted({"--threshold", "250"}, "last.coe", {picture}));
 }
 
+// The studio keeps a picture's frames whole, so it answers to oled2coe's budget before it decodes
+// them: a bomb's header, or an animation whose frames together pass it, is refused with the
+// setting that raises the limit named, and the picture open before stays.
+TEST_F(StudioWindowTest, APictureOverTheBudgetIsRefusedBeforeItIsDecoded) {
+    const std::string before = folder_ / "before.bmp";
+    WriteBitmap(before, 128, 32, 1);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(before)})) << Errors();
+    const std::string bomb = folder_ / "bomb.png";
+    WriteBytes(bomb, PngDeclaring(8000, 8000));
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(bomb)}));
+    const std::string animation = folder_ / "many.gif";
+    WriteBytes(animation, GifOfFrames(40, 25, 12));  // 12 000 pixels in all
+    Spin("maxPixels")->setValue(10000);
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
+    Spin("maxPixels")->setValue(12000);
+    Spin("maxFrames")->setValue(10);
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
+    // Several pictures are the frames of one animation: together they have the frames.
+    Spin("maxPixels")->setValue(100000);
+    EXPECT_FALSE(window_->OpenFiles(QStringList(11, QString::fromStdString(before))));
+    Spin("maxPixels")->setValue(20000);
+    EXPECT_FALSE(window_->OpenFiles(QStringList(5, QString::fromStdString(before))));
+    Spin("maxPixels")->setValue(12000);
+    ASSERT_EQ(errors_.size(), 5u);
+    EXPECT_EQ(errors_[0], bomb +
+                              ": the picture is 8000 x 8000 pixels, more than the 40000000 "
+                              "allowed (--max-pixels N raises the limit)");
+    EXPECT_EQ(errors_[1], animation +
+                              ": the frames hold more than the 10000 pixels allowed in all "
+                              "(--max-pixels N raises the limit)");
+    EXPECT_EQ(errors_[2], animation +
+                              ": the animation has more than the 10 frames allowed (--max-frames N "
+                              "raises the limit)");
+    EXPECT_EQ(
+        errors_[3],
+        "the animation has more than the 10 frames allowed (--max-frames N raises the limit)");
+    EXPECT_EQ(errors_[4],
+              "the frames hold more than the 20000 pixels allowed in all (--max-pixels N raises "
+              "the limit)");
+    EXPECT_EQ(window_->FrameCount(), 1);
+    EXPECT_EQ(window_->Document().Frames().front().path, before);
+    // Raised, it opens: each frame with its time, and the command line carries the budget.
+    Spin("maxFrames")->setValue(12);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(animation)})) << Errors();
+    EXPECT_EQ(window_->FrameCount(), 12);
+    EXPECT_EQ(window_->Document().Frames().back().delay, 50);
+    EXPECT_EQ(Saved("many.mem"),
+              Converted({"--frames", "--max-pixels", "12000", "--max-frames", "12"}, "many.mem",
+                        {animation}));
+    EXPECT_NE(window_->CommandLine().indexOf("--max-pixels 12000"), -1)
+        << window_->CommandLine().toStdString();
+}
+
+// A memory file that declares far more than it holds is refused as oled2coe refuses it; one that
+// holds a great many frames costs the frame shown and a strip of as many frames as an animation
+// may have, not a grid for each of its frames.
+TEST_F(StudioWindowTest, AMemoryFileOfAHugeDepthShowsItsFirstFrames) {
+    const std::string deep = folder_ / "deep.mif";
+    WriteText(deep, "WIDTH=8;\nDEPTH=67108864;\nCONTENT BEGIN\n0 : FF;\nEND;\n");
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(deep)}));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(
+        errors_[0],
+        deep + ": line 5: the file leaves more than 1048576 bytes of the memory without values");
+    const std::string many = folder_ / "many.mif";
+    WriteText(many, "WIDTH=8;\nDEPTH=1048576;\nCONTENT BEGIN\n0 : FF;\nEND;\n");
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(many)})) << Errors();
+    window_->Refresh();
+    EXPECT_EQ(Control<QListWidget>(*window_, "frames")->count(), 1000);
+    EXPECT_EQ(window_->ExportBytes().size(), std::size_t{1} << 20);
+}
+
+// Files are read off the event loop: the window goes on painting and says that it is loading.
+TEST_F(StudioWindowTest, FilesAreReadWhileTheWindowGoesOn) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    bool loadingSeen = false;
+    QTimer::singleShot(0, window_.get(), [this, &loadingSeen] {
+        loadingSeen = window_->Loading() && window_->statusBar()->currentMessage().startsWith(
+                                                QStringLiteral("Loading p.png"));
+    });
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    EXPECT_TRUE(loadingSeen);
+    EXPECT_FALSE(window_->Loading());
+}
+
 TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     const std::vector<QTranslator*> translators = TakeStudioTranslations(
@@ -1144,6 +1262,9 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     const std::string badMif = folder_ / "bad.mif";
     WriteText(badMif, "WIDTH=8;\nDEPTH=4;\nCONTENT BEGIN\n0 : OLD;\nEND;\n");
     window_->OpenFiles({QString::fromStdString(badMif)});
+    const std::string bomb = folder_ / "bomb.png";
+    WriteBytes(bomb, PngDeclaring(8000, 8000));
+    window_->OpenFiles({QString::fromStdString(bomb)});
     const std::string saveCaption =
         Control<QAbstractButton>(*window_, "save")->text().toStdString();
     window_.reset();
@@ -1154,10 +1275,196 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(title, "OLED スタジオ");
     EXPECT_EQ(saveCaption, "保存");
-    ASSERT_EQ(errors_.size(), 3u);
+    ASSERT_EQ(errors_.size(), 4u);
     EXPECT_EQ(errors_[0].rfind("ファイル " + missing + " は開けません", 0), 0u) << errors_[0];
     EXPECT_EQ(errors_[1], notPng + ": PNGイメージが不正です (PNG ファイルではありません)");
     EXPECT_EQ(errors_[2], badMif + ": 行 4: 値 'OLD' は数ではありません");
+    EXPECT_EQ(errors_[3], bomb +
+                              ": 画像は 8000 x 8000 画素で、上限の 40000000 画素を超えています "
+                              "(--max-pixels N で上限を上げられます)");
+}
+
+// Each change is a step back and forth; the settings undone are the exact ones, and so are their
+// export and command line.
+TEST_F(StudioWindowTest, UndoAndRedoStepThroughTheExactSettings) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->CanUndo());
+    std::vector<TStudioSettings> seen{window_->Settings()};
+    const std::vector<std::function<void()>> changes = {
+        [this] { Combo("dither")->setCurrentIndex(1); },
+        // An init sets the turn and the mirror too: one change, one step.
+        [this] { Combo("init")->setCurrentIndex(2); },
+        [this] { Spin("offsetX")->setValue(9); },
+        [this] { Combo("cStyle")->setCurrentIndex(1); },
+    };
+    for (const auto& change : changes) {
+        change();
+        QCoreApplication::processEvents();
+        seen.push_back(window_->Settings());
+    }
+    for (std::size_t at = seen.size() - 1; at > 0; --at) {
+        ASSERT_TRUE(window_->CanUndo()) << at;
+        window_->Undo();
+        EXPECT_TRUE(window_->Settings() == seen[at - 1]) << at;
+    }
+    EXPECT_FALSE(window_->CanUndo());
+    window_->Redo();
+    window_->Redo();
+    window_->Redo();
+    EXPECT_TRUE(window_->Settings() == seen[3]);
+    EXPECT_EQ(Spin("offsetX")->value(), 9);
+    EXPECT_TRUE(window_->CanRedo());
+    // A change after an undo drops what could be redone.
+    window_->Undo();
+    Check("invert")->setChecked(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->CanRedo());
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == seen[2]);
+    const std::vector<std::uint8_t> saved = Saved("undone.coe");
+    EXPECT_EQ(saved, Converted({"--dither", "floyd-steinberg", "--turn", "0", "--mirror"},
+                               "undone.coe", {picture}));
+    const std::string command = window_->CommandLine().toStdString();
+    std::filesystem::remove(folder_ / "studio/undone.coe");
+    const TRun run = RunShell(command, folder_);
+    ASSERT_EQ(run.exitCode, 0) << command << "\n" << run.err;
+    EXPECT_EQ(ReadBytes(folder_ / "studio/undone.coe"), saved) << command;
+
+    // Ctrl+Z and Ctrl+Shift+Z, in the Edit menu.
+    std::set<QKeySequence> keys;
+    for (QAction* action : window_->findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts()) keys.insert(key);
+    EXPECT_TRUE(keys.count(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_TRUE(keys.count(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+}
+
+// A drag of the slider is one step however many values it passed, and so is a word typed quickly
+// into one field; the next drag is a step of its own.
+TEST_F(StudioWindowTest, ADragOrAWordTypedIsOneStep) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    QCoreApplication::processEvents();
+    const TStudioSettings before = window_->Settings();
+    auto* slider = Control<QSlider>(*window_, "thresholdSlider");
+    const auto drag = [&](int from, int to) {
+        slider->setSliderDown(true);
+        for (int level = from; level <= to; level += 10) {
+            slider->setValue(level);
+            QCoreApplication::processEvents();
+        }
+        slider->setSliderDown(false);
+        QCoreApplication::processEvents();
+    };
+    drag(30, 90);
+    const TStudioSettings dragged = window_->Settings();
+    EXPECT_EQ(dragged.ink.threshold, 90);
+    drag(100, 160);
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == dragged);
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == before);
+    EXPECT_FALSE(window_->CanUndo());
+
+    QApplication::setActiveWindow(window_.get());
+    auto* name = window_->findChild<QLineEdit*>("cName");
+    name->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    for (const QChar c : QStringLiteral("logo")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(name, &key);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(window_->Settings().name, "logo");
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == before);
+}
+
+// Settings saved under a name come back in a later run, kept by their option words; choosing them
+// is a step that undoes; a name deleted is gone.
+TEST_F(StudioWindowTest, ANamedPresetRoundTripsThroughTheStoredSettings) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Combo("dither")->setCurrentIndex(2);
+    Combo("rule")->setCurrentIndex(1);
+    Spin("threshold")->setValue(77);
+    Combo("layout")->setCurrentIndex(1);
+    Combo("sizePreset")->setCurrentIndex(1);
+    const QString name = QStringLiteral("Night / 2");
+    window_->askPresetName = [&name] { return name; };
+    Control<QAbstractButton>(*window_, "saveUserPreset")->click();
+    const TStudioSettings saved = window_->Settings();
+    {
+        QSettings stored;
+        stored.beginGroup("userPresets/" + QString::fromLatin1(QUrl::toPercentEncoding(name)));
+        EXPECT_EQ(stored.value("ink/dither").toString().toStdString(), "atkinson");
+        EXPECT_EQ(stored.value("ink/rule").toString().toStdString(), "threshold");
+        EXPECT_EQ(stored.value("memory/layout").toString().toStdString(), "rows");
+        EXPECT_EQ(stored.value("panel/preset").toString().toStdString(), "128x64");
+        EXPECT_FALSE(stored.contains("placement/offsetX"));
+    }
+    window_->close();
+    window_ = std::make_unique<TStudioWindow>();
+    window_->showError = [this](const QString& message) {
+        errors_.push_back(message.toStdString());
+    };
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Combo("dither")->setCurrentIndex(0);
+    Combo("sizePreset")->setCurrentIndex(0);
+    Spin("threshold")->setValue(200);
+    QCoreApplication::processEvents();
+    const TStudioSettings other = window_->Settings();
+    QComboBox* presets = Combo("userPreset");
+    ASSERT_EQ(presets->count(), 1);
+    EXPECT_EQ(presets->itemText(0), name);
+    emit presets->activated(0);
+    EXPECT_TRUE(window_->Settings() == saved);
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == other);
+    window_->Redo();
+    EXPECT_EQ(Saved("night.coe"), Converted({"--dither", "atkinson", "--threshold", "77",
+                                             "--layout", "rows", "--size", "128x64"},
+                                            "night.coe", {picture}));
+
+    presets->setCurrentIndex(0);
+    Control<QAbstractButton>(*window_, "deleteUserPreset")->click();
+    EXPECT_TRUE(window_->UserPresets().isEmpty());
+    EXPECT_EQ(presets->count(), 0);
+    QSettings stored;
+    stored.beginGroup("userPresets");
+    EXPECT_TRUE(stored.childGroups().isEmpty());
+}
+
+// A grey or colour panel is drawn as it lights, pixel for pixel the picture oled2coe's
+// --preview-png makes of the same memory.
+TEST_F(StudioWindowTest, GreyAndColourPanelsAreDrawnAsTheyLight) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Spin("zoom")->setValue(3);
+    for (const char* pixel : {"grey4", "rgb565"}) {
+        Combo("pixel")->setCurrentIndex(
+            Combo("pixel")->findData(static_cast<int>(*kPixelWords.Named(pixel))));
+        window_->Refresh();
+        const std::string expected = folder_ / (std::string(pixel) + ".png");
+        const TRun run = RunOled2coe({"--pixel", pixel, "--zoom", "3", "--preview-png", expected,
+                                      "-o", folder_ / "lit.coe", picture},
+                                     folder_);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QImage preview =
+            QImage(QString::fromStdString(expected)).convertToFormat(QImage::Format_RGB888);
+        const QImage shown = Control<TPanelView>(*window_, "panelView")->Picture();
+        EXPECT_EQ(shown, preview) << pixel;
+        // More than the two colours of a mono panel.
+        std::set<QRgb> colours;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2) colours.insert(shown.pixel(x, y));
+        EXPECT_GT(colours.size(), 4u) << pixel;
+    }
 }
 
 // Whatever init the memory is made for, a module driven with that init shows the picture upright:
