@@ -5,16 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <thread>
 #include <vector>
 
 #include "cli/BatchRecords.h"
 #include "oledcoe/files.h"
-#include "platform/files/Files.h"
-#include "platform/process/Process.h"
 
 namespace {
 
@@ -188,27 +185,6 @@ bool RunInOrder(std::size_t count, std::optional<unsigned> workerCount, const TB
     return RunOnWorkers(wanted, count, job);
 }
 
-std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::string>& paths) {
-    // A file is its folder (by its identity, so that every spelling and link of the folder meets)
-    // and its name; the folders of a batch are few, and each is asked once.
-    using TFileKey = std::tuple<TFileIdentity, std::string>;
-    std::map<std::string, std::optional<TFileIdentity>> folders;
-    std::map<TFileKey, std::size_t> first;
-    std::vector<std::optional<std::size_t>> earlier(paths.size());
-    for (std::size_t i = 0; i < paths.size() && paths.size() > 1; ++i) {
-        if (paths[i].empty()) continue;
-        // A file that is a link is written through: it is the file it names.
-        const std::string path = LinkResolved(paths[i]);
-        const auto [folder, name] = FolderAndName(path);
-        auto [at, added] = folders.try_emplace(folder);
-        if (added) at->second = IdentityOf(folder);
-        // A folder that can't be asked has only its spelling.
-        const TFileKey key =
-            at->second ? TFileKey{*at->second, name} : TFileKey{TFileIdentity{}, path};
-        const auto [claim, claimed] = first.try_emplace(key, i);
-        if (!claimed) earlier[i] = claim->second;
-    }
-    return earlier;
+unsigned DefaultWorkers() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostDefaultWorkers);
 }
-
-unsigned DefaultWorkers() { return std::clamp(ProcessorCount(), 1u, kMostDefaultWorkers); }

@@ -37,9 +37,5 @@ using TBatchJob = std::function<bool(std::size_t, oledcoe::WriterSession&)>;
 // no worker gave in this process, one job at a time.
 bool RunInOrder(std::size_t count, std::optional<unsigned> workers, const TBatchJob& job);
 
-// For each of a batch's outputs, the first one before it that names the same file, if any; an
-// empty path names none.
-std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::string>& paths);
-
 // The workers of a batch when -j is not given: one per processor, at most 8.
 unsigned DefaultWorkers();

@@ -231,7 +231,7 @@ int ConvertAll(const TArguments& arguments) {
         return kFailure;
     }
     const std::vector<std::string> files = OutputFiles(arguments);
-    const std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(files);
+    const std::vector<std::optional<std::size_t>> earlier = oledcoe::EarlierSameFiles(files);
     const auto convert = [&](std::size_t i, oledcoe::WriterSession& session) {
         if (!earlier[i]) return ConvertOne(pictures[i], arguments, session);
         return ConvertOne(pictures[i], arguments, session, &pictures[*earlier[i]], files[i]);

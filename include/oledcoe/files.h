@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,12 @@ private:
     struct Rooms;
     std::unique_ptr<Rooms> rooms_;
 };
+
+// For each path, the first one before it that names the same file, if any: the same name in the
+// same folder, however the folder is spelt or linked to (a link to a file is the file it names).
+// An empty path names none.
+OLEDCOE_API std::vector<std::optional<std::size_t>> EarlierSameFiles(
+    const std::vector<std::string>& paths);
 
 // WriterSession::Write alone and at once.
 OLEDCOE_API void WriteFile(const std::string& path, std::string_view contents);

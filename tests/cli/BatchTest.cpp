@@ -484,7 +484,7 @@ TEST(EarlierSameFiles, TwoSpellingsOfOneFileMeet) {
     };
     std::vector<std::string> paths;
     for (const auto& c : cases) paths.push_back(c.path);
-    const std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(paths);
+    const std::vector<std::optional<std::size_t>> earlier = oledcoe::EarlierSameFiles(paths);
     ASSERT_EQ(earlier.size(), std::size(cases));
     for (std::size_t i = 0; i < earlier.size(); ++i)
         EXPECT_EQ(earlier[i], cases[i].earlier) << cases[i].path;
