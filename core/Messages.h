@@ -124,6 +124,9 @@ enum class TMessage {
     // that the budget allows; %s: the budget in pixels; %s: the budget that reads it
     PictureHoldsTooMuch,
     TooManyFrames,  // %s: the most frames allowed
+    // Standard input.
+    NotAPicture,
+    PipedPictureTooLarge,  // %s: the bound, as "1 GiB"
 };
 
 std::string_view EnglishText(TMessage id);

@@ -87,6 +87,7 @@ ErrorCode CodeOf(const Exception& failure) {
             return ErrorCode::Other;
         case TMessage::UnknownExtension:
         case TMessage::NoExtension:
+        case TMessage::NotAPicture:
             return ErrorCode::UnknownKind;
         case TMessage::FileOpen:
             return ErrorCode::FileOpen;
@@ -101,6 +102,7 @@ ErrorCode CodeOf(const Exception& failure) {
         case TMessage::MemoryFileTooLarge:
         case TMessage::PictureTooLarge:
         case TMessage::TooManyFrames:
+        case TMessage::PipedPictureTooLarge:
         case TMessage::LvglTooLarge:
             return ErrorCode::TooLarge;
         default:
