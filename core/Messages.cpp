@@ -120,6 +120,9 @@ constexpr TEnglish kEnglish[] = {
         "than the %s that --max-pixels %s allows (--max-pixels %s reads it)")},
     {TMessage::TooManyFrames,
      N_("the animation has more than the %s frames allowed (--max-frames N raises the limit)")},
+    {TMessage::FramesTooLarge,
+     N_("the frames hold more than the %s pixels allowed in all (--max-pixels N raises the "
+        "limit)")},
     {TMessage::NotAPicture, N_("not a picture of a kind oled2coe reads")},
     {TMessage::PipedPictureTooLarge,
      N_("standard input holds more than %s: too large for a picture")},
