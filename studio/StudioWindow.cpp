@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -43,6 +44,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 #include "core/text/OptionWords.h"
 #include "studio/ByteModel.h"
@@ -77,10 +79,24 @@ constexpr TInit kInits[] = {
 // The module view's item for the memory in scan order, beside the inits'.
 constexpr int kScanOrder = -1;
 constexpr int kMaxRecent = 8;
+// The most frames the strip shows: as many as an animation may have by default.
+constexpr int kStripFrames = kDefaultMaxFrames;
 // The narrowest the columns get, so that the whole window fits a 1280 x 800 screen at twice the
 // scale (640 x 400 of Qt's pixels, the title bar and a panel included): the controls then scroll.
 constexpr int kControlsMinimumWidth = 220;
 constexpr int kByteViewMinimumWidth = 160;
+
+// The zoom control's "fit", and its most.
+constexpr int kFitZoom = 0;
+constexpr int kMostZoom = 64;
+
+// The largest whole zoom at which a width x height panel with its gaps fits `room`; 1 at least.
+int FitZoom(QSize room, int width, int height, int gap) {
+    if (width <= 0 || height <= 0) return 1;
+    const int across = (room.width() - gap) / width - gap;
+    const int down = (room.height() - gap) / height - gap;
+    return std::clamp(std::min(across, down), 1, kMostZoom);
+}
 
 bool InJapanese() { return QLocale().language() == QLocale::Japanese; }
 
@@ -439,6 +455,23 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
         tr("An animation's frame times beside its frames, as oled2coe --delays "
            "writes them"));
     form->addRow(QString(), delays_);
+    maxPixels_ = Number(tr("Largest picture in pixels"), 1, static_cast<int>(kPicturePixelLimit),
+                        static_cast<int>(kDefaultMaxPixels));
+    maxPixels_->setObjectName("maxPixels");
+    maxPixels_->setSuffix(tr(" pixels"));
+    maxPixels_->setGroupSeparatorShown(true);
+    maxPixels_->setToolTip(
+        tr("Larger pictures, and animations whose frames hold more together, "
+           "are refused before they are decoded, as oled2coe --max-pixels "
+           "refuses them; a picture opened next reads under it"));
+    form->addRow(tr("Largest picture:"), maxPixels_);
+    maxFrames_ = Number(tr("Most frames of an animation"), 1, 1000000, kDefaultMaxFrames);
+    maxFrames_->setObjectName("maxFrames");
+    maxFrames_->setToolTip(
+        tr("Longer animations are refused before their next frame is decoded, "
+           "as oled2coe --max-frames refuses them; pictures opened next read "
+           "under it"));
+    form->addRow(tr("Most frames:"), maxFrames_);
     return group;
 }
 
@@ -584,7 +617,10 @@ QWidget* TStudioWindow::BuildPreviewGroup() {
     }
     colour_->setObjectName("colour");
     form->addRow(tr("&Colour:"), colour_);
-    zoom_ = Number(tr("Zoom"), 1, 64, 4);
+    // 0 is "fit": the largest whole zoom that shows the panel in its pane, so pixels stay square.
+    zoom_ = Number(tr("Zoom"), kFitZoom, kMostZoom, kFitZoom);
+    zoom_->setSpecialValueText(tr("Fit"));
+    zoom_->setSuffix(QStringLiteral("×"));
     zoom_->setObjectName("zoom");
     gap_ = Number(tr("Pixel gap"), 0, 4, 1);
     gap_->setObjectName("gap");
@@ -610,6 +646,7 @@ QWidget* TStudioWindow::BuildViews() {
     panelView_->setObjectName("panelView");
     panelView_->setAccessibleName(tr("Panel preview"));
     auto* panelScroll = new QScrollArea;
+    panelScroll_ = panelScroll;
     panelScroll->setWidget(panelView_);
     panelScroll->setAlignment(Qt::AlignCenter);
     panelScroll->setObjectName("panelScroll");
@@ -619,6 +656,8 @@ QWidget* TStudioWindow::BuildViews() {
     panelScroll->setBackgroundRole(QPalette::Window);
     panelScroll->setMinimumHeight(120);
     panelScroll->setWidgetResizable(false);
+    // A fitted panel follows its pane's size.
+    panelScroll->viewport()->installEventFilter(this);
 
     warningsLabel_ = new QLabel;
     warningsLabel_->setObjectName("warnings");
@@ -654,6 +693,9 @@ QWidget* TStudioWindow::BuildViews() {
     sourceView_ = new TSourceView;
     sourceView_->setObjectName("sourceView");
     sourceView_->setAccessibleName(tr("Source picture; drag or use the arrow keys to move it"));
+    sourceView_->setToolTip(
+        tr("Drag or use the arrow keys to move the picture under the panel's frame; the wheel or "
+           "+ - 0 zoom the view, Ctrl with a drag or the arrows pans it"));
 
     sourceView_->installEventFilter(this);
 
@@ -727,10 +769,16 @@ void TStudioWindow::BuildMenus() {
                                            &TStudioWindow::CopyCommandLine);
     copyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QMenu* view = menuBar()->addMenu(tr("&View"));
-    QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [this] { zoom_->stepUp(); });
-    zoomIn->setShortcut(QKeySequence::ZoomIn);
-    QAction* zoomOut = view->addAction(tr("Zoom &Out"), this, [this] { zoom_->stepDown(); });
+    // From "fit", a step goes on from the zoom shown; zooming out stops at 1x, not at "fit".
+    QAction* zoomIn = view->addAction(
+        tr("Zoom &In"), this, [this] { zoom_->setValue(std::min(ShownZoom() + 1, kMostZoom)); });
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoomOut = view->addAction(tr("Zoom &Out"), this,
+                                       [this] { zoom_->setValue(std::max(ShownZoom() - 1, 1)); });
     zoomOut->setShortcut(QKeySequence::ZoomOut);
+    QAction* fit =
+        view->addAction(tr("&Fit to Window"), this, [this] { zoom_->setValue(kFitZoom); });
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     QAction* source =
         view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -963,6 +1011,11 @@ void TStudioWindow::ConnectSettings() {
     check(invert_, [this](TStudioSettings& s) { s.ink.invert = invert_->isChecked(); });
     check(allFrames_, [this](TStudioSettings& s) { s.allFrames = allFrames_->isChecked(); });
     check(delays_, [this](TStudioSettings& s) { s.delays = delays_->isChecked(); });
+    connect(maxFrames_, &QSpinBox::valueChanged, this,
+            edit([this](TStudioSettings& s) { s.maxFrames = maxFrames_->value(); }));
+    connect(maxPixels_, &QSpinBox::valueChanged, this, edit([this](TStudioSettings& s) {
+                s.maxPixels = static_cast<std::uint64_t>(maxPixels_->value());
+            }));
     choice(cStyle_, [this](TStudioSettings& s) { s.c.style = Chosen<TCStyle>(cStyle_); });
     choice(cType_, [this](TStudioSettings& s) {
         s.c.type = cType_->currentData().toString().toStdString();
@@ -1032,9 +1085,21 @@ TPanelLook TStudioWindow::Look() const {
     look.lit =
         TRgb{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
              static_cast<std::uint8_t>(chosen.blue())};
-    look.zoom = zoom_->value();
+    look.zoom = ShownZoom();
     look.gap = gap_->value();
     return look;
+}
+
+int TStudioWindow::ShownZoom() const {
+    if (zoom_->value() != kFitZoom) return zoom_->value();
+    return FitZoom(panelScroll_->viewport()->size(), shownPanel_.Width(), shownPanel_.Height(),
+                   gap_->value());
+}
+
+// The panel shown anew at the zoom its pane fits now, when that changed.
+void TStudioWindow::FitPanel() {
+    if (zoom_->value() == kFitZoom && panelView_->Look().zoom != ShownZoom())
+        panelView_->Show(ShownGrid(shownPanel_), Look());
 }
 
 TInkGrid TStudioWindow::ShownGrid(const TInkGrid& panel) const {
@@ -1072,9 +1137,14 @@ QString TStudioWindow::WarningText(const TInkWarning& warning) const {
 
 // A memory file's frame under the panel chosen; the whole memory stays as it was read.
 void TStudioWindow::ShowMemoryFrame() {
-    const std::vector<TInkGrid> frames =
-        PanelFramesOf(*document_.Memory(), document_.Settings().packing);
     const std::size_t frameBytes = document_.Settings().packing.FrameBytes();
+    // Only the frame shown: a memory may hold a great many.
+    const std::span<const std::uint8_t> memory = *document_.Memory();
+    const std::size_t first =
+        std::min(memory.size(), std::size_t(document_.Current()) * frameBytes);
+    const std::vector<TInkGrid> frames =
+        PanelFramesOf(memory.subspan(first, std::min(frameBytes, memory.size() - first)),
+                      document_.Settings().packing);
     if (frames.empty() || document_.Memory()->size() % frameBytes != 0)
         warnings_ << tr("The memory holds %1 bytes, not whole frames of %2 bytes for this panel "
                         "and layout")
@@ -1082,7 +1152,7 @@ void TStudioWindow::ShowMemoryFrame() {
                          .arg(frameBytes);
     shownPanel_ = frames.empty() ? TInkGrid(document_.Settings().packing.width,
                                             document_.Settings().packing.height)
-                                 : frames[static_cast<std::size_t>(document_.Current())];
+                                 : frames.front();
     const std::size_t begin = std::min(document_.Memory()->size(),
                                        static_cast<std::size_t>(document_.Current()) * frameBytes);
     const std::size_t end = std::min(document_.Memory()->size(), begin + frameBytes);
@@ -1182,8 +1252,13 @@ void TStudioWindow::UpdateStrip() {
     const TPanelLook look = Look();
     std::vector<TInkGrid> grids;
     if (document_.Memory()) {
+        // The strip shows as many frames as an animation may have; a memory that holds more
+        // shows its first ones.
+        const std::span<const std::uint8_t> memory = *document_.Memory();
+        const std::size_t shown = std::min(
+            memory.size(), std::size_t(kStripFrames) * document_.Settings().packing.FrameBytes());
         for (const TInkGrid& panel :
-             PanelFramesOf(*document_.Memory(), document_.Settings().packing))
+             PanelFramesOf(memory.first(shown), document_.Settings().packing))
             grids.push_back(ShownGrid(panel));
     } else if (document_.Frames().size() > 1 && !TextAlone()) {
         TConverter converter;
@@ -1261,37 +1336,67 @@ void TStudioWindow::Fail(const std::exception& error, const QString& file) {
     if (showError) showError(message);
 }
 
+// Reads on a worker thread while the window goes on painting and tells that it is loading; the
+// user's input waits until the files are read, so nothing changes under the worker.
+TStudioDocument::TOpened TStudioWindow::ReadFiles(const QStringList& paths) {
+    std::vector<std::string> files;
+    for (const QString& path : paths) files.push_back(Local(path));
+    const TFormat fallback = Chosen<TFormat>(format_);
+    const std::uint64_t maxPixels = document_.Settings().maxPixels;
+    const int maxFrames = document_.Settings().maxFrames;
+    loading_ = true;
+    statusBar()->showMessage(tr("Loading %1…").arg(QFileInfo(paths.front()).fileName()));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QEventLoop waiting;
+    std::future<TStudioDocument::TOpened> read =
+        std::async(std::launch::async, [&waiting, files, fallback, maxPixels, maxFrames] {
+            // Told however the reading ends, a failure too.
+            struct TDone {
+                QEventLoop& loop;
+                ~TDone() {
+                    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+                }
+            } done{waiting};
+            return TStudioDocument::Read(files, fallback, maxPixels, maxFrames);
+        });
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    statusBar()->clearMessage();
+    loading_ = false;
+    return read.get();
+}
+
 bool TStudioWindow::OpenFiles(const QStringList& paths) {
-    if (paths.isEmpty()) return false;
+    if (paths.isEmpty() || loading_) return false;
+    TStudioDocument::TOpened opened;
     try {
-        if (paths.size() == 1 && IsMemoryFile(Local(paths.front()))) {
-            document_.OpenMemory(Local(paths.front()), Chosen<TFormat>(format_));
-            sourceView_->SetPicture({});
-            if (const auto format = FormatOfFile(Local(paths.front()))) {
-                updatingControls_ = true;
-                Choose(format_, *format);
-                updatingControls_ = false;
-            }
-        } else {
-            std::vector<std::string> pictures;
-            for (const QString& path : paths) pictures.push_back(Local(path));
-            document_.OpenPictures(pictures);
-            // An offset chosen for one picture rarely suits the next: a 1000,1000 region of a
-            // photo lies off a small logo, all ink.
-            if (!keepOffset_->isChecked()) {
-                offsetX_->setValue(0);
-                offsetY_->setValue(0);
-            }
-            sourceView_->SetPicture(ImageOf(document_.Frames().front().image));
-            if (document_.Frames().size() > 1) {
-                updatingControls_ = true;
-                allFrames_->setChecked(true);
-                updatingControls_ = false;
-            }
-        }
+        opened = ReadFiles(paths);
     } catch (const std::exception& error) {
         Fail(error, paths.size() == 1 ? paths.front() : QString());
         return false;
+    }
+    if (!opened.memory && opened.frames.empty()) return false;
+    document_.Take(std::move(opened));
+    if (document_.Memory()) {
+        sourceView_->SetPicture({});
+        if (const auto format = FormatOfFile(Local(paths.front()))) {
+            updatingControls_ = true;
+            Choose(format_, *format);
+            updatingControls_ = false;
+        }
+    } else {
+        // An offset chosen for one picture rarely suits the next: a 1000,1000 region of a
+        // photo lies off a small logo, all ink.
+        if (!keepOffset_->isChecked()) {
+            offsetX_->setValue(0);
+            offsetY_->setValue(0);
+        }
+        sourceView_->SetPicture(ImageOf(document_.Frames().front().image));
+        if (document_.Frames().size() > 1) {
+            updatingControls_ = true;
+            allFrames_->setChecked(true);
+            updatingControls_ = false;
+        }
     }
     if (frameStrip_) frameStrip_->clear();
     lastFolder_ = QFileInfo(paths.front()).absolutePath();
@@ -1464,6 +1569,12 @@ void TStudioWindow::dropEvent(QDropEvent* event) {
 }
 
 void TStudioWindow::closeEvent(QCloseEvent* event) {
+    // Not while a worker reads into this window: it closes once the files are read.
+    if (loading_) {
+        event->ignore();
+        QTimer::singleShot(100, this, &QWidget::close);
+        return;
+    }
     StoreSettings();
     QSettings().setValue("window/geometry", saveGeometry());
     QMainWindow::closeEvent(event);
@@ -1524,6 +1635,9 @@ void TStudioWindow::LoadSettings() {
     RestoreChoice(dither_, stored, "ink/dither", kDitherWords, "none");
     fit_->setChecked(stored.value("placement/fit", false).toBool());
     delays_->setChecked(stored.value("frames/delays", false).toBool());
+    maxPixels_->setValue(
+        stored.value("placement/maxPixels", static_cast<qlonglong>(kDefaultMaxPixels)).toInt());
+    maxFrames_->setValue(stored.value("frames/maxFrames", kDefaultMaxFrames).toInt());
     RestoreChoice(cStyle_, stored, "c/style", kCStyleWords, "plain");
     cType_->setCurrentIndex(
         std::max(0, cType_->findData(stored.value("c/type", QString()).toString())));
@@ -1537,7 +1651,9 @@ void TStudioWindow::LoadSettings() {
     }
     colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
     colour_->setCurrentIndex(ColourItemOf(stored.value("preview/colour").toString()));
-    zoom_->setValue(stored.value("preview/zoom", 4).toInt());
+    // "fit", or a zoom of the user's own.
+    const QString zoom = stored.value("preview/zoom", QStringLiteral("fit")).toString();
+    zoom_->setValue(zoom == QStringLiteral("fit") ? kFitZoom : std::max(1, zoom.toInt()));
     gap_->setValue(stored.value("preview/gap", 1).toInt());
     if (const auto init = kScanWords.Named(stored.value("preview/module").toString().toStdString()))
         Choose(module_, static_cast<int>(*init));
@@ -1577,6 +1693,8 @@ void TStudioWindow::StoreSettings() const {
     StoreChoice(stored, "ink/dither", dither_, kDitherWords);
     stored.setValue("placement/fit", fit_->isChecked());
     stored.setValue("frames/delays", delays_->isChecked());
+    stored.setValue("placement/maxPixels", maxPixels_->value());
+    stored.setValue("frames/maxFrames", maxFrames_->value());
     StoreChoice(stored, "c/style", cStyle_, kCStyleWords);
     stored.setValue("c/type", cType_->currentData().toString());
     stored.setValue("c/name", cName_->text());
@@ -1587,7 +1705,8 @@ void TStudioWindow::StoreSettings() const {
     if (text_) StoreTextSettings(stored);
     stored.setValue("preview/colour", ColourWordOf(colour_->currentIndex()));
     stored.setValue("preview/otherColour", colour_->itemData(3));
-    stored.setValue("preview/zoom", zoom_->value());
+    stored.setValue("preview/zoom", zoom_->value() == kFitZoom ? QStringLiteral("fit")
+                                                               : QString::number(zoom_->value()));
     stored.setValue("preview/gap", gap_->value());
     const int module = Chosen<int>(module_);
     stored.setValue("preview/module",
@@ -1661,6 +1780,7 @@ void TStudioWindow::BuildByteView() {
 }
 
 bool TStudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panelScroll_->viewport() && event->type() == QEvent::Resize) FitPanel();
     // The source view is painted with the rest of the first paint; what waits for it follows.
     if (watched == sourceView_ && event->type() == QEvent::Paint && !byteView_)
         QTimer::singleShot(0, this, &TStudioWindow::BuildByteView);
