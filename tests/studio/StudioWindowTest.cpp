@@ -32,6 +32,8 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <QTranslator>
 #include <functional>
 #include <set>
@@ -43,6 +45,7 @@
 #include "studio/StudioApplication.h"
 #include "tests/controls/QtTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
+#include "tests/graphics/readers/PictureBuilders.h"
 
 namespace {
 
@@ -91,6 +94,33 @@ void WritePicture(const std::string& path, int width = 180, int height = 72) {
             image.setPixel(x, y, colour);
         }
     ASSERT_TRUE(image.save(QString::fromStdString(path)));
+}
+
+// A PNG bomb: a few kilobytes that declare width x height pixels of one bit, about as many as
+// deflate can pack into them.
+std::vector<std::uint8_t> PngDeclaring(std::uint32_t width, std::uint32_t height) {
+    pictures::TBytes png = pictures::PngSignature();
+    pictures::TBytes header;
+    pictures::AppendBigEndian32(header, width);
+    pictures::AppendBigEndian32(header, height);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    pictures::AppendChunk(png, "IHDR", header);
+    pictures::TBytes data = {0x78, 0x9C};
+    data.resize(std::uint64_t(width) * height / 8 / 1000);
+    pictures::AppendChunk(png, "IDAT", data);
+    pictures::AppendChunk(png, "IEND", {});
+    return png;
+}
+
+// A GIF of `frames` frames of 50 ms, each the whole width x height screen in a colour.
+std::vector<std::uint8_t> GifOfFrames(int width, int height, int frames) {
+    std::vector<pictures::TGifFrame> images;
+    for (int i = 0; i < frames; ++i)
+        images.push_back({0, 0, width, height,
+                          pictures::TBytes(std::size_t(width) * std::size_t(height),
+                                           static_cast<std::uint8_t>(i % 3)),
+                          -1, 1, 5});
+    return pictures::GifFile(width, height, {0x000000, 0xFFFFFF, 0x808080}, images);
 }
 
 void WriteBitmap(const std::string& path, int width, int height, int seed) {
@@ -1126,6 +1156,92 @@ TEST_F(StudioWindowTest, TheSliderLeavesNoStaleWork) {
     EXPECT_EQ(Saved("last.coe"), Converted({"--threshold", "250"}, "last.coe", {picture}));
 }
 
+// The studio keeps a picture's frames whole, so it answers to oled2coe's budget before it decodes
+// them: a bomb's header, or an animation whose frames together pass it, is refused with the
+// setting that raises the limit named, and the picture open before stays.
+TEST_F(StudioWindowTest, APictureOverTheBudgetIsRefusedBeforeItIsDecoded) {
+    const std::string before = folder_ / "before.bmp";
+    WriteBitmap(before, 128, 32, 1);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(before)})) << Errors();
+    const std::string bomb = folder_ / "bomb.png";
+    WriteBytes(bomb, PngDeclaring(8000, 8000));
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(bomb)}));
+    const std::string animation = folder_ / "many.gif";
+    WriteBytes(animation, GifOfFrames(40, 25, 12));  // 12 000 pixels in all
+    Spin("maxPixels")->setValue(10000);
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
+    Spin("maxPixels")->setValue(12000);
+    Spin("maxFrames")->setValue(10);
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
+    // Several pictures are the frames of one animation: together they have the frames.
+    Spin("maxPixels")->setValue(100000);
+    EXPECT_FALSE(window_->OpenFiles(QStringList(11, QString::fromStdString(before))));
+    Spin("maxPixels")->setValue(20000);
+    EXPECT_FALSE(window_->OpenFiles(QStringList(5, QString::fromStdString(before))));
+    Spin("maxPixels")->setValue(12000);
+    ASSERT_EQ(errors_.size(), 5u);
+    EXPECT_EQ(errors_[0], bomb +
+                              ": the picture is 8000 x 8000 pixels, more than the 40000000 "
+                              "allowed (--max-pixels N raises the limit)");
+    EXPECT_EQ(errors_[1], animation +
+                              ": the frames hold more than the 10000 pixels allowed in all "
+                              "(--max-pixels N raises the limit)");
+    EXPECT_EQ(errors_[2], animation +
+                              ": the animation has more than the 10 frames allowed (--max-frames N "
+                              "raises the limit)");
+    EXPECT_EQ(
+        errors_[3],
+        "the animation has more than the 10 frames allowed (--max-frames N raises the limit)");
+    EXPECT_EQ(errors_[4],
+              "the frames hold more than the 20000 pixels allowed in all (--max-pixels N raises "
+              "the limit)");
+    EXPECT_EQ(window_->FrameCount(), 1);
+    EXPECT_EQ(window_->Document().Frames().front().path, before);
+    // Raised, it opens: each frame with its time, and the command line carries the budget.
+    Spin("maxFrames")->setValue(12);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(animation)})) << Errors();
+    EXPECT_EQ(window_->FrameCount(), 12);
+    EXPECT_EQ(window_->Document().Frames().back().delay, 50);
+    EXPECT_EQ(Saved("many.mem"),
+              Converted({"--frames", "--max-pixels", "12000", "--max-frames", "12"}, "many.mem",
+                        {animation}));
+    EXPECT_NE(window_->CommandLine().indexOf("--max-pixels 12000"), -1)
+        << window_->CommandLine().toStdString();
+}
+
+// A memory file that declares far more than it holds is refused as oled2coe refuses it; one that
+// holds a great many frames costs the frame shown and a strip of as many frames as an animation
+// may have, not a grid for each of its frames.
+TEST_F(StudioWindowTest, AMemoryFileOfAHugeDepthShowsItsFirstFrames) {
+    const std::string deep = folder_ / "deep.mif";
+    WriteText(deep, "WIDTH=8;\nDEPTH=67108864;\nCONTENT BEGIN\n0 : FF;\nEND;\n");
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(deep)}));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(
+        errors_[0],
+        deep + ": line 5: the file leaves more than 1048576 bytes of the memory without values");
+    const std::string many = folder_ / "many.mif";
+    WriteText(many, "WIDTH=8;\nDEPTH=1048576;\nCONTENT BEGIN\n0 : FF;\nEND;\n");
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(many)})) << Errors();
+    window_->Refresh();
+    EXPECT_EQ(Control<QListWidget>(*window_, "frames")->count(), 1000);
+    EXPECT_EQ(window_->ExportBytes().size(), std::size_t{1} << 20);
+}
+
+// Files are read off the event loop: the window goes on painting and says that it is loading.
+TEST_F(StudioWindowTest, FilesAreReadWhileTheWindowGoesOn) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    bool loadingSeen = false;
+    QTimer::singleShot(0, window_.get(), [this, &loadingSeen] {
+        loadingSeen = window_->Loading() && window_->statusBar()->currentMessage().startsWith(
+                                                QStringLiteral("Loading p.png"));
+    });
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    EXPECT_TRUE(loadingSeen);
+    EXPECT_FALSE(window_->Loading());
+}
+
 TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     const std::vector<QTranslator*> translators = TakeStudioTranslations(
@@ -1144,6 +1260,9 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     const std::string badMif = folder_ / "bad.mif";
     WriteText(badMif, "WIDTH=8;\nDEPTH=4;\nCONTENT BEGIN\n0 : OLD;\nEND;\n");
     window_->OpenFiles({QString::fromStdString(badMif)});
+    const std::string bomb = folder_ / "bomb.png";
+    WriteBytes(bomb, PngDeclaring(8000, 8000));
+    window_->OpenFiles({QString::fromStdString(bomb)});
     const std::string saveCaption =
         Control<QAbstractButton>(*window_, "save")->text().toStdString();
     window_.reset();
@@ -1154,10 +1273,13 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(title, "OLED スタジオ");
     EXPECT_EQ(saveCaption, "保存");
-    ASSERT_EQ(errors_.size(), 3u);
+    ASSERT_EQ(errors_.size(), 4u);
     EXPECT_EQ(errors_[0].rfind("ファイル " + missing + " は開けません", 0), 0u) << errors_[0];
     EXPECT_EQ(errors_[1], notPng + ": PNGイメージが不正です (PNG ファイルではありません)");
     EXPECT_EQ(errors_[2], badMif + ": 行 4: 値 'OLD' は数ではありません");
+    EXPECT_EQ(errors_[3], bomb +
+                              ": 画像は 8000 x 8000 画素で、上限の 40000000 画素を超えています "
+                              "(--max-pixels N で上限を上げられます)");
 }
 
 // Whatever init the memory is made for, a module driven with that init shows the picture upright:
