@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "cli/Batch.h"
-#include "cli/GlyphRom.h"
-#include "cli/Localisation.h"
-#include "cli/MemoryFiles.h"
-#include "cli/Preview.h"
+#include "cli/GlyphCommands.h"
 #include "core/Messages.h"
 #include "core/Packing.h"
 #include "core/PathRule.h"
 #include "core/convert/Arguments.h"
 #include "core/convert/Engine.h"
+#include "core/convert/Localisation.h"
+#include "core/convert/MemoryFiles.h"
 #include "core/convert/PreviewPng.h"
+#include "core/convert/PreviewText.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
 #include "core/text/OptionWords.h"
@@ -37,6 +37,13 @@ constexpr std::string_view kVersionLine =
     "oled2coe (" OLED_PACKAGE_NAME ") " OLED_PACKAGE_VERSION "\n";
 
 void Print(std::string_view text) { EmitOut(text); }
+
+// The catalogue folder relative to the running program, so that a copy installed anywhere (the
+// staged one in the build tree too) finds its own.
+std::string CatalogueFolder() {
+    const std::string folder = ProgramFolder();
+    return folder.empty() ? OLED_LOCALE_DIR : folder + OLED_LOCALE_FROM_BIN;
+}
 
 // One line on standard error that names what it is about: "oled2coe: <subject>: <message>".
 // Whatever went to standard output before it is flushed first, so that on a terminal the lines
@@ -409,7 +416,7 @@ int ProgramMain(int argc, char** argv) {
     // A batch of large panels frees and asks again for megabytes a picture.
     KeepFreedMemory();
     try {
-        SetUpLocalisation();
+        SetUpLocalisation(CatalogueFolder);
         const std::vector<std::string_view> words(argv + 1, argv + argc);
         TArguments arguments;
         try {

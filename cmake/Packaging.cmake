@@ -3,7 +3,13 @@
 # build folder makes oledcoe_<version>_<arch>.deb (the programs), liboledcoe1_... (the shared
 # library, install component "lib") and liboledcoe-dev_... (headers, archive, CMake package and
 # pkg-config file, component "dev"), their dependencies read from the shared libraries.
-set(OLED_PACKAGE_CONTACT "oledcoe developers <oledcoe@example.org>")
+# Debian's Maintainer field (and the change log's trailer) must hold a mail address. The project has
+# none, so the default says so in the standard way: a host under the reserved top-level domain
+# .invalid (RFC 2606), which never resolves and reads as no address at a glance. Whoever builds and
+# hands out the packages names themselves here, as Debian's tools take DEBFULLNAME and DEBEMAIL.
+set(OLED_PACKAGE_MAINTAINER "oledcoe developers <nobody@oledcoe.invalid>" CACHE STRING
+    "The Debian packages' Maintainer: \"name <address>\"")
+set(OLED_PACKAGE_CONTACT "${OLED_PACKAGE_MAINTAINER}")
 set(OLED_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(OLED_PACKAGES oledcoe liboledcoe1 liboledcoe-dev)
 set(OLED_PACKAGE_COMPONENTS_liboledcoe1 lib)
@@ -37,10 +43,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
 # Each package's description: its summary, then lines of at most 80 characters, as Debian's
 # control files want them; a line of a single " ." separates paragraphs.
 string(JOIN "\n" CPACK_DEBIAN_OLEDCOE_DESCRIPTION
-    "pictures to memory files for monochrome OLED panels"
-    "For people who drive a monochrome OLED panel from an FPGA or a"
-    "microcontroller: pictures become the memory-initialisation files that FPGA"
-    "tools, simulators and C programs load."
+    "pictures to memory files for monochrome, grey and colour panels"
+    "For people who drive an OLED or TFT panel from an FPGA or a microcontroller:"
+    "pictures become the memory-initialisation files that FPGA tools, simulators"
+    "and C programs load."
     "."
     "The window program oledcoe (in Japanese) opens a Windows bitmap, icon or"
     "metafile, shows its top-left 128 x 32 pixels and writes them as a COE file"
@@ -49,10 +55,15 @@ string(JOIN "\n" CPACK_DEBIAN_OLEDCOE_DESCRIPTION
     "The command-line converter oled2coe does the same in build scripts and also"
     "takes PNG, APNG, JPEG and GIF pictures (with a threshold, dithering or"
     "fitting), any panel up to 1024 x 1024 pixels turned, mirrored, in pages or"
-    "rows, grey or colour, with presets for today's OLED and TFT controllers. It"
-    "writes the FPGA memory formats (COE, MIF, $readmemh, Intel HEX, raw binary)"
-    "and code to paste: C headers, LVGL images, XBM, Adafruit GFX and u8g2 fonts."
-    "It reads memory files back and previews what the panel lights."
+    "rows, in grey (2, 4, 8 bits) or colour (RGB332, RGB565, RGB888, either"
+    "colour and byte order), with presets for today's OLED and TFT controllers"
+    "(SSD1306, SH1106, SH1107, SSD1309, ST7565, UC1701, SSD1322, SSD1327,"
+    "SSD1351, ST7735, ST7789, ILI9341). It writes the FPGA memory formats (COE,"
+    "MIF, $readmemh, Intel HEX, raw binary) and code to paste: C headers (with"
+    "PROGMEM for Arduino), LVGL 8 and 9 images, XBM, Adafruit GFX and u8g2 fonts."
+    "It draws text in any font, builds glyph memories (character ROMs), puts"
+    "animations with their delays into one memory, reads memory files back and"
+    "previews what the panel lights."
     "."
     "The studio oledcoe-studio is a live editor window for the same conversions.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -93,9 +104,10 @@ set(CPACK_DEBIAN_LIBOLEDCOE1_PACKAGE_DEPENDS "libharfbuzz0b")
 string(JOIN "\n" CPACK_DEBIAN_LIBOLEDCOE1_DESCRIPTION
     "library turning pictures into memory files for OLED panels"
     "The shared library liboledcoe.so.1: pictures (bitmaps, icons, metafiles, PNG,"
-    "JPEG, GIF) become the memory images of monochrome, grey and colour panels in"
-    "six memory formats, and memory files are read back, as the programs of the"
-    "package oledcoe do.")
+    "APNG, JPEG, GIF) and text become the memory images of monochrome, grey and"
+    "colour panels, written as COE, MIF, $readmemh, Intel HEX, raw binary, C"
+    "headers, LVGL images or XBM, and memory files are read back, as the programs"
+    "of the package oledcoe do.")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # The loader's cache is refreshed by dpkg's trigger, not by maintainer scripts: naming a postinst

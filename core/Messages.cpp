@@ -128,6 +128,8 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::PictureHoldsTooMuch,
      N_("the picture is a progressive JPEG of %s x %s pixels whose decoding holds %s, more "
         "than the %s that --max-pixels %s allows (--max-pixels %s reads it)")},
+    {TMessage::TooManyFrames,
+     N_("the animation has more than the %s frames allowed (--max-frames N raises the limit)")},
     {TMessage::NotAFont, N_("%s is not a font file")},
     {TMessage::NoFontNamed, N_("no font named '%s' is installed")},
     {TMessage::NoFontFile, N_("can't open the font file %s")},

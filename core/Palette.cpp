@@ -74,6 +74,8 @@ void Diffused(TPixelGrid& grid, std::span<const std::uint32_t> colours,
                     Channel(colour, c) + error[at][static_cast<std::size_t>(c)] / 16, 0, 255);
             const std::uint32_t index = nearest(Packed(wanted));
             grid.values[at] = index;
+            // Each channel's error shared as every depth's dither shares it; what falls past the
+            // panel's edges is let go.
             for (const TDitherShare& share : shares) {
                 const int nx = x + share.dx, ny = y + share.dy;
                 if (nx < 0 || nx >= grid.width || ny >= grid.height) continue;
@@ -146,9 +148,10 @@ TPixelGrid IndexedGridOf(int width, int height, std::span<const std::uint32_t> r
                     const std::size_t at =
                         static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                         static_cast<std::size_t>(x);
-                    const int offset = (2 * kBayerRanks[static_cast<std::size_t>(y % 8)]
-                                                       [static_cast<std::size_t>(x % 8)] +
-                                        1 - 64) *
+                    // As every depth's screen: the higher a cell's rank, the darker.
+                    const int offset = -(2 * kBayerRanks[static_cast<std::size_t>(y % 8)]
+                                                        [static_cast<std::size_t>(x % 8)] -
+                                         63) *
                                        step / 128;
                     std::array<int, 3> moved{};
                     for (int c = 0; c < 3; ++c)

@@ -4,7 +4,8 @@
 #include <array>
 
 #include "core/Palette.h"
-#include "core/ink/DitherTables.h"
+#include "core/ink/Compositing.h"
+#include "core/ink/Diffusion.h"
 #include "core/text/OptionWords.h"
 
 namespace {
@@ -47,56 +48,25 @@ TChannels ChannelsOf(TPixelFormat format) {
     }
 }
 
-int Brightness(std::uint32_t rgb) {
-    return static_cast<int>((299 * Red(rgb) + 587 * Green(rgb) + 114 * Blue(rgb) + 500) / 1000);
-}
-
-// The nearest of a channel's levels to a value in 0..255 sixteenths-free: value * top / 255.
-std::uint32_t NearestLevel(int value, int bits) {
-    const int top = (1 << bits) - 1;
-    const int clamped = std::clamp(value, 0, 255);
-    return static_cast<std::uint32_t>((clamped * top + 127) / 255);
-}
-
-// One channel of the panel through error diffusion or the screen, into `values` at its shift.
-void DitheredChannel(int width, int height, std::vector<int> levels, int bits, int shift,
+// One channel of the panel through the dither every depth shares, into `values` at its shift:
+// the nearest of the channel's levels, its error in thousandths of a brightness step.
+void DitheredChannel(int width, int height, const std::vector<int>& levels, int bits, int shift,
                      TDither dither, std::vector<std::uint32_t>& values) {
+    const int top = (1 << bits) - 1;
     const auto w = static_cast<std::size_t>(width);
     const auto at = [w](int x, int y) {
         return static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x);
     };
-    // Errors are kept in sixteenths (Floyd-Steinberg) or eighths (Atkinson) of a level step
-    // to stay in integers.
-    std::vector<int> error(levels.size(), 0);
-    const int step = 255 / ((1 << bits) - 1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            int value = levels[at(x, y)];
-            if (dither == TDither::Ordered) {
-                value += (2 * kBayerRanks[static_cast<std::size_t>(y % 8)]
-                                         [static_cast<std::size_t>(x % 8)] +
-                          1 - 64) *
-                         step / 128;
-            } else {
-                value += error[at(x, y)] / 16;
-            }
-            const std::uint32_t level = NearestLevel(value, bits);
-            values[at(x, y)] |= level << shift;
-            if (dither == TDither::Ordered) continue;
-            const int wrong = 16 * (value - static_cast<int>(Spread(level, bits)));
-            const auto spread = [&](const auto& shares) {
-                for (const TDitherShare& share : shares) {
-                    const int nx = x + share.dx, ny = y + share.dy;
-                    if (nx < 0 || nx >= width || ny >= height) continue;
-                    error[at(nx, ny)] += wrong * share.sixteenths / 16;
-                }
-            };
-            if (dither == TDither::FloydSteinberg) {
-                spread(kFloydSteinbergShares);
-            } else {
-                spread(kAtkinsonShares);
-            }
-        }
+    DitheredLevels(
+        width, height, dither, 256000 / top, [&](int x, int y) { return levels[at(x, y)]; },
+        [top, bits](int value) {
+            const int level = (std::clamp(value, 0, 255000) * top + 127500) / 255000;
+            return TDitherLevel{
+                level, 1000 * static_cast<int>(Spread(static_cast<std::uint32_t>(level), bits))};
+        },
+        [&](int x, int y, int level) {
+            values[at(x, y)] |= static_cast<std::uint32_t>(level) << shift;
+        });
 }
 
 }  // namespace
@@ -137,11 +107,11 @@ TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb
         std::vector<int> levels(rgb.size());
         for (std::size_t i = 0; i < rgb.size(); ++i) {
             const std::uint32_t colour = colourAt(i);
-            levels[i] = channels.count == 1 ? Brightness(colour)
-                                            : static_cast<int>(colour >> (16 - 8 * c) & 0xFF);
+            levels[i] = channels.count == 1
+                            ? Luminance(colour)
+                            : 1000 * static_cast<int>(colour >> (16 - 8 * c) & 0xFF);
         }
-        DitheredChannel(width, height, std::move(levels),
-                        channels.bits[static_cast<std::size_t>(c)],
+        DitheredChannel(width, height, levels, channels.bits[static_cast<std::size_t>(c)],
                         channels.shifts[static_cast<std::size_t>(c)], dither, grid.values);
     }
     return grid;

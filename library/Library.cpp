@@ -16,10 +16,59 @@
 #include "core/memory/MemoryFormat.h"
 #include "core/text/OptionWords.h"
 #include "core/text/Translation.h"
+#include "library/Rooms.h"
 #include "oledcoe/oledcoe.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/graphics/ByteSource.h"
 #include "platform/input/Input.h"
+
+// Outside the public namespace, so that they stay the library's own (library/Rooms.h).
+
+// The code of a failure the rooms raise, by its message.
+oledcoe::ErrorCode ApiCodeOf(const Exception& failure) {
+    using oledcoe::ErrorCode;
+    if (dynamic_cast<const EUsageError*>(&failure)) return ErrorCode::Usage;
+    const TMessage id = failure.Id();
+    switch (id) {
+        case TMessage::Text:
+            return ErrorCode::Other;
+        case TMessage::UnknownExtension:
+        case TMessage::NoExtension:
+            return ErrorCode::UnknownKind;
+        case TMessage::FileOpen:
+            return ErrorCode::FileOpen;
+        case TMessage::StreamRead:
+            return ErrorCode::FileRead;
+        case TMessage::FileCreate:
+            return ErrorCode::FileCreate;
+        case TMessage::FileWrite:
+            return ErrorCode::FileWrite;
+        case TMessage::OutOfMemory:
+            return ErrorCode::OutOfMemory;
+        case TMessage::MemoryFileTooLarge:
+        case TMessage::PictureTooLarge:
+        case TMessage::TooManyFrames:
+        case TMessage::LvglTooLarge:
+            return ErrorCode::TooLarge;
+        default:
+            break;
+    }
+    if (id >= TMessage::BadBitmap && id <= TMessage::CanvasNeedsBitmap)
+        return ErrorCode::BadPicture;
+    if (id >= TMessage::NotAFont && id <= TMessage::TooManyGlyphs) return ErrorCode::Font;
+    if (id >= TMessage::CommentNotClosed && id <= TMessage::CNoValues)
+        return ErrorCode::BadMemoryFile;
+    return ErrorCode::Other;
+}
+
+oledcoe::InkGrid ApiGridOf(const TInkGrid& grid) {
+    oledcoe::InkGrid out{grid.Width(), grid.Height(), {}};
+    out.ink.reserve(static_cast<std::size_t>(grid.Width()) *
+                    static_cast<std::size_t>(grid.Height()));
+    for (int y = 0; y < grid.Height(); ++y)
+        out.ink.insert(out.ink.end(), grid.Row(y), grid.Row(y) + grid.Width());
+    return out;
+}
 
 OLEDCOE_BEGIN_NAMESPACE
 
@@ -76,41 +125,6 @@ std::optional<Format> PublicFormatOf(TFormat format) {
     const auto at = static_cast<std::size_t>(format);
     if (at >= std::size(kFormats)) return std::nullopt;
     return kFormats[at];
-}
-
-// The code of a failure the rooms raise, by its message.
-ErrorCode CodeOf(const Exception& failure) {
-    if (dynamic_cast<const EUsageError*>(&failure)) return ErrorCode::Usage;
-    const TMessage id = failure.Id();
-    switch (id) {
-        case TMessage::Text:
-            return ErrorCode::Other;
-        case TMessage::UnknownExtension:
-        case TMessage::NoExtension:
-            return ErrorCode::UnknownKind;
-        case TMessage::FileOpen:
-            return ErrorCode::FileOpen;
-        case TMessage::StreamRead:
-            return ErrorCode::FileRead;
-        case TMessage::FileCreate:
-            return ErrorCode::FileCreate;
-        case TMessage::FileWrite:
-            return ErrorCode::FileWrite;
-        case TMessage::OutOfMemory:
-            return ErrorCode::OutOfMemory;
-        case TMessage::MemoryFileTooLarge:
-        case TMessage::PictureTooLarge:
-        case TMessage::LvglTooLarge:
-            return ErrorCode::TooLarge;
-        default:
-            break;
-    }
-    if (id >= TMessage::BadBitmap && id <= TMessage::CanvasNeedsBitmap)
-        return ErrorCode::BadPicture;
-    if (id >= TMessage::NotAFont && id <= TMessage::TooManyGlyphs) return ErrorCode::Font;
-    if (id >= TMessage::CommentNotClosed && id <= TMessage::CNoValues)
-        return ErrorCode::BadMemoryFile;
-    return ErrorCode::Other;
 }
 
 // A value of the API's enums as the caller gave it, checked before anything reads it: a cast
@@ -176,15 +190,6 @@ TFormat FormatOf(Format format) {
     return kFormats[static_cast<int>(Checked(format, Format::Xbm, "the format"))];
 }
 
-InkGrid GridOf(const TInkGrid& grid) {
-    InkGrid out{grid.Width(), grid.Height(), {}};
-    out.ink.reserve(static_cast<std::size_t>(grid.Width()) *
-                    static_cast<std::size_t>(grid.Height()));
-    for (int y = 0; y < grid.Height(); ++y)
-        out.ink.insert(out.ink.end(), grid.Row(y), grid.Row(y) + grid.Width());
-    return out;
-}
-
 TInkGrid GridOf(const InkGrid& grid) {
     if (grid.width < 0 || grid.height < 0 ||
         grid.ink.size() !=
@@ -221,7 +226,7 @@ auto Guarded(TCall call) -> decltype(call()) {
     try {
         return call();
     } catch (const Exception& failure) {
-        throw Error(CodeOf(failure), static_cast<int>(failure.Id()), failure.what(),
+        throw Error(ApiCodeOf(failure), static_cast<int>(failure.Id()), failure.what(),
                     failure.Reason());
     } catch (const std::bad_alloc&) {
         const EOutOfMemory failure;
@@ -259,7 +264,7 @@ std::vector<InkGrid> ReadPicture(const std::string& path, const Panel& panel, co
         std::vector<InkGrid> grids;
         for (const TInkGrid& grid :
              InkGridsOf(path, PackingOf(panel).PictureSize(), options, allFrames, passOn))
-            grids.push_back(GridOf(grid));
+            grids.push_back(ApiGridOf(grid));
         return grids;
     });
 }
@@ -279,7 +284,7 @@ InkGrid Unpack(std::span<const std::uint8_t> frameBytes, const Panel& panel) {
     return Guarded([&] {
         const TPacking packing = PackingOf(panel);
         const TInkGrid held = UnpackedPanel(frameBytes.first(panel.FrameBytes()), packing);
-        return GridOf(PictureGrid(held, packing));
+        return ApiGridOf(PictureGrid(held, packing));
     });
 }
 
@@ -478,6 +483,10 @@ TConvertOptions ConvertOptionsOf(const Options& options) {
     convert.frames = options.allFrames;
     convert.delays = options.delays;
     convert.maxPixels = options.maxPixels;
+    if (options.maxFrames < 1)
+        throw LibraryError(TFault::BadValue,
+                           "the most frames " + std::to_string(options.maxFrames));
+    convert.maxFrames = options.maxFrames;
     convert.exifOrientation = options.exifOrientation;
     if (options.text) {
         const Text& text = *options.text;

@@ -51,7 +51,8 @@ void TStudioDocument::Edit(const std::function<void(TStudioSettings& settings)>&
 void TStudioDocument::Saved(const std::string& path) { savedPath_ = path; }
 
 bool TStudioDocument::TextAlone() const {
-    return !memory_ && settings_.text && (frames_.empty() || !settings_.text->overPicture);
+    return !memory_ && settings_.text && MonoPanel(settings_) &&
+           (frames_.empty() || !settings_.text->overPicture);
 }
 
 bool TStudioDocument::HasExport() const { return memory_ || !frames_.empty() || TextAlone(); }
@@ -88,5 +89,12 @@ std::string TStudioDocument::ExportText(const std::string& path) const {
     const std::vector<std::uint8_t> bytes = ExportBytes();
     const std::size_t frameBytes = settings.packing.FrameBytes();
     const std::size_t frames = frameBytes ? std::max<std::size_t>(1, bytes.size() / frameBytes) : 1;
-    return MemoryFileText(bytes, frames, settings, path);
+    return MemoryFileText(bytes, frames, settings, path, ExportDelays());
+}
+
+std::vector<int> TStudioDocument::ExportDelays() const {
+    std::vector<int> delays;
+    if (memory_ || TextAlone() || !settings_.allFrames) return delays;
+    for (const TSourceFrame& frame : frames_) delays.push_back(frame.delay);
+    return delays;
 }

@@ -45,6 +45,9 @@ public:
     // What the export holds: the memory as read, the text alone, the chosen frame, or every
     // frame joined.
     std::vector<std::uint8_t> ExportBytes() const;
+    // Each exported frame's time in milliseconds, as its picture gives it (0: none): those of
+    // every frame joined, else none.
+    std::vector<int> ExportDelays() const;
     // The export as the memory file `path` (the format from its extension when it names one).
     std::string ExportText(const std::string& path) const;
 

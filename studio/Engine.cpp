@@ -77,25 +77,79 @@ TConvertedFrame Packed(TInkGrid picture, std::vector<TInkWarning> warnings,
     return converted;
 }
 
+// A grey or colour panel's values as oled2coe packs them, with no ink rule to warn about: only
+// the picture's size against the panel's.
+TConvertedFrame PackedPixels(const TPanelPixels& pixels, const std::vector<TWarning>& warnings,
+                             const TStudioSettings& settings) {
+    const TPacking& packing = settings.packing;
+    const TInkOptions& ink = settings.ink;
+    TConvertedFrame converted;
+    converted.bytes = PixelFrameBytesOf(
+        PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel, ink.dither, ink.invert),
+        packing);
+    converted.panel = PanelFramesOf(converted.bytes, packing).front();
+    converted.picture = PictureGrid(converted.panel, packing);
+    converted.lit = LitFramesOf(converted.bytes, settings, TRgb{}).front();
+    for (const TWarning& warning : warnings)
+        if (warning.kind == TWarningKind::Cropped)
+            converted.warnings.push_back(StudioWarningOf(warning, settings));
+    return converted;
+}
+
 }  // namespace
 
 std::vector<TSourceFrame> DecodePicture(const std::string& path) {
     std::vector<TSourceFrame> frames;
-    int index = 0;
-    for (TArgbImage& image : DecodedPicture(path))
-        frames.push_back({path, index++, std::make_shared<const TArgbImage>(std::move(image))});
+    std::vector<int> delays;
+    std::vector<TArgbImage> images = DecodedPicture(path, kDefaultMaxPixels, &delays);
+    for (std::size_t i = 0; i < images.size(); ++i)
+        frames.push_back({path, static_cast<int>(i),
+                          std::make_shared<const TArgbImage>(std::move(images[i])),
+                          i < delays.size() ? delays[i] : 0});
     return frames;
+}
+
+bool MonoPanel(const TStudioSettings& settings) {
+    return settings.packing.pixel == TPixelFormat::Mono;
+}
+
+TStudioSettings WithPreset(TStudioSettings settings, const TPreset* preset) {
+    settings.preset = preset;
+    if (!preset) return settings;
+    TPacking packing;
+    packing.width = settings.packing.width;
+    packing.height = settings.packing.height;
+    settings.packing = PackingOfPreset(*preset, packing);
+    if (!preset->format.empty())
+        settings.format = kFormatWords.Named(preset->format).value_or(settings.format);
+    settings.c.style = kCStyleWords.Named(preset->cStyle).value_or(TCStyle::Plain);
+    if (preset->threshold) settings.ink.threshold = preset->threshold;
+    return settings;
+}
+
+std::vector<TLitFrame> LitFramesOf(std::span<const std::uint8_t> bytes,
+                                   const TStudioSettings& settings, TRgb colour,
+                                   std::optional<TPanelInit> module) {
+    if (MonoPanel(settings)) return {};
+    TConvertOptions options;
+    options.packing = settings.packing;
+    options.panelColour = colour;
+    options.scan = module;
+    return LitFramesOf(bytes, options);
 }
 
 TConvertOptions ConvertOptionsOf(const TStudioSettings& settings) {
     TConvertOptions options;
     options.packing = settings.packing;
+    options.preset = settings.preset;
     options.ink = settings.ink;
     options.format = settings.format;
     options.frames = settings.allFrames;
+    options.delays = settings.allFrames && settings.delays;
     options.c = settings.c;
     if (!settings.name.empty()) options.name = settings.name;
-    if (settings.text) {
+    // oled2coe draws a text on a one-bit panel only.
+    if (settings.text && MonoPanel(settings)) {
         const TStudioText& text = *settings.text;
         options.fonts.text = EscapedText(text.text);
         options.fonts.font = text.font;
@@ -109,7 +163,8 @@ TConvertOptions ConvertOptionsOf(const TStudioSettings& settings) {
 
 TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSettings& settings) {
     const TInkOptions& ink = settings.ink;
-    const TPanelSize panel{settings.packing.width, settings.packing.height};
+    // The picture's part that fills the panel after its turn.
+    const TPanelSize panel = settings.packing.PictureSize();
     const TRegionKey key{
         frame.image.get(),         panel.width, panel.height,       ink.fit ? 0 : ink.offsetX,
         ink.fit ? 0 : ink.offsetY, ink.fit,     ink.blackBackground};
@@ -120,6 +175,11 @@ TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSett
         key_ = key;
         keptImage_ = frame.image;
     }
+    if (!MonoPanel(settings))
+        return PackedPixels(pixels_,
+                            WarningsOfRegion(*frame.image, pixels_,
+                                             TInkGrid(panel.width, panel.height), panel, ink),
+                            settings);
     TInkGrid picture = InkGridOf(pixels_, ink);
     std::vector<TInkWarning> warnings;
     AddWarnings(warnings, WarningsOfRegion(*frame.image, pixels_, picture, panel, ink), settings);
@@ -134,7 +194,8 @@ TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSett
 
 TConvertedFrame ConvertText(const TStudioSettings& settings) {
     std::vector<TWarning> missing;
-    TInkGrid grid(settings.packing.width, settings.packing.height);
+    const TPanelSize size = settings.packing.PictureSize();
+    TInkGrid grid(size.width, size.height);
     const TConvertOptions options = ConvertOptionsOf(settings);
     const auto keep = [&missing](const TWarning& warning) { missing.push_back(warning); };
     if (settings.text) {
@@ -159,8 +220,11 @@ void CheckCOptions(const TStudioSettings& settings) {
         throw Exception("--name '" + settings.name +
                         "': a C name: a letter, then letters, digits and single _ between them; "
                         "not a keyword");
-    if (settings.c.style != TCStyle::Lvgl) return;
     const TPacking& packing = settings.packing;
+    if (!settings.c.type.empty() && BitsPerPixel(packing.pixel) == 16)
+        throw Exception("--c-type is for arrays of bytes; --pixel " +
+                        std::string(kPixelWords.WordOf(packing.pixel)) + " makes one of uint16_t");
+    if (settings.c.style != TCStyle::Lvgl) return;
     if (packing.layout != TLayout::Rows)
         throw Exception(std::string("--c-style lvgl writes rows, not pages"));
     if (packing.bitOrder != TBitOrder::Msb && BitsPerPixel(packing.pixel) < 8)
@@ -173,7 +237,8 @@ void CheckCOptions(const TStudioSettings& settings) {
 }  // namespace
 
 std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
-                           const TStudioSettings& settings, const std::string& outputPath) {
+                           const TStudioSettings& settings, const std::string& outputPath,
+                           const std::vector<int>& delays) {
     CheckCOptions(settings);
     // Any other packing would be written inside an XBM wrapper that no reader decodes right:
     // refused as oled2coe refuses it.
@@ -184,8 +249,15 @@ std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t f
         throw Exception(
             "an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
             "--bit-order lsb, or --preset xbm");
-    return MemoryText(settings.format, bytes,
-                      MemoryShapeOf(ConvertOptionsOf(settings), outputPath, frames));
+    if (packing.pixel != TPixelFormat::Mono && packing.layout == TLayout::Pages)
+        throw Exception("--pixel " + std::string(kPixelWords.WordOf(packing.pixel)) +
+                        " lies in rows; it can't go with --layout pages");
+    TMemoryImage memory;
+    memory.bytes = bytes;
+    memory.frames = frames;
+    memory.delays = delays;
+    const TConvertOptions options = ConvertOptionsOf(settings);
+    return MemoryFileText(memory, options, settings.format, outputPath);
 }
 
 std::string CArrayText(const std::vector<std::uint8_t>& bytes, std::size_t frames,

@@ -10,12 +10,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/InkGrid.h"
 #include "core/Packing.h"
 #include "core/PanelPicture.h"
+#include "core/Presets.h"
 #include "core/convert/Engine.h"
 #include "core/ink/InkOptions.h"
 #include "core/ink/InkRules.h"
@@ -40,10 +42,14 @@ struct TStudioText {
 
 // Everything a conversion depends on, as oled2coe's options hold it.
 struct TStudioSettings {
+    // The panel and its packing, with what a preset gave them (the controller's memory width and
+    // column offset too) and the options over it.
     TPacking packing;
+    const TPreset* preset = nullptr;  // the controller or library the packing started from
     TInkOptions ink;
     TFormat format = TFormat::Coe;
     bool allFrames = false;  // every frame of every picture into one memory (--frames)
+    bool delays = false;     // with allFrames: the frames' times in the memory file (--delays)
     TCHeaderOptions c;       // the C header's style, element type, PROGMEM and values a line
     std::string name;        // the C array's name; empty: from the file's name
     std::optional<TStudioText> text;
@@ -57,10 +63,12 @@ struct TSourceFrame {
     std::string path;     // the picture file it came from
     int indexInFile = 0;  // 0 for the first (and for a still picture the only) frame
     std::shared_ptr<const TArgbImage> image;
+    int delay = 0;  // how long the frame shows in an animation, in milliseconds; 0: no time
 };
 
 // Every frame of a picture file, each as it shows (an animation's frames drawn one over the
-// other). Failures are exceptions of the Exception family; nothing is kept of a failed file.
+// other), with its time. Failures are exceptions of the Exception family; nothing is kept of a
+// failed file.
 std::vector<TSourceFrame> DecodePicture(const std::string& path);
 
 // What oled2coe warns about a picture under the settings.
@@ -76,12 +84,15 @@ struct TInkWarning {
 };
 
 // A frame converted: the ink as the picture shows it, the grid as the memory holds it (the
-// panel's scan order) and its bytes.
+// panel's scan order) and its bytes. A grey or colour frame's grids are lit where it is at least
+// half bright, as oled2coe's previews draw them, and `lit` holds each pixel's colour as it lights
+// on a white panel (LitFrameOf gives it on another), in the panel's scan order.
 struct TConvertedFrame {
     TInkGrid picture;
     TInkGrid panel;
     std::vector<std::uint8_t> bytes;
     std::vector<TInkWarning> warnings;
+    std::optional<TLitFrame> lit;
 };
 
 // Converts frames, keeping the panel-sized pixels of the last region it composited, so that a
@@ -111,9 +122,25 @@ TConvertedFrame ConvertText(const TStudioSettings& settings);
 // The conversion's options that the settings stand for, as oled2coe's options hold them.
 TConvertOptions ConvertOptionsOf(const TStudioSettings& settings);
 
-// A memory file's text, as oled2coe -o `outputPath` writes it.
+// Whether the settings' panel holds one bit a pixel, the only panel a text is drawn on.
+bool MonoPanel(const TStudioSettings& settings);
+
+// The settings a preset gives, over `settings`: its panel (the size where it fixes one), turn,
+// mirror, packing, pixel, memory format, C style and ink rule.
+TStudioSettings WithPreset(TStudioSettings settings, const TPreset* preset);
+
+// The frames of a grey or colour memory (whole frames of the settings' packing) as they light on
+// a panel of `colour`: in the panel's scan order, or as a module with the init `module` shows
+// them; none for a mono packing.
+std::vector<TLitFrame> LitFramesOf(std::span<const std::uint8_t> bytes,
+                                   const TStudioSettings& settings, TRgb colour,
+                                   std::optional<TPanelInit> module = std::nullopt);
+
+// A memory file's text, as oled2coe -o `outputPath` writes it: with the frames' times where the
+// settings ask for them and any frame has one.
 std::string MemoryFileText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
-                           const TStudioSettings& settings, const std::string& outputPath);
+                           const TStudioSettings& settings, const std::string& outputPath,
+                           const std::vector<int>& delays = {});
 // The C header text of the memory, for the clipboard.
 std::string CArrayText(const std::vector<std::uint8_t>& bytes, std::size_t frames,
                        const TStudioSettings& settings, const std::string& name);

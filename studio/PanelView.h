@@ -17,6 +17,7 @@ public:
 
     void Show(const TInkGrid& frame, const TPanelLook& look);
     const QImage& Picture() const { return picture_; }
+    const TPanelLook& Look() const { return look_; }
     QSize sizeHint() const override;
 
 signals:

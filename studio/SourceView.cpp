@@ -6,10 +6,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace {
 // Above this the pixmap is not enlarged further: the painter's own scaling keeps pixels square.
 constexpr double kSharpestScale = 8.0;
+// A scaled copy larger than this many views is not made: the part in view is drawn instead.
+constexpr double kMostScaledViews = 4.0;
+constexpr double kMostZoom = 256.0;
+constexpr double kZoomStep = 1.25;
+constexpr double kPanStep = 32.0;
 }  // namespace
 
 TSourceView::TSourceView(QWidget* parent) : QWidget(parent) {
@@ -20,6 +26,8 @@ TSourceView::TSourceView(QWidget* parent) : QWidget(parent) {
 
 void TSourceView::SetPicture(QImage picture) {
     picture_ = std::move(picture);
+    zoom_ = 1;
+    pan_ = {};
     Rescale();
     update();
 }
@@ -32,8 +40,39 @@ void TSourceView::SetRegion(QRect region) {
     update();
 }
 
+double TSourceView::Scale() const { return FittedScale() * zoom_; }
+
+QPointF TSourceView::ViewOf(QPointF picturePoint) const {
+    return Origin() + picturePoint * Scale();
+}
+
+// The picture point under `about` stays under it.
+void TSourceView::ZoomBy(double factor, QPointF about) {
+    const QPointF under = (about - Origin()) / Scale();
+    zoom_ = std::clamp(zoom_ * factor, 1.0, kMostZoom);
+    if (zoom_ == 1.0) {
+        pan_ = {};  // back to the whole in view
+    } else {
+        pan_ += about - ViewOf(under);
+    }
+    Rescale();
+    update();
+}
+
+void TSourceView::ResetZoom() {
+    zoom_ = 1;
+    pan_ = {};
+    Rescale();
+    update();
+}
+
+void TSourceView::Pan(QPointF by) {
+    pan_ += by;
+    update();
+}
+
 // The picture and the region both fit in the view, with a margin for the frame's outline.
-double TSourceView::Scale() const {
+double TSourceView::FittedScale() const {
     const QRect whole = QRect(QPoint(0, 0), picture_.size()).united(region_);
     if (whole.isEmpty()) return 1.0;
     const double fitted =
@@ -44,8 +83,9 @@ double TSourceView::Scale() const {
 QPointF TSourceView::Origin() const {
     const QRect whole = QRect(QPoint(0, 0), picture_.size()).united(region_);
     const double scale = Scale();
-    return {(width() - whole.width() * scale) / 2 - whole.left() * scale,
-            (height() - whole.height() * scale) / 2 - whole.top() * scale};
+    return QPointF((width() - whole.width() * scale) / 2 - whole.left() * scale,
+                   (height() - whole.height() * scale) / 2 - whole.top() * scale) +
+           pan_;
 }
 
 void TSourceView::Rescale() {
@@ -54,6 +94,9 @@ void TSourceView::Rescale() {
     if (picture_.isNull()) return;
     const double scale = std::min(Scale(), kSharpestScale);
     scaledFor_ = scale;
+    if (picture_.width() * scale * picture_.height() * scale >
+        kMostScaledViews * std::max(1, width() * height()))
+        return;
     const QSize size(std::max(1, static_cast<int>(std::lround(picture_.width() * scale))),
                      std::max(1, static_cast<int>(std::lround(picture_.height() * scale))));
     scaled_ = QPixmap::fromImage(
@@ -75,7 +118,15 @@ void TSourceView::paintEvent(QPaintEvent*) {
     const QRectF target(origin, QSizeF(picture_.width() * scale, picture_.height() * scale));
     // A checker shows where the picture is transparent.
     painter.fillRect(target, QBrush(palette().color(QPalette::Midlight), Qt::Dense4Pattern));
-    painter.drawPixmap(target, scaled_, scaled_.rect());
+    if (!scaled_.isNull()) {
+        painter.drawPixmap(target, scaled_, scaled_.rect());
+    } else {
+        // Zoomed far into a large picture: only the part in view, from the picture itself.
+        const QRectF shown = target.intersected(QRectF(rect()));
+        const QRectF from((shown.topLeft() - origin) / scale, shown.size() / scale);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
+        painter.drawImage(shown, picture_, from);
+    }
     const QRectF frame(origin + QPointF(region_.left() * scale, region_.top() * scale),
                        QSizeF(region_.width() * scale, region_.height() * scale));
     painter.setBrush(Qt::NoBrush);
@@ -92,7 +143,10 @@ void TSourceView::paintEvent(QPaintEvent*) {
 void TSourceView::resizeEvent(QResizeEvent*) { Rescale(); }
 
 void TSourceView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || picture_.isNull()) return;
+    if (picture_.isNull()) return;
+    panning_ = event->button() == Qt::MiddleButton ||
+               (event->button() == Qt::LeftButton && event->modifiers() & Qt::ControlModifier);
+    if (event->button() != Qt::LeftButton && !panning_) return;
     dragging_ = true;
     dragFrom_ = event->position();
     dragRest_ = {};
@@ -101,6 +155,11 @@ void TSourceView::mousePressEvent(QMouseEvent* event) {
 
 void TSourceView::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return;
+    if (panning_) {
+        Pan(event->position() - dragFrom_);
+        dragFrom_ = event->position();
+        return;
+    }
     const QPointF moved = (event->position() - dragFrom_) / Scale() + dragRest_;
     dragFrom_ = event->position();
     const int dx = static_cast<int>(std::trunc(moved.x())),
@@ -111,12 +170,31 @@ void TSourceView::mouseMoveEvent(QMouseEvent* event) {
 
 void TSourceView::mouseReleaseEvent(QMouseEvent*) {
     dragging_ = false;
+    panning_ = false;
     setCursor(Qt::OpenHandCursor);
 }
 
 void TSourceView::keyPressEvent(QKeyEvent* event) {
     const int step = event->modifiers() & Qt::ShiftModifier ? 8 : 1;
+    const QPointF centre = QRectF(rect()).center();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // The view pans; the picture stays where it lies under the frame.
+        const QPointF by = event->key() == Qt::Key_Left    ? QPointF(kPanStep, 0)
+                           : event->key() == Qt::Key_Right ? QPointF(-kPanStep, 0)
+                           : event->key() == Qt::Key_Up    ? QPointF(0, kPanStep)
+                           : event->key() == Qt::Key_Down  ? QPointF(0, -kPanStep)
+                                                           : QPointF();
+        if (by.isNull()) return QWidget::keyPressEvent(event);
+        return Pan(by);
+    }
     switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return ZoomBy(kZoomStep, centre);
+        case Qt::Key_Minus:
+            return ZoomBy(1 / kZoomStep, centre);
+        case Qt::Key_0:
+            return ResetZoom();
         case Qt::Key_Left:
             emit Moved(-step, 0);
             return;
@@ -132,4 +210,11 @@ void TSourceView::keyPressEvent(QKeyEvent* event) {
         default:
             QWidget::keyPressEvent(event);
     }
+}
+
+void TSourceView::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y();
+    if (notches == 0 || picture_.isNull()) return QWidget::wheelEvent(event);
+    ZoomBy(std::pow(kZoomStep, notches / 120.0), event->position());
+    event->accept();
 }

@@ -49,9 +49,8 @@ QString StudioCatalogueFolder() {
 
 QIcon StudioIcon() {
     QIcon icon;
-    const QDir icons(QCoreApplication::applicationDirPath() + "/../share/icons/hicolor");
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString file = icons.filePath(QStringLiteral("%1x%1/apps/oledcoe.png").arg(size));
+        const QString file = QStringLiteral(":/icons/%1x%1/org.oledcoe.studio.png").arg(size);
         if (QFileInfo::exists(file)) icon.addFile(file, QSize(size, size));
     }
     return icon;

@@ -22,7 +22,7 @@ std::string StudioCatalogueText(const std::string& english);
 // build folder of the program.
 QString StudioCatalogueFolder();
 
-// The program's icon from the files the package installs beside it (the icon theme's hicolor
-// sizes), read only when a size is drawn: looking the name up in the desktop's icon theme would
-// parse every theme's index first, a tenth of the start-up. Null when none is installed.
+// The program's own icon at the icon theme's sizes, from the program's resources, read only when a
+// size is drawn: looking the name up in the desktop's icon theme would parse every theme's index
+// first, a tenth of the start-up. Null in a program built without the resources (the tests).
 QIcon StudioIcon();

@@ -58,6 +58,8 @@ struct TSizePreset {
 };
 constexpr TSizePreset kPresets[] = {{128, 32}, {128, 64}, {96, 16}, {64, 48}, {132, 64}};
 constexpr int kCustomPreset = 5;
+// The controller item that stands for no preset: the window's panel and the options below.
+constexpr int kNoController = -1;
 
 // The README's init sequences, each with the turn and mirror that suit it.
 struct TInit {
@@ -79,6 +81,18 @@ constexpr int kMaxRecent = 8;
 // scale (640 x 400 of Qt's pixels, the title bar and a panel included): the controls then scroll.
 constexpr int kControlsMinimumWidth = 220;
 constexpr int kByteViewMinimumWidth = 160;
+
+// The zoom control's "fit", and its most.
+constexpr int kFitZoom = 0;
+constexpr int kMostZoom = 64;
+
+// The largest whole zoom at which a width x height panel with its gaps fits `room`; 1 at least.
+int FitZoom(QSize room, int width, int height, int gap) {
+    if (width <= 0 || height <= 0) return 1;
+    const int across = (room.width() - gap) / width - gap;
+    const int down = (room.height() - gap) / height - gap;
+    return std::clamp(std::min(across, down), 1, kMostZoom);
+}
 
 bool InJapanese() { return QLocale().language() == QLocale::Japanese; }
 
@@ -266,6 +280,28 @@ void TStudioWindow::BuildControls() {
 QWidget* TStudioWindow::BuildPanelGroup() {
     auto* group = new QGroupBox(tr("Panel and memory"));
     auto* form = new QFormLayout(group);
+    // The presets first, as oled2coe --preset list prints them: each sets the controls below.
+    controller_ = new QComboBox;
+    controller_->addItem(tr("None (the options below)"), kNoController);
+    const std::span<const TPreset> presetList = Presets();
+    for (std::size_t i = 0; i < presetList.size(); ++i) {
+        const TPreset& preset = presetList[i];
+        controller_->addItem(
+            QString::fromUtf8(preset.name.data(), static_cast<qsizetype>(preset.name.size())),
+            static_cast<int>(i));
+        controller_->setItemData(
+            controller_->count() - 1,
+            QString::fromUtf8(preset.setUp.data(), static_cast<qsizetype>(preset.setUp.size())),
+            Qt::ToolTipRole);
+    }
+    controller_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    controller_->setMinimumContentsLength(16);
+    controller_->setObjectName("controller");
+    controller_->setAccessibleName(tr("Controller or library preset"));
+    controller_->setToolTip(
+        tr("Sets the panel, packing and format the controller or library "
+           "takes, as oled2coe --preset does"));
+    form->addRow(tr("Preset:"), controller_);
     QStringList presets;
     for (const TSizePreset& preset : kPresets)
         presets << QStringLiteral("%1 × %2").arg(preset.width).arg(preset.height);
@@ -294,7 +330,8 @@ QWidget* TStudioWindow::BuildPanelGroup() {
         tr("Segment remap and COM scan direction of the controller's init; sets "
            "the turn and mirror that show the picture upright"));
     form->addRow(tr("&Init:"), init_);
-    turn_ = ValueChoices<int>(tr("Turn"), {{tr("0°"), 0}, {tr("180°"), 180}});
+    turn_ = ValueChoices<int>(
+        tr("Turn"), {{tr("0°"), 0}, {tr("90°"), 90}, {tr("180°"), 180}, {tr("270°"), 270}});
     turn_->setObjectName("turn");
     mirror_ = new QCheckBox(tr("&Mirror"));
     mirror_->setObjectName("mirror");
@@ -314,6 +351,24 @@ QWidget* TStudioWindow::BuildPanelGroup() {
                                          {tr("First pixel in bit 7 (MSB)"), TBitOrder::Msb}});
     bitOrder_->setObjectName("bitOrder");
     form->addRow(tr("&Bit order:"), bitOrder_);
+    pixel_ =
+        ValueChoices<TPixelFormat>(tr("Pixel format"), {{tr("Mono (1 bit)"), TPixelFormat::Mono},
+                                                        {tr("Grey, 2 bits"), TPixelFormat::Grey2},
+                                                        {tr("Grey, 4 bits"), TPixelFormat::Grey4},
+                                                        {tr("Grey, 8 bits"), TPixelFormat::Grey8},
+                                                        {tr("RGB 3-3-2"), TPixelFormat::Rgb332},
+                                                        {tr("RGB 5-6-5"), TPixelFormat::Rgb565},
+                                                        {tr("RGB 8-8-8"), TPixelFormat::Rgb888},
+                                                        {tr("BGR 5-6-5"), TPixelFormat::Bgr565},
+                                                        {tr("BGR 8-8-8"), TPixelFormat::Bgr888}});
+    pixel_->setObjectName("pixel");
+    form->addRow(tr("Pixel:"), pixel_);
+    byteOrder_ =
+        ValueChoices<TByteOrder>(tr("Byte order of a 16- or 24-bit pixel"),
+                                 {{tr("High byte first (big-endian)"), TByteOrder::Big},
+                                  {tr("Low byte first (little-endian)"), TByteOrder::Little}});
+    byteOrder_->setObjectName("byteOrder");
+    form->addRow(tr("Byte order:"), byteOrder_);
     format_ = ValueChoices<TFormat>(tr("Memory format"), {{tr("COE"), TFormat::Coe},
                                                           {tr("MIF"), TFormat::Mif},
                                                           {tr("$readmemh (.mem)"), TFormat::Mem},
@@ -389,6 +444,13 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
     allFrames_->setObjectName("allFrames");
     allFrames_->setAccessibleName(tr("All frames into one memory"));
     form->addRow(QString(), allFrames_);
+    delays_ = new QCheckBox(tr("With each frame's time"));
+    delays_->setObjectName("delays");
+    delays_->setAccessibleName(tr("Frame times in the memory file"));
+    delays_->setToolTip(
+        tr("An animation's frame times beside its frames, as oled2coe --delays "
+           "writes them"));
+    form->addRow(QString(), delays_);
     return group;
 }
 
@@ -534,7 +596,10 @@ QWidget* TStudioWindow::BuildPreviewGroup() {
     }
     colour_->setObjectName("colour");
     form->addRow(tr("&Colour:"), colour_);
-    zoom_ = Number(tr("Zoom"), 1, 64, 4);
+    // 0 is "fit": the largest whole zoom that shows the panel in its pane, so pixels stay square.
+    zoom_ = Number(tr("Zoom"), kFitZoom, kMostZoom, kFitZoom);
+    zoom_->setSpecialValueText(tr("Fit"));
+    zoom_->setSuffix(QStringLiteral("×"));
     zoom_->setObjectName("zoom");
     gap_ = Number(tr("Pixel gap"), 0, 4, 1);
     gap_->setObjectName("gap");
@@ -560,6 +625,7 @@ QWidget* TStudioWindow::BuildViews() {
     panelView_->setObjectName("panelView");
     panelView_->setAccessibleName(tr("Panel preview"));
     auto* panelScroll = new QScrollArea;
+    panelScroll_ = panelScroll;
     panelScroll->setWidget(panelView_);
     panelScroll->setAlignment(Qt::AlignCenter);
     panelScroll->setObjectName("panelScroll");
@@ -569,6 +635,8 @@ QWidget* TStudioWindow::BuildViews() {
     panelScroll->setBackgroundRole(QPalette::Window);
     panelScroll->setMinimumHeight(120);
     panelScroll->setWidgetResizable(false);
+    // A fitted panel follows its pane's size.
+    panelScroll->viewport()->installEventFilter(this);
 
     warningsLabel_ = new QLabel;
     warningsLabel_->setObjectName("warnings");
@@ -604,6 +672,9 @@ QWidget* TStudioWindow::BuildViews() {
     sourceView_ = new TSourceView;
     sourceView_->setObjectName("sourceView");
     sourceView_->setAccessibleName(tr("Source picture; drag or use the arrow keys to move it"));
+    sourceView_->setToolTip(
+        tr("Drag or use the arrow keys to move the picture under the panel's frame; the wheel or "
+           "+ - 0 zoom the view, Ctrl with a drag or the arrows pans it"));
 
     sourceView_->installEventFilter(this);
 
@@ -677,10 +748,16 @@ void TStudioWindow::BuildMenus() {
                                            &TStudioWindow::CopyCommandLine);
     copyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     QMenu* view = menuBar()->addMenu(tr("&View"));
-    QAction* zoomIn = view->addAction(tr("Zoom &In"), this, [this] { zoom_->stepUp(); });
-    zoomIn->setShortcut(QKeySequence::ZoomIn);
-    QAction* zoomOut = view->addAction(tr("Zoom &Out"), this, [this] { zoom_->stepDown(); });
+    // From "fit", a step goes on from the zoom shown; zooming out stops at 1x, not at "fit".
+    QAction* zoomIn = view->addAction(
+        tr("Zoom &In"), this, [this] { zoom_->setValue(std::min(ShownZoom() + 1, kMostZoom)); });
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoomOut = view->addAction(tr("Zoom &Out"), this,
+                                       [this] { zoom_->setValue(std::max(ShownZoom() - 1, 1)); });
     zoomOut->setShortcut(QKeySequence::ZoomOut);
+    QAction* fit =
+        view->addAction(tr("&Fit to Window"), this, [this] { zoom_->setValue(kFitZoom); });
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     QAction* source =
         view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -715,6 +792,14 @@ void TStudioWindow::Connect() {
     });
     connect(mirror_, &QCheckBox::toggled, this, [this] {
         ShowInitOfTurn();
+        ControlsChanged();
+    });
+    connect(controller_, &QComboBox::currentIndexChanged, this, [this] {
+        ShowController();
+        ControlsChanged();
+    });
+    connect(pixel_, &QComboBox::currentIndexChanged, this, [this] {
+        ShowPixel();
         ControlsChanged();
     });
     connect(layout_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -801,6 +886,54 @@ void TStudioWindow::ShowInitOfTurn() {
         }
 }
 
+const TPreset* TStudioWindow::ChosenController() const {
+    const int at = controller_->currentData().toInt();
+    const std::span<const TPreset> presets = Presets();
+    return at >= 0 && static_cast<std::size_t>(at) < presets.size()
+               ? &presets[static_cast<std::size_t>(at)]
+               : nullptr;
+}
+
+// A preset chosen sets the controls to what it stands for; each control then edits its part.
+// None leaves them as they are.
+void TStudioWindow::ShowController() {
+    if (updatingControls_) return;
+    const TPreset* preset = ChosenController();
+    if (!preset) return;
+    const TStudioSettings settings = WithPreset(document_.Settings(), preset);
+    const TPacking& packing = settings.packing;
+    updatingControls_ = true;
+    if (preset->size) {
+        int item = kCustomPreset;
+        for (int i = 0; i < kCustomPreset; ++i)
+            if (kPresets[i].width == packing.width && kPresets[i].height == packing.height)
+                item = i;
+        sizePreset_->setCurrentIndex(item);
+        panelWidth_->setValue(packing.width);
+        panelHeight_->setValue(packing.height);
+    }
+    Choose(turn_, packing.turn);
+    mirror_->setChecked(packing.mirror);
+    Choose(layout_, packing.layout);
+    Choose(bitOrder_, packing.bitOrder);
+    Choose(pixel_, packing.pixel);
+    Choose(byteOrder_, packing.byteOrder);
+    Choose(format_, settings.format);
+    Choose(cStyle_, settings.c.style);
+    if (preset->threshold) {
+        rule_->setCurrentIndex(1);
+        threshold_->setValue(*preset->threshold);
+    }
+    updatingControls_ = false;
+    ShowInitOfTurn();
+}
+
+void TStudioWindow::ShowPixel() {
+    if (updatingControls_) return;
+    // Grey and colour lie in rows, as oled2coe lays them without a preset.
+    if (Chosen<TPixelFormat>(pixel_) != TPixelFormat::Mono) Choose(layout_, TLayout::Rows);
+}
+
 // Each control edits its own part of the document's settings, as it changes.
 void TStudioWindow::ConnectSettings() {
     using TEdit = std::function<void(TStudioSettings&)>;
@@ -834,7 +967,15 @@ void TStudioWindow::ConnectSettings() {
     const auto choice = [this, &edit](QComboBox* box, TEdit change) {
         connect(box, &QComboBox::currentIndexChanged, this, edit(std::move(change)));
     };
+    choice(controller_, [this](TStudioSettings& s) {
+        s.preset = ChosenController();
+        s.packing.memoryWidth = s.preset ? s.preset->memoryWidth : 0;
+        s.packing.columnOffset = s.preset ? s.preset->columnOffset : 0;
+    });
     choice(turn_, [this](TStudioSettings& s) { s.packing.turn = Chosen<int>(turn_); });
+    choice(pixel_, [this](TStudioSettings& s) { s.packing.pixel = Chosen<TPixelFormat>(pixel_); });
+    choice(byteOrder_,
+           [this](TStudioSettings& s) { s.packing.byteOrder = Chosen<TByteOrder>(byteOrder_); });
     choice(layout_, [this](TStudioSettings& s) { s.packing.layout = Chosen<TLayout>(layout_); });
     choice(bitOrder_,
            [this](TStudioSettings& s) { s.packing.bitOrder = Chosen<TBitOrder>(bitOrder_); });
@@ -848,6 +989,7 @@ void TStudioWindow::ConnectSettings() {
     check(mirror_, [this](TStudioSettings& s) { s.packing.mirror = mirror_->isChecked(); });
     check(invert_, [this](TStudioSettings& s) { s.ink.invert = invert_->isChecked(); });
     check(allFrames_, [this](TStudioSettings& s) { s.allFrames = allFrames_->isChecked(); });
+    check(delays_, [this](TStudioSettings& s) { s.delays = delays_->isChecked(); });
     choice(cStyle_, [this](TStudioSettings& s) { s.c.style = Chosen<TCStyle>(cStyle_); });
     choice(cType_, [this](TStudioSettings& s) {
         s.c.type = cType_->currentData().toString().toStdString();
@@ -858,13 +1000,17 @@ void TStudioWindow::ConnectSettings() {
     connect(bytesPerLine_, &QSpinBox::valueChanged, this,
             edit([this](TStudioSettings& s) { s.c.valuesALine = bytesPerLine_->value(); }));
     connect(textGroup_, &QGroupBox::toggled, this, [this] { TakeText(); });
+    // A text is drawn on a one-bit panel only: it comes back with one.
+    connect(pixel_, &QComboBox::currentIndexChanged, this, [this] { TakeText(); });
 }
 
 // The text as its controls hold it, while its group is on.
 void TStudioWindow::TakeText() {
     document_.Edit([this](TStudioSettings& s) {
         s.text.reset();
-        if (!textGroup_->isChecked() || !text_) return;
+        if (!textGroup_->isChecked() || !text_ ||
+            Chosen<TPixelFormat>(pixel_) != TPixelFormat::Mono)
+            return;
         TStudioText text;
         text.text = text_->toPlainText().toStdString();
         text.font = font_->text().toStdString();
@@ -881,8 +1027,19 @@ void TStudioWindow::TakeText() {
 // What a memory file makes moot: the ink rule, the placement and the text.
 void TStudioWindow::UpdateEnabled() {
     const bool picture = !document_.Memory();
-    const bool fit = document_.Settings().ink.fit;
-    textGroup_->setEnabled(picture);
+    const TStudioSettings& settings = document_.Settings();
+    const bool fit = settings.ink.fit;
+    const int bits = BitsPerPixel(settings.packing.pixel);
+    textGroup_->setEnabled(picture && bits == 1);
+    bitOrder_->setEnabled(bits < 8);
+    byteOrder_->setEnabled(bits >= 16);
+    delays_->setEnabled(settings.allFrames && picture);
+    // A preset that fixes the panel's size fixes it: oled2coe refuses another beside it.
+    const bool sized = settings.preset && settings.preset->size;
+    sizePreset_->setEnabled(!sized);
+    const bool custom = !sized && sizePreset_->currentIndex() == kCustomPreset;
+    panelWidth_->setEnabled(custom);
+    panelHeight_->setEnabled(custom);
     offsetX_->setEnabled(!fit && picture);
     offsetY_->setEnabled(!fit && picture);
     for (QWidget* ink : std::initializer_list<QWidget*>{rule_, dither_, background_, invert_, fit_,
@@ -902,9 +1059,21 @@ TPanelLook TStudioWindow::Look() const {
     look.lit =
         TRgb{static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
              static_cast<std::uint8_t>(chosen.blue())};
-    look.zoom = zoom_->value();
+    look.zoom = ShownZoom();
     look.gap = gap_->value();
     return look;
+}
+
+int TStudioWindow::ShownZoom() const {
+    if (zoom_->value() != kFitZoom) return zoom_->value();
+    return FitZoom(panelScroll_->viewport()->size(), shownPanel_.Width(), shownPanel_.Height(),
+                   gap_->value());
+}
+
+// The panel shown anew at the zoom its pane fits now, when that changed.
+void TStudioWindow::FitPanel() {
+    if (zoom_->value() == kFitZoom && panelView_->Look().zoom != ShownZoom())
+        panelView_->Show(ShownGrid(shownPanel_), Look());
 }
 
 TInkGrid TStudioWindow::ShownGrid(const TInkGrid& panel) const {
@@ -964,10 +1133,9 @@ void TStudioWindow::ShowMemoryFrame() {
 void TStudioWindow::ShowPictureFrame() {
     const TSourceFrame& frame = document_.Frames()[static_cast<std::size_t>(document_.Current())];
     const TInkOptions& ink = document_.Settings().ink;
-    sourceView_->SetRegion(ink.fit
-                               ? QRect(0, 0, frame.image->width, frame.image->height)
-                               : QRect(ink.offsetX, ink.offsetY, document_.Settings().packing.width,
-                                       document_.Settings().packing.height));
+    const TPanelSize region = document_.Settings().packing.PictureSize();
+    sourceView_->SetRegion(ink.fit ? QRect(0, 0, frame.image->width, frame.image->height)
+                                   : QRect(ink.offsetX, ink.offsetY, region.width, region.height));
     shown_ = converter_.Convert(frame, document_.Settings());
     shownPanel_ = shown_.panel;
     byteModel_->SetBytes(shown_.bytes);
@@ -1024,6 +1192,13 @@ void TStudioWindow::Recompute() {
         blank();
         warnings_ << QString::fromStdString(MessageOf(error, InJapanese(), StudioCatalogueText));
     }
+    // A grey or colour frame as it lights, for the views that draw it so.
+    shownLit_.reset();
+    const int module = Chosen<int>(module_);
+    const std::vector<TLitFrame> lit = LitFramesOf(
+        byteModel_->Bytes(), document_.Settings(), Look().lit,
+        module == kScanOrder ? std::nullopt : std::optional(static_cast<TPanelInit>(module)));
+    if (!lit.empty()) shownLit_ = lit.front();
     commandLine_->setText(CommandLine());
     commandLine_->setPlaceholderText(
         !HasExport()
@@ -1366,6 +1541,10 @@ void TStudioWindow::UpdateTitle() {
 void TStudioWindow::LoadSettings() {
     QSettings stored;
     updatingControls_ = true;
+    const std::string controller = stored.value("panel/controller").toString().toStdString();
+    if (const TPreset* preset = PresetNamed(controller))
+        controller_->setCurrentIndex(
+            controller_->findData(static_cast<int>(preset - Presets().data())));
     sizePreset_->setCurrentIndex(stored.value("panel/preset", 0).toInt());
     panelWidth_->setValue(stored.value("panel/width", 128).toInt());
     panelHeight_->setValue(stored.value("panel/height", 32).toInt());
@@ -1373,6 +1552,8 @@ void TStudioWindow::LoadSettings() {
     mirror_->setChecked(stored.value("panel/mirror", false).toBool());
     RestoreChoice(layout_, stored, "memory/layout", kLayoutWords, "pages");
     RestoreChoice(bitOrder_, stored, "memory/bitOrder", kBitOrderWords, "lsb");
+    RestoreChoice(pixel_, stored, "memory/pixel", kPixelWords, "mono");
+    RestoreChoice(byteOrder_, stored, "memory/byteOrder", kByteOrderWords, "big");
     RestoreChoice(format_, stored, "memory/format", kFormatWords, "coe");
     rule_->setCurrentIndex(stored.value("ink/rule", 0).toInt());
     threshold_->setValue(stored.value("ink/threshold", 128).toInt());
@@ -1381,6 +1562,7 @@ void TStudioWindow::LoadSettings() {
     invert_->setChecked(stored.value("ink/invert", false).toBool());
     RestoreChoice(dither_, stored, "ink/dither", kDitherWords, "none");
     fit_->setChecked(stored.value("placement/fit", false).toBool());
+    delays_->setChecked(stored.value("frames/delays", false).toBool());
     RestoreChoice(cStyle_, stored, "c/style", kCStyleWords, "plain");
     cType_->setCurrentIndex(
         std::max(0, cType_->findData(stored.value("c/type", QString()).toString())));
@@ -1394,7 +1576,9 @@ void TStudioWindow::LoadSettings() {
     }
     colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
     colour_->setCurrentIndex(ColourItemOf(stored.value("preview/colour").toString()));
-    zoom_->setValue(stored.value("preview/zoom", 4).toInt());
+    // "fit", or a zoom of the user's own.
+    const QString zoom = stored.value("preview/zoom", QStringLiteral("fit")).toString();
+    zoom_->setValue(zoom == QStringLiteral("fit") ? kFitZoom : std::max(1, zoom.toInt()));
     gap_->setValue(stored.value("preview/gap", 1).toInt());
     if (const auto init = kScanWords.Named(stored.value("preview/module").toString().toStdString()))
         Choose(module_, static_cast<int>(*init));
@@ -1412,6 +1596,11 @@ void TStudioWindow::LoadSettings() {
 
 void TStudioWindow::StoreSettings() const {
     QSettings stored;
+    const TPreset* controller = ChosenController();
+    stored.setValue("panel/controller",
+                    controller ? QString::fromUtf8(controller->name.data(),
+                                                   static_cast<qsizetype>(controller->name.size()))
+                               : QString());
     stored.setValue("panel/preset", sizePreset_->currentIndex());
     stored.setValue("panel/width", panelWidth_->value());
     stored.setValue("panel/height", panelHeight_->value());
@@ -1419,6 +1608,8 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("panel/mirror", mirror_->isChecked());
     StoreChoice(stored, "memory/layout", layout_, kLayoutWords);
     StoreChoice(stored, "memory/bitOrder", bitOrder_, kBitOrderWords);
+    StoreChoice(stored, "memory/pixel", pixel_, kPixelWords);
+    StoreChoice(stored, "memory/byteOrder", byteOrder_, kByteOrderWords);
     StoreChoice(stored, "memory/format", format_, kFormatWords);
     stored.setValue("ink/rule", rule_->currentIndex());
     stored.setValue("ink/threshold", threshold_->value());
@@ -1426,6 +1617,7 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("ink/invert", invert_->isChecked());
     StoreChoice(stored, "ink/dither", dither_, kDitherWords);
     stored.setValue("placement/fit", fit_->isChecked());
+    stored.setValue("frames/delays", delays_->isChecked());
     StoreChoice(stored, "c/style", cStyle_, kCStyleWords);
     stored.setValue("c/type", cType_->currentData().toString());
     stored.setValue("c/name", cName_->text());
@@ -1436,7 +1628,8 @@ void TStudioWindow::StoreSettings() const {
     if (text_) StoreTextSettings(stored);
     stored.setValue("preview/colour", ColourWordOf(colour_->currentIndex()));
     stored.setValue("preview/otherColour", colour_->itemData(3));
-    stored.setValue("preview/zoom", zoom_->value());
+    stored.setValue("preview/zoom", zoom_->value() == kFitZoom ? QStringLiteral("fit")
+                                                               : QString::number(zoom_->value()));
     stored.setValue("preview/gap", gap_->value());
     const int module = Chosen<int>(module_);
     stored.setValue("preview/module",
@@ -1510,6 +1703,7 @@ void TStudioWindow::BuildByteView() {
 }
 
 bool TStudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panelScroll_->viewport() && event->type() == QEvent::Resize) FitPanel();
     // The source view is painted with the rest of the first paint; what waits for it follows.
     if (watched == sourceView_ && event->type() == QEvent::Paint && !byteView_)
         QTimer::singleShot(0, this, &TStudioWindow::BuildByteView);

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QSettings;
+class QScrollArea;
 class QSplitter;
 class QVBoxLayout;
 class QGroupBox;
@@ -52,6 +53,10 @@ public:
     QStringList Warnings() const;
     int FrameCount() const { return static_cast<int>(document_.Frames().size()); }
     const TStudioSettings& Settings() const { return document_.Settings(); }
+    const TStudioDocument& Document() const { return document_; }
+    // The frame shown on a grey or colour panel, each pixel as it lights in the panel colour and
+    // as the chosen module shows it; none on a mono panel.
+    const std::optional<TLitFrame>& ShownLit() const { return shownLit_; }
     // Brings the preview and everything shown up to date now, rather than at the next turn of the
     // event loop.
     void Refresh();
@@ -98,6 +103,9 @@ private:
     void TakeEveryControl();
     void UpdateEnabled();
     void ShowSizeOfPreset();
+    void ShowController();
+    void ShowPixel();
+    const TPreset* ChosenController() const;
     void ShowInitOfTurn();
     void ShowTurnOfInit();
     void Recompute();
@@ -125,6 +133,9 @@ private:
     QString SuggestedOutput() const;
     std::vector<std::string> PicturePaths() const;
     TPanelLook Look() const;
+    // The zoom the panel is shown at: the control's, or the one that fits the pane.
+    int ShownZoom() const;
+    void FitPanel();
     TInkGrid ShownGrid(const TInkGrid& panel) const;
 
     // What is open and how it converts: the model the window shows and its controls edit.
@@ -136,6 +147,7 @@ private:
     TConverter converter_;
     TConvertedFrame shown_;
     TInkGrid shownPanel_;
+    std::optional<TLitFrame> shownLit_;
     QStringList warnings_;
     bool updatingControls_ = false;
     int recomputations_ = 0;
@@ -143,6 +155,7 @@ private:
     QTimer* stripTimer_ = nullptr;
 
     // Panel and memory.
+    QComboBox* controller_ = nullptr;  // item data: the preset's place in Presets(); -1 none
     QComboBox* sizePreset_ = nullptr;
     QSpinBox* panelWidth_ = nullptr;
     QSpinBox* panelHeight_ = nullptr;
@@ -151,6 +164,8 @@ private:
     QCheckBox* mirror_ = nullptr;
     QComboBox* layout_ = nullptr;
     QComboBox* bitOrder_ = nullptr;
+    QComboBox* pixel_ = nullptr;
+    QComboBox* byteOrder_ = nullptr;
     QComboBox* format_ = nullptr;
     // Ink.
     QComboBox* rule_ = nullptr;
@@ -165,6 +180,7 @@ private:
     QCheckBox* keepOffset_ = nullptr;  // else a new picture starts at 0,0
     QCheckBox* fit_ = nullptr;
     QCheckBox* allFrames_ = nullptr;
+    QCheckBox* delays_ = nullptr;
     QComboBox* cStyle_ = nullptr;
     QComboBox* cType_ = nullptr;  // item data: the type's word; empty: the style's own
     QLineEdit* cName_ = nullptr;
@@ -187,6 +203,7 @@ private:
     QComboBox* module_ = nullptr;
 
     TPanelView* panelView_ = nullptr;
+    QScrollArea* panelScroll_ = nullptr;
     TSourceView* sourceView_ = nullptr;
     QLabel* warningsLabel_ = nullptr;
     QLabel* hoverLabel_ = nullptr;

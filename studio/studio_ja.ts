@@ -735,5 +735,109 @@
         <source>oled2coe writes a later frame of a GIF only with all its frames: join them into one memory for a command line</source>
         <translation>oled2coe は GIF の 2 枚目以降のフレームを全フレームと一緒にしか書き出しません。コマンドラインには全フレームを一つのメモリにしてください</translation>
     </message>
+    <message>
+        <source>&amp;Fit to Window</source>
+        <translation>ウィンドウに合わせる(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Drag or use the arrow keys to move the picture under the panel&apos;s frame; the wheel or + - 0 zoom the view, Ctrl with a drag or the arrows pans it</source>
+        <translation>ドラッグか矢印キーでパネルの枠の下の画像を動かします。ホイールか + - 0 で表示を拡大縮小し、Ctrl を押しながらドラッグか矢印キーで表示を移動します</translation>
+    </message>
+    <message>
+        <source>None (the options below)</source>
+        <translation>なし (以下の設定のまま)</translation>
+    </message>
+    <message>
+        <source>Controller or library preset</source>
+        <translation>コントローラーまたはライブラリのプリセット</translation>
+    </message>
+    <message>
+        <source>Sets the panel, packing and format the controller or library takes, as oled2coe --preset does</source>
+        <translation>oled2coe --preset と同じく、コントローラーやライブラリが受け取るパネル、詰め方、形式を設定します</translation>
+    </message>
+    <message>
+        <source>Preset:</source>
+        <translation>プリセット:</translation>
+    </message>
+    <message>
+        <source>90°</source>
+        <translation>90°</translation>
+    </message>
+    <message>
+        <source>270°</source>
+        <translation>270°</translation>
+    </message>
+    <message>
+        <source>Pixel format</source>
+        <translation>画素形式</translation>
+    </message>
+    <message>
+        <source>Mono (1 bit)</source>
+        <translation>モノクロ (1 ビット)</translation>
+    </message>
+    <message>
+        <source>Grey, 2 bits</source>
+        <translation>グレー 2 ビット</translation>
+    </message>
+    <message>
+        <source>Grey, 4 bits</source>
+        <translation>グレー 4 ビット</translation>
+    </message>
+    <message>
+        <source>Grey, 8 bits</source>
+        <translation>グレー 8 ビット</translation>
+    </message>
+    <message>
+        <source>RGB 3-3-2</source>
+        <translation>RGB 3-3-2</translation>
+    </message>
+    <message>
+        <source>RGB 5-6-5</source>
+        <translation>RGB 5-6-5</translation>
+    </message>
+    <message>
+        <source>RGB 8-8-8</source>
+        <translation>RGB 8-8-8</translation>
+    </message>
+    <message>
+        <source>BGR 5-6-5</source>
+        <translation>BGR 5-6-5</translation>
+    </message>
+    <message>
+        <source>BGR 8-8-8</source>
+        <translation>BGR 8-8-8</translation>
+    </message>
+    <message>
+        <source>Pixel:</source>
+        <translation>画素:</translation>
+    </message>
+    <message>
+        <source>Byte order of a 16- or 24-bit pixel</source>
+        <translation>16 / 24 ビット画素のバイト順</translation>
+    </message>
+    <message>
+        <source>High byte first (big-endian)</source>
+        <translation>上位バイトが先 (ビッグエンディアン)</translation>
+    </message>
+    <message>
+        <source>Low byte first (little-endian)</source>
+        <translation>下位バイトが先 (リトルエンディアン)</translation>
+    </message>
+    <message>
+        <source>Byte order:</source>
+        <translation>バイト順:</translation>
+    </message>
+    <message>
+        <source>With each frame's time</source>
+        <translation>各フレームの表示時間も</translation>
+    </message>
+    <message>
+        <source>Frame times in the memory file</source>
+        <translation>メモリファイルにフレームの表示時間</translation>
+    </message>
+    <message>
+        <source>An animation's frame times beside its frames, as oled2coe --delays writes them</source>
+        <translation>oled2coe --delays と同じく、アニメーションの各フレームの表示時間をフレームと一緒に書き出します</translation>
+    </message>
 </context>
 </TS>

@@ -18,41 +18,41 @@ val Bytes(const std::string& bytes) {
         .call<val>("slice");
 }
 
-val Frame(const TInkGrid& grid) {
-    std::string lit(static_cast<std::size_t>(grid.Width()) * grid.Height(), '\0');
-    for (int y = 0; y < grid.Height(); ++y)
-        for (int x = 0; x < grid.Width(); ++x)
-            lit[static_cast<std::size_t>(y) * grid.Width() + x] = grid.At(x, y) ? 1 : 0;
+val Frame(const oledcoe::InkGrid& grid) {
     val frame = val::object();
-    frame.set("width", grid.Width());
-    frame.set("height", grid.Height());
-    frame.set("lit", Bytes(lit));
+    frame.set("width", grid.width);
+    frame.set("height", grid.height);
+    frame.set("lit", Bytes(std::string(grid.ink.begin(), grid.ink.end())));
     return frame;
 }
 
+std::string CatalogueFolder() { return "/locale"; }
+
 val Run(val words) {
-    static const bool ready = (SetUpWebEngine(), true);
+    static const bool ready = (SetUpWebEngine(CatalogueFolder), true);
     (void)ready;
     const TWebResult result = RunWords(emscripten::vecFromJSArray<std::string>(words));
+    const oledcoe::CommandResult& command = result.command;
     val out = val::object();
     out.set("ok", result.ok);
-    out.set("bytes", Bytes(result.output));
-    out.set("name", result.name);
-    out.set("memory", Bytes(std::string(result.memory.begin(), result.memory.end())));
+    out.set("bytes", Bytes(command.output));
+    out.set("name", command.name);
+    out.set("memory", Bytes(std::string(command.memory.begin(), command.memory.end())));
     val warnings = val::array();
-    for (const std::string& warning : result.warnings) warnings.call<void>("push", warning);
+    for (const std::string& warning : command.warnings) warnings.call<void>("push", warning);
     out.set("warnings", warnings);
     val frames = val::array();
-    for (const TInkGrid& frame : result.frames) frames.call<void>("push", Frame(frame));
+    for (const oledcoe::InkGrid& frame : command.frames) frames.call<void>("push", Frame(frame));
     out.set("frames", frames);
-    if (!result.sheet.empty()) {
+    const oledcoe::RgbPicture& sheet = command.preview;
+    if (!sheet.rgb.empty()) {
         // RGBA, as a canvas takes it.
-        std::string rgba(result.sheet.size() / 3 * 4, '\xff');
-        for (std::size_t i = 0, j = 0; i < result.sheet.size(); i += 3, j += 4)
-            std::memcpy(&rgba[j], &result.sheet[i], 3);
+        std::string rgba(sheet.rgb.size() / 3 * 4, '\xff');
+        for (std::size_t i = 0, j = 0; i < sheet.rgb.size(); i += 3, j += 4)
+            std::memcpy(&rgba[j], &sheet.rgb[i], 3);
         val preview = val::object();
-        preview.set("width", result.sheetWidth);
-        preview.set("height", result.sheetHeight);
+        preview.set("width", sheet.width);
+        preview.set("height", sheet.height);
         preview.set("rgba", Bytes(rgba));
         out.set("preview", preview);
     }

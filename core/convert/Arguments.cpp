@@ -275,6 +275,12 @@ void ApplyMaxPixels(TParse& parse, std::string_view argument) {
     parse.arguments.maxPixels = value;
 }
 
+void ApplyMaxFrames(TParse& parse, std::string_view argument) {
+    const auto value = NumberIn(argument, 1, 1000000);
+    if (!value) RefuseArgument("max-frames", argument, N_("a whole number from 1 to 1000000"));
+    parse.arguments.maxFrames = *value;
+}
+
 void ApplyThreshold(TParse& parse, std::string_view argument) {
     const auto level = NumberIn(argument, 0, 255);
     if (!level) Refuse(Said("invalid threshold '%s': give a whole number from 0 to 255", argument));
@@ -574,6 +580,10 @@ constexpr TOption kOptions[] = {
      [](TParse& parse, std::string_view) { parse.arguments.ink.fit = true; }},
     {"max-pixels", 0, "N", THelpSection::Ink,
      N_("refuse pictures of more than N pixels (default 40000000)"), ApplyMaxPixels},
+    {"max-frames", 0, "N", THelpSection::Ink,
+     N_("with --frames: refuse animations of more than N frames\n"
+        "(default 1000)"),
+     ApplyMaxFrames},
     {"exif-orientation",
      0,
      {},
@@ -1213,6 +1223,8 @@ std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
     flag(ink.fit, "fit");
     if (arguments.maxPixels != kDefaultMaxPixels)
         add("max-pixels", std::to_string(arguments.maxPixels));
+    if (arguments.maxFrames != kDefaultMaxFrames)
+        add("max-frames", std::to_string(arguments.maxFrames));
     flag(arguments.exifOrientation, "exif-orientation");
     flag(ink.quiet, "quiet");
     const TTextOptions& text = arguments.fonts;

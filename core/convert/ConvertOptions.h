@@ -65,6 +65,7 @@ struct TConvertOptions {
     // The previews as a module with that init shows the memory; none: address order.
     std::optional<TPanelInit> scan;
     std::uint64_t maxPixels = kDefaultMaxPixels;  // larger pictures are refused
+    int maxFrames = kDefaultMaxFrames;            // with frames: longer animations are refused
     bool exifOrientation = false;                 // JPEGs turned as their EXIF says
     TTextOptions fonts;
 

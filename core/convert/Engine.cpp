@@ -36,14 +36,14 @@ template <typename TPicture>
 std::vector<TPanelPixels> ColoursOf(const TPicture& picture, const TConvertOptions& options,
                                     bool allFrames, const TWarn& warn) {
     return PanelPixelsOf(picture, options.packing.PictureSize(), options.ink, allFrames, warn,
-                         options.maxPixels, options.exifOrientation);
+                         options.maxPixels, options.exifOrientation, options.maxFrames);
 }
 
 template <typename TPicture>
 std::vector<TInkGrid> InkOf(const TPicture& picture, const TConvertOptions& options, bool allFrames,
                             const TWarn& warn) {
     return InkGridsOf(picture, options.packing.PictureSize(), options.ink, allFrames, warn,
-                      options.maxPixels, options.exifOrientation);
+                      options.maxPixels, options.exifOrientation, options.maxFrames);
 }
 
 std::vector<TPanelPixels> ColoursOf(const TSource& source, const TConvertOptions& options,

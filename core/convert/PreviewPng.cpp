@@ -6,8 +6,8 @@
 #include <functional>
 #include <span>
 
-#include "cli/Localisation.h"
 #include "core/Exception.h"
+#include "core/convert/Localisation.h"
 
 namespace {
 

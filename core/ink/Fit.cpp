@@ -213,24 +213,59 @@ void TPanelFitter::Pixels(int y, int firstX, int stepX, int count, const std::ui
         if (split) AddRow(target + 1, static_cast<std::uint32_t>(fitHeight_) - share);
         return;
     }
-    const std::size_t stride = rowSums_.size();
     for (int i = 0; i < count; ++i) {
         const std::int64_t x = std::int64_t{firstX} + std::int64_t{i} * stepX;
-        if (x < 0 || x >= width_) continue;
-        const std::uint32_t rgb = Composited(argb[i], background_);
-        const TPlace column = columns_[static_cast<std::size_t>(x)];
-        const auto cell = [&](int row, int col, std::uint64_t weight) {
-            add(&sums_[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(col) * 3],
-                rgb, weight);
-        };
-        const auto rows = [&](int col, std::uint64_t columnWeight) {
-            cell(target, col, columnWeight * share);
-            if (split)
-                cell(target + 1, col,
-                     columnWeight * (static_cast<std::uint32_t>(fitHeight_) - share));
-        };
-        rows(column.target, column.share);
-        if (column.share < m) rows(column.target + 1, m - column.share);
+        if (x >= 0 && x < width_) AddPixel(x, {target, share}, Composited(argb[i], background_), 1);
+    }
+}
+
+TPanelFitter::TPlace TPanelFitter::RowPlace(int y) const {
+    const std::int64_t start = std::int64_t{y} * fitHeight_;
+    return {
+        static_cast<int>(start / height_),
+        static_cast<std::uint32_t>(
+            std::min<std::int64_t>(start + fitHeight_, (start / height_ + 1) * height_) - start)};
+}
+
+void TPanelFitter::AddPixel(std::int64_t x, TPlace at, std::uint32_t rgb, std::uint64_t sign) {
+    const auto m = static_cast<std::uint32_t>(fitWidth_);
+    const int target = at.target;
+    const std::uint32_t share = at.share;
+    const bool split = share < static_cast<std::uint32_t>(fitHeight_);
+    const std::size_t stride = rowSums_.size();
+    const TPlace column = columns_[static_cast<std::size_t>(x)];
+    const auto cell = [&](int row, int col, std::uint64_t weight) {
+        std::uint64_t* into =
+            &sums_[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(col) * 3];
+        into[0] += ((rgb >> 16) & 0xFF) * weight * sign;
+        into[1] += ((rgb >> 8) & 0xFF) * weight * sign;
+        into[2] += (rgb & 0xFF) * weight * sign;
+    };
+    const auto rows = [&](int col, std::uint64_t columnWeight) {
+        cell(target, col, columnWeight * share);
+        if (split)
+            cell(target + 1, col, columnWeight * (static_cast<std::uint32_t>(fitHeight_) - share));
+    };
+    rows(column.target, column.share);
+    if (column.share < m) rows(column.target + 1, m - column.share);
+}
+
+void TPanelFitter::Change(int y, int firstX, int count, const std::uint32_t* before,
+                          const std::uint32_t* after) {
+    if (y < 0 || y >= height_ || count <= 0) return;
+    if (scaleUp_) {
+        Pixels(y, firstX, 1, count, after);
+        return;
+    }
+    const TPlace row = RowPlace(y);
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t x = std::int64_t{firstX} + i;
+        if (before[i] == after[i] || x < 0 || x >= width_) continue;
+        const std::uint32_t was = Composited(before[i], background_),
+                            now = Composited(after[i], background_);
+        if (was == now) continue;
+        AddPixel(x, row, was, ~std::uint64_t{0});
+        AddPixel(x, row, now, 1);
     }
 }
 

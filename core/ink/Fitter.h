@@ -14,6 +14,12 @@ public:
 
     // Row y's pixels at the columns firstX, firstX + stepX, ... (count of them), each once.
     void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb);
+    // Row y's pixels from firstX (count of them) were `before` and are now `after`: the sums
+    // follow, as if the picture had come with the new pixels. An animation's frame after the
+    // first costs its own rectangle this way, not the picture's every pixel again.
+    void Change(int y, int firstX, int count, const std::uint32_t* before,
+                const std::uint32_t* after);
+    // The panel as the pixels so far make it; more may change after.
     TPanelPixels Result();
 
 private:
@@ -25,6 +31,12 @@ private:
     };
     static std::vector<TPlace> Places(int n, int m);
     void AddRow(int target, std::uint32_t weight);
+    // One pixel's colour at column x of a row that falls at `at`, its channels each times `sign`
+    // (1, or -1 taking it away: the sums are unsigned and wrap, so they come out exact once every
+    // pixel is added once).
+    void AddPixel(std::int64_t x, TPlace at, std::uint32_t rgb, std::uint64_t sign);
+    // Where source row y falls.
+    TPlace RowPlace(int y) const;
     // Whole rows that fall wholly in one target row are summed by source column first, and the
     // columns into the target's cells once for all of them: a few additions a pixel.
     void AddToColumns(int target, const std::uint32_t* rgb);

@@ -244,7 +244,8 @@ struct Options {
     bool allFrames = false;  // every frame of an animation, one after another
     bool delays = false;     // with allFrames: each frame's time as a comment and a C array
     std::uint64_t maxPixels = 40000000;  // larger pictures are refused before they are decoded
-    bool exifOrientation = false;        // JPEGs turned as their EXIF orientation says
+    int maxFrames = 1000;  // with allFrames: longer animations are refused (ErrorCode::TooLarge)
+    bool exifOrientation = false;  // JPEGs turned as their EXIF orientation says
     std::optional<Text> text;
     bool warnings = true;
 };

@@ -38,6 +38,10 @@ constexpr const char* kMainIconResource = ":/MAINICON.ico";
 constexpr const char* kQtTranslations = "qt_ja";
 const QLocale kWindowLocale(QLocale::Japanese, QLocale::Japan);
 
+// The programs' desktop ids are in one scheme, org.oledcoe.<program>: the desktop entry's name and
+// the Wayland application id the desktop matches a window to its entry (and icon) by.
+constexpr const char* kDesktopIdPrefix = "org.oledcoe.";
+
 constexpr const char* kNoDisplayMessage = "cannot start: no display to show the window on";
 
 // The name the program was started by; the file behind /proc/self/exe when it gave none.
@@ -99,7 +103,7 @@ void TApplication::Initialize() {
     qInstallMessageHandler(previous);
 
     QApplication::setApplicationName(QString::fromStdString(title_));
-    QApplication::setDesktopFileName(QString::fromStdString(title_));
+    QApplication::setDesktopFileName(QString::fromStdString(kDesktopIdPrefix + title_));
     QFont::insertSubstitution(QString::fromUtf8(kLayoutFontName), kLayoutFontStandIn);
     TakeTranslations();
     TakeApplicationIcon();

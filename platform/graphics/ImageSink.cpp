@@ -9,6 +9,10 @@ void ThrowAboveBudget(int width, int height, std::uint64_t maxPixels) {
                                                       std::to_string(maxPixels)});
 }
 
+void ThrowTooManyFrames(int maxFrames) {
+    throw EInvalidGraphic(TMessage::TooManyFrames, {std::to_string(maxFrames)});
+}
+
 namespace {
 
 // An amount of memory in kilobytes or megabytes (of a thousand and a million bytes), rounded up.

@@ -24,6 +24,15 @@ public:
     // it before Open (a GIF's graphic control, an APNG frame's control); 0 where the kind has
     // none.
     int delay = 0;
+    // The most frames an animation read whole may have; the next one is refused before it is
+    // decoded.
+    int maxFrames = std::numeric_limits<int>::max();
+    // Whether the sink takes the frames after an animation's first as their changes only
+    // (Changed), rather than every pixel of its window again.
+    virtual bool TakesChanges() const { return false; }
+    // Set by the reader before Open: the image being opened comes as its changes to the last
+    // one, which the sink keeps (only ever for a sink that TakesChanges).
+    bool changesOnly = false;
 
     // Checks an image of width x height (one frame of an animation) against the budget and
     // begins it; returns the part the sink reads. Readers call this, never Begin.
@@ -35,6 +44,14 @@ public:
     virtual void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) = 0;
     // The image is complete: every pixel of it has come.
     virtual void End() {}
+    // For a sink that TakesChanges, in a frame after the first: row y's count pixels from firstX
+    // were `before` in the last frame and are `after` in this one. The pixels not given are as
+    // they were.
+    virtual void Changed(int y, int firstX, int count, const std::uint32_t* before,
+                         const std::uint32_t* after) {
+        (void)before;
+        Pixels(y, firstX, 1, count, after);
+    }
 
 protected:
     virtual TImageWindow Begin(int width, int height) = 0;
@@ -43,6 +60,9 @@ protected:
 // Refuses an image of width x height above the budget of maxPixels, with a message that names
 // the option that raises it.
 [[noreturn]] void ThrowAboveBudget(int width, int height, std::uint64_t maxPixels);
+// Refuses the frame after the maxFrames an animation may have, with a message that names the
+// option that raises it.
+[[noreturn]] void ThrowTooManyFrames(int maxFrames);
 // Refuses a picture whose decoding would hold `held` bytes, more than `bytesPerPixel` a pixel of
 // the budget: the message names that memory, the budget's and the budget that reads it.
 [[noreturn]] void ThrowHeldAboveBudget(int width, int height, std::uint64_t held,

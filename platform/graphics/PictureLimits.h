@@ -10,6 +10,9 @@
 /* The pixel budget of the command line unless raised: above what cameras take, below what a
    reader streams in about a second. */
 #define OLED_DEFAULT_MAX_PIXELS 40000000ULL
+/* The frames an animation may bring into one memory unless raised: far more than a panel's
+   animation holds, few enough that their panels stay small beside the picture's budget. */
+#define OLED_DEFAULT_MAX_FRAMES 1000
 
 #ifdef __cplusplus
 #include <cstdint>
@@ -17,6 +20,7 @@ inline constexpr int kPictureSideLimit = OLED_MAX_SIDE;
 inline constexpr std::uint64_t kPicturePixelLimit = OLED_MAX_PIXELS;
 inline constexpr std::uint64_t kPictureFileLimit = OLED_LARGEST_PICTURE_FILE;
 inline constexpr std::uint64_t kDefaultMaxPixels = OLED_DEFAULT_MAX_PIXELS;
+inline constexpr int kDefaultMaxFrames = OLED_DEFAULT_MAX_FRAMES;
 #endif
 
 #endif

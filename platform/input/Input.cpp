@@ -125,6 +125,14 @@ public:
     std::vector<TInkGrid> grids;
     std::vector<TPanelPixels> colours;
 
+    // Fitted, an animation's frames after the first come as their changes: the fitter's sums
+    // follow them, so a small frame on a large screen costs its own pixels.
+    bool TakesChanges() const override { return options_.fit; }
+    void Changed(int y, int firstX, int count, const std::uint32_t* before,
+                 const std::uint32_t* after) override {
+        fitter_->Change(y, firstX, count, before, after);
+    }
+
     void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
         if (fitter_) {
             fitter_->Pixels(y, firstX, stepX, count, argb);
@@ -172,7 +180,7 @@ protected:
     TImageWindow Begin(int width, int height) override {
         if (grids.empty()) first_ = {width, height};
         if (options_.fit) {
-            fitter_.emplace(width, height, panel_, background_);
+            if (!changesOnly || !fitter_) fitter_.emplace(width, height, panel_, background_);
             return {0, 0, width, height};
         }
         // RegionOf's panel, filled in as the pixels come.
@@ -291,13 +299,14 @@ int OrientationOf(TByteSource& file) {
 // Streams a picture from its source into the sink.
 void StreamInto(const TPictureReader& reader, TByteSource& source, TPanelSize panel,
                 const TInkOptions& options, bool allFrames, std::uint64_t maxPixels,
-                bool exifOrientation, TPanelSink& sink) {
+                bool exifOrientation, int maxFrames, TPanelSink& sink) {
     TReadRequest request;
     // A bitmap read whole keeps only what the region needs (and a pixel more each way, to tell a
     // cropped picture from one that just fits).
     request.keep = options.fit ? TLoadOptions{} : RegionToKeep(panel, options);
     request.allFrames = allFrames;
     sink.maxPixels = maxPixels;
+    sink.maxFrames = maxFrames;
     const int orientation = reader.kind == TPictureKind::Jpeg ? OrientationOf(source) : 1;
     int images = 0;
     if (reader.kind == TPictureKind::Metafile) {
@@ -316,11 +325,12 @@ void StreamInto(const TPictureReader& reader, TByteSource& source, TPanelSize pa
 std::vector<TInkGrid> StreamedInkGridsOf(const std::string& path, TPanelSize panel,
                                          const TInkOptions& options, bool allFrames,
                                          const TWarn& warn, std::uint64_t maxPixels,
-                                         bool exifOrientation) {
+                                         bool exifOrientation, int maxFrames) {
     const TPictureReader& reader = ReaderOf(path);
     TPanelSink sink(panel, options, warn);
     TFileSource file(path);
-    StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, sink);
+    StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, maxFrames,
+               sink);
     return std::move(sink.grids);
 }
 
@@ -347,13 +357,13 @@ auto OutOfMemoryTold(TCall call) -> decltype(call()) {
 
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
-                                 std::uint64_t maxPixels, bool exifOrientation) {
+                                 std::uint64_t maxPixels, bool exifOrientation, int maxFrames) {
     // Memory that ran out is said as such, whichever reader found it, never as a bad file.
     try {
         if (DirectBitmap(picturePath, options))
             return DirectInkGridsOf(picturePath, panel, options, warn);
         return StreamedInkGridsOf(picturePath, panel, options, allFrames, warn, maxPixels,
-                                  exifOrientation);
+                                  exifOrientation, maxFrames);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     } catch (const EInvalidGraphic& failure) {
@@ -365,24 +375,25 @@ std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize pane
 std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn, std::uint64_t maxPixels,
-                                        bool exifOrientation) {
+                                        bool exifOrientation, int maxFrames) {
     return OutOfMemoryTold([&] {
         const TPictureReader& reader = ReaderOf(picturePath);
         TPanelSink sink(panel, options, warn, true);
         TFileSource file(picturePath);
-        StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, sink);
+        StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, maxFrames,
+                   sink);
         return std::move(sink.colours);
     });
 }
 
 std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
-                                 std::uint64_t maxPixels, bool exifOrientation) {
+                                 std::uint64_t maxPixels, bool exifOrientation, int maxFrames) {
     return OutOfMemoryTold([&] {
         TPanelSink sink(panel, options, warn);
         TMemorySource source(picture.bytes);
         StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels,
-                   exifOrientation, sink);
+                   exifOrientation, maxFrames, sink);
         return std::move(sink.grids);
     });
 }
@@ -390,12 +401,12 @@ std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
 std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn, std::uint64_t maxPixels,
-                                        bool exifOrientation) {
+                                        bool exifOrientation, int maxFrames) {
     return OutOfMemoryTold([&] {
         TPanelSink sink(panel, options, warn, true);
         TMemorySource source(picture.bytes);
         StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels,
-                   exifOrientation, sink);
+                   exifOrientation, maxFrames, sink);
         return std::move(sink.colours);
     });
 }
@@ -406,13 +417,17 @@ namespace {
 class TFramesSink : public TImageSink {
 public:
     std::vector<TArgbImage> frames;
+    std::vector<int> delays;
 
     void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
         std::uint32_t* row = frame_.pixels.data() +
                              static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_.width);
         for (int i = 0; i < count; ++i) row[firstX + i * stepX] = argb[i];
     }
-    void End() override { frames.push_back(std::move(frame_)); }
+    void End() override {
+        frames.push_back(std::move(frame_));
+        delays.push_back(delay);
+    }
 
 protected:
     TImageWindow Begin(int width, int height) override {
@@ -460,17 +475,23 @@ TPanelSize PictureSizeOf(const std::string& picturePath, std::uint64_t maxPixels
     return sink.size.value_or(TPanelSize{});
 }
 
-std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels) {
+std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels,
+                                       std::vector<int>* delays) {
     const TPictureReader& reader = ReaderOf(picturePath);
     TReadRequest request;
     request.allFrames = true;
     TFileSource file(picturePath);
-    if (reader.kind == TPictureKind::Metafile) return reader.read(file, request);
+    if (reader.kind == TPictureKind::Metafile) {
+        std::vector<TArgbImage> frames = reader.read(file, request);
+        if (delays) delays->assign(frames.size(), 0);
+        return frames;
+    }
     // Streamed as oled2coe streams it, so that the same budget refuses a picture before it is
     // decoded.
     TFramesSink sink;
     sink.maxPixels = maxPixels;
     reader.stream(file, request, sink);
+    if (delays) *delays = std::move(sink.delays);
     return std::move(sink.frames);
 }
 

@@ -45,11 +45,12 @@ using TWarn = std::function<void(const TWarning& warning)>;
 // A picture above maxPixels is refused before it is decoded (a bitmap under the white rule and
 // not fitted is read as the window reads it, whatever its size); memory that runs out ends in
 // EOutOfMemory. A JPEG is turned as its EXIF orientation says under exifOrientation, else
-// converted as stored (with a warning when it says otherwise).
+// converted as stored (with a warning when it says otherwise). An animation read whole with more
+// than maxFrames frames is refused at the first frame beyond them (an APNG before any).
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
                                  std::uint64_t maxPixels = kDefaultMaxPixels,
-                                 bool exifOrientation = false);
+                                 bool exifOrientation = false, int maxFrames = kDefaultMaxFrames);
 
 // The panel-sized colours of a picture (composited onto the background, which also lies beyond
 // its edges), for grey and colour panels: one, or each frame when allFrames. The one warning is
@@ -58,7 +59,8 @@ std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSi
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn,
                                         std::uint64_t maxPixels = kDefaultMaxPixels,
-                                        bool exifOrientation = false);
+                                        bool exifOrientation = false,
+                                        int maxFrames = kDefaultMaxFrames);
 
 // Every image of a picture file decoded whole (each frame of an animation as it shows), for a front
 // end that keeps it and converts its region again as the options change. The reader is the one of
@@ -68,8 +70,10 @@ std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSi
 TPanelSize PictureSizeOf(const std::string& picturePath,
                          std::uint64_t maxPixels = kDefaultMaxPixels);
 
+// Each frame's time in milliseconds (0 where the kind has none) goes into `delays` when given.
 std::vector<TArgbImage> DecodedPicture(const std::string& picturePath,
-                                       std::uint64_t maxPixels = kDefaultMaxPixels);
+                                       std::uint64_t maxPixels = kDefaultMaxPixels,
+                                       std::vector<int>* delays = nullptr);
 
 // The warnings about such a picture whose panel region (or fit) `pixels` became `grid` under the
 // options: those InkGridsOf gives for the same picture read from its file.
@@ -86,9 +90,10 @@ struct TPictureBytes {
 std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
                                  std::uint64_t maxPixels = kDefaultMaxPixels,
-                                 bool exifOrientation = false);
+                                 bool exifOrientation = false, int maxFrames = kDefaultMaxFrames);
 std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn,
                                         std::uint64_t maxPixels = kDefaultMaxPixels,
-                                        bool exifOrientation = false);
+                                        bool exifOrientation = false,
+                                        int maxFrames = kDefaultMaxFrames);

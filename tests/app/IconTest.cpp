@@ -167,17 +167,24 @@ TEST_P(IconSizes, EverySizeReadsAsTheLargestScaledDown) {
     }
 }
 
+// The studio's glass shows a picture, a sun and a hill, read as the letters are.
 INSTANTIATE_TEST_SUITE_P(Programs, IconSizes,
-                         testing::Values(TIconCase{"oledcoe",
+                         testing::Values(TIconCase{"org.oledcoe.oledcoe",
                                                    OLED_ICON_DIR_oledcoe,
                                                    {
                                                        "####..#..#..###",  // C
                                                        "####.##.##.####",  // O
                                                        "####..##.#..###",  // E
+                                                   }},
+                                         TIconCase{"org.oledcoe.studio",
+                                                   OLED_ICON_DIR_studio,
+                                                   {
+                                                       "###############",  // the sun
+                                                       ".#..#..#.######",  // the hill
                                                    }}),
                          [](const testing::TestParamInfo<TIconCase>& info) {
                              std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
+                             std::replace(name.begin(), name.end(), '.', '_');
                              return name;
                          });
 

@@ -98,16 +98,8 @@ TEST(Install, PutsStrippedProgramsIconsEntryDescriptionAndManualPagesInPlace) {
         EXPECT_EQ(sections.output.find(".symtab"), std::string::npos) << program << " not stripped";
         EXPECT_EQ(sections.output.find(".debug_info"), std::string::npos) << program;
     }
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const std::string name = std::to_string(size) + "x" + std::to_string(size);
-        const fs::path icon = prefix / "share/icons/hicolor" / name / "apps/oledcoe.png";
-        EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
-    }
-    EXPECT_NE(ReadText(prefix / "share/icons/hicolor/scalable/apps/oledcoe.svg").find("<svg"),
-              std::string::npos);
-    const std::string entry = ReadText(prefix / "share/applications/oledcoe.desktop");
+    const std::string entry = ReadText(prefix / "share/applications/org.oledcoe.oledcoe.desktop");
     EXPECT_NE(entry.find("\nExec=oledcoe %f\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("\nIcon=oledcoe\n"), std::string::npos) << entry;
     for (const char* file : {"share/metainfo/org.oledcoe.oledcoe.metainfo.xml",
                              "share/man/man1/oledcoe.1", "share/man/man1/oled2coe.1",
                              "share/doc/oledcoe/copyright", "share/doc/oledcoe/changelog.gz"})
@@ -140,13 +132,6 @@ std::vector<std::string> ElementTexts(const std::string& xml, const std::string&
         at = close;
     }
     return texts;
-}
-
-std::string AttributeOf(const std::string& element, const std::string& name) {
-    const std::size_t at = element.find(" " + name + "=\"");
-    if (at == std::string::npos) return {};
-    const std::size_t from = at + name.size() + 3;
-    return element.substr(from, element.find('"', from) - from);
 }
 
 // Every desktop entry and AppStream description installed (the window's, and those of any other
@@ -192,36 +177,80 @@ TEST(Install, EveryDesktopEntryAndAppStreamDescriptionPassesItsValidator) {
     }
 }
 
-// A software centre finds each installed program by its description, and shows its screenshots:
-// every image named is one of the tree's, of the size the description states.
-TEST(Install, TheDescriptionsProvideEveryProgramAndShowScreenshotsOfTheTree) {
+// The value of `key=` in a desktop entry's text.
+std::string EntryValue(const std::string& text, const std::string& key) {
+    const std::vector<std::string> lines = LinesStartingWith(text, key + "=");
+    return lines.size() == 1 ? lines[0].substr(key.size() + 1) : std::string();
+}
+
+// Each program's desktop entry, icon and AppStream description under one desktop id of the
+// scheme org.oledcoe.<program>: the entry's file name, its Icon=, the icon theme's files at every
+// size and as SVG, the description's file name, <id> and launchable. The desktop finds each by
+// that id alone, and no two programs share an icon.
+TEST(Install, EachProgramsEntryIconAndDescriptionShareOneDesktopId) {
+    const fs::path& prefix = InstalledPrefix();
+    std::vector<std::string> ids, described;
+    std::set<std::vector<std::uint8_t>> icons;
+    for (const fs::path& entry : FilesIn(prefix / "share/applications", ".desktop")) {
+        const std::string id = entry.stem().string();
+        SCOPED_TRACE(id);
+        ids.push_back(id);
+        EXPECT_TRUE(id.starts_with("org.oledcoe.")) << id;
+        EXPECT_EQ(EntryValue(ReadText(entry), "Icon"), id);
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const std::string name = std::to_string(size) + "x" + std::to_string(size);
+            const fs::path icon = prefix / "share/icons/hicolor" / name / "apps" / (id + ".png");
+            EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
+        }
+        icons.insert(ReadBytes(prefix / "share/icons/hicolor/32x32/apps" / (id + ".png")));
+        EXPECT_NE(
+            ReadText(prefix / "share/icons/hicolor/scalable/apps" / (id + ".svg")).find("<svg"),
+            std::string::npos);
+        const std::string xml = ReadText(prefix / "share/metainfo" / (id + ".metainfo.xml"));
+        EXPECT_EQ(ElementTexts(xml, "id"), std::vector<std::string>{id});
+        EXPECT_EQ(ElementTexts(xml, "launchable"), std::vector<std::string>{id + ".desktop"});
+    }
+    for (const fs::path& description : FilesIn(prefix / "share/metainfo", ".xml"))
+        described.push_back(description.filename().string());
+    std::vector<std::string> expected;
+    for (const std::string& id : ids) expected.push_back(id + ".metainfo.xml");
+    EXPECT_EQ(described, expected);
+    EXPECT_EQ(ids, (std::vector<std::string>{"org.oledcoe.oledcoe", "org.oledcoe.studio"}));
+    EXPECT_EQ(icons.size(), ids.size()) << "two programs share an icon";
+}
+
+// Every text the install puts in place, for distributions and software centres alike.
+std::vector<fs::path> InstalledTexts(const fs::path& prefix) {
+    std::vector<fs::path> texts;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(prefix / "share"))
+        if (entry.is_regular_file() && std::set<std::string>{".desktop", ".xml", ".1", ""}.contains(
+                                           entry.path().extension().string()))
+            texts.push_back(entry.path());
+    return texts;
+}
+
+// A software centre finds each installed program by its description, and the package names no
+// address that does not exist: no example domain, no screenshot or page on a host there is none
+// of (a validator that goes on line fails such a description).
+TEST(Install, TheDescriptionsProvideEveryProgramAndNameNoInventedAddress) {
     const fs::path& prefix = InstalledPrefix();
     std::vector<std::string> programs, provided;
     for (const fs::directory_entry& entry : fs::directory_iterator(prefix / "bin"))
         programs.push_back(entry.path().filename().string());
-    std::size_t screenshots = 0;
     for (const fs::path& description : FilesIn(prefix / "share/metainfo", ".xml")) {
         const std::string xml = ReadText(description);
         for (const std::string& binary : ElementTexts(xml, "binary")) provided.push_back(binary);
-        for (std::size_t at = 0; (at = xml.find("<image", at)) != std::string::npos; ++at) {
-            const std::string element = xml.substr(at, xml.find("</image>", at) - at);
-            const std::string url = element.substr(element.find('>') + 1);
-            const std::string name = url.substr(url.rfind('/') + 1);
-            std::vector<fs::path> found;
-            for (const fs::directory_entry& room : fs::directory_iterator(OLED_SOURCE_DIR))
-                if (fs::exists(room.path() / "screenshots" / name))
-                    found.push_back(room.path() / "screenshots" / name);
-            ASSERT_EQ(found.size(), 1u) << url << " is not one of the tree's screenshots";
-            EXPECT_EQ(PngSize(found[0]), std::make_pair(std::stoi(AttributeOf(element, "width")),
-                                                        std::stoi(AttributeOf(element, "height"))))
-                << found[0];
-            ++screenshots;
-        }
+        EXPECT_EQ(xml.find("<screenshot"), std::string::npos) << description;
+        EXPECT_EQ(xml.find("<url"), std::string::npos) << description;
     }
     std::sort(programs.begin(), programs.end());
     std::sort(provided.begin(), provided.end());
     EXPECT_EQ(provided, programs);
-    EXPECT_GT(screenshots, 0u);
+    const std::vector<fs::path> texts = InstalledTexts(prefix);
+    EXPECT_GT(texts.size(), 4u);
+    for (const fs::path& text : texts)
+        for (const char* invented : {"example.org", "example.com", "example.net"})
+            EXPECT_EQ(ReadText(text).find(invented), std::string::npos) << text << ": " << invented;
 }
 
 // cpack -G DEB as the README says, then what lintian says of it, and both programs run from the
@@ -240,6 +269,10 @@ TEST(Package, TheDebianPackageHasNoLintianErrorAndItsProgramsRunUnpacked) {
     while (!architecture.empty() && architecture.back() == '\n') architecture.pop_back();
     const fs::path deb = out.Path() / ("oledcoe_" OLED_VERSION "_" + architecture + ".deb");
     ASSERT_TRUE(fs::exists(deb)) << pack.output;
+
+    // The project has no mail address, and the Maintainer invents none.
+    const TRun maintainer = Shell("dpkg-deb -f " + Quoted(deb) + " Maintainer");
+    EXPECT_EQ(maintainer.output.find("example."), std::string::npos) << maintainer.output;
 
     // The dependencies come from the shared libraries the programs use.
     const TRun depends = Shell("dpkg-deb -f " + Quoted(deb) + " Depends");

@@ -412,6 +412,7 @@ TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
         {"--panel-colour", "yellow", "--preview-png", "p.png", "a"},
         {"--threshold", "0", "--background", "black", "--dither", "atkinson", "--invert",
          "--offset", "-16,8", "--max-pixels", "100", "--exif-orientation", "--quiet", "a"},
+        {"--frames", "--max-frames", "20", "-o", "all.mem", "a.gif", "b.png"},
         {"--fit", "--dither", "ordered", "-o", "o.coe", "--", "-odd.png"},
         {"--text", "Hi\nthere", "--font", "IPAGothic", "--font-size", "12", "--align", "center",
          "--line-spacing", "14", "--text-at", "-3,40", "-o", "t.coe"},

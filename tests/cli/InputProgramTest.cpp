@@ -23,6 +23,7 @@
 #include "tests/fixtures/ByteWriter.h"
 #include "tests/fixtures/JapaneseTexts.h"
 #include "tests/fixtures/TestSupport.h"
+#include "tests/graphics/readers/PictureBuilders.h"
 
 namespace fs = std::filesystem;
 
@@ -352,6 +353,11 @@ TEST_F(Oled2CoeInput, MessagesFollowTheLocale) {
     const std::string folder = dir_ / "a-folder";
     fs::create_directory(folder);
     const std::string nowhere = dir_ / "no-such-folder/x.coe";
+    const std::string animation =
+        Picture("three.gif",
+                pictures::GifFile(2, 1, {0, 0xFFFFFF},
+                                  {{0, 0, 2, 1, {0, 1}}, {0, 0, 1, 1, {1}}, {1, 0, 1, 1, {0}}}));
+    const std::string memory = dir_ / "all.mem";
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
@@ -394,6 +400,20 @@ TEST_F(Oled2CoeInput, MessagesFollowTheLocale) {
              Line("", "Try 'oled2coe --help' for more information."),
          Line("", "しきい値 '256' は不正です: 0 から 255 の整数を指定してください") +
              Line("", "詳しくは 'oled2coe --help' を実行してください。")},
+        {{"--frames", "--max-frames", "2", "-o", memory, animation},
+         1,
+         Line(animation,
+              "the animation has more than the 2 frames allowed (--max-frames N raises the limit)"),
+         Line(animation,
+              "アニメーションのフレーム数が上限の 2 を超えています (--max-frames N "
+              "で上限を上げられます)")},
+        {{"--frames", "--max-frames", "0", "-o", memory, animation},
+         2,
+         Line("", "invalid argument '0' for '--max-frames': a whole number from 1 to 1000000") +
+             Line("", "Try 'oled2coe --help' for more information."),
+         Line("", "不正な引数 '0' 、対象オプション '--max-frames': 1 から 1000000 の整数") +
+             Line("", "詳しくは 'oled2coe --help' を実行してください。")},
+        {{"--frames", "--max-frames", "3", "--quiet", "-o", memory, animation}, 0, "", ""},
         {{"-o", "-", "--invert", picture}, 0, "", ""},
     };
     for (const auto& c : cases) {

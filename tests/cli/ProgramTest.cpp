@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/Localisation.h"
 #include "core/Colour.h"
 #include "core/Conversion.h"
 #include "core/Exception.h"
+#include "core/convert/Localisation.h"
 #include "core/memory/CoeWriter.h"
 #include "platform/graphics/readers/Picture.h"
 #include "tests/cli/ProgramRunner.h"

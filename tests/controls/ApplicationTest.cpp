@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 
 #include "core/Exception.h"
@@ -35,6 +36,14 @@ TEST(Application, TheDefaultLocaleIsTheWindowJapanese) {
     TestApplication();
     EXPECT_EQ(QLocale().language(), QLocale::Japanese);
     EXPECT_EQ(QLocale().formattedDataSize(484).toStdString(), "484 バイト");
+}
+
+// A Wayland desktop matches the window to its desktop entry, and so to its name and icon in the
+// menu and task bar, by this id: the name the package installs the entry under, without
+// ".desktop".
+TEST(Application, TheDesktopIdIsTheInstalledEntrysName) {
+    TestApplication();  // started as /usr/bin/oledcoe
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "org.oledcoe.oledcoe");
 }
 
 TEST(ExceptionDisplay, AnAbortShowsNothingButAtStartUpItIsShown) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fonts/Codes.h"
 #include "platform/fonts/FontError.h"
@@ -206,6 +208,34 @@ TEST(GlyphCells, RefuseMoreCellsThanAMemoryHoldsBeforeDrawingAny) {
         ADD_FAILURE() << "accepted";
     } catch (const Exception& error) {
         EXPECT_EQ(error.Id(), TMessage::TooManyGlyphs) << error.what();
+    }
+}
+
+// A scalable font's advance is the hinter's, in whole pixels: neither the outline's linear
+// advance truncated (6 8 9 6 2 2 3 at 10 pixels) nor rounded (7 9 10 6 3 3 3), and the crisp
+// (monochrome) hinting's own where it differs from the grey one's.
+TEST(ScalableGlyphs, AdvancesAreTheHintersInWholePixels) {
+    const struct {
+        int pixelSize;
+        std::optional<int> threshold;  // none: crisp
+        std::vector<int> advances;     // of "AMWgil."
+    } cases[] = {
+        {10, std::nullopt, {7, 9, 9, 6, 2, 2, 3}},     {10, 128, {7, 9, 10, 6, 3, 3, 3}},
+        {11, std::nullopt, {7, 9, 9, 7, 3, 3, 4}},     {11, 128, {8, 9, 11, 7, 3, 3, 4}},
+        {17, std::nullopt, {11, 15, 18, 10, 5, 5, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixelSize) + (c.threshold ? " grey" : " crisp"));
+        TCellStyle style;
+        style.width = 24;
+        style.height = 24;
+        style.pixelSize = c.pixelSize;
+        style.threshold = c.threshold;
+        const TGlyphSet set = GlyphCells(OLED_DEJAVU_SANS, U"AMWgil.", style);
+        std::vector<int> advances;
+        for (const TGlyphCell& cell : set.cells) advances.push_back(cell.advance);
+        EXPECT_EQ(advances, c.advances);
+        EXPECT_TRUE(set.proportional);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Exception.h"
+#include "core/ink/Fit.h"
 #include "core/ink/Region.h"
+#include "platform/graphics/readers/Readers.h"
 
 #include "tests/fixtures/BitmapBuilder.h"
 #include "tests/fixtures/TestSupport.h"
@@ -199,3 +201,149 @@ TEST(InputWarnings, AJpegsExifOrientationIsToldOrAppliedOnRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each frame of an animation as it shows, kept whole.
+std::vector<TArgbImage> WholeFramesOf(const std::vector<std::uint8_t>& bytes, bool gif) {
+    class TFrames : public TWholeImageSink {
+    public:
+        void End() override {
+            TWholeImageSink::End();
+            frames.push_back(std::move(image));
+        }
+        std::vector<TArgbImage> frames;
+    } sink;
+    if (gif)
+        ReadGifInto(bytes, sink, true);
+    else
+        ReadApngInto(bytes, sink);
+    return std::move(sink.frames);
+}
+
+std::vector<std::uint8_t> Pattern(int width, int height, int colours, int seed) {
+    std::vector<std::uint8_t> indices;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            indices.push_back(static_cast<std::uint8_t>((x * 7 + y * 3 + seed) % colours));
+    return indices;
+}
+
+std::vector<std::uint8_t> RgbaPattern(int width, int height, int seed) {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v = x * 13 + y * 5 + seed;
+            // Opaque, clear and in between, so that laying over mixes colours.
+            const int alpha = (v % 5 == 0) ? 0 : (v % 5 == 1) ? 128 : 255;
+            rgba.insert(rgba.end(),
+                        {static_cast<std::uint8_t>(v * 3), static_cast<std::uint8_t>(v),
+                         static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(alpha)});
+        }
+    return rgba;
+}
+
+}  // namespace
+
+// Fitted, an animation's frames after the first reach the fitter as their rectangles' changes;
+// every frame must still be the whole frame fitted, through every disposal and blend, shrunk and
+// enlarged; and the region of each, read from a screen of slots, the whole frame's region.
+TEST(InputAnimations, FittedFramesAreTheWholeFramesFitted) {
+    const std::vector<std::uint32_t> colours = {0x000000, 0xFFFFFF, 0x808080, 0xC04020};
+    std::vector<std::uint32_t> many;
+    for (std::uint32_t i = 0; i < 256; ++i) many.push_back(i * 0x010203u + 7);
+    const auto gifFrames = [&](int w, int h) {
+        return std::vector<pictures::TGifFrame>{
+            {0, 0, w, h, Pattern(w, h, 4, 0), -1, 1},
+            {w / 10, h / 6, w / 3, h / 3, Pattern(w / 3, h / 3, 4, 1), 2, 2},
+            {w / 2, h / 3, w / 4, h / 2, Pattern(w / 4, h / 2, 4, 2), -1, 3},
+            {1, h / 2, w / 2, h / 3, Pattern(w / 2, h / 3, 4, 3), 0, 0},
+            {w - w / 5, 0, w / 5, h, Pattern(w / 5, h, 4, 1), 3, 2},
+            {w / 3, h / 4, w / 3, h / 2, Pattern(w / 3, h / 2, 4, 2), 1, 0},
+            // More colours than a screen of slots holds: from here on, one of colours.
+            {w / 4, h / 5, w / 2, h / 2, Pattern(w / 2, h / 2, 256, 0), 7, 3, 0, many},
+            {0, 0, w / 2, h / 2, Pattern(w / 2, h / 2, 4, 1), -1, 2},
+        };
+    };
+    const auto apngFrames = [&](int w, int h) {
+        return std::vector<pictures::TApngFrame>{
+            {0, 0, w, h, 0, 0, RgbaPattern(w, h, 0)},
+            {w / 10, h / 6, w / 3, h / 3, 1, 1, RgbaPattern(w / 3, h / 3, 1)},
+            {w / 2, h / 3, w / 4, h / 2, 2, 1, RgbaPattern(w / 4, h / 2, 2)},
+            {1, h / 2, w / 2, h / 3, 0, 0, RgbaPattern(w / 2, h / 3, 3)},
+            {w - w / 5, 0, w / 5, h, 2, 1, RgbaPattern(w / 5, h, 4)},
+            {w / 3, h / 4, w / 3, h / 2, 0, 1, RgbaPattern(w / 3, h / 2, 5)},
+        };
+    };
+    const TPanelSize panel{128, 32};
+    for (const auto& [width, height] : {std::pair{300, 90}, {97, 200}, {40, 10}}) {
+        for (const bool gif : {true, false}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) +
+                         (gif ? " GIF" : " APNG"));
+            const std::vector<std::uint8_t> bytes =
+                gif ? pictures::GifFile(width, height, colours, gifFrames(width, height))
+                    : pictures::ApngFile(width, height, apngFrames(width, height));
+            for (const bool black : {false, true}) {
+                TInkOptions options;
+                options.fit = true;
+                options.blackBackground = black;
+                const std::uint32_t background = black ? 0 : kWhiteRgb;
+                const std::vector<TPanelPixels> fitted =
+                    PanelPixelsOf(TPictureBytes{bytes, gif ? TPictureKind::Gif : TPictureKind::Png},
+                                  panel, options, true, {});
+                const std::vector<TArgbImage> whole = WholeFramesOf(bytes, gif);
+                ASSERT_EQ(fitted.size(), whole.size());
+                for (std::size_t i = 0; i < whole.size(); ++i)
+                    EXPECT_EQ(fitted[i].rgb, FittedInto(whole[i], panel, background).rgb)
+                        << "frame " << i << (black ? " on black" : " on white");
+                options.fit = false;
+                options.offsetX = width / 5, options.offsetY = height / 7;
+                const std::vector<TPanelPixels> regions =
+                    PanelPixelsOf(TPictureBytes{bytes, gif ? TPictureKind::Gif : TPictureKind::Png},
+                                  panel, options, true, {});
+                ASSERT_EQ(regions.size(), whole.size());
+                for (std::size_t i = 0; i < whole.size(); ++i)
+                    EXPECT_EQ(
+                        regions[i].rgb,
+                        RegionOf(whole[i], panel, options.offsetX, options.offsetY, background).rgb)
+                        << "frame " << i << "'s region" << (black ? " on black" : " on white");
+            }
+        }
+    }
+}
+
+// --max-frames: an animation read whole with more frames is refused, naming the limit; the
+// first frame alone, or a limit it keeps to, reads.
+TEST(InputAnimations, AnAnimationAboveTheFrameLimitIsRefused) {
+    std::vector<pictures::TGifFrame> gifFrames;
+    std::vector<pictures::TApngFrame> apngFrames;
+    // The first frame is the PNG's default image, of the picture's size.
+    apngFrames.push_back({0, 0, 8, 2, 0, 0, std::vector<std::uint8_t>(8 * 2 * 4, 255)});
+    for (int i = 0; i < 5; ++i) {
+        gifFrames.push_back({i, 0, 1, 1, {static_cast<std::uint8_t>(i % 2)}});
+        if (i > 0) apngFrames.push_back({i, 0, 1, 1, 0, 0, {0, 0, 0, 255}});
+    }
+    const std::vector<std::uint8_t> gif = pictures::GifFile(8, 2, {0, 0xFFFFFF}, gifFrames);
+    const std::vector<std::uint8_t> apng = pictures::ApngFile(8, 2, apngFrames);
+    for (const auto& picture :
+         {TPictureBytes{gif, TPictureKind::Gif}, TPictureBytes{apng, TPictureKind::Png}}) {
+        for (const bool fit : {false, true}) {
+            TInkOptions options;
+            options.fit = fit;
+            const auto framesUnder = [&](int limit, bool all) {
+                return InkGridsOf(picture, {8, 2}, options, all, {}, kDefaultMaxPixels, false,
+                                  limit)
+                    .size();
+            };
+            EXPECT_EQ(framesUnder(5, true), 5u);
+            EXPECT_EQ(framesUnder(1, false), 1u);
+            try {
+                framesUnder(4, true);
+                ADD_FAILURE() << "five frames read under a limit of four";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.Id(), TMessage::TooManyFrames);
+                EXPECT_EQ(error.Arguments(), std::vector<std::string>{"4"});
+            }
+        }
+    }
+}

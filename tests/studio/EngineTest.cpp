@@ -68,6 +68,54 @@ TEST(StudioDocument, ExportsWhatTheEngineMakesUnderItsSettings) {
     EXPECT_EQ(document.PicturePaths(), std::vector<std::string>{picture});
 }
 
+// A grey or colour frame packs as oled2coe packs it and tells each pixel's light: a grey level
+// spread over the panel colour's brightness, a colour as itself, and the half-bright ones lit in
+// the grid that mono views draw.
+TEST(TConverter, AGreyOrColourFrameTellsHowEachPixelLights) {
+    const std::uint32_t colours[] = {0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFFFF0000};
+    auto image = std::make_shared<TArgbImage>();
+    image->width = 4;
+    image->height = 1;
+    image->pixels.assign(std::begin(colours), std::end(colours));
+    const TSourceFrame frame{"p.png", 0, image};
+    TStudioSettings settings;
+    settings.packing.width = 4;
+    settings.packing.height = 1;
+    settings.packing.turn = 0;
+    settings.packing.layout = TLayout::Rows;
+    settings.packing.bitOrder = TBitOrder::Msb;
+    struct TRow {
+        TPixelFormat pixel;
+        std::vector<std::uint8_t> bytes;
+        std::vector<TRgb> lit;
+    };
+    const TRow rows[] = {
+        {TPixelFormat::Grey4,
+         {0x08, 0xF4},
+         {{0, 0, 0}, {136, 136, 136}, {255, 255, 255}, {68, 68, 68}}},
+        {TPixelFormat::Rgb332,
+         {0x00, 0x92, 0xFF, 0xE0},
+         {{0, 0, 0}, {146, 146, 170}, {255, 255, 255}, {255, 0, 0}}},
+    };
+    for (const TRow& row : rows) {
+        settings.packing.pixel = row.pixel;
+        const TConvertedFrame converted = TConverter().Convert(frame, settings);
+        EXPECT_EQ(converted.bytes, row.bytes) << PixelFormatName(row.pixel);
+        ASSERT_TRUE(converted.lit);
+        EXPECT_EQ(converted.lit->pixels, row.lit) << PixelFormatName(row.pixel);
+        EXPECT_EQ(converted.panel.At(0, 0), 0);
+        EXPECT_EQ(converted.panel.At(1, 0), 1);
+        EXPECT_EQ(converted.panel.At(3, 0), 0);
+        // On a blue panel a grey lights in blue's shares; a colour stays itself.
+        const TRgb blue{0x3C, 0xA0, 0xFF};
+        const std::vector<TLitFrame> onBlue = LitFramesOf(converted.bytes, settings, blue);
+        ASSERT_EQ(onBlue.size(), 1u);
+        EXPECT_EQ(onBlue[0].At(2, 0), row.pixel == TPixelFormat::Grey4 ? blue : TRgb{});
+    }
+    settings.packing.pixel = TPixelFormat::Mono;
+    EXPECT_FALSE(TConverter().Convert(frame, settings).lit);
+}
+
 TEST(CommandLine, DefaultsGiveOnlyTheOutputAndThePicture) {
     EXPECT_EQ(CommandLineOf({}, {"logo.bmp"}, "logo.coe"), "oled2coe -o logo.coe logo.bmp");
 }

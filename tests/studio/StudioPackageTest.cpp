@@ -51,12 +51,14 @@ TEST(StudioInstall, PutsTheProgramCatalogueEntryDescriptionAndManualPageInPlace)
     for (const char* file :
          {"bin/oledcoe-studio", "share/oledcoe-studio/studio_ja.qm",
           "share/applications/org.oledcoe.studio.desktop",
-          "share/metainfo/org.oledcoe.studio.metainfo.xml", "share/man/man1/oledcoe-studio.1"})
+          "share/metainfo/org.oledcoe.studio.metainfo.xml", "share/man/man1/oledcoe-studio.1",
+          "share/icons/hicolor/48x48/apps/org.oledcoe.studio.png",
+          "share/icons/hicolor/scalable/apps/org.oledcoe.studio.svg"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     const std::string entry = ReadText(prefix / "share/applications/org.oledcoe.studio.desktop");
     for (const char* line :
          {"Name=OLED Studio\n", "Name[ja]=", "GenericName=", "GenericName[ja]=", "Comment=",
-          "Comment[ja]=", "Exec=oledcoe-studio %F\n", "Icon=oledcoe\n"})
+          "Comment[ja]=", "Exec=oledcoe-studio %F\n", "Icon=org.oledcoe.studio\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
     const std::string description =
         ReadText(prefix / "share/metainfo/org.oledcoe.studio.metainfo.xml");
@@ -77,7 +79,7 @@ TEST(StudioInstall, TheValidatorsAcceptTheEntryAndTheDescription) {
     EXPECT_EQ(entry.status, 0) << entry.output;
     EXPECT_EQ(entry.output, "");
     const TRun description =
-        Shell("appstreamcli validate --no-net " +
+        Shell("appstreamcli validate --pedantic --no-net " +
               Quoted(prefix / "share/metainfo/org.oledcoe.studio.metainfo.xml"));
     EXPECT_EQ(description.status, 0) << description.output;
 }

@@ -162,6 +162,21 @@ protected:
     std::vector<std::string> errors_;
 };
 
+// Chooses the item whose caption is `text`, as a user picks it from the list.
+void ChooseText(QComboBox* box, const char* text) {
+    const int at = box->findText(QString::fromUtf8(text));
+    ASSERT_GE(at, 0) << text;
+    box->setCurrentIndex(at);
+}
+
+// Chooses the item that carries `value`, as a combo of an option's values holds it.
+template <typename TValue>
+void ChooseValue(QComboBox* box, TValue value) {
+    const int at = box->findData(static_cast<int>(value));
+    ASSERT_GE(at, 0) << static_cast<int>(value);
+    box->setCurrentIndex(at);
+}
+
 // Turns the text on and types it, as a user does.
 void TypeText(TStudioWindow& window, const QString& text) {
     Control<QGroupBox>(window, "textGroup")->setChecked(true);
@@ -378,6 +393,108 @@ const TOptionSet kOptionSets[] = {
      {"--text", "one"},
      "out.mem",
      false},
+    // Every pixel format as oled2coe packs it: grey and colour lie in rows, so choosing one
+    // chooses them.
+    {"Grey2",
+     [](TStudioWindow& w) { ChooseValue(Combo(w, "pixel"), TPixelFormat::Grey2); },
+     {"--pixel", "grey2"}},
+    {"Grey2FloydSteinberg",
+     [](TStudioWindow& w) {
+         ChooseValue(Combo(w, "pixel"), TPixelFormat::Grey2);
+         Combo(w, "dither")->setCurrentIndex(1);
+     },
+     {"--pixel", "grey2", "--dither", "floyd-steinberg"}},
+    {"Grey4FirstPixelInTheLowNibble",
+     [](TStudioWindow& w) {
+         ChooseValue(Combo(w, "pixel"), TPixelFormat::Grey4);
+         ChooseValue(Combo(w, "bitOrder"), TBitOrder::Lsb);
+     },
+     {"--pixel", "grey4", "--bit-order", "lsb"}},
+    {"Grey8InvertedAndFitted",
+     [](TStudioWindow& w) {
+         ChooseValue(Combo(w, "pixel"), TPixelFormat::Grey8);
+         Check(w, "invert")->setChecked(true);
+         Check(w, "fit")->setChecked(true);
+     },
+     {"--pixel", "grey8", "--invert", "--fit"}},
+    {"Rgb332Ordered",
+     [](TStudioWindow& w) {
+         ChooseValue(Combo(w, "pixel"), TPixelFormat::Rgb332);
+         Combo(w, "dither")->setCurrentIndex(3);
+     },
+     {"--pixel", "rgb332", "--dither", "ordered"}},
+    {"Rgb565",
+     [](TStudioWindow& w) { ChooseValue(Combo(w, "pixel"), TPixelFormat::Rgb565); },
+     {"--pixel", "rgb565"}},
+    // A 16-bit pixel's low byte first, on a panel turned a quarter.
+    {"Rgb565LowByteFirstAt90",
+     [](TStudioWindow& w) {
+         ChooseValue(Combo(w, "pixel"), TPixelFormat::Rgb565);
+         ChooseValue(Combo(w, "byteOrder"), TByteOrder::Little);
+         ChooseValue(Combo(w, "turn"), 90);
+     },
+     {"--pixel", "rgb565", "--byte-order", "little", "--turn", "90"}},
+    {"Rgb888AsMif",
+     [](TStudioWindow& w) { ChooseValue(Combo(w, "pixel"), TPixelFormat::Rgb888); },
+     {"--pixel", "rgb888"},
+     "out.mif"},
+    {"Bgr565AsCHeader",
+     [](TStudioWindow& w) { ChooseValue(Combo(w, "pixel"), TPixelFormat::Bgr565); },
+     {"--pixel", "bgr565"},
+     "out.h"},
+    {"Bgr888LowByteFirstAt270",
+     [](TStudioWindow& w) {
+         ChooseValue(Combo(w, "pixel"), TPixelFormat::Bgr888);
+         ChooseValue(Combo(w, "byteOrder"), TByteOrder::Little);
+         ChooseValue(Combo(w, "turn"), 270);
+     },
+     {"--pixel", "bgr888", "--byte-order", "little", "--turn", "270"},
+     "out.mem"},
+    {"MonoAt90", [](TStudioWindow& w) { ChooseValue(Combo(w, "turn"), 90); }, {"--turn", "90"}},
+    {"MonoMirroredAt270",
+     [](TStudioWindow& w) {
+         ChooseValue(Combo(w, "turn"), 270);
+         Check(w, "mirror")->setChecked(true);
+     },
+     {"--turn", "270", "--mirror"}},
+    // A text is drawn on a one-bit panel only, as oled2coe draws it.
+    {"TextIsNotDrawnOnAGreyPanel",
+     [](TStudioWindow& w) {
+         TypeText(w, "grey");
+         ChooseValue(Combo(w, "pixel"), TPixelFormat::Grey4);
+     },
+     {"--pixel", "grey4"}},
+    // A preset sets the controls to what it stands for; the controls then edit over it.
+    {"PresetSsd1306",
+     [](TStudioWindow& w) { ChooseText(Combo(w, "controller"), "ssd1306-128x64"); },
+     {"--preset", "ssd1306-128x64"}},
+    {"PresetSh1106WiderMemory",
+     [](TStudioWindow& w) { ChooseText(Combo(w, "controller"), "sh1106"); },
+     {"--preset", "sh1106"}},
+    {"PresetSsd1322Grey",
+     [](TStudioWindow& w) { ChooseText(Combo(w, "controller"), "ssd1322"); },
+     {"--preset", "ssd1322"},
+     "out.bin"},
+    {"PresetSt7789OverTurned",
+     [](TStudioWindow& w) {
+         ChooseText(Combo(w, "controller"), "st7789-240x240");
+         ChooseValue(Combo(w, "turn"), 90);
+         ChooseValue(Combo(w, "byteOrder"), TByteOrder::Little);
+     },
+     {"--preset", "st7789-240x240", "--turn", "90", "--byte-order", "little"},
+     "out.bin"},
+    {"PresetXbm",
+     [](TStudioWindow& w) { ChooseText(Combo(w, "controller"), "xbm"); },
+     {"--preset", "xbm", "--size", "128x32"},
+     "out.xbm"},
+    {"PresetAdafruitGfx",
+     [](TStudioWindow& w) { ChooseText(Combo(w, "controller"), "adafruit-gfx"); },
+     {"--preset", "adafruit-gfx", "--size", "128x32"},
+     "out.h"},
+    {"PresetLvgl",
+     [](TStudioWindow& w) { ChooseText(Combo(w, "controller"), "lvgl"); },
+     {"--preset", "lvgl", "--size", "128x32"},
+     "out.h"},
     {"TextAloneOnATallPanelAsMif",
      [](TStudioWindow& w) {
          TypeText(w, "tall");
@@ -452,6 +569,13 @@ TEST_F(StudioWindowTest, AGifsFramesFillTheStrip) {
     ASSERT_GT(window_->FrameCount(), 1);
     EXPECT_EQ(Control<QListWidget>(*window_, "frames")->count(), window_->FrameCount());
     EXPECT_EQ(Saved("anim.coe"), Converted({"--frames"}, "anim.coe", {gif}));
+    // Each frame keeps its time, for the playback and for the memory file that asks for them.
+    for (const TSourceFrame& frame : window_->Document().Frames()) EXPECT_EQ(frame.delay, 100);
+    Check("delays")->setChecked(true);
+    EXPECT_EQ(Saved("anim.mem"), Converted({"--frames", "--delays"}, "anim.mem", {gif}));
+    EXPECT_NE(window_->CommandLine().indexOf("--delays"), -1)
+        << window_->CommandLine().toStdString();
+    Check("delays")->setChecked(false);
     // A later frame alone is that frame's bytes; oled2coe has no command for it.
     Check("allFrames")->setChecked(false);
     Control<QListWidget>(*window_, "frames")->setCurrentRow(1);
@@ -837,6 +961,7 @@ TEST_F(StudioWindowTest, HoveringAPixelNamesItsByte) {
     const std::string picture = folder_ / "p.bmp";
     WriteBitmap(picture, 128, 32, 1);
     ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Spin("zoom")->setValue(4);
     window_->Refresh();
     QWidget* panel = window_->findChild<QWidget*>("panelView");
     ASSERT_NE(panel, nullptr);
@@ -939,7 +1064,10 @@ TEST_F(StudioWindowTest, EveryControlHasANameAndIsReachedByTab) {
             qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget) ||
             qobject_cast<QLineEdit*>(widget) || widget->objectName() == "sourceView" ||
             widget->objectName() == "bytes";
-        if (!control || !widget->isVisibleTo(window_.get()) || widget->objectName().isEmpty())
+        // A control that is moot for these settings (the byte order of a one-bit pixel) is
+        // disabled, and Tab passes it by.
+        if (!control || !widget->isVisibleTo(window_.get()) || widget->objectName().isEmpty() ||
+            !widget->isEnabled())
             continue;
         if (qobject_cast<QLineEdit*>(widget) && qobject_cast<QAbstractSpinBox*>(widget->parent()))
             continue;

@@ -8,6 +8,12 @@
 
 #include "web/Engine.h"
 
+namespace {
+
+std::string CatalogueFolder() { return OLED_LOCALE_DIR; }
+
+}  // namespace
+
 int main(int argc, char** argv) {
     int repeat = 1;
     int first = 1;
@@ -16,7 +22,7 @@ int main(int argc, char** argv) {
         first = 3;
     }
     const std::vector<std::string> words(argv + first, argv + argc);
-    SetUpWebEngine();
+    SetUpWebEngine(CatalogueFolder);
     TWebResult result;
     std::string times;
     for (int i = 0; i < repeat; ++i) {
@@ -27,7 +33,7 @@ int main(int argc, char** argv) {
         times += (i ? " " : "") + std::to_string(took.count());
     }
     if (result.ok)
-        std::printf("ok %s\n", result.name.c_str());
+        std::printf("ok %s\n", result.command.name.c_str());
     else
         std::printf("refused %d %s\n", result.errorId, result.message.c_str());
     if (repeat > 1) std::printf("%s\n", times.c_str());

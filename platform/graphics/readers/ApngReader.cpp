@@ -167,7 +167,8 @@ public:
     void Draw(const TAnimation& animation, const TFrame& frame, std::uint64_t maxPixels) {
         // The first frame has nothing before it but the transparent ground.
         dispose_ = frame.dispose == 2 && !last_ ? 1 : frame.dispose;
-        if (dispose_ == 2) Remember();
+        if (dispose_ == 2) Remember(frame.left, frame.top, frame.width, frame.height);
+        Touch(frame.left, frame.top, frame.width, frame.height);
         class TFrameSink : public TImageSink {
         public:
             TFrameSink(TApngCanvas& canvas, const TFrame& frame) : canvas_(canvas), frame_(frame) {}
@@ -244,11 +245,14 @@ int ReadApngInto(std::span<const std::uint8_t> bytes, TImageSink& sink) {
             ThrowBadPng(N_("frame outside the image"));
         if (frame.data.empty()) ThrowBadPng(N_("frame without image data"));
     }
+    if (animation->frames.size() > static_cast<std::size_t>(std::max(sink.maxFrames, 0)))
+        ThrowTooManyFrames(sink.maxFrames);
     std::optional<TApngCanvas> canvas;
     for (const TFrame& frame : animation->frames) {
         sink.delay = frame.delay;
+        sink.changesOnly = canvas && canvas->SendsChanges();
         const TImageWindow window = sink.Open(static_cast<int>(width), static_cast<int>(height));
-        if (!canvas) canvas.emplace(window);
+        if (!canvas) canvas.emplace(window, sink.TakesChanges());
         canvas->Dispose();
         canvas->Draw(*animation, frame, sink.maxPixels);
         canvas->Show(sink);

@@ -160,8 +160,11 @@ public:
         const GifImageDesc& desc = file.gif->Image;
         std::uint32_t palette[256];
         CheckedPalette(file, control, fileSize, maxPixels, palette);
+        std::uint8_t slots[256];
+        const bool indexed = Slots(palette, slots);
 
-        if (control.disposal == 3) Remember();
+        if (control.disposal == 3) Remember(desc.Left, desc.Top, desc.Width, desc.Height);
+        Touch(desc.Left, desc.Top, desc.Width, desc.Height);
         left_ = desc.Left, top_ = desc.Top, frameWidth_ = desc.Width, frameHeight_ = desc.Height;
         // The frame's columns inside the window.
         const int first = std::clamp(window_.left - desc.Left, 0, desc.Width);
@@ -174,16 +177,13 @@ public:
             if (DGifGetLine(file.gif, line.data(), desc.Width) != GIF_OK) file.Fail();
             const int screenY = desc.Top + y;
             if (screenY < window_.top || screenY >= window_.bottom) continue;
-            std::uint32_t* row = Row(screenY) + (desc.Left + first - window_.left);
+            const std::ptrdiff_t at = desc.Left + first - window_.left;
             const GifPixelType* index = line.data() + first;
-            if (control.transparentIndex < 0) {
-                for (int x = first; x < end; ++x) *row++ = palette[*index++];
-                continue;
-            }
-            for (int x = first; x < end; ++x, ++row) {
-                const std::uint32_t colour = palette[*index++];
-                if (colour != 0) *row = colour;
-            }
+            if (indexed)
+                Lay(SlotRow(screenY) + at, index, end - first, slots,
+                    control.transparentIndex >= 0);
+            else
+                Lay(Row(screenY) + at, index, end - first, palette, control.transparentIndex >= 0);
         }
         if (rows < order.size()) SkipRestOfImage(file);
         disposal_ = control.disposal;
@@ -200,6 +200,19 @@ public:
     }
 
 private:
+    // A row's pixels by the table of their indices (colours or slots; 0 transparent, which an
+    // image with a transparent index leaves as it was).
+    template <typename TCell>
+    static void Lay(TCell* row, const GifPixelType* index, int count, const TCell (&table)[256],
+                    bool transparent) {
+        if (!transparent) {
+            for (int x = 0; x < count; ++x) row[x] = table[index[x]];
+            return;
+        }
+        for (int x = 0; x < count; ++x)
+            if (const TCell cell = table[index[x]]; cell != 0) row[x] = cell;
+    }
+
     int left_ = 0, top_ = 0, frameWidth_ = 0, frameHeight_ = 0, disposal_ = 0;
 };
 
@@ -278,14 +291,16 @@ int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allF
                 SkipRestOfImage(file);
                 continue;
             }
+            if (images > sink.maxFrames) ThrowTooManyFrames(sink.maxFrames);
             sink.delay = control.delay * 10;
+            sink.changesOnly = canvas && canvas->SendsChanges();
             const TImageWindow window = sink.Open(screenWidth, screenHeight);
             if (!allFrames) {
                 StreamAlone(file, control, bytes.size(), window, sink);
                 control = {};
                 continue;
             }
-            if (!canvas) canvas.emplace(window);
+            if (!canvas) canvas.emplace(window, sink.TakesChanges(), true);
             canvas->Dispose();
             canvas->Draw(file, control, bytes.size(), sink.maxPixels);
             control = {};

@@ -154,8 +154,20 @@ struct TGifFrame {
     TBytes indices;
     int transparent = -1;  // none when negative
     int disposal = 0;
-    int delay = 0;  // hundredths of a second
+    int delay = 0;                         // hundredths of a second
+    std::vector<std::uint32_t> colours{};  // its own colour table (0xRRGGBB) when not empty
 };
+
+inline ColorMapObject* GifColourMap(const std::vector<std::uint32_t>& colours) {
+    int size = 2;
+    while (size < static_cast<int>(colours.size())) size *= 2;
+    std::vector<GifColorType> table(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        table[i] = {static_cast<GifByteType>(colours[i] >> 16),
+                    static_cast<GifByteType>(colours[i] >> 8),
+                    static_cast<GifByteType>(colours[i])};
+    return GifMakeMapObject(size, table.data());
+}
 
 inline int WriteToBytes(GifFileType* gif, const GifByteType* data, int count) {
     auto* bytes = static_cast<TBytes*>(gif->UserData);
@@ -187,8 +199,10 @@ inline TBytes GifFile(int width, int height, const std::vector<std::uint32_t>& c
             static_cast<GifByteType>(frame.delay >> 8),
             static_cast<GifByteType>(frame.transparent >= 0 ? frame.transparent : 0)};
         ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK;
+        ColorMapObject* local = frame.colours.empty() ? nullptr : GifColourMap(frame.colours);
         ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false,
-                                    nullptr) == GIF_OK;
+                                    local) == GIF_OK;
+        if (local) GifFreeMapObject(local);
         TBytes line;
         for (int y = 0; y < frame.height && ok; ++y) {
             line.assign(frame.indices.begin() + static_cast<long>(y) * frame.width,

@@ -1,4 +1,4 @@
-#include "cli/Preview.h"
+#include "core/convert/PreviewText.h"
 
 #include <optional>
 #include <string_view>

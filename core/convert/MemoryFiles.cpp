@@ -1,15 +1,15 @@
-#include "cli/MemoryFiles.h"
+#include "core/convert/MemoryFiles.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string_view>
 
-#include "cli/Localisation.h"
 #include "core/Exception.h"
 #include "core/PathRule.h"
 #include "core/PixelFormat.h"
 #include "core/convert/Arguments.h"
+#include "core/convert/Localisation.h"
 #include "core/convert/MemoryFile.h"
 #include "core/memory/CoeWriter.h"
 #include "core/text/OptionWords.h"

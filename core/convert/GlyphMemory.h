@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,14 +36,20 @@ std::u32string CodesNamedIn(std::string_view text);
 std::string ShownCells(const std::vector<TInkGrid>& cells, const std::u32string& codes);
 
 struct TArguments;
-using TPrint = std::function<void(std::string_view text)>;
-// One warning line in the locale's language, without the program's name in front.
-using TWarnLine = std::function<void(const std::string& line)>;
 
-// --glyphs: the glyph memory made, warnings (codes the font lacks, glyphs the cell cuts off)
-// through `warn`, then written to -o (whose path is printed) or printed for -o -; with
-// --preview, its cells printed too. Throws the family's exceptions, and then writes nothing.
-void WriteGlyphMemory(const TArguments& arguments, const TWarnLine& warn, const TPrint& print);
+// --glyphs as a value: the memory file's text under the arguments, what is to be warned of (codes
+// the font lacks, glyphs the cell cuts off; nothing under --quiet) in the locale's language, and
+// the cells with their codes as --preview prints them. Reads the font and a file of characters,
+// writes nothing. Throws the family's exceptions (--strict: for a glyph the cell cuts off).
+struct TGlyphMemory {
+    std::string text;
+    std::vector<std::string> warnings;
+    std::vector<TInkGrid> cells;
+    std::u32string codes;
+};
+TGlyphMemory GlyphMemoryOf(const TArguments& arguments);
 
-// --show --cell: the cells of the glyph memory in the file (or standard input for "-").
-void ShowGlyphMemory(const std::string& path, const TArguments& arguments, const TPrint& print);
+// --show --cell: the cells of a glyph memory's text (read from `path`) as --show prints them, each
+// with its code from --glyphs or else from the memory's comments.
+std::string ShownGlyphMemory(const std::string& text, const std::string& path,
+                             const TArguments& arguments);

@@ -1,4 +1,4 @@
-#include "cli/Localisation.h"
+#include "core/convert/Localisation.h"
 
 #include <array>
 #include <clocale>
@@ -16,13 +16,6 @@
 namespace {
 
 constexpr char kDomain[] = "oled2coe";
-
-// The catalogue folder relative to the running program, so that a copy installed anywhere (the
-// staged one in the build tree too) finds its own.
-std::string CatalogueFolder() {
-    const std::string folder = ProgramFolder();
-    return folder.empty() ? OLED_LOCALE_DIR : folder + OLED_LOCALE_FROM_BIN;
-}
 
 TPreviewCells gPreviewCells = kBlockCells;
 
@@ -58,8 +51,8 @@ std::string ShownReason(const std::string& reason) {
 
 const TPreviewCells& PreviewCells() { return gPreviewCells; }
 
-void SetUpLocalisation() {
-    const std::optional<std::string> characterSet = StartCatalogue(kDomain, CatalogueFolder);
+void SetUpLocalisation(std::string (*catalogueFolder)()) {
+    const std::optional<std::string> characterSet = StartCatalogue(kDomain, catalogueFolder);
     if (!characterSet) return;
     SetTranslator([](const char* text) -> const char* { return CatalogueText(kDomain, text); },
                   [](const char* singular, const char* plural, unsigned long count) -> const char* {

@@ -3,18 +3,18 @@
 #include <exception>
 #include <string>
 
-#include "cli/Preview.h"
 #include "core/convert/Engine.h"
+#include "core/convert/PreviewText.h"
 #include "core/text/Translation.h"
 
 // The program's own texts (usage, warnings, its errors) in the locale's language: Tr marks a text
 // for the message catalogue and gives its translation, from the catalogue SetUpLocalisation opens.
 
-// Takes the locale from the environment and opens the program's message catalogue, which is
-// installed beside the program (share/locale under the folder above the program's own). Under a
+// Takes the locale from the environment and opens oled2coe's message catalogue ("oled2coe.mo") in
+// the folder `catalogueFolder()` names (the language's LC_MESSAGES folder below it). Under a
 // locale whose character set is neither UTF-8 nor plain ASCII (ja_JP.eucJP, ja_JP.SJIS) the
 // translations come out in that set; elsewhere the program's texts are UTF-8, as written.
-void SetUpLocalisation();
+void SetUpLocalisation(std::string (*catalogueFolder)());
 
 // The preview's cells in the locale's character set: the blocks, or plain ASCII where it has none.
 const TPreviewCells& PreviewCells();

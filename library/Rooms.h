@@ -1,0 +1,9 @@
+#pragma once
+
+// What the API's files share: the rooms' failures as the API's codes, their grids as its values.
+#include "core/Exception.h"
+#include "core/InkGrid.h"
+#include "oledcoe/oledcoe.h"
+
+oledcoe::ErrorCode ApiCodeOf(const Exception& failure);
+oledcoe::InkGrid ApiGridOf(const TInkGrid& grid);
