@@ -1,6 +1,6 @@
 // The terminal previews of grey and colour memories: shades of each cell's level, the half blocks
 // where a mono frame would have them, and 24-bit colour where the terminal takes it.
-#include "cli/Preview.h"
+#include "core/convert/PreviewText.h"
 
 #include <gtest/gtest.h>
 
