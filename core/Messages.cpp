@@ -130,6 +130,9 @@ constexpr TEnglish kEnglish[] = {
         "than the %s that --max-pixels %s allows (--max-pixels %s reads it)")},
     {TMessage::TooManyFrames,
      N_("the animation has more than the %s frames allowed (--max-frames N raises the limit)")},
+    {TMessage::FramesTooLarge,
+     N_("the frames hold more than the %s pixels allowed in all (--max-pixels N raises the "
+        "limit)")},
     {TMessage::NotAFont, N_("%s is not a font file")},
     {TMessage::NoFontNamed, N_("no font named '%s' is installed")},
     {TMessage::NoFontFile, N_("can't open the font file %s")},

@@ -130,7 +130,8 @@ enum class TMessage {
     // %s, %s: the picture's width and height; %s: the memory its decoding holds ("72 MB"); %s:
     // that the budget allows; %s: the budget in pixels; %s: the budget that reads it
     PictureHoldsTooMuch,
-    TooManyFrames,  // %s: the most frames allowed
+    TooManyFrames,   // %s: the most frames allowed
+    FramesTooLarge,  // %s: the budget in pixels, which the frames kept whole exceed together
 };
 
 std::string_view EnglishText(TMessage id);

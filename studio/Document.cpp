@@ -3,33 +3,79 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/Exception.h"
+#include "platform/graphics/ImageSink.h"
+
 void TStudioDocument::Changed() const {
     if (changed) changed();
 }
 
-void TStudioDocument::OpenPictures(const std::vector<std::string>& paths) {
+namespace {
+
+std::vector<TSourceFrame> PicturesFrames(const std::vector<std::string>& paths,
+                                         std::uint64_t maxPixels, int maxFrames) {
     std::vector<TSourceFrame> frames;
+    std::uint64_t kept = 0;
     for (const std::string& path : paths) {
-        std::vector<TSourceFrame> more = DecodePicture(path);
+        // Every frame is kept whole, so all the pictures' frames share the one budget.
+        if (frames.size() >= static_cast<std::size_t>(std::max(maxFrames, 0)))
+            ThrowTooManyFrames(maxFrames);
+        std::vector<TSourceFrame> more;
+        try {
+            more = DecodePicture(path, maxPixels, maxPixels - kept,
+                                 maxFrames - static_cast<int>(frames.size()));
+        } catch (const EInvalidGraphic& refusal) {
+            // What the pictures before left of the budgets is said as the budget itself.
+            if (refusal.Id() == TMessage::FramesTooLarge)
+                throw EInvalidGraphic(TMessage::FramesTooLarge, {std::to_string(maxPixels)});
+            if (refusal.Id() == TMessage::TooManyFrames) ThrowTooManyFrames(maxFrames);
+            throw;
+        }
+        for (const TSourceFrame& frame : more)
+            kept += std::uint64_t(frame.image->width) * std::uint64_t(frame.image->height);
         std::move(more.begin(), more.end(), std::back_inserter(frames));
     }
-    frames_ = std::move(frames);
-    memory_.reset();
-    memoryPath_.clear();
+    return frames;
+}
+
+}  // namespace
+
+TStudioDocument::TOpened TStudioDocument::Read(const std::vector<std::string>& paths,
+                                               TFormat fallback, std::uint64_t maxPixels,
+                                               int maxFrames) {
+    TOpened opened;
+    if (paths.size() == 1 && IsMemoryFile(paths.front())) {
+        opened.memory = ReadMemory(paths.front(), fallback);
+        opened.memoryPath = paths.front();
+        opened.memoryFormat = FormatOfFile(paths.front()).value_or(fallback);
+    } else {
+        opened.frames = PicturesFrames(paths, maxPixels, maxFrames);
+    }
+    return opened;
+}
+
+void TStudioDocument::Take(TOpened opened) {
+    frames_ = std::move(opened.frames);
+    memory_ = std::move(opened.memory);
+    memoryPath_ = std::move(opened.memoryPath);
+    memoryFormat_ = opened.memoryFormat;
     current_ = 0;
     savedPath_.clear();
     Changed();
 }
 
+void TStudioDocument::OpenPictures(const std::vector<std::string>& paths) {
+    TOpened opened;
+    opened.frames = PicturesFrames(paths, settings_.maxPixels, settings_.maxFrames);
+    Take(std::move(opened));
+}
+
 void TStudioDocument::OpenMemory(const std::string& path, TFormat fallback) {
-    std::vector<std::uint8_t> bytes = ReadMemory(path, fallback);
-    memory_ = std::move(bytes);
-    memoryPath_ = path;
-    memoryFormat_ = FormatOfFile(path).value_or(fallback);
-    frames_.clear();
-    current_ = 0;
-    savedPath_.clear();
-    Changed();
+    TOpened opened;
+    opened.memory = ReadMemory(path, fallback);
+    opened.memoryPath = path;
+    opened.memoryFormat = FormatOfFile(path).value_or(fallback);
+    Take(std::move(opened));
 }
 
 void TStudioDocument::Choose(int frame) {

@@ -16,8 +16,24 @@ public:
     // Called after every change of what is open or of the settings.
     std::function<void()> changed;
 
-    // Pictures (several become the frames of one animation), or one memory file read in its
-    // extension's format, else `fallback`. A file that fails throws and leaves what was open.
+    // What files hold once read, before the document takes it: pictures' frames (several
+    // pictures become the frames of one animation), or one memory file's bytes.
+    struct TOpened {
+        std::vector<TSourceFrame> frames;
+        std::optional<std::vector<std::uint8_t>> memory;
+        std::string memoryPath;
+        TFormat memoryFormat = TFormat::Coe;
+    };
+    // Reads one memory file (in its extension's format, else `fallback`) or pictures, whose
+    // frames are kept whole within maxPixels together, maxFrames of them at most. It touches no
+    // document, so it runs off the event loop. Failures are exceptions of the Exception family.
+    static TOpened Read(const std::vector<std::string>& paths, TFormat fallback,
+                        std::uint64_t maxPixels, int maxFrames = kDefaultMaxFrames);
+    // Opens what was read in place of what was open.
+    void Take(TOpened opened);
+
+    // Read and Take at once: pictures, or one memory file. A file that fails throws and leaves
+    // what was open.
     void OpenPictures(const std::vector<std::string>& paths);
     void OpenMemory(const std::string& path, TFormat fallback);
 

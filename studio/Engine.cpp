@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -98,10 +99,12 @@ TConvertedFrame PackedPixels(const TPanelPixels& pixels, const std::vector<TWarn
 
 }  // namespace
 
-std::vector<TSourceFrame> DecodePicture(const std::string& path) {
+std::vector<TSourceFrame> DecodePicture(const std::string& path, std::uint64_t maxPixels,
+                                        std::uint64_t maxKeptPixels, int maxFrames) {
     std::vector<TSourceFrame> frames;
     std::vector<int> delays;
-    std::vector<TArgbImage> images = DecodedPicture(path, kDefaultMaxPixels, &delays);
+    std::vector<TArgbImage> images =
+        DecodedPicture(path, maxPixels, &delays, maxKeptPixels, maxFrames);
     for (std::size_t i = 0; i < images.size(); ++i)
         frames.push_back({path, static_cast<int>(i),
                           std::make_shared<const TArgbImage>(std::move(images[i])),
@@ -146,6 +149,8 @@ TConvertOptions ConvertOptionsOf(const TStudioSettings& settings) {
     options.format = settings.format;
     options.frames = settings.allFrames;
     options.delays = settings.allFrames && settings.delays;
+    options.maxPixels = settings.maxPixels;
+    options.maxFrames = settings.maxFrames;
     options.c = settings.c;
     if (!settings.name.empty()) options.name = settings.name;
     // oled2coe draws a text on a one-bit panel only.
@@ -284,6 +289,9 @@ std::vector<std::uint8_t> ReadMemory(const std::string& path, TFormat fallback) 
 bool IsMemoryFile(const std::string& path) { return FormatOfPath(path).has_value(); }
 
 std::string MessageOf(const std::exception& error, bool japanese, const TCatalogue& catalogue) {
+    // Memory that ran out anywhere is told as that, never by the library's own name for it.
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return MessageOf(EOutOfMemory(), japanese, catalogue);
     const auto* known = dynamic_cast<const Exception*>(&error);
     if (!known) return error.what();
     const auto translated = [&](const std::string& english) -> std::optional<std::string> {

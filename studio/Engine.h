@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,8 +51,11 @@ struct TStudioSettings {
     TFormat format = TFormat::Coe;
     bool allFrames = false;  // every frame of every picture into one memory (--frames)
     bool delays = false;     // with allFrames: the frames' times in the memory file (--delays)
-    TCHeaderOptions c;       // the C header's style, element type, PROGMEM and values a line
-    std::string name;        // the C array's name; empty: from the file's name
+    // The most pixels a picture may have, and the frames kept whole together (--max-pixels).
+    std::uint64_t maxPixels = kDefaultMaxPixels;
+    int maxFrames = kDefaultMaxFrames;  // the most frames the pictures open have (--max-frames)
+    TCHeaderOptions c;  // the C header's style, element type, PROGMEM and values a line
+    std::string name;   // the C array's name; empty: from the file's name
     std::optional<TStudioText> text;
 
     friend bool operator==(const TStudioSettings&, const TStudioSettings&) = default;
@@ -67,9 +71,15 @@ struct TSourceFrame {
 };
 
 // Every frame of a picture file, each as it shows (an animation's frames drawn one over the
-// other), with its time. Failures are exceptions of the Exception family; nothing is kept of a
-// failed file.
-std::vector<TSourceFrame> DecodePicture(const std::string& path);
+// other), with its time. A picture above maxPixels is refused before it is decoded, and so are
+// frames that would hold more than maxKeptPixels together and the frame after maxFrames; memory
+// that runs out ends in
+// EOutOfMemory. Failures are exceptions of the Exception family; nothing is kept of a failed
+// file.
+std::vector<TSourceFrame> DecodePicture(
+    const std::string& path, std::uint64_t maxPixels = kDefaultMaxPixels,
+    std::uint64_t maxKeptPixels = std::numeric_limits<std::uint64_t>::max(),
+    int maxFrames = kDefaultMaxFrames);
 
 // What oled2coe warns about a picture under the settings.
 struct TInkWarning {

@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -43,6 +44,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 #include "core/text/OptionWords.h"
 #include "studio/ByteModel.h"
@@ -77,6 +79,8 @@ constexpr TInit kInits[] = {
 // The module view's item for the memory in scan order, beside the inits'.
 constexpr int kScanOrder = -1;
 constexpr int kMaxRecent = 8;
+// The most frames the strip shows: as many as an animation may have by default.
+constexpr int kStripFrames = kDefaultMaxFrames;
 // The narrowest the columns get, so that the whole window fits a 1280 x 800 screen at twice the
 // scale (640 x 400 of Qt's pixels, the title bar and a panel included): the controls then scroll.
 constexpr int kControlsMinimumWidth = 220;
@@ -451,6 +455,23 @@ QWidget* TStudioWindow::BuildPlacementGroup() {
         tr("An animation's frame times beside its frames, as oled2coe --delays "
            "writes them"));
     form->addRow(QString(), delays_);
+    maxPixels_ = Number(tr("Largest picture in pixels"), 1, static_cast<int>(kPicturePixelLimit),
+                        static_cast<int>(kDefaultMaxPixels));
+    maxPixels_->setObjectName("maxPixels");
+    maxPixels_->setSuffix(tr(" pixels"));
+    maxPixels_->setGroupSeparatorShown(true);
+    maxPixels_->setToolTip(
+        tr("Larger pictures, and animations whose frames hold more together, "
+           "are refused before they are decoded, as oled2coe --max-pixels "
+           "refuses them; a picture opened next reads under it"));
+    form->addRow(tr("Largest picture:"), maxPixels_);
+    maxFrames_ = Number(tr("Most frames of an animation"), 1, 1000000, kDefaultMaxFrames);
+    maxFrames_->setObjectName("maxFrames");
+    maxFrames_->setToolTip(
+        tr("Longer animations are refused before their next frame is decoded, "
+           "as oled2coe --max-frames refuses them; pictures opened next read "
+           "under it"));
+    form->addRow(tr("Most frames:"), maxFrames_);
     return group;
 }
 
@@ -990,6 +1011,11 @@ void TStudioWindow::ConnectSettings() {
     check(invert_, [this](TStudioSettings& s) { s.ink.invert = invert_->isChecked(); });
     check(allFrames_, [this](TStudioSettings& s) { s.allFrames = allFrames_->isChecked(); });
     check(delays_, [this](TStudioSettings& s) { s.delays = delays_->isChecked(); });
+    connect(maxFrames_, &QSpinBox::valueChanged, this,
+            edit([this](TStudioSettings& s) { s.maxFrames = maxFrames_->value(); }));
+    connect(maxPixels_, &QSpinBox::valueChanged, this, edit([this](TStudioSettings& s) {
+                s.maxPixels = static_cast<std::uint64_t>(maxPixels_->value());
+            }));
     choice(cStyle_, [this](TStudioSettings& s) { s.c.style = Chosen<TCStyle>(cStyle_); });
     choice(cType_, [this](TStudioSettings& s) {
         s.c.type = cType_->currentData().toString().toStdString();
@@ -1111,9 +1137,14 @@ QString TStudioWindow::WarningText(const TInkWarning& warning) const {
 
 // A memory file's frame under the panel chosen; the whole memory stays as it was read.
 void TStudioWindow::ShowMemoryFrame() {
-    const std::vector<TInkGrid> frames =
-        PanelFramesOf(*document_.Memory(), document_.Settings().packing);
     const std::size_t frameBytes = document_.Settings().packing.FrameBytes();
+    // Only the frame shown: a memory may hold a great many.
+    const std::span<const std::uint8_t> memory = *document_.Memory();
+    const std::size_t first =
+        std::min(memory.size(), std::size_t(document_.Current()) * frameBytes);
+    const std::vector<TInkGrid> frames =
+        PanelFramesOf(memory.subspan(first, std::min(frameBytes, memory.size() - first)),
+                      document_.Settings().packing);
     if (frames.empty() || document_.Memory()->size() % frameBytes != 0)
         warnings_ << tr("The memory holds %1 bytes, not whole frames of %2 bytes for this panel "
                         "and layout")
@@ -1121,7 +1152,7 @@ void TStudioWindow::ShowMemoryFrame() {
                          .arg(frameBytes);
     shownPanel_ = frames.empty() ? TInkGrid(document_.Settings().packing.width,
                                             document_.Settings().packing.height)
-                                 : frames[static_cast<std::size_t>(document_.Current())];
+                                 : frames.front();
     const std::size_t begin = std::min(document_.Memory()->size(),
                                        static_cast<std::size_t>(document_.Current()) * frameBytes);
     const std::size_t end = std::min(document_.Memory()->size(), begin + frameBytes);
@@ -1221,8 +1252,13 @@ void TStudioWindow::UpdateStrip() {
     const TPanelLook look = Look();
     std::vector<TInkGrid> grids;
     if (document_.Memory()) {
+        // The strip shows as many frames as an animation may have; a memory that holds more
+        // shows its first ones.
+        const std::span<const std::uint8_t> memory = *document_.Memory();
+        const std::size_t shown = std::min(
+            memory.size(), std::size_t(kStripFrames) * document_.Settings().packing.FrameBytes());
         for (const TInkGrid& panel :
-             PanelFramesOf(*document_.Memory(), document_.Settings().packing))
+             PanelFramesOf(memory.first(shown), document_.Settings().packing))
             grids.push_back(ShownGrid(panel));
     } else if (document_.Frames().size() > 1 && !TextAlone()) {
         TConverter converter;
@@ -1300,37 +1336,67 @@ void TStudioWindow::Fail(const std::exception& error, const QString& file) {
     if (showError) showError(message);
 }
 
+// Reads on a worker thread while the window goes on painting and tells that it is loading; the
+// user's input waits until the files are read, so nothing changes under the worker.
+TStudioDocument::TOpened TStudioWindow::ReadFiles(const QStringList& paths) {
+    std::vector<std::string> files;
+    for (const QString& path : paths) files.push_back(Local(path));
+    const TFormat fallback = Chosen<TFormat>(format_);
+    const std::uint64_t maxPixels = document_.Settings().maxPixels;
+    const int maxFrames = document_.Settings().maxFrames;
+    loading_ = true;
+    statusBar()->showMessage(tr("Loading %1…").arg(QFileInfo(paths.front()).fileName()));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QEventLoop waiting;
+    std::future<TStudioDocument::TOpened> read =
+        std::async(std::launch::async, [&waiting, files, fallback, maxPixels, maxFrames] {
+            // Told however the reading ends, a failure too.
+            struct TDone {
+                QEventLoop& loop;
+                ~TDone() {
+                    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+                }
+            } done{waiting};
+            return TStudioDocument::Read(files, fallback, maxPixels, maxFrames);
+        });
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    statusBar()->clearMessage();
+    loading_ = false;
+    return read.get();
+}
+
 bool TStudioWindow::OpenFiles(const QStringList& paths) {
-    if (paths.isEmpty()) return false;
+    if (paths.isEmpty() || loading_) return false;
+    TStudioDocument::TOpened opened;
     try {
-        if (paths.size() == 1 && IsMemoryFile(Local(paths.front()))) {
-            document_.OpenMemory(Local(paths.front()), Chosen<TFormat>(format_));
-            sourceView_->SetPicture({});
-            if (const auto format = FormatOfFile(Local(paths.front()))) {
-                updatingControls_ = true;
-                Choose(format_, *format);
-                updatingControls_ = false;
-            }
-        } else {
-            std::vector<std::string> pictures;
-            for (const QString& path : paths) pictures.push_back(Local(path));
-            document_.OpenPictures(pictures);
-            // An offset chosen for one picture rarely suits the next: a 1000,1000 region of a
-            // photo lies off a small logo, all ink.
-            if (!keepOffset_->isChecked()) {
-                offsetX_->setValue(0);
-                offsetY_->setValue(0);
-            }
-            sourceView_->SetPicture(ImageOf(document_.Frames().front().image));
-            if (document_.Frames().size() > 1) {
-                updatingControls_ = true;
-                allFrames_->setChecked(true);
-                updatingControls_ = false;
-            }
-        }
+        opened = ReadFiles(paths);
     } catch (const std::exception& error) {
         Fail(error, paths.size() == 1 ? paths.front() : QString());
         return false;
+    }
+    if (!opened.memory && opened.frames.empty()) return false;
+    document_.Take(std::move(opened));
+    if (document_.Memory()) {
+        sourceView_->SetPicture({});
+        if (const auto format = FormatOfFile(Local(paths.front()))) {
+            updatingControls_ = true;
+            Choose(format_, *format);
+            updatingControls_ = false;
+        }
+    } else {
+        // An offset chosen for one picture rarely suits the next: a 1000,1000 region of a
+        // photo lies off a small logo, all ink.
+        if (!keepOffset_->isChecked()) {
+            offsetX_->setValue(0);
+            offsetY_->setValue(0);
+        }
+        sourceView_->SetPicture(ImageOf(document_.Frames().front().image));
+        if (document_.Frames().size() > 1) {
+            updatingControls_ = true;
+            allFrames_->setChecked(true);
+            updatingControls_ = false;
+        }
     }
     if (frameStrip_) frameStrip_->clear();
     lastFolder_ = QFileInfo(paths.front()).absolutePath();
@@ -1503,6 +1569,12 @@ void TStudioWindow::dropEvent(QDropEvent* event) {
 }
 
 void TStudioWindow::closeEvent(QCloseEvent* event) {
+    // Not while a worker reads into this window: it closes once the files are read.
+    if (loading_) {
+        event->ignore();
+        QTimer::singleShot(100, this, &QWidget::close);
+        return;
+    }
     StoreSettings();
     QSettings().setValue("window/geometry", saveGeometry());
     QMainWindow::closeEvent(event);
@@ -1563,6 +1635,9 @@ void TStudioWindow::LoadSettings() {
     RestoreChoice(dither_, stored, "ink/dither", kDitherWords, "none");
     fit_->setChecked(stored.value("placement/fit", false).toBool());
     delays_->setChecked(stored.value("frames/delays", false).toBool());
+    maxPixels_->setValue(
+        stored.value("placement/maxPixels", static_cast<qlonglong>(kDefaultMaxPixels)).toInt());
+    maxFrames_->setValue(stored.value("frames/maxFrames", kDefaultMaxFrames).toInt());
     RestoreChoice(cStyle_, stored, "c/style", kCStyleWords, "plain");
     cType_->setCurrentIndex(
         std::max(0, cType_->findData(stored.value("c/type", QString()).toString())));
@@ -1618,6 +1693,8 @@ void TStudioWindow::StoreSettings() const {
     StoreChoice(stored, "ink/dither", dither_, kDitherWords);
     stored.setValue("placement/fit", fit_->isChecked());
     stored.setValue("frames/delays", delays_->isChecked());
+    stored.setValue("placement/maxPixels", maxPixels_->value());
+    stored.setValue("frames/maxFrames", maxFrames_->value());
     StoreChoice(stored, "c/style", cStyle_, kCStyleWords);
     stored.setValue("c/type", cType_->currentData().toString());
     stored.setValue("c/name", cName_->text());

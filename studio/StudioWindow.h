@@ -62,6 +62,8 @@ public:
     void Refresh();
     // How often the preview was recomputed: changes that come together are one recomputation.
     int Recomputations() const { return recomputations_; }
+    // Whether files are being read now (the window paints on meanwhile, and says so).
+    bool Loading() const { return loading_; }
 
     // How failures reach the user; a message box unless replaced (the tests record them).
     std::function<void(const QString& message)> showError;
@@ -91,6 +93,7 @@ private:
     void BuildMenus();
     void Connect();
 
+    TStudioDocument::TOpened ReadFiles(const QStringList& paths);
     void Open();
     void Save();
     void SaveAs();
@@ -150,6 +153,7 @@ private:
     std::optional<TLitFrame> shownLit_;
     QStringList warnings_;
     bool updatingControls_ = false;
+    bool loading_ = false;  // a worker reads files for the window
     int recomputations_ = 0;
     QTimer* recompute_ = nullptr;  // coalesces changes: the last value wins
     QTimer* stripTimer_ = nullptr;
@@ -181,6 +185,8 @@ private:
     QCheckBox* fit_ = nullptr;
     QCheckBox* allFrames_ = nullptr;
     QCheckBox* delays_ = nullptr;
+    QSpinBox* maxPixels_ = nullptr;
+    QSpinBox* maxFrames_ = nullptr;
     QComboBox* cStyle_ = nullptr;
     QComboBox* cType_ = nullptr;  // item data: the type's word; empty: the style's own
     QLineEdit* cName_ = nullptr;

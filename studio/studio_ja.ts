@@ -839,5 +839,37 @@
         <source>An animation's frame times beside its frames, as oled2coe --delays writes them</source>
         <translation>oled2coe --delays と同じく、アニメーションの各フレームの表示時間をフレームと一緒に書き出します</translation>
     </message>
+    <message>
+        <source>Loading %1…</source>
+        <translation>%1 を読み込み中…</translation>
+    </message>
+    <message>
+        <source>Largest picture in pixels</source>
+        <translation>画像の最大画素数</translation>
+    </message>
+    <message>
+        <source> pixels</source>
+        <translation> 画素</translation>
+    </message>
+    <message>
+        <source>Larger pictures, and animations whose frames hold more together, are refused before they are decoded, as oled2coe --max-pixels refuses them; a picture opened next reads under it</source>
+        <translation>oled2coe --max-pixels と同じく、これより大きい画像や、フレームの合計がこれを超えるアニメーションは復号する前に拒否します。次に開く画像から適用されます</translation>
+    </message>
+    <message>
+        <source>Largest picture:</source>
+        <translation>最大の画像:</translation>
+    </message>
+    <message>
+        <source>Most frames of an animation</source>
+        <translation>アニメーションの最大フレーム数</translation>
+    </message>
+    <message>
+        <source>Longer animations are refused before their next frame is decoded, as oled2coe --max-frames refuses them; pictures opened next read under it</source>
+        <translation>oled2coe --max-frames と同じく、これより長いアニメーションは次のフレームを復号する前に拒否します。次に開く画像から適用されます</translation>
+    </message>
+    <message>
+        <source>Most frames:</source>
+        <translation>最大フレーム数:</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,9 @@
 // which bench/readers/run.sh turns into min / median / max ratios.
 //
 //   bench_readers gif FILE ROUNDS       every frame whole (ReadGif) against giflib's DGifSlurp
+//   bench_readers gif-first FILE ROUNDS the first frame whole, streamed to a sink that adds its
+//                                       pixels up (as --fit and a panel as large as the picture
+//                                       read it), against DGifSlurp
 //   bench_readers gif-panel FILE ROUNDS every frame's 128 x 32 panel (--frames) against DGifSlurp
 //   bench_readers bmp-panel FILE ROUNDS a 1024 x 1024 panel of a bitmap under the white rule
 //                                       against the file work: reading its rows and touching
@@ -93,7 +96,8 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_readers gif|gif-panel|bmp-panel|corner FILE ROUNDS\n");
+        std::fprintf(stderr,
+                     "usage: bench_readers gif|gif-first|gif-panel|bmp-panel|corner FILE ROUNDS\n");
         return 2;
     }
     const std::string mode = argv[1], path = argv[2];
@@ -105,6 +109,12 @@ int main(int argc, char** argv) {
         byBrightness.threshold = 128;
         if (mode == "gif") {
             ours = [&] { gSink = gSink + static_cast<long>(ReadGif(bytes, true).size()); };
+            peer = [&] { gSink = gSink + Slurp(bytes); };
+        } else if (mode == "gif-first") {
+            ours = [&] {
+                TSumSink whole({0, 0, 1 << 30, 1 << 30});
+                gSink = gSink + ReadGifInto(bytes, whole, false) + static_cast<long>(whole.sum);
+            };
             peer = [&] { gSink = gSink + Slurp(bytes); };
         } else if (mode == "gif-panel") {
             ours = [&] {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The readers' speed bounds, each measured side by side in interleaved rounds and printed as the
 # min / median / max of the per-round ratio (ours / theirs):
+#   GIF, the first frame whole, streamed (as --fit and a panel of the picture's size read it),
+#   against giflib's own DGifSlurp (in-process)                                 <= 1.1
 #   GIF, every frame whole, against giflib's own DGifSlurp (in-process)          <= 1.0
 #   GIF, every frame whole, against Pillow opening and loading each frame       <= 1.0
 #   a 1024 x 1024 panel of a 24-bit bitmap under the white rule against the
@@ -77,6 +79,9 @@ sys.exit(0 if median <= bound else 1)
 }
 
 status=0
+for gif in anim.gif photo.gif; do
+    "$bench" gif-first "$gif" 21 | summary "$gif first frame / DGifSlurp" 1.1 || status=1
+done
 for gif in anim.gif photo.gif; do
     "$bench" gif "$gif" 21 | summary "$gif every frame / DGifSlurp" 1.0 || status=1
 done

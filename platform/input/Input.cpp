@@ -418,6 +418,7 @@ class TFramesSink : public TImageSink {
 public:
     std::vector<TArgbImage> frames;
     std::vector<int> delays;
+    std::uint64_t maxKeptPixels = std::numeric_limits<std::uint64_t>::max();
 
     void Pixels(int y, int firstX, int stepX, int count, const std::uint32_t* argb) override {
         std::uint32_t* row = frame_.pixels.data() +
@@ -431,6 +432,11 @@ public:
 
 protected:
     TImageWindow Begin(int width, int height) override {
+        // Every frame is kept whole: together they answer to the budget, frame by frame.
+        const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+        if (pixels > maxKeptPixels - std::min(kept_, maxKeptPixels))
+            throw EInvalidGraphic(TMessage::FramesTooLarge, {std::to_string(maxKeptPixels)});
+        kept_ += pixels;
         frame_ = {width, height,
                   std::vector<std::uint32_t>(static_cast<std::size_t>(width) *
                                              static_cast<std::size_t>(height))};
@@ -439,6 +445,7 @@ protected:
 
 private:
     TArgbImage frame_;
+    std::uint64_t kept_ = 0;
 };
 
 }  // namespace
@@ -476,23 +483,28 @@ TPanelSize PictureSizeOf(const std::string& picturePath, std::uint64_t maxPixels
 }
 
 std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels,
-                                       std::vector<int>* delays) {
-    const TPictureReader& reader = ReaderOf(picturePath);
-    TReadRequest request;
-    request.allFrames = true;
-    TFileSource file(picturePath);
-    if (reader.kind == TPictureKind::Metafile) {
-        std::vector<TArgbImage> frames = reader.read(file, request);
-        if (delays) delays->assign(frames.size(), 0);
-        return frames;
-    }
-    // Streamed as oled2coe streams it, so that the same budget refuses a picture before it is
-    // decoded.
-    TFramesSink sink;
-    sink.maxPixels = maxPixels;
-    reader.stream(file, request, sink);
-    if (delays) *delays = std::move(sink.delays);
-    return std::move(sink.frames);
+                                       std::vector<int>* delays, std::uint64_t maxKeptPixels,
+                                       int maxFrames) {
+    return OutOfMemoryTold([&] {
+        const TPictureReader& reader = ReaderOf(picturePath);
+        TReadRequest request;
+        request.allFrames = true;
+        TFileSource file(picturePath);
+        if (reader.kind == TPictureKind::Metafile) {
+            std::vector<TArgbImage> frames = reader.read(file, request);
+            if (delays) delays->assign(frames.size(), 0);
+            return frames;
+        }
+        // Streamed as oled2coe streams it, so that the same budget refuses a picture before it is
+        // decoded.
+        TFramesSink sink;
+        sink.maxPixels = maxPixels;
+        sink.maxKeptPixels = maxKeptPixels;
+        sink.maxFrames = maxFrames;
+        reader.stream(file, request, sink);
+        if (delays) *delays = std::move(sink.delays);
+        return std::move(sink.frames);
+    });
 }
 
 std::vector<TWarning> WarningsOfRegion(const TArgbImage& picture, const TPanelPixels& pixels,

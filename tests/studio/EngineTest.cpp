@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
+#include "core/Exception.h"
 #include "studio/CommandLine.h"
 #include "studio/Document.h"
 #include "tests/fixtures/BitmapBuilder.h"
@@ -114,6 +117,12 @@ TEST(TConverter, AGreyOrColourFrameTellsHowEachPixelLights) {
     }
     settings.packing.pixel = TPixelFormat::Mono;
     EXPECT_FALSE(TConverter().Convert(frame, settings).lit);
+}
+
+// Memory that runs out is told as such, whoever ran out of it.
+TEST(MessageOf, MemoryThatRanOutIsToldPlainly) {
+    EXPECT_EQ(MessageOf(std::bad_alloc(), false), "there is not enough memory");
+    EXPECT_EQ(MessageOf(EOutOfMemory(), false), "there is not enough memory");
 }
 
 TEST(CommandLine, DefaultsGiveOnlyTheOutputAndThePicture) {

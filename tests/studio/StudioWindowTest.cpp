@@ -32,6 +32,8 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <QTranslator>
 #include <functional>
 #include <set>
@@ -91,6 +93,100 @@ void WritePicture(const std::string& path, int width = 180, int height = 72) {
             image.setPixel(x, y, colour);
         }
     ASSERT_TRUE(image.save(QString::fromStdString(path)));
+}
+
+// PNG's chunk check: the CRC-32 of the chunk's type and data.
+std::uint32_t ChunkCrc(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void AppendBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void AppendChunk(std::vector<std::uint8_t>& png, const char* type,
+                 const std::vector<std::uint8_t>& data) {
+    AppendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> checked(type, type + 4);
+    checked.insert(checked.end(), data.begin(), data.end());
+    png.insert(png.end(), checked.begin(), checked.end());
+    AppendBigEndian(png, ChunkCrc(checked));
+}
+
+// A PNG bomb: a few kilobytes that declare width x height pixels of one bit, about as many as
+// deflate can pack into them.
+std::vector<std::uint8_t> PngDeclaring(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    AppendBigEndian(header, width);
+    AppendBigEndian(header, height);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    AppendChunk(png, "IHDR", header);
+    std::vector<std::uint8_t> data = {0x78, 0x9C};
+    data.resize(std::uint64_t(width) * height / 8 / 1000);
+    AppendChunk(png, "IDAT", data);
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+// A GIF of `frames` frames, each the whole width x height screen in one colour (a code size of 2,
+// every pixel's code given plainly, a clear code before the screen fills a code table).
+std::vector<std::uint8_t> GifOfFrames(int width, int height, int frames) {
+    std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+    const auto u16 = [&gif](int value) {
+        gif.push_back(static_cast<std::uint8_t>(value));
+        gif.push_back(static_cast<std::uint8_t>(value >> 8));
+    };
+    u16(width);
+    u16(height);
+    gif.insert(gif.end(), {0xF1, 0, 0});  // a global table of 4 colours
+    gif.insert(gif.end(), {0, 0, 0, 255, 255, 255, 128, 128, 128, 40, 40, 40});
+    for (int frame = 0; frame < frames; ++frame) {
+        gif.insert(gif.end(), {0x21, 0xF9, 4, 0x04, 5, 0, 0, 0});  // 50 ms, kept
+        gif.push_back(0x2C);
+        u16(0);
+        u16(0);
+        u16(width);
+        u16(height);
+        gif.push_back(0);
+        // Codes of 3 bits: clear (4), then each pixel's colour with a clear every 4 codes so
+        // the width stays 3 bits, then the end (5).
+        std::vector<std::uint8_t> data;
+        std::uint32_t bits = 0;
+        int count = 0;
+        const auto code = [&](std::uint32_t value) {
+            bits |= value << count;
+            count += 3;
+            while (count >= 8) {
+                data.push_back(static_cast<std::uint8_t>(bits));
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        const std::uint32_t colour = static_cast<std::uint32_t>(frame % 4);
+        for (long pixel = 0; pixel < long(width) * height; ++pixel) {
+            if (pixel % 2 == 0) code(4);
+            code(colour);
+        }
+        code(5);
+        if (count > 0) data.push_back(static_cast<std::uint8_t>(bits));
+        gif.push_back(2);
+        for (std::size_t at = 0; at < data.size(); at += 255) {
+            const std::size_t size = std::min<std::size_t>(255, data.size() - at);
+            gif.push_back(static_cast<std::uint8_t>(size));
+            gif.insert(gif.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                       data.begin() + static_cast<std::ptrdiff_t>(at + size));
+        }
+        gif.push_back(0);
+    }
+    gif.push_back(0x3B);
+    return gif;
 }
 
 void WriteBitmap(const std::string& path, int width, int height, int seed) {
@@ -1126,6 +1222,92 @@ TEST_F(StudioWindowTest, TheSliderLeavesNoStaleWork) {
     EXPECT_EQ(Saved("last.coe"), Converted({"--threshold", "250"}, "last.coe", {picture}));
 }
 
+// The studio keeps a picture's frames whole, so it answers to oled2coe's budget before it decodes
+// them: a bomb's header, or an animation whose frames together pass it, is refused with the
+// setting that raises the limit named, and the picture open before stays.
+TEST_F(StudioWindowTest, APictureOverTheBudgetIsRefusedBeforeItIsDecoded) {
+    const std::string before = folder_ / "before.bmp";
+    WriteBitmap(before, 128, 32, 1);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(before)})) << Errors();
+    const std::string bomb = folder_ / "bomb.png";
+    WriteBytes(bomb, PngDeclaring(8000, 8000));
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(bomb)}));
+    const std::string animation = folder_ / "many.gif";
+    WriteBytes(animation, GifOfFrames(40, 25, 12));  // 12 000 pixels in all
+    Spin("maxPixels")->setValue(10000);
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
+    Spin("maxPixels")->setValue(12000);
+    Spin("maxFrames")->setValue(10);
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
+    // Several pictures are the frames of one animation: together they have the frames.
+    Spin("maxPixels")->setValue(100000);
+    EXPECT_FALSE(window_->OpenFiles(QStringList(11, QString::fromStdString(before))));
+    Spin("maxPixels")->setValue(20000);
+    EXPECT_FALSE(window_->OpenFiles(QStringList(5, QString::fromStdString(before))));
+    Spin("maxPixels")->setValue(12000);
+    ASSERT_EQ(errors_.size(), 5u);
+    EXPECT_EQ(errors_[0], bomb +
+                              ": the picture is 8000 x 8000 pixels, more than the 40000000 "
+                              "allowed (--max-pixels N raises the limit)");
+    EXPECT_EQ(errors_[1], animation +
+                              ": the frames hold more than the 10000 pixels allowed in all "
+                              "(--max-pixels N raises the limit)");
+    EXPECT_EQ(errors_[2], animation +
+                              ": the animation has more than the 10 frames allowed (--max-frames N "
+                              "raises the limit)");
+    EXPECT_EQ(
+        errors_[3],
+        "the animation has more than the 10 frames allowed (--max-frames N raises the limit)");
+    EXPECT_EQ(errors_[4],
+              "the frames hold more than the 20000 pixels allowed in all (--max-pixels N raises "
+              "the limit)");
+    EXPECT_EQ(window_->FrameCount(), 1);
+    EXPECT_EQ(window_->Document().Frames().front().path, before);
+    // Raised, it opens: each frame with its time, and the command line carries the budget.
+    Spin("maxFrames")->setValue(12);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(animation)})) << Errors();
+    EXPECT_EQ(window_->FrameCount(), 12);
+    EXPECT_EQ(window_->Document().Frames().back().delay, 50);
+    EXPECT_EQ(Saved("many.mem"),
+              Converted({"--frames", "--max-pixels", "12000", "--max-frames", "12"}, "many.mem",
+                        {animation}));
+    EXPECT_NE(window_->CommandLine().indexOf("--max-pixels 12000"), -1)
+        << window_->CommandLine().toStdString();
+}
+
+// A memory file that declares far more than it holds is refused as oled2coe refuses it; one that
+// holds a great many frames costs the frame shown and a strip of as many frames as an animation
+// may have, not a grid for each of its frames.
+TEST_F(StudioWindowTest, AMemoryFileOfAHugeDepthShowsItsFirstFrames) {
+    const std::string deep = folder_ / "deep.mif";
+    WriteText(deep, "WIDTH=8;\nDEPTH=67108864;\nCONTENT BEGIN\n0 : FF;\nEND;\n");
+    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(deep)}));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(
+        errors_[0],
+        deep + ": line 5: the file leaves more than 1048576 bytes of the memory without values");
+    const std::string many = folder_ / "many.mif";
+    WriteText(many, "WIDTH=8;\nDEPTH=1048576;\nCONTENT BEGIN\n0 : FF;\nEND;\n");
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(many)})) << Errors();
+    window_->Refresh();
+    EXPECT_EQ(Control<QListWidget>(*window_, "frames")->count(), 1000);
+    EXPECT_EQ(window_->ExportBytes().size(), std::size_t{1} << 20);
+}
+
+// Files are read off the event loop: the window goes on painting and says that it is loading.
+TEST_F(StudioWindowTest, FilesAreReadWhileTheWindowGoesOn) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    bool loadingSeen = false;
+    QTimer::singleShot(0, window_.get(), [this, &loadingSeen] {
+        loadingSeen = window_->Loading() && window_->statusBar()->currentMessage().startsWith(
+                                                QStringLiteral("Loading p.png"));
+    });
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    EXPECT_TRUE(loadingSeen);
+    EXPECT_FALSE(window_->Loading());
+}
+
 TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     const std::vector<QTranslator*> translators = TakeStudioTranslations(
@@ -1144,6 +1326,9 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     const std::string badMif = folder_ / "bad.mif";
     WriteText(badMif, "WIDTH=8;\nDEPTH=4;\nCONTENT BEGIN\n0 : OLD;\nEND;\n");
     window_->OpenFiles({QString::fromStdString(badMif)});
+    const std::string bomb = folder_ / "bomb.png";
+    WriteBytes(bomb, PngDeclaring(8000, 8000));
+    window_->OpenFiles({QString::fromStdString(bomb)});
     const std::string saveCaption =
         Control<QAbstractButton>(*window_, "save")->text().toStdString();
     window_.reset();
@@ -1154,10 +1339,13 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(title, "OLED スタジオ");
     EXPECT_EQ(saveCaption, "保存");
-    ASSERT_EQ(errors_.size(), 3u);
+    ASSERT_EQ(errors_.size(), 4u);
     EXPECT_EQ(errors_[0].rfind("ファイル " + missing + " は開けません", 0), 0u) << errors_[0];
     EXPECT_EQ(errors_[1], notPng + ": PNGイメージが不正です (PNG ファイルではありません)");
     EXPECT_EQ(errors_[2], badMif + ": 行 4: 値 'OLD' は数ではありません");
+    EXPECT_EQ(errors_[3], bomb +
+                              ": 画像は 8000 x 8000 画素で、上限の 40000000 画素を超えています "
+                              "(--max-pixels N で上限を上げられます)");
 }
 
 // Whatever init the memory is made for, a module driven with that init shows the picture upright:

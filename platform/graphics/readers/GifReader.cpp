@@ -11,6 +11,7 @@
 #include "core/Exception.h"
 #include "platform/graphics/PictureLimits.h"
 #include "platform/graphics/readers/AnimationScreen.h"
+#include "platform/graphics/readers/GifLzw.h"
 #include "platform/graphics/readers/Readers.h"
 
 namespace {
@@ -66,11 +67,49 @@ int ReadFromMemory(GifFileType* gif, GifByteType* into, int count) {
 // Closes the decoder on every path.
 struct TGifFile {
     GifFileType* gif = nullptr;
+    TGifSource* source = nullptr;
     ~TGifFile() {
         int ignored = 0;
         if (gif) DGifCloseFile(gif, &ignored);
     }
     [[noreturn]] void Fail() const { ThrowBadGif(ReasonOf(gif->Error)); }
+};
+
+// The pixels of the image whose descriptor giflib has just read, decoded here rather than by
+// DGifGetLine: giflib's refusals, a few times its speed. giflib has taken the minimum code size
+// (the byte before the data); the data's end is given back to it for the records after.
+class TGifPixels {
+public:
+    explicit TGifPixels(TGifFile& file)
+        : file_(file),
+          lzw_(file.source->bytes, file.source->at, file.source->bytes[file.source->at - 1],
+               std::uint64_t(file.gif->Image.Width) * std::uint64_t(file.gif->Image.Height)) {}
+    void Line(GifPixelType* into, int count) {
+        if (!lzw_.Line(into, count)) Fail();
+        file_.source->at = lzw_.Position();
+    }
+    // The rest of an image whose rows are not all decoded: its data blocks are walked to their
+    // end (a file cut short is refused), not decoded.
+    void SkipRest() {
+        if (!lzw_.SkipRest()) Fail();
+        file_.source->at = lzw_.Position();
+    }
+
+private:
+    [[noreturn]] void Fail() const {
+        switch (lzw_.fault) {
+            case TGifLzw::TFault::Defect:
+                ThrowBadGif(ReasonOf(D_GIF_ERR_IMAGE_DEFECT));
+            case TGifLzw::TFault::TooMany:
+                ThrowBadGif(ReasonOf(D_GIF_ERR_DATA_TOO_BIG));
+            case TGifLzw::TFault::EndTooSoon:
+                ThrowBadGif(ReasonOf(D_GIF_ERR_EOF_TOO_SOON));
+            default:
+                ThrowBadGif(ReasonOf(D_GIF_ERR_READ_FAILED));
+        }
+    }
+    TGifFile& file_;
+    TGifLzw lzw_;
 };
 
 bool Fits(std::uint64_t width, std::uint64_t height, std::size_t fileSize) {
@@ -118,8 +157,8 @@ std::size_t RowsToDecode(const std::vector<int>& order, int frameTop, int top, i
     return 0;
 }
 
-// The rest of an image whose rows are not all decoded, or of one not shown: its data blocks are
-// walked to their end (a file cut short is refused), not decoded.
+// The rest of an image not shown: its data blocks are walked to their end (a file cut short is
+// refused), not decoded.
 void SkipRestOfImage(TGifFile& file) {
     GifByteType* block = nullptr;
     do {
@@ -172,9 +211,10 @@ public:
         std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
         const std::vector<int> order = RowOrder(desc.Height, desc.Interlace);
         const std::size_t rows = RowsToDecode(order, desc.Top, window_.top, window_.bottom);
+        TGifPixels pixels(file);
         for (std::size_t n = 0; n < rows; ++n) {
             const int y = order[n];
-            if (DGifGetLine(file.gif, line.data(), desc.Width) != GIF_OK) file.Fail();
+            pixels.Line(line.data(), desc.Width);
             const int screenY = desc.Top + y;
             if (screenY < window_.top || screenY >= window_.bottom) continue;
             const std::ptrdiff_t at = desc.Left + first - window_.left;
@@ -185,7 +225,7 @@ public:
             else
                 Lay(Row(screenY) + at, index, end - first, palette, control.transparentIndex >= 0);
         }
-        if (rows < order.size()) SkipRestOfImage(file);
+        if (rows < order.size()) pixels.SkipRest();
         disposal_ = control.disposal;
     }
 
@@ -233,23 +273,25 @@ void StreamAlone(TGifFile& file, const TFrameControl& control, std::size_t fileS
                 sink.Pixels(y, window.left, 1, columns, row.data());
     const int first = std::clamp(window.left - desc.Left, 0, desc.Width);
     const int end = std::clamp(window.right - desc.Left, first, desc.Width);
-    const int at = desc.Left + first - window.left;  // where the image's first column lands
+    const int at = desc.Left + first - window.left;         // where the image's first column lands
+    const bool covers = at == 0 && end - first == columns;  // no transparent column to clear
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
     const std::vector<int> order = RowOrder(desc.Height, desc.Interlace);
     const std::size_t rows =
         columns > 0 ? RowsToDecode(order, desc.Top, window.top, window.bottom) : 0;
+    TGifPixels pixels(file);
     for (std::size_t n = 0; n < rows; ++n) {
         const int y = order[n];
-        if (DGifGetLine(file.gif, line.data(), desc.Width) != GIF_OK) file.Fail();
+        pixels.Line(line.data(), desc.Width);
         const std::int64_t screenY = frameTop + y;
         if (screenY < window.top || screenY >= window.bottom || columns == 0) continue;
-        std::fill(row.begin(), row.end(), 0u);
+        if (!covers) std::fill(row.begin(), row.end(), 0u);
         for (int x = first; x < end; ++x)
             row[static_cast<std::size_t>(at + x - first)] =
                 palette[line[static_cast<std::size_t>(x)]];
         sink.Pixels(static_cast<int>(screenY), window.left, 1, columns, row.data());
     }
-    if (rows < order.size()) SkipRestOfImage(file);
+    if (rows < order.size()) pixels.SkipRest();
     sink.End();
 }
 
@@ -262,6 +304,7 @@ int ReadGifInto(std::span<const std::uint8_t> bytes, TImageSink& sink, bool allF
     TGifSource source{bytes};
     TGifFile file;
     int error = 0;
+    file.source = &source;
     file.gif = DGifOpen(&source, ReadFromMemory, &error);
     if (!file.gif) ThrowBadGif(ReasonOf(error));
     const int screenWidth = file.gif->SWidth, screenHeight = file.gif->SHeight;
