@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/Batch.h"
@@ -270,10 +271,25 @@ int ConvertAll(const TArguments& arguments) {
         return kFailure;
     }
     const std::vector<std::string> files = OutputFiles(arguments);
-    const std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(files);
+    std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(files);
+    // An indexed memory's palette is a file the picture writes too: one that is another
+    // picture's memory or palette (a.png and a_palette.png) is refused as the same output is.
+    std::vector<std::string> clashing = files;
+    if (WritesPaletteFile(arguments, OutputFormat(arguments))) {
+        std::unordered_map<std::string, std::size_t> writer;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (files[i].empty() || earlier[i]) continue;
+            for (const std::string& path : {files[i], PalettePathOf(files[i])}) {
+                const auto [known, added] = writer.emplace(path, i);
+                if (added || known->second == i || earlier[i]) continue;
+                earlier[i] = known->second;
+                clashing[i] = path;
+            }
+        }
+    }
     const auto convert = [&](std::size_t i, TReplacementSession& session) {
         if (!earlier[i]) return ConvertOne(pictures[i], arguments, session);
-        return ConvertOne(pictures[i], arguments, session, &pictures[*earlier[i]], files[i]);
+        return ConvertOne(pictures[i], arguments, session, &pictures[*earlier[i]], clashing[i]);
     };
     const bool allConverted = RunInOrder(pictures.size(), arguments.jobs, convert);
     return allConverted ? kSuccess : kFailure;

@@ -357,6 +357,14 @@ TEST_F(PanelsProgram, IndexedPanelsWriteTheirPaletteBeside) {
                   .find("static const uint32_t four_palette[4] = {\n"
                         "    0x000000, 0xffffff, 0xff0000, 0x0000ff\n};"),
               std::string::npos);
+    // A second picture whose memory would be the first one's palette is refused as the same
+    // output is.
+    const std::string second = dir_ / "four_palette.bmp";
+    fs::copy_file(picture, second);
+    const TProgramRun both = RunProgram(with({picture, second}));
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_EQ(both.err, "oled2coe: " + second + ": not converted: " + dir_ / "four_palette.coe" +
+                            " is also the output of " + picture + "\n");
     // Read back under the same palette, each pixel lights as its colour.
     const std::string png = dir_ / "lit.png";
     const TProgramRun shown =
