@@ -112,16 +112,6 @@ std::string ShownPicture(const std::string& picture) {
     return picture == kStandardStream ? std::string(Tr("standard input")) : picture;
 }
 
-// A picture piped in: all of standard input, its kind told by its first bytes.
-std::string PipedPicture() {
-    std::string piped = ReadMemoryFile(std::string(kStandardStream));
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(piped.data()),
-                                              piped.size());
-    if (!ReaderForSignature(bytes.first(std::min(bytes.size(), kSignatureLength))))
-        throw EReadError(Tr("not a picture of a kind oled2coe reads"));
-    return piped;
-}
-
 // The picture's frames into the memory, and what was found to warn of said as the engine found
 // it, also when the picture then fails.
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
@@ -136,12 +126,8 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     };
     try {
         if (picture == kStandardStream) {
-            const std::string piped = PipedPicture();
-            AddFrames(
-                memory,
-                TSource::Bytes({reinterpret_cast<const std::uint8_t*>(piped.data()), piped.size()},
-                               picture),
-                arguments, allFrames);
+            const TPipedPicture piped = ReadPipedPicture(stdin);
+            AddFrames(memory, TSource::Bytes(piped.bytes, picture), arguments, allFrames);
         } else {
             AddFrames(memory, TSource::File(picture), arguments, allFrames);
         }

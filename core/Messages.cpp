@@ -133,6 +133,9 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::FramesTooLarge,
      N_("the frames hold more than the %s pixels allowed in all (--max-pixels N raises the "
         "limit)")},
+    {TMessage::NotAPicture, N_("not a picture of a kind oled2coe reads")},
+    {TMessage::PipedPictureTooLarge,
+     N_("standard input holds more than %s: too large for a picture")},
     {TMessage::NotAFont, N_("%s is not a font file")},
     {TMessage::NoFontNamed, N_("no font named '%s' is installed")},
     {TMessage::NoFontFile, N_("can't open the font file %s")},

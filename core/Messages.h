@@ -132,6 +132,9 @@ enum class TMessage {
     PictureHoldsTooMuch,
     TooManyFrames,   // %s: the most frames allowed
     FramesTooLarge,  // %s: the budget in pixels, which the frames kept whole exceed together
+    // Standard input.
+    NotAPicture,
+    PipedPictureTooLarge,  // %s: the bound, as "1 GiB"
 };
 
 std::string_view EnglishText(TMessage id);

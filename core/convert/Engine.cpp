@@ -28,7 +28,7 @@ TPictureBytes PictureBytesOf(const TSource& source) {
     const std::span<const std::uint8_t> bytes = source.bytes;
     const TPictureReader* reader =
         ReaderForSignature(bytes.first(std::min(bytes.size(), kSignatureLength)));
-    if (!reader) throw EReadError(std::string("not a picture of a kind oled2coe reads"));
+    if (!reader) throw EReadError(TMessage::NotAPicture);
     return {bytes, reader->kind};
 }
 
