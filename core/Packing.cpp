@@ -235,6 +235,11 @@ std::size_t TPacking::FrameBytes() const {
     return RowBytes(MemoryWidth()) * static_cast<std::size_t>(height);
 }
 
+std::uint32_t TPacking::ColourOf(std::uint32_t value) const {
+    if (!IsIndexed(pixel) || palette.empty()) return ColourOfValue(value, pixel);
+    return value < palette.size() ? palette[value] : 0;
+}
+
 TPanelSize TPacking::PictureSize() const {
     return QuarterTurn() ? TPanelSize{height, width} : TPanelSize{width, height};
 }

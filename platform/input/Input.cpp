@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
@@ -432,6 +433,31 @@ std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                    exifOrientation, maxFrames, sink);
         return std::move(sink.grids);
     });
+}
+
+TPipedPicture ReadPipedPicture(std::FILE* stream) {
+    std::vector<std::uint8_t> bytes(kSignatureLength);
+    // The head first: a stream that is no picture is refused before the rest is read.
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t read = std::fread(bytes.data() + got, 1, bytes.size() - got, stream);
+        if (read == 0) break;
+        got += read;
+    }
+    if (std::ferror(stream)) ThrowReadError();
+    bytes.resize(got);
+    const TPictureReader* reader = ReaderForSignature(bytes);
+    if (!reader) throw EReadError(TMessage::NotAPicture);
+    std::uint8_t chunk[64 * 1024];
+    std::size_t read = 0;
+    while ((read = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        if (bytes.size() + read > kPictureFileLimit)
+            throw EReadError(TMessage::PipedPictureTooLarge,
+                             {std::to_string(kPictureFileLimit >> 30) + " GiB"});
+        bytes.insert(bytes.end(), chunk, chunk + read);
+    }
+    if (std::ferror(stream)) ThrowReadError();
+    return {std::move(bytes), reader->kind};
 }
 
 std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
