@@ -13,6 +13,7 @@ oledcoe::ErrorCode ApiCodeOf(const Exception& failure) {
             return ErrorCode::Other;
         case TMessage::UnknownExtension:
         case TMessage::NoExtension:
+        case TMessage::NotAPicture:
             return ErrorCode::UnknownKind;
         case TMessage::FileOpen:
             return ErrorCode::FileOpen;
@@ -27,6 +28,7 @@ oledcoe::ErrorCode ApiCodeOf(const Exception& failure) {
         case TMessage::MemoryFileTooLarge:
         case TMessage::PictureTooLarge:
         case TMessage::TooManyFrames:
+        case TMessage::PipedPictureTooLarge:
         case TMessage::LvglTooLarge:
             return ErrorCode::TooLarge;
         default:
