@@ -16,6 +16,7 @@
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/ImageSink.h"
 #include "platform/graphics/MetafileRaster.h"
+#include "platform/graphics/readers/PictureExtent.h"
 #include "platform/graphics/readers/PictureKinds.h"
 #include "platform/graphics/readers/Readers.h"
 #include "platform/input/BitmapInk.h"
@@ -412,6 +413,9 @@ TPipedPicture ReadPipedPicture(std::FILE* stream) {
     bytes.resize(got);
     const TPictureReader* reader = ReaderForSignature(bytes);
     if (!reader) throw EReadError(TMessage::NotAPicture);
+    // From a megabyte on, at each doubling, the picture may have ended
+    // (a long tail after it is left unread, as a file's is): the walks cost the bytes once.
+    std::uint64_t nextLook = 1 << 20;
     std::uint8_t chunk[64 * 1024];
     std::size_t read = 0;
     while ((read = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
@@ -419,6 +423,15 @@ TPipedPicture ReadPipedPicture(std::FILE* stream) {
             throw EReadError(TMessage::PipedPictureTooLarge,
                              {std::to_string(kPictureFileLimit >> 30) + " GiB"});
         bytes.insert(bytes.end(), chunk, chunk + read);
+        if (bytes.size() < nextLook) continue;
+        nextLook *= 2;
+        TMemorySource sofar(bytes);
+        if (const auto extent = PictureExtent(reader->kind, sofar);
+            extent && *extent < bytes.size()) {
+            bytes.resize(static_cast<std::size_t>(*extent));
+            bytes.shrink_to_fit();
+            return {std::move(bytes), reader->kind};
+        }
     }
     if (std::ferror(stream)) ThrowReadError();
     return {std::move(bytes), reader->kind};

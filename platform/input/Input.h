@@ -100,7 +100,8 @@ std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                                  bool exifOrientation = false, int maxFrames = kDefaultMaxFrames);
 // A picture piped in (standard input), read as a file's picture is: its kind decided by its first
 // bytes, and refused at once when they begin no kind a reader takes (EReadError, NotAPicture);
-// then the rest, up to the bound a picture file is read whole within (PipedPictureTooLarge).
+// then the rest, up to the bound a picture file is read whole within (PipedPictureTooLarge), or
+// for a PNG, GIF or JPEG that a long tail follows, up to where the picture ends.
 struct TPipedPicture {
     std::vector<std::uint8_t> bytes;
     TPictureKind kind;
