@@ -114,6 +114,13 @@ enum class TMessage {
     // LVGL images.
     LvglNoFormat,  // %s: the pixel format
     LvglTooLarge,  // %s, %s: the image's width and height; %s: the version; %s: its largest side
+    // Palette files (a text fault's line travels with ECoeFormatError).
+    PaletteNotColour,        // %s: the quoted line
+    PaletteChannelTooLarge,  // %s: the quoted number
+    PaletteNoColours,
+    PaletteTooManyColours,  // %s: the colour's number; %s: how many the indices reach
+    PictureNoPalette,
+    PaletteNotText,
     // Font formats.
     FontFormatOfGlyphs,  // %s: the format's word
     GlyphFontCode,       // %s: the code
