@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 
 #include "core/Palette.h"
 #include "core/ink/Compositing.h"
@@ -9,6 +11,10 @@
 #include "core/text/OptionWords.h"
 
 namespace {
+
+// Four pixels at a time in the processor's vector lanes.
+using TLanes = std::uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(TLanes) / sizeof(std::uint32_t);
 
 // Each format's bits a pixel, in the enum's order.
 constexpr int kBits[] = {1, 2, 4, 8, 8, 16, 24, 16, 24, 1, 2, 4, 8};
@@ -80,20 +86,32 @@ TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb
     const auto colourAt = [&](std::size_t i) { return invert ? ~rgb[i] & 0x00FFFFFF : rgb[i]; };
     if (dither == TDither::None) {
         // One loop a format, so that the formula is not chosen again for every pixel.
+        // Inverting or not chosen once too, and the formulas that are shifts and masks taken four
+        // pixels at a time in the processor's vector lanes.
         const auto each = [&](auto valueOf) {
-            for (std::size_t i = 0; i < rgb.size(); ++i) grid.values[i] = valueOf(colourAt(i));
+            std::size_t i = 0;
+            if constexpr (std::is_invocable_v<decltype(valueOf), TLanes>) {
+                for (; i + kLanes <= rgb.size(); i += kLanes) {
+                    TLanes colours;
+                    std::memcpy(&colours, rgb.data() + i, sizeof colours);
+                    if (invert) colours = ~colours & 0x00FFFFFF;
+                    const TLanes values = valueOf(colours);
+                    std::memcpy(grid.values.data() + i, &values, sizeof values);
+                }
+            }
+            for (; i < rgb.size(); ++i) grid.values[i] = valueOf(colourAt(i));
         };
         switch (format) {
             case TPixelFormat::Rgb565:
-                each([](std::uint32_t c) {
+                each([](auto c) {
                     return (c >> 19 & 0x1F) << 11 | (c >> 10 & 0x3F) << 5 | (c >> 3 & 0x1F);
                 });
                 break;
             case TPixelFormat::Rgb888:
-                each([](std::uint32_t c) { return c & 0x00FFFFFF; });
+                each([](auto c) { return c & 0x00FFFFFF; });
                 break;
             case TPixelFormat::Bgr565:
-                each([](std::uint32_t c) {
+                each([](auto c) {
                     return (c >> 3 & 0x1F) << 11 | (c >> 10 & 0x3F) << 5 | (c >> 19 & 0x1F);
                 });
                 break;
