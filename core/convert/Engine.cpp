@@ -6,9 +6,11 @@
 #include "core/Exception.h"
 #include "core/Palette.h"
 #include "core/PathRule.h"
+#include "core/convert/MemoryFile.h"
 #include "core/ink/Compositing.h"
 #include "core/memory/LayoutWords.h"
 #include "core/text/Translation.h"
+#include "platform/files/Files.h"
 #include "platform/fonts/Codes.h"
 #include "platform/fonts/Text.h"
 
@@ -364,4 +366,25 @@ std::string PaletteFileText(const TConvertOptions& options, TFormat format,
     shape.wordBits = 24;
     shape.pixel = TPixelFormat::Rgb888;
     return MemoryText(format, bytes, shape);
+}
+
+void TakePaletteBeside(TConvertOptions& options, const std::string& memoryPath, TFormat format) {
+    TPacking& packing = options.packing;
+    if (options.palette || !WritesPaletteFile(options, format) || memoryPath == "-") return;
+    const std::string path = PalettePathOf(memoryPath);
+    if (StatusOf(path).kind != TFileKind::Plain) return;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = MemoryBytes(format, ReadMemoryFileText(path), 24);
+    } catch (const Exception& fault) {
+        const std::string pattern(EnglishText(fault.Id()));
+        const std::string words[] = {path, FormatMessage(Tr(pattern.c_str()), fault.Arguments())};
+        throw EReadError(
+            FormatMessage(Tr("the palette beside it, %s, is no palette memory: %s"), words));
+    }
+    const std::size_t most = std::size_t{1} << BitsPerPixel(packing.pixel);
+    packing.palette.clear();
+    for (std::size_t at = 0; at + 3 <= bytes.size() && packing.palette.size() < most; at += 3)
+        packing.palette.push_back(std::uint32_t{bytes[at]} << 16 |
+                                  std::uint32_t{bytes[at + 1]} << 8 | bytes[at + 2]);
 }
