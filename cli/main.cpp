@@ -68,22 +68,10 @@ void ReportFailure(const std::string& subject, const std::exception& error) {
     Report(subject, ShownMessage(error));
 }
 
-// The frames as text: a mono memory's ink in blocks; a grey or colour memory's pixels as they
-// light, in their colours on a terminal that takes them, else in shades of their levels.
+// The frames as text, in their colours on a terminal that takes them.
 void PrintFrames(const std::vector<TInkGrid>& frames, std::span<const std::uint8_t> bytes,
                  const TArguments& arguments) {
-    const bool mono = arguments.packing.pixel == TPixelFormat::Mono;
-    const bool colours = !mono && StandardOutputTakesTrueColour();
-    TArguments levels = arguments;
-    if (!colours) levels.panelColour = TRgb{};  // a shade is the level, whatever the colour
-    const std::vector<TLitFrame> lit = mono ? std::vector<TLitFrame>{} : LitFramesOf(bytes, levels);
-    const std::size_t count = mono ? frames.size() : lit.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (count > 1) Print(std::string(Tr("frame")) + " " + std::to_string(i) + ":\n");
-        Print(mono      ? PreviewText(frames[i], PreviewCells())
-              : colours ? TrueColourPreviewText(lit[i])
-                        : LitPreviewText(lit[i], PreviewCells()));
-    }
+    Print(FramesText(frames, bytes, arguments, PreviewCells(), StandardOutputTakesTrueColour()));
 }
 
 // The preview picture never replaces a file the command reads or writes.
@@ -300,9 +288,11 @@ int ConvertIntoFrames(const TArguments& given) {
 
 // ---- Reading back.
 
-bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInOutput) {
+bool ShowOne(const std::string& path, const TArguments& given, bool namedInOutput) {
     const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
     try {
+        TArguments arguments = given;
+        TakePaletteBeside(arguments, path, ShownFormat(arguments, path));
         if (path != kStandardStream) CheckPreviewPath(path, arguments);
         const std::vector<std::uint8_t> bytes = MemoryFileBytes(path, arguments);
         const std::vector<TInkGrid> frames =

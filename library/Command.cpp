@@ -100,29 +100,23 @@ void LitSheet(const TArguments& arguments, const std::vector<TInkGrid>& frames,
     }
 }
 
-std::string ShownFrames(const std::vector<TInkGrid>& frames) {
-    std::string text;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (frames.size() > 1) text += std::string(Tr("frame")) + " " + std::to_string(i) + ":\n";
-        text += PreviewText(frames[i], PreviewCells());
-    }
-    return text;
-}
-
 void Show(const TArguments& arguments, CommandResult& result) {
     std::vector<TInkGrid> frames;
+    TArguments shown = arguments;  // with the palette beside an indexed memory
     for (const std::string& path : arguments.operands) {
         if (arguments.operands.size() > 1) result.output += path + ":\n";
         if (arguments.fonts.cell) {
             result.output += ShownGlyphMemory(ReadMemoryFile(path), path, arguments);
         } else {
-            result.memory = MemoryFileBytes(path, arguments);
-            frames = PreviewedFrames(PanelFramesOf(result.memory, arguments.packing), arguments);
-            result.output += ShownFrames(frames);
+            shown = arguments;
+            TakePaletteBeside(shown, path, ShownFormat(shown, path));
+            result.memory = MemoryFileBytes(path, shown);
+            frames = PreviewedFrames(PanelFramesOf(result.memory, shown.packing), shown);
+            result.output += FramesText(frames, result.memory, shown, PreviewCells(), false);
         }
     }
     SetFrames(frames, result);
-    if (arguments.previewPng && !arguments.fonts.cell) LitSheet(arguments, frames, result);
+    if (arguments.previewPng && !arguments.fonts.cell) LitSheet(shown, frames, result);
 }
 
 // The glyph memory as the command line would write it, the cells being the caller's to draw.

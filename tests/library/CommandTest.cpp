@@ -125,6 +125,10 @@ TEST_F(Command, AnIndexedMemoryBringsThePaletteFileTheProgramWrites) {
     EXPECT_EQ(result.paletteName, "grey_palette.mem");
     EXPECT_EQ(result.paletteOutput, ReadText(Path("grey_palette.mem")));
     EXPECT_EQ(result.paletteOutput, "000000\n808080\nffffff\n000000\n");
+    // Read back, the palette beside it lights the indices, in the shades the program prints.
+    const std::vector<std::string> show = {"--show", "--pixel", "index2", Path("grey.mem")};
+    const std::string shown = Ran(show).output;
+    EXPECT_EQ(shown, RunProgram(show).out);
     // A C header holds its palette itself.
     EXPECT_EQ(Ran({"--pixel", "index2", "--palette", Path("colours.txt"), "--format", "c", "-o",
                    Path("grey.h"), Path("drawing.bmp")})
