@@ -16,6 +16,8 @@ public:
     explicit TPanelView(QWidget* parent = nullptr);
 
     void Show(const TInkGrid& frame, const TPanelLook& look);
+    // A grey or colour panel, each pixel in the colour it lights.
+    void Show(const TLitFrame& frame, const TPanelLook& look);
     const QImage& Picture() const { return picture_; }
     const TPanelLook& Look() const { return look_; }
     QSize sizeHint() const override;
@@ -30,7 +32,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    TInkGrid frame_;
+    void Showing(QSize size);
+
+    int width_ = 0, height_ = 0;  // the panel's pixels
     TPanelLook look_;
     QImage picture_;
     int hoveredX_ = -1, hoveredY_ = -1;

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -169,8 +170,8 @@ void Choose(QComboBox* box, TValue value) {
 }
 
 // A choice kept between runs by its option word (an older run's item number is still read).
-template <typename TValue>
-void RestoreChoice(QComboBox* box, const QSettings& stored, const QString& key,
+template <typename TValue, typename TStore>
+void RestoreChoice(QComboBox* box, const TStore& stored, const QString& key,
                    const TOptionWords<TValue>& words, std::string_view fallback) {
     const QString word =
         stored
@@ -179,11 +180,15 @@ void RestoreChoice(QComboBox* box, const QSettings& stored, const QString& key,
     if (const auto value = words.Named(word.toStdString())) return Choose(box, *value);
     bool number = false;
     const int index = word.toInt(&number);
-    if (number && index >= 0 && index < box->count()) box->setCurrentIndex(index);
+    if (number && index >= 0 && index < box->count()) return box->setCurrentIndex(index);
+    // A value without a word of its own (no dither is no --dither): the fallback's, else the
+    // first item's.
+    if (const auto value = words.Named(fallback)) return Choose(box, *value);
+    box->setCurrentIndex(0);
 }
 
-template <typename TValue>
-void StoreChoice(QSettings& stored, const QString& key, const QComboBox* box,
+template <typename TValue, typename TStore>
+void StoreChoice(TStore& stored, const QString& key, const QComboBox* box,
                  const TOptionWords<TValue>& words) {
     const std::string_view word = words.WordOf(Chosen<TValue>(box));
     stored.setValue(key, QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
@@ -201,6 +206,36 @@ int ColourItemOf(const QString& word) {
     bool number = false;
     const int item = word.toInt(&number);
     return number && item >= 0 && item <= kOtherColour ? item : 0;
+}
+
+// Every key of `stored` (within its group) with its value.
+TSettingsWords WordsOf(const QSettings& stored) {
+    TSettingsWords words;
+    for (const QString& key : stored.allKeys()) words.setValue(key, stored.value(key));
+    return words;
+}
+
+// A preset of the user's own keeps its name in its group's key, whatever characters it has.
+QString UserPresetGroup(const QString& name) {
+    return QStringLiteral("userPresets/") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+// Changes typed into one field this soon after the last are one step of the history.
+constexpr qint64 kTypingJoinsMs = 1000;
+constexpr std::size_t kMostSteps = 200;
+
+// A size preset kept by its size ("128x64") or "custom"; an older run's item number still reads.
+QString SizeWordOf(int item) {
+    return item < kCustomPreset
+               ? QStringLiteral("%1x%2").arg(kPresets[item].width).arg(kPresets[item].height)
+               : QStringLiteral("custom");
+}
+int SizeItemOf(const QString& word) {
+    for (int item = 0; item <= kCustomPreset; ++item)
+        if (SizeWordOf(item) == word) return item;
+    bool number = false;
+    const int item = word.toInt(&number);
+    return number && item >= 0 && item <= kCustomPreset ? item : 0;
 }
 
 QSpinBox* Number(const QString& accessibleName, int low, int high, int value) {
@@ -225,6 +260,17 @@ TStudioWindow::TStudioWindow(QWidget* parent) : QMainWindow(parent) {
     stripTimer_->setSingleShot(true);
     stripTimer_->setInterval(0);
     connect(stripTimer_, &QTimer::timeout, this, &TStudioWindow::UpdateStrip);
+    playTimer_ = new QTimer(this);
+    playTimer_->setObjectName("playback");
+    playTimer_->setSingleShot(true);
+    connect(playTimer_, &QTimer::timeout, this, [this] {
+        StepFrame(1);
+        PlayOn();
+    });
+    stepTimer_ = new QTimer(this);
+    stepTimer_->setSingleShot(true);
+    stepTimer_->setInterval(0);
+    connect(stepTimer_, &QTimer::timeout, this, &TStudioWindow::TakeStep);
     showError = [this](const QString& message) {
         QMessageBox::critical(this, tr("OLED Studio"), message);
     };
@@ -233,12 +279,18 @@ TStudioWindow::TStudioWindow(QWidget* parent) : QMainWindow(parent) {
             this, tr("Save memory file"), suggested,
             tr("Memory files (*.coe *.mif *.mem *.hex *.bin *.h);;All files (*)"));
     };
+    askPresetName = [this] {
+        return QInputDialog::getText(this, tr("Save the settings"), tr("Name:"), QLineEdit::Normal,
+                                     userPreset_->currentText());
+    };
     BuildControls();
     BuildMenus();
     LoadSettings();
     Connect();
     ConnectSettings();
     TakeEveryControl();
+    history_ = {SettingsWords(true)};
+    UpdateHistoryActions();
     document_.changed = [this] { ControlsChanged(); };
     UpdateTitle();
     Recompute();
@@ -251,6 +303,7 @@ TStudioWindow::~TStudioWindow() = default;
 void TStudioWindow::BuildControls() {
     auto* controls = new QWidget;
     auto* column = new QVBoxLayout(controls);
+    column->addWidget(BuildUserPresetGroup());
     column->addWidget(BuildPanelGroup());
     column->addWidget(BuildInkGroup());
     column->addWidget(BuildPlacementGroup());
@@ -279,6 +332,40 @@ void TStudioWindow::BuildControls() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() - QSize(32, 48));
     resize(size);
+}
+
+// The settings saved under names of the user's own: choosing one sets every control as it was.
+QWidget* TStudioWindow::BuildUserPresetGroup() {
+    auto* group = new QGroupBox(tr("My settings"));
+    auto* form = new QFormLayout(group);
+    userPreset_ = new QComboBox;
+    userPreset_->setObjectName("userPreset");
+    userPreset_->setAccessibleName(tr("Settings saved under a name"));
+    userPreset_->setPlaceholderText(tr("None saved yet"));
+    userPreset_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    userPreset_->setMinimumContentsLength(10);
+    auto* save = new QPushButton(tr("Save…"));
+    save->setObjectName("saveUserPreset");
+    save->setAccessibleName(tr("Save the settings under a name"));
+    deleteUserPreset_ = new QPushButton(tr("Delete"));
+    deleteUserPreset_->setObjectName("deleteUserPreset");
+    deleteUserPreset_->setAccessibleName(tr("Delete the saved settings chosen"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(userPreset_, 1);
+    row->addWidget(save);
+    row->addWidget(deleteUserPreset_);
+    AddRow(form, tr("Sa&ved:"), userPreset_, row);
+    connect(userPreset_, &QComboBox::activated, this,
+            [this](int item) { ChooseUserPreset(userPreset_->itemText(item)); });
+    connect(save, &QPushButton::clicked, this, [this] {
+        const QString name = askPresetName ? askPresetName() : QString();
+        if (!name.trimmed().isEmpty()) SaveUserPreset(name);
+    });
+    connect(deleteUserPreset_, &QPushButton::clicked, this, [this] {
+        if (userPreset_->currentIndex() >= 0) DeleteUserPreset(userPreset_->currentText());
+    });
+    UpdateUserPresets();
+    return group;
 }
 
 QWidget* TStudioWindow::BuildPanelGroup() {
@@ -579,15 +666,7 @@ void TStudioWindow::BuildTextControls() {
     textOver_->setAccessibleName(tr("Text over the picture"));
     form->addRow(QString(), textOver_);
 
-    const QSettings stored;
-    text_->setPlainText(stored.value("text/text").toString());
-    font_->setText(stored.value("text/font").toString());
-    fontSize_->setValue(stored.value("text/size", 0).toInt());
-    RestoreChoice(align_, stored, "text/align", kAlignWords, "left");
-    lineSpacing_->setValue(stored.value("text/lineSpacing", 0).toInt());
-    textX_->setValue(stored.value("text/x", 0).toInt());
-    textY_->setValue(stored.value("text/y", 0).toInt());
-    textOver_->setChecked(stored.value("text/over", true).toBool());
+    ShowTextSettings(WordsOf(QSettings()));
 
     // Tab goes through them where they stand, not after the last control made at the start.
     QWidget* before = textGroup_;
@@ -763,6 +842,11 @@ void TStudioWindow::BuildMenus() {
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    undo_ = edit->addAction(tr("&Undo"), this, &TStudioWindow::Undo);
+    undo_->setShortcut(QKeySequence::Undo);
+    redo_ = edit->addAction(tr("&Redo"), this, &TStudioWindow::Redo);
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    edit->addSeparator();
     QAction* copyC = edit->addAction(tr("Copy as &C Array"), this, &TStudioWindow::CopyCArray);
     copyC->setShortcut(QKeySequence::Copy);
     QAction* copyCommand = edit->addAction(tr("Copy the oled2coe Co&mmand Line"), this,
@@ -779,6 +863,16 @@ void TStudioWindow::BuildMenus() {
     QAction* fit =
         view->addAction(tr("&Fit to Window"), this, [this] { zoom_->setValue(kFitZoom); });
     fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    view->addSeparator();
+    QAction* play =
+        view->addAction(tr("&Play or Pause the Animation"), this, [this] { Play(!playing_); });
+    play->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* nextFrame = view->addAction(tr("Ne&xt Frame"), this, [this] { StepFrame(1); });
+    nextFrame->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    QAction* previousFrame =
+        view->addAction(tr("Pre&vious Frame"), this, [this] { StepFrame(-1); });
+    previousFrame->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    view->addSeparator();
     QAction* source =
         view->addAction(tr("&Move the Picture"), this, [this] { sourceView_->setFocus(); });
     source->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -844,6 +938,10 @@ void TStudioWindow::Connect() {
         }
     });
     connect(thresholdSlider_, &QSlider::valueChanged, threshold_, &QSpinBox::setValue);
+    connect(thresholdSlider_, &QSlider::sliderReleased, this, [this] {
+        TakeStep();
+        gestureStep_ = false;
+    });
     connect(threshold_, &QSpinBox::valueChanged, thresholdSlider_, &QSlider::setValue);
     connect(threshold_, &QSpinBox::valueChanged, this, [this] {
         // Moving the level means judging by it.
@@ -870,6 +968,130 @@ void TStudioWindow::Connect() {
 void TStudioWindow::ControlsChanged() {
     if (updatingControls_) return;
     recompute_->start();
+    stepTimer_->start();
+}
+
+// ---- The settings' history and the user's presets.
+
+// What one event changed is one step; a drag's changes join its first, and so do quick changes
+// typed into one field.
+void TStudioWindow::TakeStep() {
+    stepTimer_->stop();
+    if (history_.empty()) return;
+    TSettingsWords now = SettingsWords(true);
+    if (now == history_[historyAt_]) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && qobject_cast<QAbstractSpinBox*>(focus->parentWidget()))
+        focus = focus->parentWidget();
+    const bool gesture = thresholdSlider_->isSliderDown() || sourceView_->Dragging();
+    const bool typing =
+        focus && (qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QLineEdit*>(focus) ||
+                  qobject_cast<QPlainTextEdit*>(focus));
+    const bool join = historyAt_ > 0 && ((gesture && gestureStep_) ||
+                                         (typing && focus == typedIn_ && typedAt_.isValid() &&
+                                          typedAt_.elapsed() < kTypingJoinsMs));
+    history_.resize(historyAt_ + 1);
+    if (join) {
+        history_[historyAt_] = std::move(now);
+    } else {
+        history_.push_back(std::move(now));
+        ++historyAt_;
+        if (history_.size() > kMostSteps) {
+            history_.erase(history_.begin());
+            --historyAt_;
+        }
+    }
+    gestureStep_ = gesture;
+    typedIn_ = typing ? focus : nullptr;
+    typedAt_.start();
+    UpdateHistoryActions();
+}
+
+void TStudioWindow::Undo() {
+    if (stepTimer_->isActive()) TakeStep();
+    if (!CanUndo()) return;
+    --historyAt_;
+    ShowWords(history_[historyAt_]);
+    UpdateHistoryActions();
+}
+
+void TStudioWindow::Redo() {
+    if (stepTimer_->isActive()) TakeStep();
+    if (!CanRedo()) return;
+    ++historyAt_;
+    ShowWords(history_[historyAt_]);
+    UpdateHistoryActions();
+}
+
+void TStudioWindow::ShowWords(const TSettingsWords& words) {
+    ShowSettings(words);
+    TakeEveryControl();
+    // What the words show is the step already: no new one, and the next change starts its own.
+    stepTimer_->stop();
+    gestureStep_ = false;
+    typedIn_ = nullptr;
+    ControlsChanged();
+    stepTimer_->stop();
+}
+
+void TStudioWindow::UpdateHistoryActions() {
+    undo_->setEnabled(CanUndo());
+    redo_->setEnabled(CanRedo());
+}
+
+QStringList TStudioWindow::UserPresets() const {
+    QSettings stored;
+    stored.beginGroup(QStringLiteral("userPresets"));
+    QStringList names;
+    for (const QString& group : stored.childGroups())
+        names << QUrl::fromPercentEncoding(group.toLatin1());
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    return names;
+}
+
+void TStudioWindow::UpdateUserPresets() {
+    const QString chosen = userPreset_->currentText();
+    const QSignalBlocker block(userPreset_);
+    userPreset_->clear();
+    userPreset_->addItems(UserPresets());
+    userPreset_->setCurrentIndex(userPreset_->findText(chosen));
+    deleteUserPreset_->setEnabled(userPreset_->count() > 0);
+}
+
+// Kept by the options' words, as the settings between runs are; the picture's placement is not
+// part of them.
+void TStudioWindow::SaveUserPreset(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) return;
+    {
+        QSettings stored;
+        stored.beginGroup(UserPresetGroup(trimmed));
+        stored.remove(QString());
+        const TSettingsWords words = SettingsWords(false);
+        for (auto word = words.Words().cbegin(); word != words.Words().cend(); ++word)
+            stored.setValue(word.key(), word.value());
+    }
+    UpdateUserPresets();
+    const QSignalBlocker block(userPreset_);
+    userPreset_->setCurrentIndex(userPreset_->findText(trimmed));
+    statusBar()->showMessage(tr("Saved the settings as %1").arg(trimmed), 4000);
+}
+
+void TStudioWindow::ChooseUserPreset(const QString& name) {
+    QSettings stored;
+    stored.beginGroup(UserPresetGroup(name));
+    const TSettingsWords words = WordsOf(stored);
+    if (words.Words().isEmpty()) return;
+    ShowWords(words);
+    TakeStep();
+    const QSignalBlocker block(userPreset_);
+    userPreset_->setCurrentIndex(userPreset_->findText(name));
+}
+
+void TStudioWindow::DeleteUserPreset(const QString& name) {
+    QSettings().remove(UserPresetGroup(name));
+    UpdateUserPresets();
 }
 
 void TStudioWindow::ShowSizeOfPreset() {
@@ -1098,8 +1320,16 @@ int TStudioWindow::ShownZoom() const {
 
 // The panel shown anew at the zoom its pane fits now, when that changed.
 void TStudioWindow::FitPanel() {
-    if (zoom_->value() == kFitZoom && panelView_->Look().zoom != ShownZoom())
+    if (zoom_->value() == kFitZoom && panelView_->Look().zoom != ShownZoom()) ShowPanel();
+}
+
+// A grey or colour panel in the colours it lights, a mono one in the panel's colour.
+void TStudioWindow::ShowPanel() {
+    if (shownLit_) {
+        panelView_->Show(*shownLit_, Look());
+    } else {
         panelView_->Show(ShownGrid(shownPanel_), Look());
+    }
 }
 
 TInkGrid TStudioWindow::ShownGrid(const TInkGrid& panel) const {
@@ -1237,7 +1467,7 @@ void TStudioWindow::Recompute() {
             ? tr("Open a picture to see the oled2coe command line of these settings")
             : tr("oled2coe writes a later frame of a GIF only with all its frames: join them "
                  "into one memory for a command line"));
-    panelView_->Show(ShownGrid(shownPanel_), Look());
+    ShowPanel();
     ShowWarnings();
     stripTimer_->start();
 }
@@ -1253,6 +1483,18 @@ void TStudioWindow::UpdateStrip() {
     stripTimer_->stop();
     ReadRegions();
     const TPanelLook look = Look();
+    const TStripSource source{
+        document_.Settings(),
+        document_.Memory() ? static_cast<const void*>(&*document_.Memory())
+                           : document_.Frames().data(),
+        document_.Memory() ? document_.Memory()->size() : document_.Frames().size(), look.lit,
+        Chosen<int>(module_)};
+    if (frameStrip_ && stripMadeOf_ == source) {
+        const QSignalBlocker block(frameStrip_);
+        frameStrip_->setCurrentRow(document_.Current());
+        return;
+    }
+    stripMadeOf_ = source;
     std::vector<TInkGrid> grids;
     if (document_.Memory()) {
         // The strip shows as many frames as an animation may have; a memory that holds more
@@ -1274,8 +1516,7 @@ void TStudioWindow::UpdateStrip() {
     }
     if (!frameStrip_ && grids.size() <= 1) return;
     if (!frameStrip_) BuildFrameStrip();
-    if (frameStrip_->isVisibleTo(this) != (grids.size() > 1))
-        frameStrip_->setVisible(grids.size() > 1);
+    if (frameBox_->isVisibleTo(this) != (grids.size() > 1)) frameBox_->setVisible(grids.size() > 1);
     const QSignalBlocker block(frameStrip_);
     if (frameStrip_->count() != static_cast<int>(grids.size())) {
         frameStrip_->clear();
@@ -1328,6 +1569,42 @@ void TStudioWindow::Nudge(int dx, int dy) {
     // The picture moves under the frame, so the region moves the other way.
     offsetX_->setValue(offsetX_->value() - dx);
     offsetY_->setValue(offsetY_->value() - dy);
+}
+
+// ---- Playback.
+
+void TStudioWindow::Play(bool on) {
+    playing_ = on && document_.Frames().size() > 1;
+    if (play_) {
+        const QSignalBlocker block(play_);
+        play_->setChecked(playing_);
+        play_->setText(playing_ ? tr("Pause") : tr("Play"));
+    }
+    playTimer_->stop();
+    PlayOn();
+}
+
+void TStudioWindow::PlayOn() {
+    if (playing_) playTimer_->start(FrameTime(document_.Current()));
+}
+
+// Browsers show a frame of no time, or of 10 ms or less, for 100 ms: so does the preview.
+int TStudioWindow::FrameTime(int frame) const {
+    constexpr int kShortest = 10, kDefault = 100;
+    if (frame < 0 || frame >= static_cast<int>(document_.Frames().size())) return kDefault;
+    const int delay = document_.Frames()[static_cast<std::size_t>(frame)].delay;
+    return delay > kShortest ? delay : kDefault;
+}
+
+void TStudioWindow::StepFrame(int by) {
+    const int count = static_cast<int>(document_.Frames().size());
+    if (count < 2) return;
+    document_.Choose(((document_.Current() + by) % count + count) % count);
+    // A frame stepped to by hand while playing shows its full time before the next.
+    if (playTimer_->isActive()) {
+        playTimer_->stop();
+        PlayOn();
+    }
 }
 
 // ---- Files.
@@ -1429,6 +1706,8 @@ bool TStudioWindow::OpenFiles(const QStringList& paths) {
         }
     }
     if (frameStrip_) frameStrip_->clear();
+    stripMadeOf_.reset();
+    Play(false);
     lastFolder_ = QFileInfo(paths.front()).absolutePath();
     Remember(paths);
     UpdateTitle();
@@ -1641,13 +1920,31 @@ void TStudioWindow::UpdateTitle() {
 // ---- Settings between runs.
 
 void TStudioWindow::LoadSettings() {
-    QSettings stored;
+    const QSettings stored;
+    ShowSettings(WordsOf(stored));
+    updatingControls_ = true;
+    colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
+    colour_->setCurrentIndex(ColourItemOf(stored.value("preview/colour").toString()));
+    // "fit", or a zoom of the user's own.
+    const QString zoom = stored.value("preview/zoom", QStringLiteral("fit")).toString();
+    zoom_->setValue(zoom == QStringLiteral("fit") ? kFitZoom : std::max(1, zoom.toInt()));
+    gap_->setValue(stored.value("preview/gap", 1).toInt());
+    if (const auto init = kScanWords.Named(stored.value("preview/module").toString().toStdString()))
+        Choose(module_, static_cast<int>(*init));
+    lastFolder_ = stored.value("files/lastFolder").toString();
+    recent_ = stored.value("files/recent").toStringList();
+    UpdateRecentMenu();
+    updatingControls_ = false;
+    restoreGeometry(stored.value("window/geometry").toByteArray());
+}
+
+void TStudioWindow::ShowSettings(const TSettingsWords& stored) {
     updatingControls_ = true;
     const std::string controller = stored.value("panel/controller").toString().toStdString();
     if (const TPreset* preset = PresetNamed(controller))
         controller_->setCurrentIndex(
             controller_->findData(static_cast<int>(preset - Presets().data())));
-    sizePreset_->setCurrentIndex(stored.value("panel/preset", 0).toInt());
+    sizePreset_->setCurrentIndex(SizeItemOf(stored.value("panel/preset").toString()));
     panelWidth_->setValue(stored.value("panel/width", 128).toInt());
     panelHeight_->setValue(stored.value("panel/height", 32).toInt());
     RestoreChoice(turn_, stored, "panel/turn", kTurnWords, "180");
@@ -1657,7 +1954,8 @@ void TStudioWindow::LoadSettings() {
     RestoreChoice(pixel_, stored, "memory/pixel", kPixelWords, "mono");
     RestoreChoice(byteOrder_, stored, "memory/byteOrder", kByteOrderWords, "big");
     RestoreChoice(format_, stored, "memory/format", kFormatWords, "coe");
-    rule_->setCurrentIndex(stored.value("ink/rule", 0).toInt());
+    const QString rule = stored.value("ink/rule").toString();
+    rule_->setCurrentIndex(rule == QStringLiteral("threshold") || rule == QStringLiteral("1"));
     threshold_->setValue(stored.value("ink/threshold", 128).toInt());
     thresholdSlider_->setValue(threshold_->value());
     RestoreChoice(background_, stored, "ink/background", kBackgroundWords, "white");
@@ -1675,38 +1973,50 @@ void TStudioWindow::LoadSettings() {
     progmem_->setChecked(stored.value("c/progmem", false).toBool());
     bytesPerLine_->setValue(stored.value("c/bytesPerLine", TCHeaderOptions{}.valuesALine).toInt());
     keepOffset_->setChecked(stored.value("placement/keepOffset", false).toBool());
-    if (stored.value("text/shown", false).toBool()) {
-        BuildTextControls();
-        textGroup_->setChecked(true);
+    const bool textShown = stored.value("text/shown", false).toBool();
+    if (textShown && !text_) BuildTextControls();
+    if (text_ && stored.contains("text/text")) ShowTextSettings(stored);
+    textGroup_->setChecked(textShown);
+    if (stored.contains("placement/offsetX")) {
+        offsetX_->setValue(stored.value("placement/offsetX").toInt());
+        offsetY_->setValue(stored.value("placement/offsetY").toInt());
+        allFrames_->setChecked(stored.value("frames/all").toBool());
     }
-    colour_->setItemData(3, stored.value("preview/otherColour", QColor(0x40, 0xFF, 0x80)));
-    colour_->setCurrentIndex(ColourItemOf(stored.value("preview/colour").toString()));
-    // "fit", or a zoom of the user's own.
-    const QString zoom = stored.value("preview/zoom", QStringLiteral("fit")).toString();
-    zoom_->setValue(zoom == QStringLiteral("fit") ? kFitZoom : std::max(1, zoom.toInt()));
-    gap_->setValue(stored.value("preview/gap", 1).toInt());
-    if (const auto init = kScanWords.Named(stored.value("preview/module").toString().toStdString()))
-        Choose(module_, static_cast<int>(*init));
-    lastFolder_ = stored.value("files/lastFolder").toString();
-    recent_ = stored.value("files/recent").toStringList();
-    UpdateRecentMenu();
     updatingControls_ = false;
     ShowInitOfTurn();
     const bool custom = sizePreset_->currentIndex() == kCustomPreset;
     panelWidth_->setEnabled(custom);
     panelHeight_->setEnabled(custom);
     if (!custom) ShowSizeOfPreset();
-    restoreGeometry(stored.value("window/geometry").toByteArray());
 }
 
 void TStudioWindow::StoreSettings() const {
     QSettings stored;
+    const TSettingsWords words = SettingsWords(false);
+    for (auto word = words.Words().cbegin(); word != words.Words().cend(); ++word)
+        stored.setValue(word.key(), word.value());
+    stored.setValue("preview/colour", ColourWordOf(colour_->currentIndex()));
+    stored.setValue("preview/otherColour", colour_->itemData(3));
+    stored.setValue("preview/zoom", zoom_->value() == kFitZoom ? QStringLiteral("fit")
+                                                               : QString::number(zoom_->value()));
+    stored.setValue("preview/gap", gap_->value());
+    const int module = Chosen<int>(module_);
+    stored.setValue("preview/module",
+                    module == kScanOrder
+                        ? QString()
+                        : QString::fromUtf8(kScanWords.WordOf(static_cast<TPanelInit>(module))));
+    stored.setValue("files/lastFolder", lastFolder_);
+    stored.setValue("files/recent", recent_);
+}
+
+TSettingsWords TStudioWindow::SettingsWords(bool placement) const {
+    TSettingsWords stored;
     const TPreset* controller = ChosenController();
     stored.setValue("panel/controller",
                     controller ? QString::fromUtf8(controller->name.data(),
                                                    static_cast<qsizetype>(controller->name.size()))
                                : QString());
-    stored.setValue("panel/preset", sizePreset_->currentIndex());
+    stored.setValue("panel/preset", SizeWordOf(sizePreset_->currentIndex()));
     stored.setValue("panel/width", panelWidth_->value());
     stored.setValue("panel/height", panelHeight_->value());
     StoreChoice(stored, "panel/turn", turn_, kTurnWords);
@@ -1716,7 +2026,8 @@ void TStudioWindow::StoreSettings() const {
     StoreChoice(stored, "memory/pixel", pixel_, kPixelWords);
     StoreChoice(stored, "memory/byteOrder", byteOrder_, kByteOrderWords);
     StoreChoice(stored, "memory/format", format_, kFormatWords);
-    stored.setValue("ink/rule", rule_->currentIndex());
+    stored.setValue("ink/rule", rule_->currentIndex() == 1 ? QStringLiteral("threshold")
+                                                           : QStringLiteral("window"));
     stored.setValue("ink/threshold", threshold_->value());
     StoreChoice(stored, "ink/background", background_, kBackgroundWords);
     stored.setValue("ink/invert", invert_->isChecked());
@@ -1733,21 +2044,26 @@ void TStudioWindow::StoreSettings() const {
     stored.setValue("placement/keepOffset", keepOffset_->isChecked());
     stored.setValue("text/shown", textGroup_->isChecked());
     if (text_) StoreTextSettings(stored);
-    stored.setValue("preview/colour", ColourWordOf(colour_->currentIndex()));
-    stored.setValue("preview/otherColour", colour_->itemData(3));
-    stored.setValue("preview/zoom", zoom_->value() == kFitZoom ? QStringLiteral("fit")
-                                                               : QString::number(zoom_->value()));
-    stored.setValue("preview/gap", gap_->value());
-    const int module = Chosen<int>(module_);
-    stored.setValue("preview/module",
-                    module == kScanOrder
-                        ? QString()
-                        : QString::fromUtf8(kScanWords.WordOf(static_cast<TPanelInit>(module))));
-    stored.setValue("files/lastFolder", lastFolder_);
-    stored.setValue("files/recent", recent_);
+    if (placement) {
+        stored.setValue("placement/offsetX", offsetX_->value());
+        stored.setValue("placement/offsetY", offsetY_->value());
+        stored.setValue("frames/all", allFrames_->isChecked());
+    }
+    return stored;
 }
 
-void TStudioWindow::StoreTextSettings(QSettings& stored) const {
+void TStudioWindow::ShowTextSettings(const TSettingsWords& stored) {
+    text_->setPlainText(stored.value("text/text").toString());
+    font_->setText(stored.value("text/font").toString());
+    fontSize_->setValue(stored.value("text/size", 0).toInt());
+    RestoreChoice(align_, stored, "text/align", kAlignWords, "left");
+    lineSpacing_->setValue(stored.value("text/lineSpacing", 0).toInt());
+    textX_->setValue(stored.value("text/x", 0).toInt());
+    textY_->setValue(stored.value("text/y", 0).toInt());
+    textOver_->setChecked(stored.value("text/over", true).toBool());
+}
+
+void TStudioWindow::StoreTextSettings(TSettingsWords& stored) const {
     stored.setValue("text/text", text_->toPlainText());
     stored.setValue("text/font", font_->text());
     stored.setValue("text/size", fontSize_->value());
@@ -1777,8 +2093,38 @@ void TStudioWindow::BuildFrameStrip() {
     frameStrip_->setPalette(stripPalette);
     frameStrip_->setSpacing(4);
 
-    leftColumn_->addWidget(frameStrip_);
-    QWidget::setTabOrder(sourceView_, frameStrip_);
+    auto* previous = new QPushButton(QStringLiteral("◀"));
+    previous->setObjectName("previousFrame");
+    previous->setAccessibleName(tr("Previous frame"));
+    previous->setToolTip(tr("Previous frame (Ctrl+Page Up)"));
+    play_ = new QPushButton(tr("Play"));
+    play_->setObjectName("play");
+    play_->setAccessibleName(tr("Play the animation"));
+    play_->setToolTip(tr("Play the animation at its frames' times (Ctrl+P)"));
+    play_->setCheckable(true);
+    auto* next = new QPushButton(QStringLiteral("▶"));
+    next->setObjectName("nextFrame");
+    next->setAccessibleName(tr("Next frame"));
+    next->setToolTip(tr("Next frame (Ctrl+Page Down)"));
+    connect(previous, &QPushButton::clicked, this, [this] { StepFrame(-1); });
+    connect(next, &QPushButton::clicked, this, [this] { StepFrame(1); });
+    connect(play_, &QPushButton::toggled, this, &TStudioWindow::Play);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(previous);
+    buttons->addWidget(play_);
+    buttons->addWidget(next);
+    buttons->addStretch();
+    frameBox_ = new QWidget;
+    auto* box = new QVBoxLayout(frameBox_);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addLayout(buttons);
+    box->addWidget(frameStrip_);
+    leftColumn_->addWidget(frameBox_);
+    QWidget::setTabOrder(sourceView_, previous);
+    QWidget::setTabOrder(previous, play_);
+    QWidget::setTabOrder(play_, next);
+    QWidget::setTabOrder(next, frameStrip_);
     connect(frameStrip_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || row >= static_cast<int>(document_.Frames().size())) return;
         document_.Choose(row);
@@ -1811,6 +2157,8 @@ void TStudioWindow::BuildByteView() {
 
 bool TStudioWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == panelScroll_->viewport() && event->type() == QEvent::Resize) FitPanel();
+    // A drag's changes are one step; the next drag starts another.
+    if (watched == sourceView_ && event->type() == QEvent::MouseButtonRelease) gestureStep_ = false;
     // The source view is painted with the rest of the first paint; what waits for it follows.
     if (watched == sourceView_ && event->type() == QEvent::Paint && !byteView_)
         QTimer::singleShot(0, this, &TStudioWindow::BuildByteView);

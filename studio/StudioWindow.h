@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <QVariantMap>
 
 #include "studio/Document.h"
 #include "studio/Engine.h"
@@ -31,6 +33,24 @@ class QTimer;
 class TByteModel;
 class TPanelView;
 class TSourceView;
+
+// Settings as QSettings keeps them, words under keys, in memory: what an undo step or a preset of
+// the user's own holds.
+class TSettingsWords {
+public:
+    QVariant value(const QString& key, const QVariant& fallback = {}) const {
+        return words_.value(key, fallback);
+    }
+    void setValue(const QString& key, const QVariant& value) { words_.insert(key, value); }
+    bool contains(const QString& key) const { return words_.contains(key); }
+    const QVariantMap& Words() const { return words_; }
+    friend bool operator==(const TSettingsWords& a, const TSettingsWords& b) {
+        return a.words_ == b.words_;
+    }
+
+private:
+    QVariantMap words_;
+};
 
 // The studio: every option of oled2coe as a control, the panel preview recomputed as they change,
 // and the export with the command line that writes the same bytes.
@@ -69,6 +89,28 @@ public:
     std::function<void(const QString& message)> showError;
     // Where Save As asks for a path; a dialog unless replaced.
     std::function<QString(const QString& suggested)> askSavePath;
+    // Where saving the settings under a name asks for the name; a dialog unless replaced.
+    std::function<QString()> askPresetName;
+
+    // Playing the animation in the preview, each frame for its time (a default where it has none).
+    void Play(bool on);
+    bool Playing() const { return playing_; }
+    int CurrentFrame() const { return document_.Current(); }
+    // How long the frame shows in playback, in milliseconds.
+    int FrameTime(int frame) const;
+    // The frame `by` frames on from the one shown, round the animation.
+    void StepFrame(int by);
+
+    // Undo and redo of the settings, a step a user's change (a slider's drag is one).
+    bool CanUndo() const { return historyAt_ > 0; }
+    bool CanRedo() const { return historyAt_ + 1 < history_.size(); }
+    void Undo();
+    void Redo();
+    // The settings under a name of the user's own, kept by their option words between runs.
+    QStringList UserPresets() const;
+    void SaveUserPreset(const QString& name);
+    void ChooseUserPreset(const QString& name);
+    void DeleteUserPreset(const QString& name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,13 +121,15 @@ protected:
 
 private:
     void BuildControls();
+    QWidget* BuildUserPresetGroup();
     QWidget* BuildPanelGroup();
     QWidget* BuildInkGroup();
     QWidget* BuildPlacementGroup();
     QWidget* BuildTextGroup();
     QWidget* BuildCGroup();
     void BuildTextControls();
-    void StoreTextSettings(QSettings& stored) const;
+    void StoreTextSettings(TSettingsWords& stored) const;
+    void ShowTextSettings(const TSettingsWords& stored);
     void BuildFrameStrip();
     void BuildByteView();
     QWidget* BuildPreviewGroup();
@@ -135,6 +179,15 @@ private:
     void UpdateRecentMenu();
     void LoadSettings();
     void StoreSettings() const;
+    // The settings' controls shown from words, and their words; `placement` adds what belongs to
+    // the picture open (its offset, its frames joined), as an undo step keeps it.
+    void ShowSettings(const TSettingsWords& stored);
+    TSettingsWords SettingsWords(bool placement) const;
+    // The settings as `words` hold them, every control then editing its part.
+    void ShowWords(const TSettingsWords& words);
+    void TakeStep();
+    void UpdateHistoryActions();
+    void UpdateUserPresets();
     void UpdateTitle();
     QString SuggestedOutput() const;
     std::vector<std::string> PicturePaths() const;
@@ -142,6 +195,8 @@ private:
     // The zoom the panel is shown at: the control's, or the one that fits the pane.
     int ShownZoom() const;
     void FitPanel();
+    void ShowPanel();
+    void PlayOn();
     TInkGrid ShownGrid(const TInkGrid& panel) const;
 
     // What is open and how it converts: the model the window shows and its controls edit.
@@ -219,10 +274,36 @@ private:
     QLabel* hoverLabel_ = nullptr;
     QVBoxLayout* leftColumn_ = nullptr;
     QListWidget* frameStrip_ = nullptr;  // made when there are frames to choose from
+    QWidget* frameBox_ = nullptr;        // the strip and the playback's buttons
+    QPushButton* play_ = nullptr;
+    QTimer* playTimer_ = nullptr;
+    bool playing_ = false;
+    // What the strip's pictures were made of: a change of the frame alone makes none anew.
+    struct TStripSource {
+        TStudioSettings settings;
+        const void* frames = nullptr;
+        std::size_t count = 0;
+        TRgb lit;
+        int module = 0;
+        friend bool operator==(const TStripSource&, const TStripSource&) = default;
+    };
+    std::optional<TStripSource> stripMadeOf_;
     QSplitter* lower_ = nullptr;
     QWidget* bytePlace_ = nullptr;  // where the byte view goes, until it is made
     QTableView* byteView_ = nullptr;
     TByteModel* byteModel_ = nullptr;
     QLineEdit* commandLine_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+
+    // The settings' history: history_[historyAt_] is what the controls show.
+    std::vector<TSettingsWords> history_;
+    std::size_t historyAt_ = 0;
+    QTimer* stepTimer_ = nullptr;  // one step for what one event changed
+    bool gestureStep_ = false;     // the last step is a drag's, which its next changes join
+    QWidget* typedIn_ = nullptr;   // the field the last step was typed in, which joins quick typing
+    QElapsedTimer typedAt_;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QComboBox* userPreset_ = nullptr;
+    QPushButton* deleteUserPreset_ = nullptr;
 };

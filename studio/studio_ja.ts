@@ -840,6 +840,98 @@
         <translation>oled2coe --delays と同じく、アニメーションの各フレームの表示時間をフレームと一緒に書き出します</translation>
     </message>
     <message>
+        <source>Save the settings</source>
+        <translation>設定の保存</translation>
+    </message>
+    <message>
+        <source>My settings</source>
+        <translation>自分の設定</translation>
+    </message>
+    <message>
+        <source>Settings saved under a name</source>
+        <translation>名前を付けて保存した設定</translation>
+    </message>
+    <message>
+        <source>None saved yet</source>
+        <translation>まだ保存していません</translation>
+    </message>
+    <message>
+        <source>Save…</source>
+        <translation>保存…</translation>
+    </message>
+    <message>
+        <source>Save the settings under a name</source>
+        <translation>設定に名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Delete the saved settings chosen</source>
+        <translation>選んだ保存済みの設定を削除</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ved:</source>
+        <translation>保存済み(&amp;V):</translation>
+    </message>
+    <message>
+        <source>Saved the settings as %1</source>
+        <translation>設定を %1 として保存しました</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>やり直す(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>前のフレーム</translation>
+    </message>
+    <message>
+        <source>Previous frame (Ctrl+Page Up)</source>
+        <translation>前のフレーム (Ctrl+Page Up)</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>再生</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>一時停止</translation>
+    </message>
+    <message>
+        <source>Play the animation</source>
+        <translation>アニメーションを再生</translation>
+    </message>
+    <message>
+        <source>Play the animation at its frames&apos; times (Ctrl+P)</source>
+        <translation>各フレームの表示時間でアニメーションを再生します (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>次のフレーム</translation>
+    </message>
+    <message>
+        <source>Next frame (Ctrl+Page Down)</source>
+        <translation>次のフレーム (Ctrl+Page Down)</translation>
+    </message>
+    <message>
+        <source>&amp;Play or Pause the Animation</source>
+        <translation>アニメーションの再生/一時停止(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Ne&amp;xt Frame</source>
+        <translation>次のフレーム(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious Frame</source>
+        <translation>前のフレーム(&amp;V)</translation>
+    </message>
+    <message>
         <source>Loading %1…</source>
         <translation>%1 を読み込み中…</translation>
     </message>

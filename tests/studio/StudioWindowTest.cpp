@@ -35,11 +35,13 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/text/OptionWords.h"
 #include "studio/PanelView.h"
 #include "studio/SourceView.h"
 #include "studio/StudioApplication.h"
@@ -1303,6 +1305,189 @@ TEST_F(StudioWindowTest, UnderAJapaneseLocaleItSpeaksJapanese) {
     EXPECT_EQ(errors_[3], bomb +
                               ": 画像は 8000 x 8000 画素で、上限の 40000000 画素を超えています "
                               "(--max-pixels N で上限を上げられます)");
+}
+
+// Each change is a step back and forth; the settings undone are the exact ones, and so are their
+// export and command line.
+TEST_F(StudioWindowTest, UndoAndRedoStepThroughTheExactSettings) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->CanUndo());
+    std::vector<TStudioSettings> seen{window_->Settings()};
+    const std::vector<std::function<void()>> changes = {
+        [this] { Combo("dither")->setCurrentIndex(1); },
+        // An init sets the turn and the mirror too: one change, one step.
+        [this] { Combo("init")->setCurrentIndex(2); },
+        [this] { Spin("offsetX")->setValue(9); },
+        [this] { Combo("cStyle")->setCurrentIndex(1); },
+    };
+    for (const auto& change : changes) {
+        change();
+        QCoreApplication::processEvents();
+        seen.push_back(window_->Settings());
+    }
+    for (std::size_t at = seen.size() - 1; at > 0; --at) {
+        ASSERT_TRUE(window_->CanUndo()) << at;
+        window_->Undo();
+        EXPECT_TRUE(window_->Settings() == seen[at - 1]) << at;
+    }
+    EXPECT_FALSE(window_->CanUndo());
+    window_->Redo();
+    window_->Redo();
+    window_->Redo();
+    EXPECT_TRUE(window_->Settings() == seen[3]);
+    EXPECT_EQ(Spin("offsetX")->value(), 9);
+    EXPECT_TRUE(window_->CanRedo());
+    // A change after an undo drops what could be redone.
+    window_->Undo();
+    Check("invert")->setChecked(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->CanRedo());
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == seen[2]);
+    const std::vector<std::uint8_t> saved = Saved("undone.coe");
+    EXPECT_EQ(saved, Converted({"--dither", "floyd-steinberg", "--turn", "0", "--mirror"},
+                               "undone.coe", {picture}));
+    const std::string command = window_->CommandLine().toStdString();
+    std::filesystem::remove(folder_ / "studio/undone.coe");
+    const TRun run = RunShell(command, folder_);
+    ASSERT_EQ(run.exitCode, 0) << command << "\n" << run.err;
+    EXPECT_EQ(ReadBytes(folder_ / "studio/undone.coe"), saved) << command;
+
+    // Ctrl+Z and Ctrl+Shift+Z, in the Edit menu.
+    std::set<QKeySequence> keys;
+    for (QAction* action : window_->findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts()) keys.insert(key);
+    EXPECT_TRUE(keys.count(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_TRUE(keys.count(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+}
+
+// A drag of the slider is one step however many values it passed, and so is a word typed quickly
+// into one field; the next drag is a step of its own.
+TEST_F(StudioWindowTest, ADragOrAWordTypedIsOneStep) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    QCoreApplication::processEvents();
+    const TStudioSettings before = window_->Settings();
+    auto* slider = Control<QSlider>(*window_, "thresholdSlider");
+    const auto drag = [&](int from, int to) {
+        slider->setSliderDown(true);
+        for (int level = from; level <= to; level += 10) {
+            slider->setValue(level);
+            QCoreApplication::processEvents();
+        }
+        slider->setSliderDown(false);
+        QCoreApplication::processEvents();
+    };
+    drag(30, 90);
+    const TStudioSettings dragged = window_->Settings();
+    EXPECT_EQ(dragged.ink.threshold, 90);
+    drag(100, 160);
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == dragged);
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == before);
+    EXPECT_FALSE(window_->CanUndo());
+
+    QApplication::setActiveWindow(window_.get());
+    auto* name = window_->findChild<QLineEdit*>("cName");
+    name->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    for (const QChar c : QStringLiteral("logo")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(name, &key);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(window_->Settings().name, "logo");
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == before);
+}
+
+// Settings saved under a name come back in a later run, kept by their option words; choosing them
+// is a step that undoes; a name deleted is gone.
+TEST_F(StudioWindowTest, ANamedPresetRoundTripsThroughTheStoredSettings) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Combo("dither")->setCurrentIndex(2);
+    Combo("rule")->setCurrentIndex(1);
+    Spin("threshold")->setValue(77);
+    Combo("layout")->setCurrentIndex(1);
+    Combo("sizePreset")->setCurrentIndex(1);
+    const QString name = QStringLiteral("Night / 2");
+    window_->askPresetName = [&name] { return name; };
+    Control<QAbstractButton>(*window_, "saveUserPreset")->click();
+    const TStudioSettings saved = window_->Settings();
+    {
+        QSettings stored;
+        stored.beginGroup("userPresets/" + QString::fromLatin1(QUrl::toPercentEncoding(name)));
+        EXPECT_EQ(stored.value("ink/dither").toString().toStdString(), "atkinson");
+        EXPECT_EQ(stored.value("ink/rule").toString().toStdString(), "threshold");
+        EXPECT_EQ(stored.value("memory/layout").toString().toStdString(), "rows");
+        EXPECT_EQ(stored.value("panel/preset").toString().toStdString(), "128x64");
+        EXPECT_FALSE(stored.contains("placement/offsetX"));
+    }
+    window_->close();
+    window_ = std::make_unique<TStudioWindow>();
+    window_->showError = [this](const QString& message) {
+        errors_.push_back(message.toStdString());
+    };
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Combo("dither")->setCurrentIndex(0);
+    Combo("sizePreset")->setCurrentIndex(0);
+    Spin("threshold")->setValue(200);
+    QCoreApplication::processEvents();
+    const TStudioSettings other = window_->Settings();
+    QComboBox* presets = Combo("userPreset");
+    ASSERT_EQ(presets->count(), 1);
+    EXPECT_EQ(presets->itemText(0), name);
+    emit presets->activated(0);
+    EXPECT_TRUE(window_->Settings() == saved);
+    window_->Undo();
+    EXPECT_TRUE(window_->Settings() == other);
+    window_->Redo();
+    EXPECT_EQ(Saved("night.coe"), Converted({"--dither", "atkinson", "--threshold", "77",
+                                             "--layout", "rows", "--size", "128x64"},
+                                            "night.coe", {picture}));
+
+    presets->setCurrentIndex(0);
+    Control<QAbstractButton>(*window_, "deleteUserPreset")->click();
+    EXPECT_TRUE(window_->UserPresets().isEmpty());
+    EXPECT_EQ(presets->count(), 0);
+    QSettings stored;
+    stored.beginGroup("userPresets");
+    EXPECT_TRUE(stored.childGroups().isEmpty());
+}
+
+// A grey or colour panel is drawn as it lights, pixel for pixel the picture oled2coe's
+// --preview-png makes of the same memory.
+TEST_F(StudioWindowTest, GreyAndColourPanelsAreDrawnAsTheyLight) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    Spin("zoom")->setValue(3);
+    for (const char* pixel : {"grey4", "rgb565"}) {
+        Combo("pixel")->setCurrentIndex(
+            Combo("pixel")->findData(static_cast<int>(*kPixelWords.Named(pixel))));
+        window_->Refresh();
+        const std::string expected = folder_ / (std::string(pixel) + ".png");
+        const TRun run = RunOled2coe({"--pixel", pixel, "--zoom", "3", "--preview-png", expected,
+                                      "-o", folder_ / "lit.coe", picture},
+                                     folder_);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QImage preview =
+            QImage(QString::fromStdString(expected)).convertToFormat(QImage::Format_RGB888);
+        const QImage shown = Control<TPanelView>(*window_, "panelView")->Picture();
+        EXPECT_EQ(shown, preview) << pixel;
+        // More than the two colours of a mono panel.
+        std::set<QRgb> colours;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2) colours.insert(shown.pixel(x, y));
+        EXPECT_GT(colours.size(), 4u) << pixel;
+    }
 }
 
 // Whatever init the memory is made for, a module driven with that init shows the picture upright:
