@@ -160,6 +160,8 @@ extern "C" void* WebHarfBuzzSymbol(void*, const char* name) {
         OLED_HB(hb_buffer_get_glyph_infos),
         OLED_HB(hb_buffer_get_glyph_positions),
         OLED_HB(hb_buffer_guess_segment_properties),
+        OLED_HB(hb_buffer_set_direction),
+        OLED_HB(hb_buffer_set_script),
         OLED_HB(hb_face_create),
         OLED_HB(hb_face_destroy),
         OLED_HB(hb_font_create),
@@ -169,6 +171,7 @@ extern "C" void* WebHarfBuzzSymbol(void*, const char* name) {
         OLED_HB(hb_shape),
         OLED_HB(hb_unicode_funcs_get_default),
         OLED_HB(hb_unicode_general_category),
+        OLED_HB(hb_unicode_script),
     };
 #undef OLED_HB
     for (const TSymbol& symbol : kSymbols)

@@ -5,6 +5,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -59,6 +60,8 @@ TFont::TFont(TFont&& other) noexcept
       bytes_(std::move(other.bytes_)),
       charset_(std::move(other.charset_)),
       jisRows_(other.jisRows_),
+      colourBitmaps_(other.colourBitmaps_),
+      scaledEm_(other.scaledEm_),
       rendered_(std::move(other.rendered_)) {}
 
 TFont& TFont::operator=(TFont&& other) noexcept {
@@ -68,6 +71,8 @@ TFont& TFont::operator=(TFont&& other) noexcept {
     std::swap(bytes_, other.bytes_);
     std::swap(charset_, other.charset_);
     std::swap(jisRows_, other.jisRows_);
+    std::swap(colourBitmaps_, other.colourBitmaps_);
+    std::swap(scaledEm_, other.scaledEm_);
     std::swap(rendered_, other.rendered_);
     return *this;
 }
@@ -130,7 +135,15 @@ TFont TFont::OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes
     font.bytes_ = std::move(bytes);
     font.FindCharset();
     // A bitmap font is ready at its first size; a scalable one gets one until told otherwise.
-    if (face->num_fixed_sizes > 0 && !FT_IS_SCALABLE(face)) {
+    // Colour bitmaps are scaled from their largest strike.
+    font.colourBitmaps_ = FT_HAS_COLOR(face) && !FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0;
+    if (font.colourBitmaps_) {
+        int largest = 0;
+        for (int i = 1; i < face->num_fixed_sizes; ++i)
+            if (face->available_sizes[i].y_ppem > face->available_sizes[largest].y_ppem)
+                largest = i;
+        if (FT_Select_Size(face, largest) != 0) throw EFontError(TMessage::NotAFont, file.path);
+    } else if (face->num_fixed_sizes > 0 && !FT_IS_SCALABLE(face)) {
         FT_Select_Size(face, 0);
     } else if (FT_IS_SCALABLE(face)) {
         FT_Set_Pixel_Sizes(face, 0, 16);
@@ -146,10 +159,21 @@ bool TFont::Scalable() const { return FT_IS_SCALABLE(face_); }
 
 bool TFont::Shapeable() const { return FT_IS_SFNT(face_) && FT_IS_SCALABLE(face_); }
 
-int TFont::EmPixels() const { return static_cast<int>(face_->size->metrics.y_ppem); }
+int TFont::EmPixels() const {
+    return scaledEm_ > 0 ? scaledEm_ : static_cast<int>(face_->size->metrics.y_ppem);
+}
+
+double TFont::Scale() const {
+    if (scaledEm_ <= 0 || face_->size->metrics.y_ppem == 0) return 1.0;
+    return static_cast<double>(scaledEm_) / face_->size->metrics.y_ppem;
+}
 
 void TFont::SetPixelSize(int pixels) {
     rendered_.clear();
+    if (colourBitmaps_) {
+        scaledEm_ = std::max(pixels, 1);
+        return;
+    }
     if (Scalable()) {
         FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(std::max(pixels, 1)));
         return;
@@ -166,6 +190,13 @@ void TFont::SetPixelSize(int pixels) {
 
 void TFont::SetCellHeight(int height) {
     rendered_.clear();
+    if (colourBitmaps_) {
+        // The strike's ascender to descender, scaled into the rows.
+        const long strikeHeight = std::max<long>(face_->size->metrics.height, 64);
+        scaledEm_ = std::max(1, static_cast<int>(static_cast<long long>(std::max(height, 1)) *
+                                                 face_->size->metrics.y_ppem * 64 / strikeHeight));
+        return;
+    }
     if (Scalable()) {
         FT_Size_RequestRec request{};
         request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
@@ -183,12 +214,33 @@ void TFont::SetCellHeight(int height) {
     FT_Select_Size(face_, best >= 0 ? best : smallest);
 }
 
+int TFont::SetEmBox(int pixels) {
+    rendered_.clear();
+    pixels = std::max(pixels, 1);
+    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels));
+    // The typographic ascender and descender span the em box in a font made for such
+    // characters; else the box's bottom lies 0.12 em below the baseline, the ideographic rule.
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    const long em = face_->units_per_EM;
+    if (os2 && os2->version != 0xFFFF && em > 0) {
+        const long span = static_cast<long>(os2->sTypoAscender) - os2->sTypoDescender;
+        if (os2->sTypoAscender > 0 && std::abs(span - em) * 20 <= em)
+            return static_cast<int>(
+                (static_cast<long long>(pixels) * os2->sTypoAscender * 2 + span) / (2 * span));
+    }
+    return (pixels * 88 + 50) / 100;
+}
+
 long TFont::EmSize() const { return FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale); }
 
-int TFont::Ascender() const { return static_cast<int>(Rounded26(face_->size->metrics.ascender)); }
+int TFont::Ascender() const {
+    return static_cast<int>(
+        Rounded26(std::lround(static_cast<double>(face_->size->metrics.ascender) * Scale())));
+}
 
 int TFont::LineHeight() const {
-    return std::max(1, static_cast<int>(Rounded26(face_->size->metrics.height)));
+    return std::max(1, static_cast<int>(Rounded26(std::lround(
+                           static_cast<double>(face_->size->metrics.height) * Scale()))));
 }
 
 int TFont::SizeForLineHeight(int pixels) const {
@@ -251,13 +303,51 @@ FT_Int32 HintingOf(bool crisp) {
     return crisp ? FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME : FT_LOAD_TARGET_NORMAL;
 }
 
+// How dark a premultiplied colour pixel is on white, as coverage: 255 for black.
+std::uint8_t DarknessOnWhite(const unsigned char* bgra) {
+    const unsigned clear = 255u - bgra[3];
+    const unsigned luma =
+        (299u * (bgra[2] + clear) + 587u * (bgra[1] + clear) + 114u * (bgra[0] + clear)) / 1000u;
+    return static_cast<std::uint8_t>(255u - std::min(luma, 255u));
+}
+
+// The glyph's coverage scaled down (or up) by `scale`: each new pixel the mean of the strike's
+// pixels it covers, its bearings and advance scaled with it.
+void ScaleGlyph(TRenderedGlyph& glyph, double scale) {
+    const auto width = static_cast<std::size_t>(std::max(1L, std::lround(glyph.width * scale)));
+    const auto rows = static_cast<std::size_t>(std::max(1L, std::lround(glyph.rows * scale)));
+    const auto fromWidth = static_cast<std::size_t>(glyph.width);
+    const auto fromRows = static_cast<std::size_t>(glyph.rows);
+    std::vector<std::uint8_t> scaled(width * rows, 0);
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::size_t fromY = y * fromRows / rows;
+        const std::size_t toY = std::max(fromY + 1, (y + 1) * fromRows / rows);
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t fromX = x * fromWidth / width;
+            const std::size_t toX = std::max(fromX + 1, (x + 1) * fromWidth / width);
+            unsigned long sum = 0;
+            for (std::size_t sy = fromY; sy < toY; ++sy)
+                for (std::size_t sx = fromX; sx < toX; ++sx)
+                    sum += glyph.coverage[sy * fromWidth + sx];
+            const std::size_t count = (toY - fromY) * (toX - fromX);
+            scaled[y * width + x] = static_cast<std::uint8_t>((sum + count / 2) / count);
+        }
+    }
+    glyph.coverage = std::move(scaled);
+    glyph.width = static_cast<int>(width);
+    glyph.rows = static_cast<int>(rows);
+    glyph.left = static_cast<int>(std::lround(glyph.left * scale));
+    glyph.top = static_cast<int>(std::lround(glyph.top * scale));
+    glyph.advance = std::lround(static_cast<double>(glyph.advance) * scale);
+}
+
 }  // namespace
 
 const TRenderedGlyph& TFont::Render(unsigned glyph, bool crisp) const {
     const auto [entry, isNew] = rendered_.try_emplace(std::uint64_t{glyph} << 1 | (crisp ? 1 : 0));
     TRenderedGlyph& rendered = entry->second;
     if (!isNew) return rendered;
-    const FT_Int32 flags = FT_LOAD_RENDER | HintingOf(crisp);
+    const FT_Int32 flags = FT_LOAD_RENDER | (colourBitmaps_ ? FT_LOAD_COLOR : HintingOf(crisp));
     if (FT_Load_Glyph(face_, glyph, flags) != 0) return rendered;
     const FT_GlyphSlot slot = face_->glyph;
     rendered.advance = slot->advance.x;
@@ -278,9 +368,13 @@ const TRenderedGlyph& TFont::Render(unsigned glyph, bool crisp) const {
                 const unsigned levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
                 out[x] = static_cast<std::uint8_t>(row[x] * 255u / levels);
             } else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
-                out[x] = row[4 * x + 3];
+                out[x] = DarknessOnWhite(row + 4 * x);
             }
         }
     }
+    if (const double scale = Scale(); scale != 1.0 && rendered.width > 0 && rendered.rows > 0)
+        ScaleGlyph(rendered, scale);
+    else if (scale != 1.0)
+        rendered.advance = std::lround(static_cast<double>(rendered.advance) * scale);
     return rendered;
 }

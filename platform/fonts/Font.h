@@ -48,6 +48,9 @@ public:
     std::string Family() const;
     // Outlines (drawn at any size) rather than bitmaps drawn at fixed sizes.
     bool Scalable() const;
+    // Colour bitmaps (an emoji font's), which are drawn at any size by scaling their strike's:
+    // ink where the glyph on white is darker than mid-grey, as a picture's pixels are.
+    bool ColourBitmaps() const { return colourBitmaps_; }
     // A font for shaping: an OpenType or TrueType face with tables HarfBuzz reads.
     bool Shapeable() const;
 
@@ -56,6 +59,9 @@ public:
     // The font's ascender to descender in `height` rows, or for a bitmap font its largest size
     // that fits them (its smallest when none does).
     void SetCellHeight(int height);
+    // A scalable font's em box (the square full-width characters are drawn in) `pixels` high:
+    // the em at `pixels`. Returns the rows from the box's top to the baseline.
+    int SetEmBox(int pixels);
     // The size's em in 1/64 pixels, the scale the shaper works at.
     long EmSize() const;
     int Ascender() const;    // pixels above the baseline
@@ -87,6 +93,11 @@ private:
     // are found through, and whether they are JIS X 0208's rows and cells (EUC-JP less 0x8080).
     std::string charset_;
     bool jisRows_ = false;
+    // A font of colour bitmaps (emoji) drawn at another size than its strike's: the em asked for
+    // (0: the strike's own), its glyphs scaled from the strike's.
+    bool colourBitmaps_ = false;
+    int scaledEm_ = 0;
+    double Scale() const;
     mutable std::unordered_map<std::uint64_t, TRenderedGlyph> rendered_;  // by glyph and crispness
 };
 

@@ -34,6 +34,22 @@ bool Stamped(const TRenderedGlyph& glyph, int baseline, const TCellStyle& style,
     return clipped;
 }
 
+// A full-width character (East Asian wide: CJK ideographs, kana, hangul, full-width forms),
+// drawn in a square em box rather than between a Latin font's ascender and descender.
+bool IsFullWidth(char32_t code) {
+    return (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0x303E) ||
+           (code >= 0x3041 && code <= 0x33FF) || (code >= 0x3400 && code <= 0x4DBF) ||
+           (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0xA000 && code <= 0xA4CF) ||
+           (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+           (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+           (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
+}
+
+bool MostlyFullWidth(const std::u32string& codes) {
+    const auto wide = std::count_if(codes.begin(), codes.end(), IsFullWidth);
+    return !codes.empty() && static_cast<std::size_t>(wide) * 2 > codes.size();
+}
+
 }  // namespace
 
 TGlyphSet GlyphCells(const std::string& fontName, const std::u32string& codes,
@@ -49,13 +65,19 @@ TGlyphSet GlyphCells(const std::string& fontName, const std::u32string& codes,
                          std::to_string(style.width) + "x" + std::to_string(style.height)});
     }
     TFont font = TFont::Open(fontName, codes);
+    std::optional<int> emBoxBaseline;
     if (style.pixelSize) {
         font.SetPixelSize(*style.pixelSize);
+    } else if (font.Scalable() && MostlyFullWidth(codes)) {
+        // Kanji, kana and hangul fill their cell as a ROM's do: the em box, as wide as the cell
+        // allows, stands in it, centred where the cell is taller.
+        const int em = std::max(1, std::min(style.width, style.height));
+        emBoxBaseline = font.SetEmBox(em) + (style.height - em) / 2;
     } else {
         font.SetCellHeight(style.height);
     }
     TGlyphSet set;
-    set.baseline = style.baseline.value_or(font.Ascender());
+    set.baseline = style.baseline.value_or(emBoxBaseline.value_or(font.Ascender()));
     const bool crisp = !style.threshold;
     std::optional<int> firstAdvance;
     for (const char32_t code : codes) {

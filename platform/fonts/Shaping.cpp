@@ -9,6 +9,7 @@
 
 #include <mutex>
 
+#include "platform/fonts/Bidi.h"
 #include "platform/fonts/FontError.h"
 
 namespace {
@@ -28,11 +29,14 @@ struct THarfBuzz {
     decltype(&hb_buffer_destroy) bufferDestroy = nullptr;
     decltype(&hb_buffer_add_utf32) bufferAddUtf32 = nullptr;
     decltype(&hb_buffer_guess_segment_properties) guessProperties = nullptr;
+    decltype(&hb_buffer_set_direction) setDirection = nullptr;
+    decltype(&hb_buffer_set_script) setScript = nullptr;
     decltype(&hb_buffer_get_glyph_infos) glyphInfos = nullptr;
     decltype(&hb_buffer_get_glyph_positions) glyphPositions = nullptr;
     decltype(&hb_shape) shape = nullptr;
     decltype(&hb_unicode_funcs_get_default) unicodeFuncs = nullptr;
     decltype(&hb_unicode_general_category) generalCategory = nullptr;
+    decltype(&hb_unicode_script) script = nullptr;
 };
 
 template <typename TFunction>
@@ -62,11 +66,14 @@ const THarfBuzz& HarfBuzz() {
             Bind(library, "hb_buffer_destroy", bound.bufferDestroy) &&
             Bind(library, "hb_buffer_add_utf32", bound.bufferAddUtf32) &&
             Bind(library, "hb_buffer_guess_segment_properties", bound.guessProperties) &&
+            Bind(library, "hb_buffer_set_direction", bound.setDirection) &&
+            Bind(library, "hb_buffer_set_script", bound.setScript) &&
             Bind(library, "hb_buffer_get_glyph_infos", bound.glyphInfos) &&
             Bind(library, "hb_buffer_get_glyph_positions", bound.glyphPositions) &&
             Bind(library, "hb_shape", bound.shape) &&
             Bind(library, "hb_unicode_funcs_get_default", bound.unicodeFuncs) &&
-            Bind(library, "hb_unicode_general_category", bound.generalCategory);
+            Bind(library, "hb_unicode_general_category", bound.generalCategory) &&
+            Bind(library, "hb_unicode_script", bound.script);
         if (all) harfBuzz = bound;
     });
     // The message names the library rather than quoting the loader's English words.
@@ -171,46 +178,91 @@ std::optional<std::size_t> TFontChain::Fallback(char32_t code) {
     }
 }
 
+namespace {
+
+// Each character's script for shaping: common and inherited characters (spaces, digits,
+// punctuation, marks) take the script before them, or at the line's start the first one after.
+std::vector<hb_script_t> ScriptsOf(std::u32string_view line) {
+    const THarfBuzz& hb = HarfBuzz();
+    hb_unicode_funcs_t* funcs = hb.unicodeFuncs();
+    std::vector<hb_script_t> scripts(line.size(), HB_SCRIPT_COMMON);
+    hb_script_t last = HB_SCRIPT_INVALID;
+    std::size_t unresolved = 0;  // the leading characters that wait for a script
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const hb_script_t script = hb.script(funcs, line[i]);
+        const bool own = script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED &&
+                         script != HB_SCRIPT_UNKNOWN;
+        if (own) {
+            if (last == HB_SCRIPT_INVALID)
+                std::fill(scripts.begin(), scripts.begin() + static_cast<std::ptrdiff_t>(i),
+                          script);
+            last = script;
+        } else if (last == HB_SCRIPT_INVALID) {
+            ++unresolved;
+        }
+        scripts[i] = own ? script : last;
+    }
+    if (unresolved == line.size()) std::fill(scripts.begin(), scripts.end(), HB_SCRIPT_COMMON);
+    return scripts;
+}
+
+}  // namespace
+
 std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view given,
                                                 std::u32string& missing) {
     std::u32string kept;
     const std::u32string_view line = WithoutExcessMarks(given, kept);
-    // Runs of one font each.
+    // The font of each character.
+    std::vector<std::size_t> fontOf(line.size(), 0);
+    std::unordered_set<char32_t> reported(missing.begin(), missing.end());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        // Asked only where it can matter, so that text in the chosen font alone never loads the
+        // shaper for a bitmap font.
+        const bool joins = i > 0 && (fontOf[i - 1] != 0 || !fonts_.front()->HasGlyph(line[i])) &&
+                           JoinsThePrevious(line[i]);
+        if (joins) {
+            fontOf[i] = fontOf[i - 1];
+        } else if (const auto drawing = FontFor(line[i])) {
+            fontOf[i] = *drawing;
+        } else if (reported.insert(line[i]).second) {
+            missing.push_back(line[i]);
+        }
+    }
+    const std::vector<std::uint8_t> levels = BidiLevels(line);
+    const bool shaped = std::any_of(fontOf.begin(), fontOf.end(),
+                                    [this](std::size_t font) { return fonts_[font]->Shapeable(); });
+    const std::vector<hb_script_t> scripts =
+        shaped ? ScriptsOf(line) : std::vector<hb_script_t>(line.size(), HB_SCRIPT_COMMON);
+    // Runs of one font, one level and one script each, shaped in their own direction.
     struct TRun {
         std::size_t font;
         std::size_t start;
         std::size_t end;
     };
     std::vector<TRun> runs;
-    std::unordered_set<char32_t> reported(missing.begin(), missing.end());
+    std::vector<std::uint8_t> runLevels;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        std::size_t font = 0;
-        // Asked only where it can matter, so that text in the chosen font alone never loads the
-        // shaper for a bitmap font.
-        const bool joins = !runs.empty() &&
-                           (runs.back().font != 0 || !fonts_.front()->HasGlyph(line[i])) &&
-                           JoinsThePrevious(line[i]);
-        if (joins) {
-            font = runs.back().font;
-        } else if (const auto drawing = FontFor(line[i])) {
-            font = *drawing;
-        } else {
-            if (reported.insert(line[i]).second) missing.push_back(line[i]);
-        }
-        if (!runs.empty() && runs.back().font == font) {
+        if (!runs.empty() && fontOf[i] == runs.back().font && levels[i] == runLevels.back() &&
+            scripts[i] == scripts[runs.back().start]) {
             runs.back().end = i + 1;
         } else {
-            runs.push_back({font, i, i + 1});
+            runs.push_back({fontOf[i], i, i + 1});
+            runLevels.push_back(levels[i]);
         }
     }
     std::vector<TPlacedGlyph> placed;
     long pen = 0;
-    for (const TRun& run : runs) {
+    for (const std::size_t r : VisualOrder(runLevels)) {
+        const TRun& run = runs[r];
+        const bool rightToLeft = runLevels[r] % 2 == 1;
         TFont& font = *fonts_[run.font];
         if (!font.Shapeable()) {
-            // A bitmap font has no shaping tables: one glyph a character, at its own advance.
-            for (std::size_t i = run.start; i < run.end; ++i) {
-                const unsigned glyph = font.GlyphIndex(line[i]);
+            // A bitmap font has no shaping tables: one glyph a character, at its own advance,
+            // mirrored and from the right in a right-to-left run.
+            for (std::size_t k = run.start; k < run.end; ++k) {
+                const char32_t code =
+                    rightToLeft ? Mirrored(line[run.end - 1 - (k - run.start)]) : line[k];
+                const unsigned glyph = font.GlyphIndex(code);
                 placed.push_back({run.font, glyph, pen, 0});
                 pen += font.Advance(glyph, crisp_);
             }
@@ -220,12 +272,16 @@ std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view given,
         hb_font_t* shaperFont = shaperFonts_[run.font]->font;
         const THarfBuzz& hb = HarfBuzz();
         hb_buffer_t* buffer = hb.bufferCreate();
+        // The whole line is the context, so that a letter joins across a change of font.
         hb.bufferAddUtf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()),
                           static_cast<int>(line.size()), static_cast<unsigned>(run.start),
                           static_cast<int>(run.end - run.start));
+        hb.setDirection(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb.setScript(buffer, scripts[run.start]);
         hb.guessProperties(buffer);
         hb.shape(shaperFont, buffer, nullptr, 0);
         unsigned count = 0;
+        // In visual order, left to right, whichever the run's direction.
         const hb_glyph_info_t* infos = hb.glyphInfos(buffer, &count);
         const hb_glyph_position_t* positions = hb.glyphPositions(buffer, &count);
         for (unsigned k = 0; k < count; ++k) {

@@ -34,8 +34,10 @@ public:
     // none when no installed font has it.
     std::optional<std::size_t> FontFor(char32_t code);
 
-    // One line (no line ends) shaped by HarfBuzz font by font, the runs of each font in turn; a
-    // code no font has goes to the chosen font's missing-glyph box and into `missing`.
+    // One line (no line ends) shaped by HarfBuzz in runs of one font, script and direction, the
+    // runs in visual order by the bidirectional algorithm (so "abc" and an Arabic word after it
+    // stand left to right, the word's letters joined and from the right); a code no font has
+    // goes to the chosen font's missing-glyph box and into `missing`.
     std::vector<TPlacedGlyph> ShapeLine(std::u32string_view line, std::u32string& missing);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -174,6 +175,68 @@ TEST(ScalableGlyphs, FillTheCellFromAscenderToDescender) {
     }
     EXPECT_LE(firstRow, 2);
     EXPECT_GE(lastRow, 13);
+}
+
+// The rows and columns a grid's ink spans, first to last (-1 where it has none).
+struct TInkSpan {
+    int top = -1, bottom = -1, left = -1, right = -1;
+};
+
+void AddInk(const TInkGrid& grid, TInkSpan& span) {
+    for (int y = 0; y < grid.Height(); ++y) {
+        for (int x = 0; x < grid.Width(); ++x) {
+            if (!grid.At(x, y)) continue;
+            span.top = span.top < 0 ? y : std::min(span.top, y);
+            span.bottom = std::max(span.bottom, y);
+            span.left = span.left < 0 ? x : std::min(span.left, x);
+            span.right = std::max(span.right, x);
+        }
+    }
+}
+
+// Kanji and kana fill a square cell as a ROM's do: the em box stands in the cell, so the
+// full-width glyphs reach its edges and none is cut (between the ascender and the descender they
+// came out smaller and a kanji's foot was cut off).
+TEST(ScalableGlyphs, FullWidthCharactersFillTheirCellByTheEmBox) {
+    for (const int side : {12, 16, 24}) {
+        SCOPED_TRACE(side);
+        const TGlyphSet set =
+            GlyphCells(OLED_IPA_GOTHIC, U"\u6F22\u5B57\u56FD\u3042", {side, side, {}, {}, {}});
+        TInkSpan span;
+        for (const TGlyphCell& cell : set.cells) {
+            EXPECT_TRUE(cell.present) << CodeName(cell.code);
+            EXPECT_FALSE(cell.clipped) << CodeName(cell.code) << "\n" << Drawn(cell.ink);
+            AddInk(cell.ink, span);
+        }
+        EXPECT_LE(span.top, 1);
+        EXPECT_GE(span.bottom, side - 2);
+        EXPECT_LE(span.left, 1);
+        EXPECT_GE(span.right, side - 2);
+    }
+}
+
+// A colour emoji font has one strike of 109 pixels: its glyphs are scaled into the cell, and
+// their dark colours are ink as a picture's are (a red heart is, a yellow face is not).
+TEST(ColourGlyphs, AreScaledFromTheStrikeIntoTheCell) {
+    for (const int side : {16, 32}) {
+        SCOPED_TRACE(side);
+        const TGlyphSet set =
+            GlyphCells(OLED_NOTO_COLOR_EMOJI, U"\u2764\U0001F600", {side, side, {}, {}, {}});
+        ASSERT_EQ(set.cells.size(), 2u);
+        EXPECT_TRUE(set.cells[0].present);
+        EXPECT_FALSE(set.cells[0].clipped) << Drawn(set.cells[0].ink);
+        TInkSpan heart;
+        AddInk(set.cells[0].ink, heart);
+        EXPECT_GE(heart.right - heart.left + 1, side * 3 / 4) << Drawn(set.cells[0].ink);
+        EXPECT_GE(heart.bottom - heart.top + 1, side / 2) << Drawn(set.cells[0].ink);
+        EXPECT_LE(set.cells[0].advance, side + 2);
+        // The face's eyes and mouth only.
+        int faceInk = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) faceInk += set.cells[1].ink.At(x, y);
+        EXPECT_GT(faceInk, 0);
+        EXPECT_LT(faceInk, side * side / 4) << Drawn(set.cells[1].ink);
+    }
 }
 
 TEST(FontFailures, SayWhatIsWrong) {

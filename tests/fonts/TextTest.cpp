@@ -229,6 +229,21 @@ TEST(Text, ABitmapFontsFallbackGlyphsTakeItsSize) {
     EXPECT_LE(box.bottom - box.top, 8) << Drawn(grid);
 }
 
+// An emoji the chosen font lacks comes from the colour emoji font at the text's size, not at
+// that font's one 109-pixel strike.
+TEST(Text, AColourEmojiFallbackIsScaledToTheTextsSize) {
+    TTextStyle style;
+    style.font = OLED_DEJAVU_SANS;
+    style.pixelSize = 16;
+    TTextReport report;
+    const TInkGrid grid = TextInkGrid("A\xF0\x9F\x92\x94", style, 128, 32, &report);
+    EXPECT_TRUE(report.missing.empty());
+    EXPECT_FALSE(report.cut) << Drawn(grid);
+    const TBox box = InkBox(grid);
+    EXPECT_LE(box.bottom - box.top, 17) << Drawn(grid);
+    EXPECT_LE(box.right, 40) << Drawn(grid);
+}
+
 TEST(Text, RefusesTextThatIsNotUtf8) {
     TTextStyle style;
     style.font = OLED_DEJAVU_SANS;

@@ -26,11 +26,14 @@ const TLinked kLinked[] = {
     OLED_LINKED(hb_buffer_destroy),
     OLED_LINKED(hb_buffer_add_utf32),
     OLED_LINKED(hb_buffer_guess_segment_properties),
+    OLED_LINKED(hb_buffer_set_direction),
+    OLED_LINKED(hb_buffer_set_script),
     OLED_LINKED(hb_buffer_get_glyph_infos),
     OLED_LINKED(hb_buffer_get_glyph_positions),
     OLED_LINKED(hb_shape),
     OLED_LINKED(hb_unicode_funcs_get_default),
     OLED_LINKED(hb_unicode_general_category),
+    OLED_LINKED(hb_unicode_script),
 };
 #undef OLED_LINKED
 

@@ -63,3 +63,6 @@ std::optional<std::string> InCharacterSet(const std::string& characterSet, std::
     if (lost) return std::nullopt;
     return text;
 }
+
+// The console's colours would need its virtual terminal mode switched on; the shades serve.
+bool StandardOutputTakesTrueColour() { return false; }
