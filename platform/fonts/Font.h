@@ -101,6 +101,11 @@ private:
     mutable std::unordered_map<std::uint64_t, TRenderedGlyph> rendered_;  // by glyph and crispness
 };
 
+// FreeType's face of a font file, the file opened by its path as the system's own calls take it:
+// on Windows, where FreeType opens a path in the ANSI code page, a name outside it (a Japanese
+// file name under a Western locale) opens all the same.
+FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face);
+
 // fontconfig's file for a font name. Throws EFontError (NoFontNamed) when no installed font has
 // the name's family (the generic families sans-serif, serif and monospace always have one).
 TFontFile FontFileNamed(const std::string& name);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -36,6 +37,22 @@ std::string FamilyFor(const std::string& name) {
     if (folded == "serif") return "timesnewroman";
     if (folded == "mono" || folded == "monospace") return "couriernew";
     return folded;
+}
+
+// FreeType reads the font through these, from a file our own file calls opened (UTF-8 paths, long
+// paths); a read of no bytes is a seek, and says 0 when it went well.
+unsigned long ReadFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                             unsigned long count) {
+    std::FILE* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+    if (_fseeki64(file, static_cast<long long>(offset), SEEK_SET) != 0) return count == 0 ? 1 : 0;
+    if (count == 0) return 0;
+    return static_cast<unsigned long>(std::fread(buffer, 1, count, file));
+}
+
+// Called once FreeType is done with the face, and when the face could not be opened.
+void CloseFontStream(FT_Stream stream) {
+    std::fclose(static_cast<std::FILE*>(stream->descriptor.pointer));
+    delete stream;
 }
 
 std::string FontsFolder() {
@@ -109,4 +126,24 @@ std::optional<TFontFile> FontFileMatching(const std::string& pattern) {
         }
     }
     return std::nullopt;
+}
+
+FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face) {
+    std::FILE* opened = OpenFile(file.path, "rb");
+    if (!opened) return FT_Err_Cannot_Open_Resource;
+    long long size = -1;
+    if (_fseeki64(opened, 0, SEEK_END) == 0) size = _ftelli64(opened);
+    if (size < 0 || static_cast<unsigned long long>(size) > 0xFFFFFFFFull) {
+        std::fclose(opened);
+        return size < 0 ? FT_Err_Cannot_Open_Resource : FT_Err_Invalid_Stream_Operation;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(size);
+    stream->descriptor.pointer = opened;
+    stream->read = ReadFontStream;
+    stream->close = CloseFontStream;
+    FT_Open_Args arguments{};
+    arguments.flags = FT_OPEN_STREAM;
+    arguments.stream = stream;
+    return FT_Open_Face(library, &arguments, file.index, face);
 }

@@ -1,10 +1,37 @@
 #include <dlfcn.h>
 #include <hb.h>
+#include <windows.h>
 
+#include <climits>
 #include <cstring>
 #include <iterator>
+#include <string>
+
+#include "platform/files/windows/WindowsPaths.h"
 
 namespace {
+
+// HarfBuzz's own reader of a font file takes the path in the C library's multibyte code page, so a
+// name outside it (a Japanese file name under a Western locale) reads as no font: the file is
+// mapped here by its UTF-8 path, long paths too, as HarfBuzz maps it. Empty when it can't be.
+hb_blob_t* BlobOfFontFile(const char* path) {
+    const std::wstring wide = SystemPath(path ? path : "");
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return hb_blob_get_empty();
+    LARGE_INTEGER size{};
+    HANDLE mapping = nullptr;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= UINT_MAX)
+        mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    CloseHandle(file);  // the mapping keeps the file open
+    if (!mapping) return hb_blob_get_empty();
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    CloseHandle(mapping);  // the view keeps the mapping
+    if (!view) return hb_blob_get_empty();
+    return hb_blob_create(static_cast<const char*>(view), static_cast<unsigned>(size.QuadPart),
+                          HB_MEMORY_MODE_READONLY_MAY_MAKE_WRITABLE, view,
+                          [](void* mapped) { UnmapViewOfFile(mapped); });
+}
 
 struct TLinked {
     const char* name;
@@ -14,7 +41,7 @@ struct TLinked {
 #define OLED_LINKED(function) \
     { #function, reinterpret_cast < void*>(&function) }
 const TLinked kLinked[] = {
-    OLED_LINKED(hb_blob_create_from_file),
+    {"hb_blob_create_from_file", reinterpret_cast<void*>(&BlobOfFontFile)},
     OLED_LINKED(hb_blob_destroy),
     OLED_LINKED(hb_face_create),
     OLED_LINKED(hb_face_destroy),
