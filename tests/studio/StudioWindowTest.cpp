@@ -1101,12 +1101,18 @@ TEST_F(StudioWindowTest, SettingsKeptAsItemNumbersStillRead) {
 
 // Every control says what it is to a screen reader and is reached by Tab.
 TEST_F(StudioWindowTest, EveryControlHasANameAndIsReachedByTab) {
+    // Two frames, so that the playback's buttons take part.
     const std::string picture = folder_ / "p.png";
+    const std::string second = folder_ / "q.png";
     WritePicture(picture);
-    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    WritePicture(second, 120, 40);
+    ASSERT_TRUE(
+        window_->OpenFiles({QString::fromStdString(picture), QString::fromStdString(second)}));
     Combo("sizePreset")->setCurrentIndex(5);  // the custom size's boxes take part too
     Control<QGroupBox>(*window_, "textGroup")->setChecked(true);  // and the text's
     window_->Refresh();
+    for (const char* name : {"play", "nextFrame", "previousFrame", "userPreset", "saveUserPreset"})
+        EXPECT_TRUE(Control<QWidget>(*window_, name)->isVisibleTo(window_.get())) << name;
     QApplication::setActiveWindow(window_.get());
     std::vector<QWidget*> controls;
     for (QWidget* widget : window_->findChildren<QWidget*>()) {
