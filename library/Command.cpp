@@ -14,6 +14,7 @@
 #include "core/convert/GlyphMemory.h"
 #include "core/convert/Localisation.h"
 #include "core/convert/MemoryFiles.h"
+#include "core/convert/PictureSize.h"
 #include "core/convert/PreviewPng.h"
 #include "core/memory/MemoryFormat.h"
 #include "core/text/OptionWords.h"
@@ -43,22 +44,6 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
         throw;
     }
     keepWarnings();
-}
-
-// The arguments for a picture: under a bitmap preset without --size, the panel of the picture's
-// own size (turned with it; pages rounded up to whole bands), as oled2coe takes it.
-TArguments SizedFor(const std::string& picture, const TArguments& arguments) {
-    if (!arguments.sizeFromPicture || picture == kStandardStream) return arguments;
-    const std::vector<TArgbImage> images = DecodedPicture(picture);
-    if (images.empty()) return arguments;
-    TArguments sized = arguments;
-    TPacking& packing = sized.packing;
-    const int width = std::clamp(images.front().width, 1, 1024);
-    const int height = std::clamp(images.front().height, 1, 1024);
-    packing.width = packing.QuarterTurn() ? height : width;
-    packing.height = packing.QuarterTurn() ? width : height;
-    if (packing.layout == TLayout::Pages) packing.height = (packing.height + 7) / 8 * 8;
-    return sized;
 }
 
 void SetFrames(const std::vector<TInkGrid>& frames, CommandResult& result) {

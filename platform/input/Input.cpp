@@ -584,11 +584,11 @@ TPanelSize PictureSizeOf(const std::string& picturePath, std::uint64_t maxPixels
 
 std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels,
                                        std::vector<int>* delays, std::uint64_t maxKeptPixels,
-                                       int maxFrames) {
+                                       int maxFrames, bool allFrames) {
     return OutOfMemoryTold([&] {
         const TPictureReader& reader = ReaderOf(picturePath);
         TReadRequest request;
-        request.allFrames = true;
+        request.allFrames = allFrames;
         TFileSource file(picturePath);
         if (reader.kind == TPictureKind::Metafile) {
             std::vector<TArgbImage> frames = reader.read(file, request);

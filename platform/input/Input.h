@@ -78,12 +78,12 @@ TPanelSize PictureSizeOf(const std::string& picturePath,
 // Each frame's time in milliseconds (0 where the kind has none) goes into `delays` when given.
 // The frames together may hold maxKeptPixels pixels, and there may be maxFrames of them: an
 // animation beyond either is refused at the frame that passes it, before it is decoded. Memory
-// that runs out ends in EOutOfMemory.
+// that runs out ends in EOutOfMemory. Without allFrames, only an animation's first frame.
 std::vector<TArgbImage> DecodedPicture(
     const std::string& picturePath, std::uint64_t maxPixels = kDefaultMaxPixels,
     std::vector<int>* delays = nullptr,
     std::uint64_t maxKeptPixels = std::numeric_limits<std::uint64_t>::max(),
-    int maxFrames = std::numeric_limits<int>::max());
+    int maxFrames = std::numeric_limits<int>::max(), bool allFrames = true);
 
 // The warnings about such a picture whose panel region (or fit) `pixels` became `grid` under the
 // options: those InkGridsOf gives for the same picture read from its file.

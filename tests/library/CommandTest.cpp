@@ -113,7 +113,6 @@ TEST_F(Command, EachModeGivesWhatTheProgramWritesOrPrints) {
               static_cast<std::size_t>(lit.preview.width) * lit.preview.height * 3);
 }
 
-// A refusal carries what the program says of it, its code, and the line of a memory file's fault.
 // An indexed memory's palette, which the program writes as a second file, comes with the result.
 TEST_F(Command, AnIndexedMemoryBringsThePaletteFileTheProgramWrites) {
     WriteText(Path("colours.txt"), "#000000\n#808080\n#ffffff\n");
@@ -137,6 +136,7 @@ TEST_F(Command, AnIndexedMemoryBringsThePaletteFileTheProgramWrites) {
               "");
 }
 
+// A refusal carries what the program says of it, its code, and the line of a memory file's fault.
 TEST_F(Command, RefusalsSayWhatTheProgramSays) {
     WriteText(Path("bad.coe"),
               "memory_initialization_radix=16;\nmemory_initialization_vector=\n00,\nzz;\n");
