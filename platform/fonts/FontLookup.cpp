@@ -154,7 +154,3 @@ std::optional<TFontFile> FallbackFontFor(char32_t code, const std::string& famil
     }
     return std::nullopt;
 }
-
-FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face) {
-    return FT_New_Face(library, file.path.c_str(), file.index, face);
-}
