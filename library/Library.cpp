@@ -499,3 +499,7 @@ Result ConvertArguments(std::span<const std::string_view> words, const Source& s
 const char* Version() { return OLEDCOE_VERSION_STRING; }
 
 OLEDCOE_END_NAMESPACE
+
+oledcoe::Error ApiBadValue(const std::string& what) {
+    return oledcoe::LibraryError(oledcoe::TFault::BadValue, what);
+}
