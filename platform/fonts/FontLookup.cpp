@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -206,7 +207,11 @@ void CacheAnswer(const std::string& path, const std::string& fingerprint,
     lines.push_back(name + "\t" + std::to_string(file.index) + "\t" + file.path);
     std::string text = fingerprint + "\n";
     for (const std::string& line : lines) text += line + "\n";
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+    // A name of the process's and the call's own, so that writers in other processes and on
+    // other threads never share one.
+    static std::atomic<unsigned> calls{0};
+    const std::string temporary =
+        path + "." + std::to_string(::getpid()) + "-" + std::to_string(calls++) + ".tmp";
     const int descriptor =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (descriptor < 0) return;
