@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/Batch.h"
@@ -67,10 +68,21 @@ void ReportFailure(const std::string& subject, const std::exception& error) {
     Report(subject, ShownMessage(error));
 }
 
-void PrintFrames(const std::vector<TInkGrid>& frames) {
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (frames.size() > 1) Print(std::string(Tr("frame")) + " " + std::to_string(i) + ":\n");
-        Print(PreviewText(frames[i], PreviewCells()));
+// The frames as text: a mono memory's ink in blocks; a grey or colour memory's pixels as they
+// light, in their colours on a terminal that takes them, else in shades of their levels.
+void PrintFrames(const std::vector<TInkGrid>& frames, std::span<const std::uint8_t> bytes,
+                 const TArguments& arguments) {
+    const bool mono = arguments.packing.pixel == TPixelFormat::Mono;
+    const bool colours = !mono && StandardOutputTakesTrueColour();
+    TArguments levels = arguments;
+    if (!colours) levels.panelColour = TRgb{};  // a shade is the level, whatever the colour
+    const std::vector<TLitFrame> lit = mono ? std::vector<TLitFrame>{} : LitFramesOf(bytes, levels);
+    const std::size_t count = mono ? frames.size() : lit.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (count > 1) Print(std::string(Tr("frame")) + " " + std::to_string(i) + ":\n");
+        Print(mono      ? PreviewText(frames[i], PreviewCells())
+              : colours ? TrueColourPreviewText(lit[i])
+                        : LitPreviewText(lit[i], PreviewCells()));
     }
 }
 
@@ -100,16 +112,6 @@ std::string ShownPicture(const std::string& picture) {
     return picture == kStandardStream ? std::string(Tr("standard input")) : picture;
 }
 
-// A picture piped in: all of standard input, its kind told by its first bytes.
-std::string PipedPicture() {
-    std::string piped = ReadMemoryFile(std::string(kStandardStream));
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(piped.data()),
-                                              piped.size());
-    if (!ReaderForSignature(bytes.first(std::min(bytes.size(), kSignatureLength))))
-        throw EReadError(Tr("not a picture of a kind oled2coe reads"));
-    return piped;
-}
-
 // The picture's frames into the memory, and what was found to warn of said as the engine found
 // it, also when the picture then fails.
 void AddFramesOf(const std::string& picture, const TArguments& arguments, bool allFrames,
@@ -124,12 +126,8 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
     };
     try {
         if (picture == kStandardStream) {
-            const std::string piped = PipedPicture();
-            AddFrames(
-                memory,
-                TSource::Bytes({reinterpret_cast<const std::uint8_t*>(piped.data()), piped.size()},
-                               picture),
-                arguments, allFrames);
+            const TPipedPicture piped = ReadPipedPicture(stdin);
+            AddFrames(memory, TSource::Bytes(piped.bytes, picture), arguments, allFrames);
         } else {
             AddFrames(memory, TSource::File(picture), arguments, allFrames);
         }
@@ -158,6 +156,17 @@ std::string OutputInFolder(const std::string& picture, const TArguments& argumen
     return OutputPathOf(picture, folder + std::string(ExtractFileName(beside)));
 }
 
+// An indexed memory's palette, beside it; never over the picture or the palette read.
+void WritePalette(const std::string& picture, const std::string& outputPath,
+                  const TArguments& arguments, TReplacementSession& session) {
+    const std::string path = PalettePathOf(outputPath);
+    OutputPathOf(picture, path);
+    if (arguments.palette) OutputPathOf(*arguments.palette, path);
+    CheckOutputIsAFile(path);
+    ReplaceFile(session, path, PaletteFileText(arguments, OutputFormat(arguments), outputPath));
+    if (!arguments.ink.quiet) Print(path + "\n");
+}
+
 // Where a memory goes: standard output, or a file whose path is printed; then its previews.
 // `picture` names it and is the one file the output must not be.
 void Deliver(const TMemoryImage& memory, const std::string& picture, const TArguments& arguments,
@@ -175,11 +184,13 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
         CheckOutputIsAFile(outputPath);
         ReplaceFile(session, outputPath, text);
         if (!arguments.ink.quiet) Print(outputPath + "\n");
+        if (WritesPaletteFile(arguments, format))
+            WritePalette(picture, outputPath, arguments, session);
     }
     if (!arguments.preview && !arguments.previewPng) return;
     const std::vector<TInkGrid> frames =
         PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
-    if (arguments.preview) PrintFrames(frames);
+    if (arguments.preview) PrintFrames(frames, memory.bytes, arguments);
     if (arguments.previewPng) WritePreviewPng(frames, memory.bytes, arguments, session);
 }
 
@@ -246,10 +257,25 @@ int ConvertAll(const TArguments& arguments) {
         return kFailure;
     }
     const std::vector<std::string> files = OutputFiles(arguments);
-    const std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(files);
+    std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(files);
+    // An indexed memory's palette is a file the picture writes too: one that is another
+    // picture's memory or palette (a.png and a_palette.png) is refused as the same output is.
+    std::vector<std::string> clashing = files;
+    if (WritesPaletteFile(arguments, OutputFormat(arguments))) {
+        std::unordered_map<std::string, std::size_t> writer;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (files[i].empty() || earlier[i]) continue;
+            for (const std::string& path : {files[i], PalettePathOf(files[i])}) {
+                const auto [known, added] = writer.emplace(path, i);
+                if (added || known->second == i || earlier[i]) continue;
+                earlier[i] = known->second;
+                clashing[i] = path;
+            }
+        }
+    }
     const auto convert = [&](std::size_t i, TReplacementSession& session) {
         if (!earlier[i]) return ConvertOne(pictures[i], arguments, session);
-        return ConvertOne(pictures[i], arguments, session, &pictures[*earlier[i]], files[i]);
+        return ConvertOne(pictures[i], arguments, session, &pictures[*earlier[i]], clashing[i]);
     };
     const bool allConverted = RunInOrder(pictures.size(), arguments.jobs, convert);
     return allConverted ? kSuccess : kFailure;
@@ -297,7 +323,7 @@ bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInO
         const std::vector<TInkGrid> frames =
             PreviewedFrames(PanelFramesOf(bytes, arguments.packing), arguments);
         if (namedInOutput) Print(shownName + ":\n");
-        PrintFrames(frames);
+        PrintFrames(frames, bytes, arguments);
         if (arguments.previewPng) {
             TReplacementSession session;
             WritePreviewPng(frames, bytes, arguments, session);

@@ -28,6 +28,24 @@ function(oled_add_warnings directory)
     endforeach()
 endfunction()
 
+# GCC 12 reports an overlap of exabytes inside std::string where a literal goes before a temporary
+# string ("'" + std::string(word)) and its optimiser inlines the insertion (GCC bug 105651, fixed in
+# 13; the -O3 of the Windows release build meets it). Off in the files where it fires, with that
+# compiler only: -Wrestrict stays on for every other file, and for these elsewhere.
+set(OLED_BOGUS_RESTRICT_WARNINGS
+    memory core/memory/TextCursor.cpp
+    memory core/memory/MemoryFormat.cpp
+    cli cli/GlyphCommands.cpp
+    convert core/convert/GlyphMemory.cpp)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    while(OLED_BOGUS_RESTRICT_WARNINGS)
+        list(POP_FRONT OLED_BOGUS_RESTRICT_WARNINGS target file)
+        set_property(SOURCE ${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+            APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+    endwhile()
+endif()
+
 # clang sees sign changes that GCC lets pass: with the tests, every build's product sources go
 # through clang's syntax check with the same flags, so that a GCC build's test run catches what
 # CI's clang build would refuse.

@@ -111,6 +111,16 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::LvglNoFormat, N_("LVGL has no colour format for --pixel %s")},
     {TMessage::LvglTooLarge,
      N_("an image of %s x %s pixels is larger than an LVGL %s image holds (%s a side)")},
+    {TMessage::PaletteNotColour,
+     N_("%s is not a colour: give #rrggbb, 0xrrggbb or R,G,B from 0 to 255")},
+    {TMessage::PaletteChannelTooLarge, N_("the channel %s is more than 255")},
+    {TMessage::PaletteNoColours, N_("the palette holds no colours")},
+    {TMessage::PaletteTooManyColours,
+     N_("colour %s is one too many: the indices reach %s colours")},
+    {TMessage::PictureNoPalette,
+     N_("the picture has no palette of its own (a GIF or an indexed PNG has one)")},
+    {TMessage::PaletteNotText,
+     N_("not a palette: neither a GIF or PNG picture nor a text of colours")},
     // Bounded reading.
     {TMessage::PictureTooLarge,
      N_("the picture is %s x %s pixels, more than the %s allowed (--max-pixels N raises the "
@@ -123,6 +133,9 @@ constexpr TEnglish kEnglish[] = {
     {TMessage::FramesTooLarge,
      N_("the frames hold more than the %s pixels allowed in all (--max-pixels N raises the "
         "limit)")},
+    {TMessage::NotAPicture, N_("not a picture of a kind oled2coe reads")},
+    {TMessage::PipedPictureTooLarge,
+     N_("standard input holds more than %s: too large for a picture")},
     {TMessage::NotAFont, N_("%s is not a font file")},
     {TMessage::NoFontNamed, N_("no font named '%s' is installed")},
     {TMessage::NoFontFile, N_("can't open the font file %s")},

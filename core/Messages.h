@@ -114,6 +114,13 @@ enum class TMessage {
     // LVGL images.
     LvglNoFormat,  // %s: the pixel format
     LvglTooLarge,  // %s, %s: the image's width and height; %s: the version; %s: its largest side
+    // Palette files (a text fault's line travels with ECoeFormatError).
+    PaletteNotColour,        // %s: the quoted line
+    PaletteChannelTooLarge,  // %s: the quoted number
+    PaletteNoColours,
+    PaletteTooManyColours,  // %s: the colour's number; %s: how many the indices reach
+    PictureNoPalette,
+    PaletteNotText,
     // Font formats.
     FontFormatOfGlyphs,  // %s: the format's word
     GlyphFontCode,       // %s: the code
@@ -125,6 +132,9 @@ enum class TMessage {
     PictureHoldsTooMuch,
     TooManyFrames,   // %s: the most frames allowed
     FramesTooLarge,  // %s: the budget in pixels, which the frames kept whole exceed together
+    // Standard input.
+    NotAPicture,
+    PipedPictureTooLarge,  // %s: the bound, as "1 GiB"
 };
 
 std::string_view EnglishText(TMessage id);

@@ -1,6 +1,7 @@
 #include "core/Packing.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "core/MonoFrame.h"
 
@@ -150,10 +151,21 @@ void WholeBytePixels(const TPixelGrid& picture, const TPacking& packing, std::si
             static_cast<std::size_t>(turned ? packing.height - 1 - y : y) * width;
         std::uint8_t* to = bytes + static_cast<std::size_t>(y) * rowBytes +
                            static_cast<std::size_t>(packing.columnOffset) * kBytes;
-        for (std::size_t x = 0; x < width; ++x, to += kBytes) {
-            const std::uint32_t value = from[backwards ? width - 1 - x : x];
-            for (int k = 0; k < kBytes; ++k)
-                to[k] = static_cast<std::uint8_t>(value >> (8 * (little ? k : kBytes - 1 - k)));
+        // The direction and byte order chosen once a row, not once a pixel.
+        const auto copy = [&](auto backwardsRow, auto littleEnd) {
+            for (std::size_t x = 0; x < width; ++x, to += kBytes) {
+                const std::uint32_t value = from[backwardsRow ? width - 1 - x : x];
+                for (int k = 0; k < kBytes; ++k)
+                    to[k] =
+                        static_cast<std::uint8_t>(value >> (8 * (littleEnd ? k : kBytes - 1 - k)));
+            }
+        };
+        if (backwards) {
+            little ? copy(std::true_type{}, std::true_type{})
+                   : copy(std::true_type{}, std::false_type{});
+        } else {
+            little ? copy(std::false_type{}, std::true_type{})
+                   : copy(std::false_type{}, std::false_type{});
         }
     }
 }
@@ -221,6 +233,11 @@ std::size_t TPacking::FrameBytes() const {
     if (layout == TLayout::Pages)
         return static_cast<std::size_t>(MemoryWidth()) * static_cast<std::size_t>(height / 8);
     return RowBytes(MemoryWidth()) * static_cast<std::size_t>(height);
+}
+
+std::uint32_t TPacking::ColourOf(std::uint32_t value) const {
+    if (!IsIndexed(pixel) || palette.empty()) return ColourOfValue(value, pixel);
+    return value < palette.size() ? palette[value] : 0;
 }
 
 TPanelSize TPacking::PictureSize() const {

@@ -40,8 +40,13 @@ struct TPacking {
     // from the bit order's end of it, 16 and 24 bits in the byte order.
     TPixelFormat pixel = TPixelFormat::Mono;
     TByteOrder byteOrder = TByteOrder::Big;
+    // An indexed pixel's colours (0x00RRGGBB, index 0 first); empty: the default palette.
+    std::vector<std::uint32_t> palette{};
 
     std::size_t FrameBytes() const;
+    // The colour a pixel value lights: its format's, or for an index the palette's (black beyond
+    // its end).
+    std::uint32_t ColourOf(std::uint32_t value) const;
     int MemoryWidth() const { return memoryWidth > 0 ? memoryWidth : width; }
     // A quarter turn: the picture is as wide as the panel is high.
     bool QuarterTurn() const { return turn == 90 || turn == 270; }

@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 
+#include "core/Palette.h"
 #include "core/ink/Compositing.h"
 #include "core/ink/Diffusion.h"
 #include "core/text/OptionWords.h"
 
 namespace {
 
+// Four pixels at a time in the processor's vector lanes.
+using TLanes = std::uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(TLanes) / sizeof(std::uint32_t);
+
 // Each format's bits a pixel, in the enum's order.
-constexpr int kBits[] = {1, 2, 4, 8, 8, 16, 24, 16, 24};
+constexpr int kBits[] = {1, 2, 4, 8, 8, 16, 24, 16, 24, 1, 2, 4, 8};
 
 constexpr std::uint32_t Red(std::uint32_t rgb) { return (rgb >> 16) & 0xFF; }
 constexpr std::uint32_t Green(std::uint32_t rgb) { return (rgb >> 8) & 0xFF; }
@@ -71,25 +78,40 @@ void DitheredChannel(int width, int height, const std::vector<int>& levels, int 
 }  // namespace
 
 TPixelGrid PixelGridOf(int width, int height, std::span<const std::uint32_t> rgb,
-                       TPixelFormat format, TDither dither, bool invert) {
+                       TPixelFormat format, TDither dither, bool invert,
+                       std::span<const std::uint32_t> palette) {
+    if (IsIndexed(format))
+        return IndexedGridOf(width, height, rgb, PaletteColours(format, palette), dither, invert);
     TPixelGrid grid{width, height, std::vector<std::uint32_t>(rgb.size())};
     const auto colourAt = [&](std::size_t i) { return invert ? ~rgb[i] & 0x00FFFFFF : rgb[i]; };
     if (dither == TDither::None) {
         // One loop a format, so that the formula is not chosen again for every pixel.
+        // Inverting or not chosen once too, and the formulas that are shifts and masks taken four
+        // pixels at a time in the processor's vector lanes.
         const auto each = [&](auto valueOf) {
-            for (std::size_t i = 0; i < rgb.size(); ++i) grid.values[i] = valueOf(colourAt(i));
+            std::size_t i = 0;
+            if constexpr (std::is_invocable_v<decltype(valueOf), TLanes>) {
+                for (; i + kLanes <= rgb.size(); i += kLanes) {
+                    TLanes colours;
+                    std::memcpy(&colours, rgb.data() + i, sizeof colours);
+                    if (invert) colours = ~colours & 0x00FFFFFF;
+                    const TLanes values = valueOf(colours);
+                    std::memcpy(grid.values.data() + i, &values, sizeof values);
+                }
+            }
+            for (; i < rgb.size(); ++i) grid.values[i] = valueOf(colourAt(i));
         };
         switch (format) {
             case TPixelFormat::Rgb565:
-                each([](std::uint32_t c) {
+                each([](auto c) {
                     return (c >> 19 & 0x1F) << 11 | (c >> 10 & 0x3F) << 5 | (c >> 3 & 0x1F);
                 });
                 break;
             case TPixelFormat::Rgb888:
-                each([](std::uint32_t c) { return c & 0x00FFFFFF; });
+                each([](auto c) { return c & 0x00FFFFFF; });
                 break;
             case TPixelFormat::Bgr565:
-                each([](std::uint32_t c) {
+                each([](auto c) {
                     return (c >> 3 & 0x1F) << 11 | (c >> 10 & 0x3F) << 5 | (c >> 19 & 0x1F);
                 });
                 break;
@@ -147,6 +169,11 @@ std::uint32_t PixelValueOf(std::uint32_t rgb, TPixelFormat format) {
             return Blue(rgb) >> 3 << 11 | Green(rgb) >> 2 << 5 | Red(rgb) >> 3;
         case TPixelFormat::Bgr888:
             return Blue(rgb) << 16 | Green(rgb) << 8 | Red(rgb);
+        case TPixelFormat::Index1:
+        case TPixelFormat::Index2:
+        case TPixelFormat::Index4:
+        case TPixelFormat::Index8:
+            return grey >> (8 - BitsPerPixel(format));
     }
     return 0;
 }
@@ -158,6 +185,10 @@ std::uint32_t ColourOfValue(std::uint32_t value, TPixelFormat format) {
         case TPixelFormat::Grey2:
         case TPixelFormat::Grey4:
         case TPixelFormat::Grey8:
+        case TPixelFormat::Index1:
+        case TPixelFormat::Index2:
+        case TPixelFormat::Index4:
+        case TPixelFormat::Index8:
             return grey(Spread(value, BitsPerPixel(format)));
         case TPixelFormat::Rgb332:
             return Spread(value >> 5 & 7, 3) << 16 | Spread(value >> 2 & 7, 3) << 8 |

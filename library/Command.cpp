@@ -76,6 +76,10 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
     result.name =
         toStandardOutput ? std::string(kStandardStream) : std::string(ExtractFileName(outputPath));
     result.memory = memory.bytes;
+    if (WritesPaletteFile(arguments, format)) {
+        result.paletteOutput = PaletteFileText(arguments, format, outputPath);
+        result.paletteName = ExtractFileName(PalettePathOf(outputPath));
+    }
     frames = PreviewedFrames(PanelFramesOf(memory.bytes, arguments.packing), arguments);
 }
 

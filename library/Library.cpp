@@ -34,6 +34,7 @@ oledcoe::ErrorCode ApiCodeOf(const Exception& failure) {
             return ErrorCode::Other;
         case TMessage::UnknownExtension:
         case TMessage::NoExtension:
+        case TMessage::NotAPicture:
             return ErrorCode::UnknownKind;
         case TMessage::FileOpen:
             return ErrorCode::FileOpen;
@@ -48,6 +49,7 @@ oledcoe::ErrorCode ApiCodeOf(const Exception& failure) {
         case TMessage::MemoryFileTooLarge:
         case TMessage::PictureTooLarge:
         case TMessage::TooManyFrames:
+        case TMessage::PipedPictureTooLarge:
         case TMessage::LvglTooLarge:
             return ErrorCode::TooLarge;
         default:

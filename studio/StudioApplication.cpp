@@ -35,6 +35,13 @@ std::vector<QTranslator*> TakeStudioTranslations(QApplication& application,
     return installed;
 }
 
+std::function<void()> DeferQtPlugins() {
+    QApplication::style();
+    const QStringList paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    return [paths] { QCoreApplication::setLibraryPaths(paths); };
+}
+
 std::string StudioCatalogueText(const std::string& english) {
     const QString text = QCoreApplication::translate("", english.c_str());
     return text.isEmpty() ? english : text.toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ class QTranslator;
 // translators it installed.
 std::vector<QTranslator*> TakeStudioTranslations(QApplication& application,
                                                  const QString& studioFolder);
+
+// Qt's picture plugins (GIF, JPEG, ICO...) are of no use to the studio, which reads pictures
+// itself, yet the first icon Qt reads (the menu bar's, a PNG it has built in) loads every one of
+// them. Until the returned call, no plugin is found; the style is made first, so that a style
+// plugin still is.
+std::function<void()> DeferQtPlugins();
 
 // oled2coe's words for an English text of its catalogue in the language taken, or the text.
 std::string StudioCatalogueText(const std::string& english);

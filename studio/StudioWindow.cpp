@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <utility>
 
 #include "core/text/OptionWords.h"
 #include "studio/ByteModel.h"
@@ -2130,7 +2131,12 @@ bool TStudioWindow::eventFilter(QObject* watched, QEvent* event) {
     // A drag's changes are one step; the next drag starts another.
     if (watched == sourceView_ && event->type() == QEvent::MouseButtonRelease) gestureStep_ = false;
     // The source view is painted with the rest of the first paint; what waits for it follows.
-    if (watched == sourceView_ && event->type() == QEvent::Paint && !byteView_)
-        QTimer::singleShot(0, this, &TStudioWindow::BuildByteView);
+    if (watched == sourceView_ && event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, [this] {
+            BuildByteView();
+            if (firstPainted) std::exchange(firstPainted, {})();
+        });
+    }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -85,6 +85,9 @@ public:
     // Whether files are being read now (the window paints on meanwhile, and says so).
     bool Loading() const { return loading_; }
 
+    // Called once, after the window's first paint.
+    std::function<void()> firstPainted;
+
     // How failures reach the user; a message box unless replaced (the tests record them).
     std::function<void(const QString& message)> showError;
     // Where Save As asks for a path; a dialog unless replaced.
@@ -208,6 +211,7 @@ private:
     std::optional<TLitFrame> shownLit_;
     QStringList warnings_;
     bool updatingControls_ = false;
+    bool painted_ = false;
     bool loading_ = false;  // a worker reads files for the window
     int recomputations_ = 0;
     QTimer* recompute_ = nullptr;  // coalesces changes: the last value wins

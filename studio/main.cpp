@@ -1,6 +1,8 @@
 // oledcoe-studio [PICTURE...|MEMORY-FILE]: the live editor window.
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <QApplication>
 #include <QDir>
@@ -66,7 +68,10 @@ int main(int argc, char* argv[]) {
         }
         paths << QFileInfo(argument).absoluteFilePath();
     }
+    // What the first paint doesn't need comes after it.
+    std::function<void()> findPlugins = DeferQtPlugins();
     TStudioWindow window;
+    window.firstPainted = [&findPlugins] { std::exchange(findPlugins, {})(); };
     // The picture is read before the first paint, so the window shows with it.
     if (!paths.isEmpty()) window.OpenFiles(paths);
     QApplication::setWindowIcon(StudioIcon());

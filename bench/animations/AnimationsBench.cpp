@@ -1,6 +1,7 @@
-// The hostile animations: each converted by oled2coe as a whole process in interleaved rounds,
-// its wall time and peak memory above a one-frame conversion's printed as min / median / max.
-// Bounds: a second and 64 MB for each. The files are made here, in code.
+// The hostile animations, and a small picture with a long tail: each converted by oled2coe as a
+// whole process in interleaved rounds, its wall time and peak memory above a one-frame
+// conversion's printed as min / median / max. Bounds: a second and 64 MB for each. The files are
+// made here, in code (the tail is a hole in a sparse file, so it costs no disk).
 //
 //   bench_animations [ROUNDS] [FOLDER] [OLED2COE]     (default 5, /tmp, the built program)
 //
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -127,6 +129,9 @@ int main(int argc, char** argv) {
     Write(folder + "/large-screen.gif", LargeScreenGif());
     Write(folder + "/many-frames.png", ManyFramesApng());
     Write(folder + "/one-pixel-frames.gif", OnePixelFramesGif());
+    const std::string tailed = folder + "/long-tail.png";
+    Write(tailed, pictures::PngFile(128, 32, 0, TBytes(128 * 32, 0)));
+    std::filesystem::resize_file(tailed, std::uintmax_t{900} << 20);
     const std::string out = folder + "/animation.mem";
     const std::vector<std::string> frames = {"--frames", "--quiet", "-o", out};
     const auto with = [&](std::vector<std::string> more) {
@@ -142,6 +147,9 @@ int main(int argc, char** argv) {
         {"100000 one-pixel GIF frames (refused)", "one-pixel-frames.gif", with({}), true},
         {"100000 one-pixel GIF frames, --fit (refused)", "one-pixel-frames.gif", with({"--fit"}),
          true},
+        {"a 128x32 PNG followed by 900 MB",
+         "long-tail.png",
+         {"--quiet", "-o", folder + "/tail.coe"}},
     };
     std::vector<std::vector<double>> seconds(cases.size()), megabytes(cases.size());
     std::vector<double> baseline;

@@ -79,9 +79,8 @@ sys.exit(0 if median <= bound else 1)
 }
 
 status=0
-for gif in anim.gif photo.gif; do
-    "$bench" gif-first "$gif" 21 | summary "$gif first frame / DGifSlurp" 1.1 || status=1
-done
+# One frame against one frame: DGifSlurp decodes every frame of an animation.
+"$bench" gif-first photo.gif 21 | summary "photo.gif first frame / DGifSlurp" 1.1 || status=1
 for gif in anim.gif photo.gif; do
     "$bench" gif "$gif" 21 | summary "$gif every frame / DGifSlurp" 1.0 || status=1
 done

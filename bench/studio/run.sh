@@ -7,7 +7,8 @@
 #    against the bare Qt window of bench/startup and against the same bare window at the studio's
 #    size, the three alternately on one X server of its own.
 #
-#   bench/studio/run.sh [build-dir] [runs]      (default build/release, 21 runs)
+#   bench/studio/run.sh [build-dir] [runs] [startup]   (default build/release, 21 runs; "startup":
+#                                                      the start-up figures alone)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build/release}")
@@ -15,7 +16,7 @@ runs=${2:-21}
 cmake --build "$build" --target oledcoe-studio bare_window sized_bare_window startup_probe bench_studio -j 4 \
     >/dev/null
 
-QT_QPA_PLATFORM=offscreen "$build/bench/studio/bench_studio" "$runs" 2>/dev/null
+[ "${3:-}" = startup ] || QT_QPA_PLATFORM=offscreen "$build/bench/studio/bench_studio" "$runs" 2>/dev/null
 
 work=$(mktemp -d)
 server=""

@@ -6,7 +6,10 @@
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
+#include "core/convert/Engine.h"
+#include "core/convert/MemoryFile.h"
 #include "core/memory/LvglImage.h"
+#include "core/memory/PaletteFile.h"
 #include "core/text/OptionWords.h"
 #include "core/text/Translation.h"
 
@@ -170,8 +173,14 @@ void ApplyLayout(TParse& parse, std::string_view argument) {
 
 void ApplyPixel(TParse& parse, std::string_view argument) {
     parse.pixel = WordGiven(kPixelWords, argument,
-                            N_("mono, grey2, grey4, grey8, rgb332, rgb565, rgb888, bgr565 or "
-                               "bgr888"));
+                            N_("mono, grey2, grey4, grey8, rgb332, rgb565, rgb888, bgr565, "
+                               "bgr888, index1, index2, index4 or index8"));
+}
+
+void ApplyPalette(TParse& parse, std::string_view argument) {
+    if (argument.empty() || argument == kStandardStream)
+        RefuseArgument("palette", argument, N_("the name of a palette file"));
+    parse.arguments.palette = argument;
 }
 
 void ApplyByteOrder(TParse& parse, std::string_view argument) {
@@ -439,11 +448,19 @@ constexpr TOption kOptions[] = {
      ApplyLayout},
     {"pixel", 0, "FORMAT", THelpSection::Panel,
      N_("mono (default), grey2, grey4, grey8, rgb332, rgb565,\n"
-        "rgb888, bgr565 or bgr888: in rows, each row from a\n"
+        "rgb888, bgr565, bgr888, or index1, index2, index4 and\n"
+        "index8 (into --palette): in rows, each row from a\n"
         "byte's start, narrow pixels from the bit order's end\n"
         "of a byte (grey4: two a byte, high nibble first), 16\n"
         "and 24 bits in the byte order"),
      ApplyPixel},
+    {"palette", 0, "FILE", THelpSection::Panel,
+     N_("the colours of --pixel indexN, each pixel the nearest:\n"
+        "a GIF's or PNG's own palette, or a text of one colour\n"
+        "a line (#rrggbb, 0xrrggbb or R,G,B; ';' starts a\n"
+        "comment); default the depth's greys; written beside\n"
+        "the memory as NAME_palette.EXT (a C array in C)"),
+     ApplyPalette},
     {"bit-order", 0, "lsb|msb", THelpSection::Panel,
      N_("the bit of a byte's first pixel: 0 (lsb, default\n"
         "for pages) or 7 (msb, default for rows)"),
@@ -663,6 +680,11 @@ void CheckConvert(TArguments& arguments) {
         Refuse(Tr("--preview-png takes one picture, or several with --frames"));
     if (arguments.output == kStandardStream && arguments.preview)
         Refuse(Tr("--preview can't go with -o -: the COE text takes standard output"));
+    if (arguments.output == kStandardStream &&
+        WritesPaletteFile(arguments, OutputFormat(arguments)))
+        Refuse(
+            Tr("--pixel indexN writes its palette into a second file beside the memory; -o - "
+               "has none (--format c holds both)"));
     const TPacking& packing = arguments.packing;
     if (IsFontFormat(OutputFormat(arguments)))
         Refuse(Said("--format %s is for --glyphs: a font is made of glyphs",
@@ -700,6 +722,11 @@ void CheckShow(TArguments& arguments) {
             Tr("--show reads memory files: no --text, --font, --font-size, --baseline or "
                "--strict"));
     if (text.glyphs && !text.cell) Refuse(Tr("--show --glyphs needs --cell WxH"));
+    if (arguments.format && IsFontFormat(*arguments.format))
+        Refuse(
+            Said("--show can't read a %s font back; glyphs written as a memory (--format mem, "
+                 "c, ...) show with --show --cell WxH",
+                 kFormatWords.WordOf(*arguments.format)));
     if (arguments.output || arguments.preview)
         Refuse(Tr("--show can't be combined with -o or --preview"));
     if (arguments.frames) Refuse(Tr("--frames is for converting; --show reads every frame"));
@@ -808,6 +835,36 @@ TPacking PackingGiven(const TParse& parse) {
     return packing;
 }
 
+// An exception's message in the user's language, its reason in brackets.
+std::string Translated(const Exception& fault) {
+    const std::string pattern(EnglishText(fault.Id()));
+    std::string text = FormatMessage(Tr(pattern.c_str()), fault.Arguments());
+    if (!fault.Reason().empty()) text += " (" + std::string(Tr(fault.Reason().c_str())) + ")";
+    return text;
+}
+
+// The --palette file's colours into the packing; a fault in it names the file, and the line.
+void LoadPalette(TArguments& arguments) {
+    TPacking& packing = arguments.packing;
+    if (!arguments.palette) return;
+    if (!IsIndexed(packing.pixel))
+        Refuse(Said("--palette is for --pixel index1, index2, index4 or index8, not --pixel %s",
+                    PixelFormatName(packing.pixel)));
+    const std::string& path = *arguments.palette;
+    try {
+        const std::string text = ReadMemoryFileText(path);
+        packing.palette =
+            PaletteOfFile({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                          std::size_t{1} << BitsPerPixel(packing.pixel));
+    } catch (const ECoeFormatError& fault) {
+        Refuse(path + ":" + std::to_string(fault.Line()) + ": " + Translated(fault));
+    } catch (const EInvalidGraphic& fault) {
+        Refuse(path + ": " + Translated(fault));
+    } catch (const Exception& fault) {
+        Refuse(Translated(fault));
+    }
+}
+
 TCStyle CStyleGiven(const TParse& parse) {
     const TCStyle style = StyleOf(parse);
     const TPixelFormat pixel = parse.arguments.packing.pixel;
@@ -852,18 +909,22 @@ constexpr TModeCheck kModeChecks[] = {
 // ---- The words.
 
 // The option a long name stands for: itself, or the one option whose name it begins.
-// Options that kept their abbreviations when a longer name was made of theirs: "--out" is still
-// --output beside --output-dir, as scripts spell it.
-constexpr std::string_view kAbbreviationsKept[] = {"output"};
+// Options that kept their abbreviations when another name came to share them: "--out" is still
+// --output beside --output-dir, and "--pa" --panel-colour beside --palette, as scripts spell them.
+struct TKeptAbbreviation {
+    std::string_view option;
+    std::string_view shortest;
+};
+constexpr TKeptAbbreviation kAbbreviationsKept[] = {{"output", "o"}, {"panel-colour", "pa"}};
 
 const TOption& FindLongOption(std::string_view name) {
     for (const TOption& candidate : kOptions) {
         if (candidate.longName == name) return candidate;
     }
-    for (const std::string_view kept : kAbbreviationsKept) {
-        if (name.empty() || !kept.starts_with(name)) continue;
+    for (const TKeptAbbreviation& kept : kAbbreviationsKept) {
+        if (!name.starts_with(kept.shortest) || !kept.option.starts_with(name)) continue;
         for (const TOption& candidate : kOptions)
-            if (candidate.longName == kept) return candidate;
+            if (candidate.longName == kept.option) return candidate;
     }
     const TOption* found = nullptr;
     int matches = 0;
@@ -910,6 +971,7 @@ public:
         if (parse_.finished) return parse_.arguments;
         TArguments& arguments = parse_.arguments;
         arguments.packing = PackingGiven(parse_);
+        LoadPalette(arguments);
         arguments.c.style = CStyleGiven(parse_);
         arguments.c.lvglFormat = parse_.lvglFormat;
         arguments.sizeFromPicture = arguments.preset && !arguments.preset->size && !parse_.size &&
@@ -1120,6 +1182,7 @@ std::vector<std::string> ArgumentsOf(const TArguments& arguments) {
     flag(arguments.preview, "preview");
     if (arguments.jobs) add("jobs", std::to_string(*arguments.jobs));
     AddPackingWords(arguments, words);
+    if (arguments.palette) add("palette", *arguments.palette);
     if (arguments.format) addWord(kFormatWords, *arguments.format);
     if (arguments.name) add("name", *arguments.name);
     const TCStyle presetStyle = arguments.preset && !arguments.preset->cStyle.empty()
@@ -1235,7 +1298,9 @@ icons, metafiles, PNG, JPEG and GIF pictures are composited onto white first.
 Warnings on standard error point out grey and transparent pixels and
 pictures that are cropped or padded.
 The preview prints two pixel rows to a line: a full block is ink in both
-rows, an upper or lower half block ink in one.
+rows, an upper or lower half block ink in one. Grey and colour memories show
+in shades of their levels, or in their colours where the terminal takes
+24-bit colour (COLORTERM=truecolor).
 
 Exit status:
  0  if all went well,

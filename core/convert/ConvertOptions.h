@@ -49,6 +49,8 @@ struct TConvertOptions {
     // the preset's defaults and the options over them.
     TPacking packing;
     const TPreset* preset = nullptr;
+    // The --palette file of an indexed pixel, as given; its colours are the packing's palette.
+    std::optional<std::string> palette;
     std::optional<TFormat> format;    // else by the output's extension, else the preset's, else COE
     std::optional<std::string> name;  // the C header's; else from the file's name
     TCHeaderOptions c;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/Exception.h"
+#include "core/Palette.h"
 #include "core/PathRule.h"
 #include "core/ink/Compositing.h"
 #include "core/memory/LayoutWords.h"
@@ -19,7 +20,7 @@ TInkGrid LitPanel(std::span<const std::uint8_t> bytes, const TPacking& packing) 
     TInkGrid panel(values.width, values.height);
     for (int y = 0; y < values.height; ++y)
         for (int x = 0; x < values.width; ++x)
-            panel.Set(x, y, Luminance(ColourOfValue(values.At(x, y), packing.pixel)) >= 127500);
+            panel.Set(x, y, Luminance(packing.ColourOf(values.At(x, y))) >= 127500);
     return panel;
 }
 
@@ -27,7 +28,7 @@ TPictureBytes PictureBytesOf(const TSource& source) {
     const std::span<const std::uint8_t> bytes = source.bytes;
     const TPictureReader* reader =
         ReaderForSignature(bytes.first(std::min(bytes.size(), kSignatureLength)));
-    if (!reader) throw EReadError(std::string("not a picture of a kind oled2coe reads"));
+    if (!reader) throw EReadError(TMessage::NotAPicture);
     return {bytes, reader->kind};
 }
 
@@ -207,10 +208,8 @@ std::vector<TLitFrame> LitFramesOf(std::span<const std::uint8_t> bytes,
         frame.pixels.reserve(values.values.size());
         for (int y = 0; y < values.height; ++y)
             for (int x = 0; x < values.width; ++x) {
-                const std::uint32_t rgb =
-                    ColourOfValue(values.At(flipColumns ? values.width - 1 - x : x,
-                                            flipRows ? values.height - 1 - y : y),
-                                  packing.pixel);
+                const std::uint32_t rgb = packing.ColourOf(values.At(
+                    flipColumns ? values.width - 1 - x : x, flipRows ? values.height - 1 - y : y));
                 const auto channel = [&](int shift, std::uint8_t lit) {
                     const std::uint32_t level = rgb >> shift & 0xFF;
                     return static_cast<std::uint8_t>(grey ? (level * lit + 127) / 255 : level);
@@ -257,7 +256,7 @@ void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOption
         for (const TPanelPixels& pixels : ColoursOf(source, options, allFrames, warn)) {
             const TPixelGrid grid =
                 PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
-                            options.ink.dither, options.ink.invert);
+                            options.ink.dither, options.ink.invert, packing.palette);
             const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
             memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
             memory.delays.push_back(pixels.delay);
@@ -286,6 +285,8 @@ TMemoryShape MemoryShapeOf(const TConvertOptions& options, const std::string& na
     shape.pixel = options.packing.pixel;
     shape.byteOrder = options.packing.byteOrder;
     shape.c = options.c;
+    if (IsIndexed(shape.pixel))
+        shape.palette = PaletteEntries(shape.pixel, options.packing.palette);
     return shape;
 }
 
@@ -316,4 +317,32 @@ std::vector<TInkGrid> PreviewedFrames(std::vector<TInkGrid> frames,
             frame = ShownWithInit(frame, *options.scan,
                                   options.preset ? options.preset->upright : TPanelInit::A1C8);
     return frames;
+}
+
+bool WritesPaletteFile(const TConvertOptions& options, TFormat format) {
+    return IsIndexed(options.packing.pixel) && format != TFormat::C && format != TFormat::Xbm &&
+           !IsFontFormat(format);
+}
+
+std::string PalettePathOf(const std::string& memoryPath) {
+    const std::string_view extension = ExtractFileExt(memoryPath);
+    const std::string stem =
+        memoryPath.substr(0, memoryPath.size() - extension.size() - (extension.empty() ? 0 : 1));
+    return stem + "_palette" + (extension.empty() ? "" : "." + std::string(extension));
+}
+
+std::string PaletteFileText(const TConvertOptions& options, TFormat format,
+                            const std::string& namedAfter) {
+    const TMemoryShape memory = MemoryShapeOf(options, namedAfter, 1);
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint32_t colour : memory.palette)
+        bytes.insert(bytes.end(),
+                     {static_cast<std::uint8_t>(colour >> 16),
+                      static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)});
+    TMemoryShape shape{
+        memory.name + "_palette", static_cast<int>(memory.palette.size()), 1, 1,
+        "the palette of " + memory.name + ": a colour an index, 0xRRGGBB, index 0 first"};
+    shape.wordBits = 24;
+    shape.pixel = TPixelFormat::Rgb888;
+    return MemoryText(format, bytes, shape);
 }

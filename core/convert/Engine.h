@@ -51,6 +51,15 @@ void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOption
 std::string MemoryFileText(const TMemoryImage& memory, const TConvertOptions& options,
                            TFormat format, const std::string& namedAfter);
 
+// An indexed memory's palette goes beside it in the memory formats (COE, MIF, $readmemh, Intel
+// HEX, bin) as a second memory of 24-bit 0xRRGGBB words, index 0 first, every index of the depth
+// (those beyond the palette black); a C header and an LVGL image hold it themselves. The second
+// file is named as the first with "_palette" before its extension: logo.coe, logo_palette.coe.
+bool WritesPaletteFile(const TConvertOptions& options, TFormat format);
+std::string PalettePathOf(const std::string& memoryPath);
+std::string PaletteFileText(const TConvertOptions& options, TFormat format,
+                            const std::string& namedAfter);
+
 // What a memory file says of itself: its array's name and size, the layout in words, the width
 // of its values.
 TMemoryShape MemoryShapeOf(const TConvertOptions& options, const std::string& namedAfter,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <memory>
 
 #include "core/PathRule.h"
 #include "core/convert/Arguments.h"
@@ -120,12 +120,15 @@ TPacking CellPackingOf(const TArguments& arguments) {
 std::string OrderText(const std::string& order) {
     if (order == "cp437" || order == "jisx0201") return {};
     constexpr std::uintmax_t kLargestList = 16u << 20;
-    std::ifstream file(order, std::ios::binary);
+    // A C stream, not a C++ one: oled2coe carries no iostreams (their locale's tables cost
+    // every start relocations), and the path opens as the platform's own calls take it.
+    std::FILE* file = OpenFile(order, "rb");
     if (!file) ThrowFOpenError(order);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(file, &std::fclose);
     std::string text;
     char chunk[4096];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        text.append(chunk, got);
         if (text.size() > kLargestList)
             throw EFontError(TMessage::BadRange, order, N_("larger than 16 MiB"));
     }

@@ -21,7 +21,7 @@ TPreviewCells gPreviewCells = kBlockCells;
 
 // The blocks in the character set; the texts live as long as the program.
 TPreviewCells PreviewCellsIn(const std::string& codeset) {
-    static std::string both, upper, lower;
+    static std::string both, upper, lower, light, medium, dark;
     const auto converted = [&codeset](std::string_view utf8, std::string& text) {
         const std::optional<std::string> inSet = InCharacterSet(codeset, utf8);
         if (inSet) text = *inSet;
@@ -29,7 +29,13 @@ TPreviewCells PreviewCellsIn(const std::string& codeset) {
     };
     const bool all = converted(kBlockCells.both, both) && converted(kBlockCells.upper, upper) &&
                      converted(kBlockCells.lower, lower);
-    return all ? TPreviewCells{both, upper, lower} : kAsciiCells;
+    if (!all) return kAsciiCells;
+    // A set with the blocks may lack the shades: then ASCII's shades beside its blocks.
+    const bool shades = converted(kBlockCells.light, light) &&
+                        converted(kBlockCells.medium, medium) && converted(kBlockCells.dark, dark);
+    if (!shades)
+        return {both, upper, lower, kAsciiCells.light, kAsciiCells.medium, kAsciiCells.dark};
+    return {both, upper, lower, light, medium, dark};
 }
 
 // The reason in the locale's language. A system error our catalogue has no translation of for the

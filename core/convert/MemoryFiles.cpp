@@ -32,6 +32,34 @@ bool LooksLikeText(std::string_view text) {
     });
 }
 
+struct TFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The text of a memory file, or of standard input for "-", a chunk at a time: where text is
+// wanted, the first chunk that is not (a picture piped in, any binary file) is refused as it
+// comes, not after up to the largest memory file of it.
+std::string ReadMemoryText(const std::string& path, bool wantText) {
+    std::unique_ptr<std::FILE, TFileCloser> file;
+    std::FILE* stream = stdin;
+    if (path != kStandardStream) {
+        if (StatusOf(path).kind != TFileKind::Folder) file.reset(OpenFile(path, "rb"));
+        if (!file) ThrowFOpenError(path);
+        stream = file.get();
+    }
+    std::string text;
+    char chunk[64 * 1024];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        if (wantText && !LooksLikeText({chunk, got}))
+            throw EReadError(Tr("not a text memory file"));
+        text.append(chunk, got);
+        if (text.size() > kLargestMemoryFile) ThrowReadError({}, TMessage::MemoryFileTooLarge);
+    }
+    if (std::ferror(stream)) ThrowReadError();
+    return text;
+}
+
 }  // namespace
 
 std::string OutputPathOf(const std::string& picturePath, const std::optional<std::string>& output,
@@ -53,9 +81,7 @@ std::string ReadMemoryFile(const std::string& path) {
 
 std::vector<std::uint8_t> MemoryFileBytes(const std::string& path, const TArguments& arguments) {
     const TFormat format = ShownFormat(arguments, path);
-    const std::string text = ReadMemoryFile(path);
-    if (format != TFormat::Bin && !LooksLikeText(text))
-        throw EReadError(Tr("not a text memory file"));
+    const std::string text = ReadMemoryText(path, format != TFormat::Bin);
     const std::vector<std::uint8_t> bytes =
         MemoryBytes(format, text, WordBits(arguments.packing.pixel));
     const TPacking& packing = arguments.packing;

@@ -73,11 +73,11 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
                        (shape.frames == 1 ? " frame" : " frames") + " of " +
                        std::to_string(bytes.size() / std::max<std::size_t>(shape.frames, 1)) +
                        " bytes.\n   " + shape.layout + " */\n#pragma once\n\n";
-    if (type.starts_with("uint") || type.starts_with("int")) {
-        text += "#include <stdint.h>\n";
-    }
+    const bool fixedWidth =
+        type.starts_with("uint") || type.starts_with("int") || !shape.palette.empty();
+    if (fixedWidth) text += "#include <stdint.h>\n";
     if (progmem) text += kProgmemGuard;
-    if (progmem || type.starts_with("uint") || type.starts_with("int")) text += "\n";
+    if (progmem || fixedWidth) text += "\n";
     text += "#define " + name + "_WIDTH " + std::to_string(shape.width) + "\n";
     text += "#define " + name + "_HEIGHT " + std::to_string(shape.height) + "\n";
     text += "#define " + name + "_FRAMES " + std::to_string(shape.frames) + "\n\n";
@@ -94,6 +94,14 @@ std::string CHeaderText(std::span<const std::uint8_t> bytes, const TMemoryShape&
     AppendValues(text, values, shape.wordBits == 16 ? 16 : 8, type == "char",
                  static_cast<std::size_t>(std::max(c.valuesALine, 1)));
     text += "};\n";
+    if (!shape.palette.empty()) {
+        text += "\n/* The colour of each index, 0xRRGGBB. */\nstatic const uint32_t " + name +
+                "_palette[" + std::to_string(shape.palette.size()) + "]" +
+                (progmem ? " PROGMEM" : "") + " = {\n";
+        const std::vector<std::uint32_t> colours(shape.palette.begin(), shape.palette.end());
+        AppendValues(text, colours, 24, false, 8);
+        text += "};\n";
+    }
     if (!shape.delays.empty()) {
         text += "\n/* Each frame's time, in milliseconds. */\nstatic const unsigned short " + name +
                 "_delays[" + std::to_string(shape.delays.size()) + "] = {";

@@ -50,7 +50,9 @@ std::vector<std::uint8_t> ImageBytes(std::span<const std::uint8_t> bytes, const 
     std::vector<std::uint8_t> image;
     if (row.paletteBits > 0) {
         for (std::uint32_t n = 0; n < (1u << row.paletteBits); ++n) {
-            const std::uint32_t rgb = ColourOfValue(n, shape.pixel);
+            const std::uint32_t rgb = IsIndexed(shape.pixel) && n < shape.palette.size()
+                                          ? shape.palette[n]
+                                          : ColourOfValue(n, shape.pixel);
             image.insert(image.end(),
                          {static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
                           static_cast<std::uint8_t>(rgb >> 16), 0xFF});
@@ -167,6 +169,7 @@ TPixelFormat PixelOfLvglFormat(TLvglFormat format) { return RowOf(format).pixel;
 bool LvglFormatFits(TLvglFormat format, TPixelFormat pixel, int version) {
     const TLvglRow& row = RowOf(format);
     if (version == 8 && row.v8.empty()) return false;
+    if (IsIndexed(pixel)) return row.paletteBits == BitsPerPixel(pixel);
     return row.pixel == pixel || (format == TLvglFormat::I8 && pixel == TPixelFormat::Rgb332);
 }
 
@@ -186,6 +189,14 @@ std::optional<TLvglFormat> DefaultLvglFormat(TPixelFormat pixel, int version) {
             return TLvglFormat::Rgb565;
         case TPixelFormat::Rgb888:
             return TLvglFormat::Rgb888;
+        case TPixelFormat::Index1:
+            return TLvglFormat::I1;
+        case TPixelFormat::Index2:
+            return TLvglFormat::I2;
+        case TPixelFormat::Index4:
+            return TLvglFormat::I4;
+        case TPixelFormat::Index8:
+            return TLvglFormat::I8;
         default:
             return std::nullopt;
     }

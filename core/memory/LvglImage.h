@@ -18,7 +18,8 @@ TPixelFormat PixelOfLvglFormat(TLvglFormat format);
 // Whether a colour format can be made from the pixel format, for the major version.
 bool LvglFormatFits(TLvglFormat format, TPixelFormat pixel, int version);
 // The colour format a pixel format is written in when none is chosen: I1 for mono, I2 and I4 for
-// grey2 and grey4, L8 for grey8 (version 8 has none: I8), I8 for rgb332, RGB565 and RGB888.
+// grey2 and grey4, L8 for grey8 (version 8 has none: I8), I8 for rgb332, RGB565 and RGB888, and
+// I1 to I8 for index1 to index8 with the shape's palette.
 std::optional<TLvglFormat> DefaultLvglFormat(TPixelFormat pixel, int version);
 
 // The lvgl C header: the bytes (frames one above the other, in rows from a byte's start, narrow

@@ -74,6 +74,9 @@ struct TMemoryShape {
     TPixelFormat pixel = TPixelFormat::Mono;
     TByteOrder byteOrder = TByteOrder::Big;
     TCHeaderOptions c{};
+    // An indexed pixel's colours, 0x00RRGGBB, every index of its depth: a C header's NAME_palette,
+    // an LVGL image's palette.
+    std::vector<std::uint32_t> palette{};
     // Each frame's time in an animation, in milliseconds: a comment before each frame (COE ahead
     // of its values, MIF, $readmemh) and a C array NAME_delays. Empty: no table.
     std::vector<int> delays{};

@@ -74,7 +74,9 @@ inline constexpr TWord<TPixelFormat> kPixelWordList[] = {
     {"grey4", TPixelFormat::Grey4},   {"grey8", TPixelFormat::Grey8},
     {"rgb332", TPixelFormat::Rgb332}, {"rgb565", TPixelFormat::Rgb565},
     {"rgb888", TPixelFormat::Rgb888}, {"bgr565", TPixelFormat::Bgr565},
-    {"bgr888", TPixelFormat::Bgr888},
+    {"bgr888", TPixelFormat::Bgr888}, {"index1", TPixelFormat::Index1},
+    {"index2", TPixelFormat::Index2}, {"index4", TPixelFormat::Index4},
+    {"index8", TPixelFormat::Index8},
 };
 inline constexpr TOptionWords<TPixelFormat> kPixelWords{"pixel", kPixelWordList};
 

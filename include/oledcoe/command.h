@@ -42,6 +42,11 @@ struct CommandResult {
     std::vector<std::uint8_t> memory;  // a conversion's or --show's bytes, frame after frame
     std::vector<InkGrid> frames;  // its frames as the panel lights them, in the previews' order
     RgbPicture preview;           // with --preview-png: that picture's pixels
+    // An indexed memory's palette where the format keeps it in a second file (--pixel indexN in
+    // COE, MIF, $readmemh, Intel HEX or bin): that file's exact contents and name
+    // (NAME_palette.EXT); else empty.
+    std::string paletteOutput{};
+    std::string paletteName{};
 };
 
 // A refusal of RunCommand: the code and id as Error has them, what() as oled2coe says it (in the

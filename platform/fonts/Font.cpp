@@ -125,7 +125,7 @@ TFont TFont::OpenBytes(const TFontFile& file, std::unique_ptr<std::string> bytes
     const FT_Error error =
         bytes ? FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes->data()),
                                    static_cast<FT_Long>(bytes->size()), file.index, &face)
-              : FT_New_Face(library, file.path.c_str(), file.index, &face);
+              : NewFace(library, file, &face);
     if (error != 0) {
         FT_Done_FreeType(library);
         if (error == FT_Err_Cannot_Open_Resource) throw EFontError(TMessage::NoFontFile, file.path);

@@ -51,7 +51,7 @@ std::u32string_view WithoutExcessMarks(std::u32string_view line, std::u32string&
 struct TFontChain::TShaperFont {
     hb_font_t* font = nullptr;
     explicit TShaperFont(const TFont& from) {
-        hb_blob_t* blob = hb_blob_create_from_file(from.File().path.c_str());
+        hb_blob_t* blob = FontFileBlob(from.File());
         hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(from.File().index));
         hb_blob_destroy(blob);
         font = hb_font_create(face);

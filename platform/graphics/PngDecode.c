@@ -131,11 +131,27 @@ static int LastPass(int width, int height, int interlaced) {
     return pass;
 }
 
+/* Pixels of an 8-bit RGB or RGBA row as BGRA, as libpng's swap and filler would give them. */
+static void ToBgra(const unsigned char* from, int channels, int count, unsigned char* to) {
+    int x;
+    if (channels == 3) {
+        for (x = 0; x < count; ++x, from += 3, to += 4) {
+            to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = 0xFF;
+        }
+    } else {
+        for (x = 0; x < count; ++x, from += 4, to += 4) {
+            to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
+        }
+    }
+}
+
 /* The rows of the window, pass by pass for an interlaced image (libpng then hands each pass's
    pixels as a row of its own). Rows above the window are decoded to reach it; those below it
-   are not decoded at all: returns 1 when the decode stopped before the image's end. */
+   are not decoded at all: returns 1 when the decode stopped before the image's end. `raw`, when
+   given, takes the rows as stored (8-bit RGB or RGBA, `channels` a pixel), and only the window's
+   pixels of them are turned into BGRA. */
 static int StreamRows(png_structp png, TDecodeTarget* out, const int window[4], unsigned char* row,
-                      int width, int height, int interlaced) {
+                      unsigned char* raw, int channels, int width, int height, int interlaced) {
     const int passes = LastPass(width, height, interlaced) + 1;
     int pass, i;
     for (pass = 0; pass < passes; ++pass) {
@@ -149,7 +165,7 @@ static int StreamRows(png_structp png, TDecodeTarget* out, const int window[4], 
         for (i = 0; i < rows; ++i) {
             const int y = firstY + i * stepY;
             if (pass == passes - 1 && y >= window[3]) return 1;
-            png_read_row(png, row, NULL);
+            png_read_row(png, raw ? raw : row, NULL);
             if (y < window[1] || y >= window[3]) continue;
             {
                 /* The pass's columns inside the window. */
@@ -159,8 +175,12 @@ static int StreamRows(png_structp png, TDecodeTarget* out, const int window[4], 
                     end = 0;
                 else if ((window[2] - firstX + stepX - 1) / stepX < end)
                     end = (window[2] - firstX + stepX - 1) / stepX;
-                if (first < end && !out->pixels(out->owner, y, firstX + first * stepX, stepX,
-                                                end - first, row + (size_t)first * 4))
+                if (first >= end) continue;
+                if (raw)
+                    ToBgra(raw + (size_t)first * (size_t)channels, channels, end - first,
+                           row + (size_t)first * 4);
+                if (!out->pixels(out->owner, y, firstX + first * stepX, stepX, end - first,
+                                 row + (size_t)first * 4))
                     png_error(png, N_("stopped"));
             }
         }
@@ -174,7 +194,9 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
     png_structp png = NULL;
     png_infop info = NULL;
     unsigned char* volatile row = NULL;
+    unsigned char* volatile raw = NULL;
     volatile int ended = 0;
+    int plain = 0, channels = 4;
 
     out->reason[0] = '\0';
     out->outOfMemory = 0;
@@ -197,6 +219,7 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, NULL);
         free(row);
+        free(raw);
         return 0;
     }
     png_set_read_fn(png, &source, ReadFromMemory);
@@ -207,31 +230,45 @@ int DecodePng(const unsigned char* data, size_t size, TDecodeTarget* out) {
         const char* fault = SizeFault(png, info, size);
         if (fault) png_error(png, fault);
     }
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_bgr(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    {
+        /* 8-bit RGB (without a transparent colour) and RGBA, photographs' and drawings' kinds,
+           are turned into BGRA here, for the window's pixels only and a few times faster than
+           libpng's general transformations, which every other kind goes through. */
+        const int type = png_get_color_type(png, info);
+        plain = png_get_bit_depth(png, info) == 8 &&
+                ((type == PNG_COLOR_TYPE_RGB && !png_get_valid(png, info, PNG_INFO_tRNS)) ||
+                 type == PNG_COLOR_TYPE_RGB_ALPHA);
+        channels = plain ? png_get_channels(png, info) : 4;
+        if (!plain) {
+            png_set_expand(png);
+            png_set_strip_16(png);
+            png_set_gray_to_rgb(png);
+            png_set_bgr(png);
+            png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+        }
+    }
     png_read_update_info(png, info);
     {
         const int width = (int)png_get_image_width(png, info);
         const int height = (int)png_get_image_height(png, info);
         const int interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
         int window[4] = {0, 0, 0, 0};
-        if (png_get_rowbytes(png, info) != (size_t)width * 4)
+        if (png_get_rowbytes(png, info) != (size_t)width * (size_t)channels)
             png_error(png, N_("unexpected row layout"));
         if (!out->begin(out->owner, width, height, window)) png_error(png, N_("stopped"));
         row = (unsigned char*)malloc((size_t)width * 4);
-        if (!row) {
+        if (plain) raw = (unsigned char*)malloc((size_t)width * (size_t)channels);
+        if (!row || (plain && !raw)) {
             out->outOfMemory = 1;
             png_error(png, N_("out of memory"));
         }
-        if (!StreamRows(png, out, window, row, width, height, interlaced))
+        if (!StreamRows(png, out, window, row, raw, channels, width, height, interlaced))
             png_read_end(png, NULL);
         else if (!ended)
             png_error(png, N_("file cut short"));
     }
     png_destroy_read_struct(&png, &info, NULL);
     free(row);
+    free(raw);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "core/Exception.h"
 #include "core/PathRule.h"
@@ -140,6 +141,33 @@ public:
         }
         const std::int64_t row = std::int64_t{y} - options_.offsetY;
         if (row < 0 || row >= panel_.height) return;
+        if (stepX == 1) {
+            // A row's run: the part of it inside the panel found once, not pixel by pixel.
+            const std::int64_t from =
+                std::max<std::int64_t>(0, std::int64_t{options_.offsetX} - firstX);
+            const std::int64_t to = std::min<std::int64_t>(
+                count, std::int64_t{panel_.width} + options_.offsetX - firstX);
+            if (from >= to) return;
+            std::uint32_t* into = &region_.rgb[static_cast<std::size_t>(
+                row * panel_.width + firstX + from - options_.offsetX)];
+            int transparent = 0;
+            std::int64_t i = from;
+            // Opaque pixels four at a time: their colour is their RGB.
+            for (; i + 4 <= to; i += 4) {
+                const std::uint32_t a = argb[i], b = argb[i + 1], c = argb[i + 2], d = argb[i + 3];
+                if ((a & b & c & d) < 0xFF000000u) break;
+                into[0] = a & 0x00FFFFFF, into[1] = b & 0x00FFFFFF, into[2] = c & 0x00FFFFFF,
+                into[3] = d & 0x00FFFFFF;
+                into += 4;
+            }
+            for (; i < to; ++i) {
+                const std::uint32_t pixel = argb[i];
+                *into++ = Composited(pixel, background_);
+                transparent += pixel < 0xFF000000u;
+            }
+            if (grids.empty()) first_.transparent += transparent;
+            return;
+        }
         for (int i = 0; i < count; ++i) {
             const std::int64_t column =
                 std::int64_t{firstX} + std::int64_t{i} * stepX - options_.offsetX;
@@ -188,13 +216,22 @@ protected:
             static_cast<std::size_t>(panel_.width) * static_cast<std::size_t>(panel_.height);
         region_ = {panel_.width, panel_.height, std::vector<std::uint32_t>(cells, background_),
                    std::vector<std::uint8_t>(cells, 0)};
-        for (int y = 0; y < panel_.height; ++y)
-            for (int x = 0; x < panel_.width; ++x) {
-                const std::int64_t sx = std::int64_t{options_.offsetX} + x,
-                                   sy = std::int64_t{options_.offsetY} + y;
-                if (sx < 0 || sy < 0 || sx >= width || sy >= height)
-                    region_.outside[static_cast<std::size_t>(y * panel_.width + x)] = 1;
+        // The cells beyond the picture's edges, a row's runs at a time: the columns
+        // [inside, end) of a row the picture covers lie inside it.
+        const std::int64_t inside =
+            std::clamp<std::int64_t>(-std::int64_t{options_.offsetX}, 0, panel_.width);
+        const std::int64_t end =
+            std::clamp<std::int64_t>(std::int64_t{width} - options_.offsetX, inside, panel_.width);
+        for (int y = 0; y < panel_.height; ++y) {
+            std::uint8_t* row = region_.outside.data() + PixelIndex(0, y, panel_.width);
+            const std::int64_t sy = std::int64_t{options_.offsetY} + y;
+            if (sy < 0 || sy >= height) {
+                std::fill(row, row + panel_.width, std::uint8_t{1});
+                continue;
             }
+            std::fill(row, row + inside, std::uint8_t{1});
+            std::fill(row + end, row + panel_.width, std::uint8_t{1});
+        }
         const auto clamp = [](std::int64_t value, int high) {
             return static_cast<int>(std::clamp<std::int64_t>(value, 0, high));
         };
@@ -396,6 +433,31 @@ std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                    exifOrientation, maxFrames, sink);
         return std::move(sink.grids);
     });
+}
+
+TPipedPicture ReadPipedPicture(std::FILE* stream) {
+    std::vector<std::uint8_t> bytes(kSignatureLength);
+    // The head first: a stream that is no picture is refused before the rest is read.
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t read = std::fread(bytes.data() + got, 1, bytes.size() - got, stream);
+        if (read == 0) break;
+        got += read;
+    }
+    if (std::ferror(stream)) ThrowReadError();
+    bytes.resize(got);
+    const TPictureReader* reader = ReaderForSignature(bytes);
+    if (!reader) throw EReadError(TMessage::NotAPicture);
+    std::uint8_t chunk[64 * 1024];
+    std::size_t read = 0;
+    while ((read = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        if (bytes.size() + read > kPictureFileLimit)
+            throw EReadError(TMessage::PipedPictureTooLarge,
+                             {std::to_string(kPictureFileLimit >> 30) + " GiB"});
+        bytes.insert(bytes.end(), chunk, chunk + read);
+    }
+    if (std::ferror(stream)) ThrowReadError();
+    return {std::move(bytes), reader->kind};
 }
 
 std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <span>
@@ -97,6 +98,15 @@ std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
                                  std::uint64_t maxPixels = kDefaultMaxPixels,
                                  bool exifOrientation = false, int maxFrames = kDefaultMaxFrames);
+// A picture piped in (standard input), read as a file's picture is: its kind decided by its first
+// bytes, and refused at once when they begin no kind a reader takes (EReadError, NotAPicture);
+// then the rest, up to the bound a picture file is read whole within (PipedPictureTooLarge).
+struct TPipedPicture {
+    std::vector<std::uint8_t> bytes;
+    TPictureKind kind;
+};
+TPipedPicture ReadPipedPicture(std::FILE* stream);
+
 std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn,

@@ -24,6 +24,10 @@ unsigned ProcessorCount();
 void* AllocateLargeBlock(std::size_t bytes, std::size_t alignment);
 void FreeLargeBlock(void* block) noexcept;
 
+// Whether standard output is a terminal that takes 24-bit colour (COLORTERM truecolor or 24bit,
+// and no NO_COLOR): a preview may then light its cells in their own colours.
+bool StandardOutputTakesTrueColour();
+
 // The folder of the running program, with its separator at the end; empty when unknown.
 std::string ProgramFolder();
 

@@ -4,6 +4,7 @@
 #include "core/memory/LvglImage.h"
 
 #include "core/text/OptionWords.h"
+#include "tests/fixtures/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -170,8 +171,13 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
         {{"--=x", "a"}, "unrecognized option '--'"},
         {{"--p", "a"},
-         "option '--p' is ambiguous; possibilities: '--preview' '--preset' '--pixel' '--progmem' "
+         "option '--p' is ambiguous; possibilities: '--preview' '--preset' '--pixel' '--palette' "
+         "'--progmem' "
          "'--preview-png' '--panel-colour'"},
+        {{"a", "--pal"}, "option '--palette' requires an argument"},
+        {{"--show", "--format", "u8g2font", "--cell", "5x8", "f.h"},
+         "--show can't read a u8g2font font back; glyphs written as a memory (--format mem, c, "
+         "...) show with --show --cell WxH"},
         {{"-x", "a"}, "invalid option -- 'x'"},
         {{"-O", "a"}, "invalid option -- 'O'"},
         {{"a", "-o"}, "option requires an argument -- 'o'"},
@@ -207,7 +213,7 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--turn", "090", "a"}, "invalid argument '090' for '--turn': 0, 90, 180 or 270"},
         {{"--pixel", "rgb444", "a"},
          "invalid argument 'rgb444' for '--pixel': mono, grey2, grey4, grey8, rgb332, rgb565, "
-         "rgb888, bgr565 or bgr888"},
+         "rgb888, bgr565, bgr888, index1, index2, index4 or index8"},
         {{"--output-dir", "d", "-o", "x", "a"},
          "--output-dir is for one file a picture; -o and --frames name one file"},
         {{"--output-dir", "d", "x/a.png", "a.bmp"},
@@ -347,7 +353,7 @@ TEST(ParseArguments, TakesEveryWordOfTheOptionWordTable) {
     ExpectEveryWord(kTurnWords, [](const TArguments& a) { return a.packing.turn; });
     ExpectEveryWord(kPixelWords, [](const TArguments& a) { return a.packing.pixel; });
     ExpectEveryWord(kFormatWords, [](const TArguments& a) { return *a.format; },
-                    {"--show", "m.coe"});
+                    {"--glyphs", "0x41", "--font", "f.bdf", "--cell", "5x8", "-o", "g.mem"});
     ExpectEveryWord(kCStyleWords, [](const TArguments& a) { return a.c.style; });
     ExpectEveryWord(kByteOrderWords, [](const TArguments& a) { return a.packing.byteOrder; },
                     {"--pixel", "rgb565", "a.bmp"});
@@ -364,9 +370,21 @@ TEST(ParseArguments, TakesEveryWordOfTheOptionWordTable) {
                     {"--text", "x", "-o", "x.coe"});
 }
 
+// A name that came later leaves the abbreviations scripts already use as they were.
+TEST(ParseArguments, KeepsTheAbbreviationsOfOlderOptions) {
+    EXPECT_EQ(Parsed({"--pa", "yellow", "a"}).panelColour, (TRgb{0xFF, 0xD8, 0x00}));
+    EXPECT_EQ(Parsed({"--out", "x.coe", "a"}).output, "x.coe");
+}
+
 // Options back to words and read again give the same options, for every option of the table.
 TEST(ArgumentsOf, GivesWordsThatReadAsTheSameArguments) {
+    const TTempDir dir;
+    const std::string palette = dir / "colours.txt";
+    WriteText(palette, "#102030\n40,50,60\n");
     const std::vector<std::vector<std::string>> lines = {
+        {"--pixel", "index4", "--palette", palette, "--dither", "floyd-steinberg", "-o", "i.mem",
+         "a"},
+        {"--c-style", "lvgl", "--pixel", "index2", "--palette", palette, "--lvgl", "8", "a"},
         {"a.bmp"},
         {"-o", "x.coe", "--preview", "--size", "64x16", "--turn", "90", "--mirror", "a"},
         {"--output-dir", "out", "-j", "3", "--layout", "rows", "--bit-order", "lsb", "a", "b"},

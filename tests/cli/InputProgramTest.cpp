@@ -427,6 +427,35 @@ TEST_F(Oled2CoeInput, MessagesFollowTheLocale) {
     EXPECT_TRUE(RunProgram({"--help"}, kJapanese).out.starts_with("使い方: oled2coe"));
 }
 
+// Standard input's kind is decided by its first bytes: an endless stream of zeros is no picture
+// and no text memory, and is refused as that once its first bytes are in, not after hundreds of
+// megabytes as something too large.
+TEST_F(Oled2CoeInput, StandardInputIsRefusedByItsFirstBytes) {
+    const std::string output = dir_ / "x.coe";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string c, japanese;
+    } cases[] = {
+        {{"-o", output, "-"},
+         "oled2coe: standard input: not a picture of a kind oled2coe reads\n",
+         "oled2coe: 標準入力: oled2coe が読める種類の画像ではありません\n"},
+        {{"--show", "-"},
+         "oled2coe: standard input: not a text memory file\n",
+         "oled2coe: 標準入力: テキストのメモリファイルではありません\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* locale : {"C", kJapanese}) {
+            TRunOptions options;
+            options.locale = locale;
+            options.inputFrom = "/dev/zero";
+            const TProgramRun run = RunProgram(c.arguments, options);
+            EXPECT_EQ(run.exitCode, 1) << locale;
+            EXPECT_EQ(run.err, locale == std::string(kJapanese) ? c.japanese : c.c) << locale;
+        }
+    }
+    EXPECT_FALSE(fs::exists(output));
+}
+
 TEST_F(Oled2CoeInput, ASystemReasonTheCatalogueLacksIsInTheSystemsWords) {
     const std::string missing = dir_ / "missing.png";
     const std::string picture =

@@ -49,6 +49,12 @@ const char* const kNames[] = {"oled2coe",
                               "blue",
                               "yellow",
                               "rrggbb",
+                              "0xrrggbb",
+                              "index1",
+                              "index2",
+                              "index4",
+                              "index8",
+                              "indexN",
                               "floyd-steinberg",
                               "atkinson",
                               "ordered",
@@ -170,6 +176,10 @@ TEST_F(Oled2CoeJapanese, MadeUpFailuresAreReportedInJapanese) {
     WriteText(dir_ / "deep.mif", "WIDTH=8;\nDEPTH=64000000;\nCONTENT BEGIN\n0:1;\nEND;\n");
     WriteText(dir_ / "twice.hex", ":020000000102FB\n:0100010003FB\n:00000001FF\n");
     WriteText(dir_ / "not-a-font.ttf", "this is not a font at all");
+    WriteText(dir_ / "bad-colour.txt", "#000000\nreddish\n");
+    WriteText(dir_ / "bright.txt", "300,0,0\n");
+    WriteText(dir_ / "no-colours.txt", "; none\n");
+    WriteText(dir_ / "three.txt", "1,1,1\n2,2,2\n3,3,3\n");
     const std::vector<std::vector<std::string>> cases = {
         {"missing.png"},
         {"-o", "out.coe", "missing.bmp"},
@@ -213,6 +223,14 @@ TEST_F(Oled2CoeJapanese, MadeUpFailuresAreReportedInJapanese) {
         {"--text", "hi", "--font", "not-a-font.ttf", "-o", "t.coe"},
         {"--glyphs", "0x20-0x7E", "--font", "not-a-font.ttf", "--cell", "8x8", "-o", "g.coe"},
         {"--text", "hi", "--align", "up", "-o", "t.coe"},
+        {"--pixel", "index2", "--palette", "bad-colour.txt", "ok.bmp"},
+        {"--pixel", "index2", "--palette", "bright.txt", "ok.bmp"},
+        {"--pixel", "index2", "--palette", "no-colours.txt", "ok.bmp"},
+        {"--pixel", "index1", "--palette", "three.txt", "ok.bmp"},
+        {"--pixel", "index4", "--palette", "ok.bmp", "ok.bmp"},
+        {"--pixel", "index4", "--palette", "missing.txt", "ok.bmp"},
+        {"--pixel", "grey4", "--palette", "three.txt", "ok.bmp"},
+        {"--pixel", "index4", "-o", "-", "ok.bmp"},
     };
     for (const auto& arguments : cases) ExpectJapanese(arguments, {}, true);
     EXPECT_EQ(ReadText(dir_ / "read-only.coe"), "kept\n");

@@ -326,6 +326,102 @@ TEST_F(PanelsProgram, AnAnimationsFrameTimesGoWithItsFrames) {
               std::string::npos);
 }
 
+TEST_F(PanelsProgram, IndexedPanelsWriteTheirPaletteBeside) {
+    // Black, white, red, blue, and back; the palette holds just those, in a text of notations.
+    const TColor colours[] = {clBlack, clWhite, 0x0000FF, 0xFF0000};
+    const std::string picture = dir_ / "four.bmp";
+    WriteBytes(picture, TBitmapBuilder::Rgb24(4, 2, [&](int x, int y) {
+                            return colours[y == 0 ? x : 3 - x];
+                        }).File());
+    WriteText(dir_ / "four.txt", "; the picture's colours\n#000000\n#ffffff\n255,0,0\n0x0000ff\n");
+    const std::vector<std::string> panel = {"--pixel", "index2", "--palette", dir_ / "four.txt",
+                                            "--size",  "4x2",    "--turn",    "0"};
+    const auto with = [&panel](std::vector<std::string> words) {
+        words.insert(words.begin(), panel.begin(), panel.end());
+        return words;
+    };
+    const std::string coe = dir_ / "four.coe";
+    const TProgramRun run = RunProgram(with({"-o", coe, picture}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, coe + "\n" + dir_ / "four_palette.coe" + "\n");
+    constexpr char kCoe[] = "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n";
+    EXPECT_EQ(ReadText(coe), std::string(kCoe) + "1b,e4;\r\n");
+    EXPECT_EQ(ReadText(dir_ / "four_palette.coe"),
+              std::string(kCoe) + "000000,ffffff,ff0000,0000ff;\r\n");
+    // $readmemh gets its second memory too; a C header holds both in one file.
+    ASSERT_EQ(RunProgram(with({"-o", dir_ / "four.mem", picture})).exitCode, 0);
+    EXPECT_EQ(ReadText(dir_ / "four_palette.mem"), "000000\nffffff\nff0000\n0000ff\n");
+    ASSERT_EQ(RunProgram(with({"-o", dir_ / "four.h", picture})).exitCode, 0);
+    EXPECT_FALSE(fs::exists(dir_ / "four_palette.h"));
+    EXPECT_NE(ReadText(dir_ / "four.h")
+                  .find("static const uint32_t four_palette[4] = {\n"
+                        "    0x000000, 0xffffff, 0xff0000, 0x0000ff\n};"),
+              std::string::npos);
+    // A second picture whose memory would be the first one's palette is refused as the same
+    // output is.
+    const std::string second = dir_ / "four_palette.bmp";
+    fs::copy_file(picture, second);
+    const TProgramRun both = RunProgram(with({picture, second}));
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_EQ(both.err, "oled2coe: " + second + ": not converted: " + dir_ / "four_palette.coe" +
+                            " is also the output of " + picture + "\n");
+    // Read back under the same palette, each pixel lights as its colour.
+    const std::string png = dir_ / "lit.png";
+    const TProgramRun shown =
+        RunProgram(with({"--show", "--preview-png", png, "--zoom", "1", coe}));
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const TColor colour = colours[y == 0 ? x : 3 - x];
+            const std::uint8_t* at = &pixels[static_cast<std::size_t>(3 * (y * 4 + x))];
+            EXPECT_EQ((std::array<unsigned, 3>{at[0], at[1], at[2]}),
+                      (std::array<unsigned, 3>{colour & 0xFFu, colour >> 8 & 0xFFu,
+                                               colour >> 16 & 0xFFu}))
+                << x << "," << y;
+        }
+}
+
+TEST_F(PanelsProgram, APalettesFaultIsToldWithItsLine) {
+    const std::string picture = Picture("logo.bmp", 8, 8, Drawing(8, 8));
+    WriteText(dir_ / "bad.txt", "#000000\n; fine so far\n128,128\n");
+    WriteText(dir_ / "many.txt", "#000000\n#ffffff\n#ff0000\n");
+    const struct {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{"--pixel", "index2", "--palette", "bad.txt"},
+         "bad.txt:3: '128,128' is not a colour: give #rrggbb, 0xrrggbb or R,G,B from 0 to 255"},
+        {{"--pixel", "index1", "--palette", "many.txt"},
+         "many.txt:3: colour 3 is one too many: the indices reach 2 colours"},
+        {{"--pixel", "index4", "--palette", "logo.bmp"},
+         "logo.bmp: not a palette: neither a GIF or PNG picture nor a text of colours"},
+        {{"--pixel", "grey4", "--palette", "many.txt"},
+         "--palette is for --pixel index1, index2, index4 or index8, not --pixel grey4"},
+        {{"--pixel", "index4", "-o", "-"},
+         "--pixel indexN writes its palette into a second file beside the memory; -o - has none "
+         "(--format c holds both)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        if (words.back() != "-") words.insert(words.end(), {"-o", "out.coe"});
+        words.push_back("logo.bmp");
+        TRunOptions options;
+        options.workingFolder = dir_.Path();
+        const TProgramRun run = RunProgram(words, options);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "oled2coe: " + c.message +
+                               "\noled2coe: Try 'oled2coe --help' for more information.\n");
+        EXPECT_FALSE(fs::exists(dir_ / "out.coe"));
+        EXPECT_FALSE(fs::exists(dir_ / "out_palette.coe"));
+    }
+}
+
 TEST_F(PanelsProgram, BadCombinationsExitWithTwoAndWriteNothing) {
     const std::string picture = Picture("logo.bmp", 128, 32, Drawing(128, 32));
     const struct {

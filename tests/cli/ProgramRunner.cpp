@@ -25,7 +25,8 @@ TProgramRun RunProgram(const std::vector<std::string>& arguments, const TRunOpti
     const pid_t child = fork();
     if (child == 0) {
         const std::string& stdoutPath = options.outputTo.empty() ? outPath : options.outputTo;
-        const int in = open(inPath.c_str(), O_RDONLY);
+        const int in =
+            open(options.inputFrom.empty() ? inPath.c_str() : options.inputFrom.c_str(), O_RDONLY);
         const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)

@@ -18,6 +18,7 @@ struct TRunOptions {
     std::string locale = "C";  // set through LC_ALL; LANGUAGE is cleared so it can't override it
     std::string program{};     // another copy of the program than OLED2COE's
     std::string localePath{};  // LOCPATH: a folder of locales made for the test
+    std::string inputFrom{};   // instead of `input`, a file or device opened as standard input
 };
 
 std::string ProgramPath();

@@ -445,7 +445,8 @@ TEST_F(Oled2Coe, UsageErrorsExitWithTwoAndTouchNothing) {
          "invalid argument 'int' for '--name': a C name: a letter, then letters, digits and "
          "single _ between them; not a keyword"},
         {{"--p", a},
-         "option '--p' is ambiguous; possibilities: '--preview' '--preset' '--pixel' '--progmem' "
+         "option '--p' is ambiguous; possibilities: '--preview' '--preset' '--pixel' '--palette' "
+         "'--progmem' "
          "'--preview-png' '--panel-colour'"},
     };
     for (const auto& c : cases) {

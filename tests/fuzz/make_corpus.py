@@ -1,4 +1,4 @@
-"""Writes the generated part of the PNG, APNG, JPEG, GIF, memory-file, BDF and code-range corpora:
+"""Writes the generated part of the PNG, APNG, icon, JPEG, GIF, memory-file, BDF and code-range corpora:
 small files that between them reach each decoder's layouts, options and refusals. The output is the same on every
 run (fixed seeds), so the committed files can be made again and compared.
 
@@ -416,6 +416,28 @@ def jpeg_files():
         files["jpegtran-cmyk-arithmetic.jpg"] = subprocess.run(
             ["jpegtran", "-arithmetic", "-restart", "2"], input=cmyk, capture_output=True,
             check=True).stdout
+    if shutil.which("cjpeg"):
+        # libjpeg-turbo's own encoder: the sampling layouts, restart intervals, coders and DCTs
+        # Pillow doesn't ask for.
+        ppm = saved(picture("RGB", (37, 23), 123), "PPM")
+        pgm = saved(picture("L", (19, 29), 124), "PPM")
+        encodings = {
+            "sample-422": (ppm, ["-sample", "2x1"]),
+            "sample-440": (ppm, ["-sample", "1x2"]),
+            "sample-411": (ppm, ["-sample", "4x1"]),
+            "restart-each-block": (ppm, ["-restart", "1B", "-sample", "2x2"]),
+            "arithmetic-progressive-restart": (ppm, ["-arithmetic", "-progressive", "-restart", "2"]),
+            "grey-progressive-restart": (pgm, ["-grayscale", "-progressive", "-restart", "1"]),
+            "float-dct-smooth": (ppm, ["-dct", "float", "-smooth", "30", "-quality", "40"]),
+            "rgb-colour-space": (ppm, ["-rgb"]),
+            "quality-1-optimized": (ppm, ["-quality", "1", "-optimize"]),
+        }
+        for name, (source, options) in encodings.items():
+            files[f"cjpeg-{name}.jpg"] = subprocess.run(
+                ["cjpeg", *options], input=source, capture_output=True, check=True).stdout
+        restarted = files["cjpeg-restart-each-block.jpg"]
+        files["bad-restart-order.jpg"] = restarted.replace(b"\xff\xd1", b"\xff\xd5", 1)
+        files["bad-restart-lost.jpg"] = restarted.replace(b"\xff\xd2", b"\x00\x00", 1)
     good = files["RGB-q60-s2.jpg"]
     sos = good.find(b"\xff\xda")
     dht = good.find(b"\xff\xc4")
@@ -453,6 +475,98 @@ def restart_intervals(data):
     """A DRI segment before the scan: the decoder then expects markers it doesn't find."""
     at = data.find(b"\xff\xda")
     return data[:at] + b"\xff\xdd\x00\x04\x00\x01" + data[at:]
+
+
+# ---- ICO
+
+
+def dib(width, height, bpp, seed, colours_used=0, header=40, compression=0, mask=True):
+    """An icon's DIB: a BITMAPINFOHEADER (or a larger one) at twice the height, its palette, the
+    colour rows bottom-up and the AND mask, each row padded to four bytes."""
+    rng = random.Random(seed)
+    stride = (width * bpp + 31) // 32 * 4
+    mask_stride = (width + 31) // 32 * 4
+    colours = colours_used or (1 << bpp if bpp <= 8 else 0)
+    pixels = bytes(rng.randrange(256) for _ in range(stride * height))
+    and_mask = bytes(rng.choice((0, 0, 0xFF, 0x0F)) for _ in range(mask_stride * height)) if mask else b""
+    info = struct.pack("<IiiHHIIiiII", header, width, height * 2, 1, bpp, compression,
+                       len(pixels) + len(and_mask), 0, 0, colours_used, 0)
+    if header > 40:
+        # The masks and colour space of a V4/V5 header: BGRA masks, then zeros.
+        extra = struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+        info += (extra + bytes(header - 40 - len(extra)))[:header - 40]
+    if header == 40 and compression == 3:
+        # A BITMAPINFOHEADER's bit fields follow it.
+        info += struct.pack("<III", 0xFF0000, 0xFF00, 0xFF)
+    palette_bytes = bytes(rng.randrange(256) if i % 4 != 3 else 0 for i in range(colours * 4))
+    return info + palette_bytes + pixels + and_mask
+
+
+def icon_file(entries, kind=1):
+    """An icon (kind 1) or cursor (kind 2) of (width, height, bpp, image bytes) entries."""
+    head = struct.pack("<HHH", 0, kind, len(entries))
+    directory, images = b"", b""
+    offset = 6 + 16 * len(entries)
+    for i, (width, height, bpp, data) in enumerate(entries):
+        planes, bits = (1, bpp) if kind == 1 else (i + 1, i + 2)  # a cursor's hotspot
+        directory += struct.pack("<BBBBHHII", width % 256, height % 256,
+                                 (1 << bpp) % 256 if bpp <= 8 else 0, 0, planes, bits, len(data),
+                                 offset + len(images))
+        images += data
+    return head + directory + images
+
+
+def ico_files():
+    files = {}
+    for bpp in (1, 4, 8, 16, 24, 32):
+        for width, height in ((16, 16), (5, 3), (33, 7)):
+            files[f"dib-{bpp}bpp-{width}x{height}.ico"] = icon_file(
+                [(width, height, bpp, dib(width, height, bpp, bpp * 100 + width))])
+    files["dib-8bpp-few-colours.ico"] = icon_file([(8, 8, 8, dib(8, 8, 8, 3, colours_used=5))])
+    files["dib-32bpp-v5-header.ico"] = icon_file([(8, 8, 32, dib(8, 8, 32, 4, header=124))])
+    files["dib-32bpp-bitfields.ico"] = icon_file([(8, 8, 32, dib(8, 8, 32, 5, compression=3))])
+    files["dib-no-mask.ico"] = icon_file([(8, 8, 24, dib(8, 8, 24, 6, mask=False))])
+    small = picture("RGBA", (16, 16), 7)
+    embedded = saved(small, "PNG")
+    files["png-entry.ico"] = icon_file([(16, 16, 32, embedded)])
+    large = Image.new("RGBA", (256, 256), (10, 20, 30, 128))
+    ImageDraw.Draw(large).ellipse([20, 40, 200, 230], fill=(250, 200, 0, 255))
+    files["png-256.ico"] = icon_file([(256, 256, 32, saved(large, "PNG"))])
+    files["png-palette-entry.ico"] = icon_file([(16, 16, 8, saved(small.convert("P"), "PNG"))])
+    files["several-sizes.ico"] = icon_file([(16, 16, 4, dib(16, 16, 4, 9)),
+                                            (32, 32, 32, dib(32, 32, 32, 10)),
+                                            (24, 24, 32, saved(picture("RGBA", (24, 24), 11), "PNG")),
+                                            (8, 8, 1, dib(8, 8, 1, 12))])
+    files["cursor.cur"] = icon_file([(16, 16, 1, dib(16, 16, 1, 13)), (32, 32, 1, dib(32, 32, 1, 14))],
+                                    kind=2)
+    files["pillow.ico"] = saved(picture("RGBA", (48, 48), 15), "ICO", sizes=[(16, 16), (48, 48)])
+    good = icon_file([(16, 16, 8, dib(16, 16, 8, 16))])
+
+    def cut(data, size):
+        """The file cut to size, its entry saying so: the image itself ends early."""
+        return data[:6 + 8] + struct.pack("<I", size - 22) + data[18:size]
+
+    faults = {
+        "no-entries": struct.pack("<HHH", 0, 1, 0),
+        "entry-past-end": good[:6 + 12] + struct.pack("<I", len(good) + 100) + good[22:],
+        "size-past-end": good[:6 + 8] + struct.pack("<I", 1 << 30) + good[18:],
+        "cut-dib": cut(good, 60),
+        "cut-palette": cut(good, 22 + 40 + 500),
+        "cut-mask": cut(good, len(good) - 20),
+        "dib-height-once": good[:22 + 8] + struct.pack("<i", 16) + good[22 + 12:],
+        "dib-huge": good[:22 + 4] + struct.pack("<ii", 1 << 20, 1 << 21) + good[22 + 12:],
+        "dib-bpp-7": good[:22 + 14] + struct.pack("<H", 7) + good[22 + 16:],
+        "dib-rle8": good[:22 + 16] + struct.pack("<I", 1) + good[22 + 20:],
+        "many-colours-used": good[:22 + 32] + struct.pack("<I", 1 << 20) + good[22 + 36:],
+        "two-entries-one-image": struct.pack("<HHH", 0, 1, 2) +
+        good[6:22] + good[6:22].replace(struct.pack("<I", 22), struct.pack("<I", 38)) +
+        good[22:],
+        "png-cut": icon_file([(16, 16, 32, embedded[:len(embedded) // 2])]),
+        "kind-3": good[:2] + struct.pack("<H", 3) + good[4:],
+    }
+    for name, data in faults.items():
+        files[f"bad-{name}.ico"] = data
+    return files
 
 
 # ---- GIF
@@ -654,6 +768,7 @@ def main():
     shared = sys.argv[2] if len(sys.argv) > 2 else None
     write(corpus / "png", png_files(shared))
     write(corpus / "apng", apng_files())
+    write(corpus / "ico", ico_files())
     write(corpus / "jpeg", jpeg_files())
     write(corpus / "gif", gif_files())
     write(corpus / "memory", memory_files())

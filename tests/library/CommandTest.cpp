@@ -114,6 +114,25 @@ TEST_F(Command, EachModeGivesWhatTheProgramWritesOrPrints) {
 }
 
 // A refusal carries what the program says of it, its code, and the line of a memory file's fault.
+// An indexed memory's palette, which the program writes as a second file, comes with the result.
+TEST_F(Command, AnIndexedMemoryBringsThePaletteFileTheProgramWrites) {
+    WriteText(Path("colours.txt"), "#000000\n#808080\n#ffffff\n");
+    const std::vector<std::string> words = {"--pixel",           "index2", "--palette",
+                                            Path("colours.txt"), "-o",     Path("grey.mem"),
+                                            Path("drawing.bmp")};
+    const oledcoe::CommandResult result = Ran(words);
+    ASSERT_EQ(RunProgram(words).exitCode, 0);
+    EXPECT_EQ(result.output, ReadText(Path("grey.mem")));
+    EXPECT_EQ(result.paletteName, "grey_palette.mem");
+    EXPECT_EQ(result.paletteOutput, ReadText(Path("grey_palette.mem")));
+    EXPECT_EQ(result.paletteOutput, "000000\n808080\nffffff\n000000\n");
+    // A C header holds its palette itself.
+    EXPECT_EQ(Ran({"--pixel", "index2", "--palette", Path("colours.txt"), "--format", "c", "-o",
+                   Path("grey.h"), Path("drawing.bmp")})
+                  .paletteOutput,
+              "");
+}
+
 TEST_F(Command, RefusalsSayWhatTheProgramSays) {
     WriteText(Path("bad.coe"),
               "memory_initialization_radix=16;\nmemory_initialization_vector=\n00,\nzz;\n");

@@ -111,6 +111,37 @@ TEST(CHeaderStyles, EachCompilesWithWarningsAsErrorsAndHoldsTheBytes) {
     }
 }
 
+// An indexed memory's palette beside its array, in each style, as C and C++ read it.
+TEST(CHeaderStyles, AnIndexedMemoryHoldsItsPalette) {
+    const TTempDir dir;
+    const std::vector<std::uint8_t> bytes = {0x1B, 0xE4};
+    for (const TCStyle style : {TCStyle::Plain, TCStyle::Arduino}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        TMemoryShape shape{"logo", 4, 2, 1, "rows: index2"};
+        shape.pixel = TPixelFormat::Index2;
+        shape.palette = {0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
+        shape.c.style = style;
+        WriteText(dir / "logo.h", MemoryText(TFormat::C, bytes, shape));
+        WriteText(dir / "print.c",
+                  "#include <stdio.h>\n#include \"logo.h\"\nint main(void) {\n"
+                  "    size_t i;\n"
+                  "    for (i = 0; i < sizeof logo; ++i) {\n"
+                  "        unsigned n;\n"
+                  "        for (n = 0; n < 4; ++n) printf(\"%06lx \", (unsigned long)logo_palette"
+                  "[(logo[i] >> (6 - 2 * n)) & 3]);\n"
+                  "    }\n    return 0;\n}\n");
+        const std::string flags = "-Wall -Wextra -pedantic -Werror -I'" + dir.Path().string() + "'";
+        const std::string expected = "000000 ffffff ff0000 0000ff 0000ff ff0000 ffffff 000000 ";
+        Output("gcc -std=c99 " + flags + " -o '" + dir / "print" + "' -x c '" + dir / "print.c" +
+               "'");
+        EXPECT_EQ(Output("'" + dir / "print" + "'"), expected);
+        Output("g++ -std=c++17 " + flags + " -o '" + dir / "print++" + "' -x c++ '" +
+               dir / "print.c" + "'");
+        EXPECT_EQ(Output("'" + dir / "print++" + "'"), expected);
+        EXPECT_EQ(MemoryBytes(TFormat::C, ReadText(dir / "logo.h")), bytes);
+    }
+}
+
 TEST(CHeaderStyles, WiderWordsInEachTextFormat) {
     const std::vector<std::uint8_t> bytes = {0xCB, 0x26, 0x00, 0x1F, 0xF8, 0x00};
     TMemoryShape shape{"logo", 3, 1, 1, "rows: rgb565"};

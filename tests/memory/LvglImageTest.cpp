@@ -13,6 +13,7 @@
 
 #include "core/Exception.h"
 #include "core/Packing.h"
+#include "core/Palette.h"
 #include "tests/fixtures/TestSupport.h"
 
 namespace {
@@ -44,9 +45,11 @@ constexpr const char* kModel = R"(#include <stdio.h>
 #if LVGL == 9
 #define IMAGE logo
 #define CF(name) LV_COLOR_FORMAT_##name
+#define CHANNEL(entry, name) (entry).name
 #else
 #define IMAGE logo
 #define CF(name) LV_IMG_CF_##name
+#define CHANNEL(entry, name) (entry).ch.name
 #endif
 
 static unsigned Bits(unsigned cf) {
@@ -99,8 +102,9 @@ static int Swapped(unsigned cf) {
 int main(void) {
     const unsigned cf = IMAGE.header.cf, w = IMAGE.header.w, h = IMAGE.header.h;
     const unsigned bits = Bits(cf);
-    const uint8_t* palette = IMAGE.data;
-    const uint8_t* pixels = IMAGE.data + (Indexed(cf) ? 4u << bits : 0u);
+    /* The palette as LVGL reads it: lv_color32_t entries, one an index. */
+    const lv_color32_t* palette = (const lv_color32_t*)(const void*)IMAGE.data;
+    const uint8_t* pixels = IMAGE.data + (Indexed(cf) ? (1u << bits) * sizeof(lv_color32_t) : 0u);
 #if LVGL == 9
     const unsigned stride = IMAGE.header.stride;
     if (IMAGE.header.magic != LV_IMAGE_HEADER_MAGIC) printf("no magic\n");
@@ -108,7 +112,7 @@ int main(void) {
     const unsigned stride = (w * bits + 7) / 8;
 #endif
     const uint8_t* alpha = cf == CF(RGB565A8) ? pixels + stride * h : NULL;
-    const unsigned size = (unsigned)(pixels - palette) + stride * h + (alpha ? w * h : 0);
+    const unsigned size = (unsigned)(pixels - IMAGE.data) + stride * h + (alpha ? w * h : 0);
     unsigned x, y;
     printf("%u x %u, %s\n", w, h, size == IMAGE.data_size ? "size right" : "size wrong");
     for (y = 0; y < h; ++y)
@@ -127,9 +131,10 @@ int main(void) {
             }
             if (alpha) opacity = alpha[y * w + x];
             if (Indexed(cf)) {
-                const uint8_t* colour = palette + 4 * value;
-                value = (unsigned)(colour[2] << 16 | colour[1] << 8 | colour[0]);
-                opacity = colour[3];
+                const lv_color32_t colour = palette[value];
+                value = (unsigned)(CHANNEL(colour, red) << 16 | CHANNEL(colour, green) << 8 |
+                                   CHANNEL(colour, blue));
+                opacity = CHANNEL(colour, alpha);
             } else if (Alpha(cf)) {
                 opacity = value;
                 value = 0;
@@ -182,16 +187,27 @@ TPixelGrid RandomGrid(int width, int height, TPixelFormat pixel, unsigned seed) 
 }
 
 // What the model prints for a pixel of the value.
-std::string Expected(std::uint32_t value, TPixelFormat pixel, TLvglFormat format) {
+std::string Expected(std::uint32_t value, const TPacking& packing, TLvglFormat format) {
     char line[32];
     const bool alpha = format >= TLvglFormat::A1 && format <= TLvglFormat::A8;
     const bool palette = format <= TLvglFormat::L8;
     std::snprintf(line, sizeof line, "%06x %02x\n",
                   alpha     ? 0
-                  : palette ? ColourOfValue(value, pixel)
+                  : palette ? packing.ColourOf(value)
                             : value,
                   alpha ? value : 0xFFu);
     return line;
+}
+
+// An indexed pixel's own colours: fewer than its depth reaches, so the padding shows too.
+std::vector<std::uint32_t> PaletteOf(TPixelFormat pixel) {
+    if (!IsIndexed(pixel)) return {};
+    std::vector<std::uint32_t> colours;
+    const std::size_t count =
+        (std::size_t{1} << BitsPerPixel(pixel)) - (pixel == TPixelFormat::Index1 ? 0 : 1);
+    for (std::size_t n = 0; n < count; ++n)
+        colours.push_back(static_cast<std::uint32_t>((n * 0x3F1D07u + 0x102030u) & 0xFFFFFF));
+    return colours;
 }
 
 TEST(LvglImage, EachFormatCompilesEverywhereAndDecodesToTheFrame) {
@@ -214,6 +230,14 @@ TEST(LvglImage, EachFormatCompilesEverywhereAndDecodesToTheFrame) {
         {9, P::Rgb565, kBig, F::Rgb565A8, "LV_COLOR_FORMAT_RGB565A8", 0, 0},
         {9, P::Rgb888, kLittle, {}, "LV_COLOR_FORMAT_RGB888", 0, 0},
         {9, P::Rgb888, kBig, F::Argb8888, "LV_COLOR_FORMAT_ARGB8888", 0, 0},
+        {9, P::Index1, kBig, {}, "LV_COLOR_FORMAT_I1", 0, 0},
+        {9, P::Index2, kBig, {}, "LV_COLOR_FORMAT_I2", 0, 0},
+        {9, P::Index4, kBig, {}, "LV_COLOR_FORMAT_I4", 0, 0},
+        {9, P::Index8, kBig, {}, "LV_COLOR_FORMAT_I8", 0, 0},
+        {8, P::Index1, kBig, {}, "LV_IMG_CF_INDEXED_1BIT", 16, 0},
+        {8, P::Index2, kBig, {}, "LV_IMG_CF_INDEXED_2BIT", 32, 0},
+        {8, P::Index4, kBig, {}, "LV_IMG_CF_INDEXED_4BIT", 16, 1},
+        {8, P::Index8, kBig, F::I8, "LV_IMG_CF_INDEXED_8BIT", 32, 0},
         {8, P::Mono, kBig, {}, "LV_IMG_CF_INDEXED_1BIT", 32, 0},
         {8, P::Grey4, kBig, {}, "LV_IMG_CF_INDEXED_4BIT", 32, 0},
         {8, P::Grey8, kBig, {}, "LV_IMG_CF_INDEXED_8BIT", 32, 0},
@@ -233,6 +257,7 @@ TEST(LvglImage, EachFormatCompilesEverywhereAndDecodesToTheFrame) {
         TPacking packing{kWidth, kHeight, 0, false, TLayout::Rows, TBitOrder::Msb};
         packing.pixel = c.pixel;
         packing.byteOrder = c.byteOrder;
+        packing.palette = PaletteOf(c.pixel);
         std::vector<std::uint8_t> bytes;
         std::string expected =
             std::to_string(kWidth) + " x " + std::to_string(2 * kHeight) + ", size right\n";
@@ -241,7 +266,7 @@ TEST(LvglImage, EachFormatCompilesEverywhereAndDecodesToTheFrame) {
             const std::vector<std::uint8_t> frameBytes = PixelFrameBytesOf(grid, packing);
             bytes.insert(bytes.end(), frameBytes.begin(), frameBytes.end());
             for (const std::uint32_t value : grid.values)
-                expected += Expected(value, c.pixel, format);
+                expected += Expected(value, packing, format);
         }
         TMemoryShape shape{"logo", kWidth, kHeight, 2, "rows: a layout"};
         shape.pixel = c.pixel;
@@ -249,6 +274,7 @@ TEST(LvglImage, EachFormatCompilesEverywhereAndDecodesToTheFrame) {
         shape.c.style = TCStyle::Lvgl;
         shape.c.lvglVersion = c.version;
         shape.c.lvglFormat = c.format;
+        if (IsIndexed(c.pixel)) shape.palette = PaletteEntries(c.pixel, packing.palette);
         const std::string text = LvglImageText(bytes, shape);
         EXPECT_NE(text.find(".cf = " + c.cf + ","), std::string::npos) << text;
         WriteText(dir / "logo.h", text);

@@ -85,32 +85,29 @@ TEST_F(StudioPlaybackTest, EachFrameShowsForItsOwnTime) {
     EXPECT_EQ(window_->CurrentFrame(), 2);
     Button("nextFrame")->click();
 
+    QElapsedTimer clock;
+    clock.start();
     Button("play")->click();
     ASSERT_TRUE(window_->Playing());
     auto* timer = window_->findChild<QTimer*>("playback");
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 30);
-    // Four changes of frame: each after the time of the frame before, showing the next.
+    // Four changes of frame, each to the next frame; seen late or not, they can't have come
+    // sooner than the frames' times added up (a timer may wake a little early, never much).
     std::vector<int> seen;
-    std::vector<qint64> shownFor;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 since = 0;
     int frame = window_->CurrentFrame();
+    int due = 0;
     while (seen.size() < 4 && clock.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (window_->CurrentFrame() == frame) continue;
-        shownFor.push_back(clock.elapsed() - since);
-        since = clock.elapsed();
-        const int previous = frame;
+        due += window_->FrameTime(frame);
+        EXPECT_GE(clock.elapsed() * 10, due * 9) << frame;
         frame = window_->CurrentFrame();
         seen.push_back(frame);
         EXPECT_EQ(timer->interval(), window_->FrameTime(frame));
         EXPECT_EQ(Shown(), pictures[static_cast<std::size_t>(frame)]) << frame;
-        // A timer may wake a little early, never much.
-        EXPECT_GE(shownFor.back() * 10, window_->FrameTime(previous) * 9) << previous;
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
 

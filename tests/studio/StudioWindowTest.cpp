@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -780,6 +782,21 @@ TEST_F(StudioWindowTest, TabLeavesTheByteViewInOneStep) {
     QWidget* focused = QApplication::focusWidget();
     EXPECT_NE(focused, bytes);
     EXPECT_FALSE(focused && bytes->isAncestorOf(focused));
+}
+
+// Qt's picture plugins are found again once the first paint is done, and the style made before
+// them is the one the application keeps.
+TEST(StudioProgram, QtPluginsAreDeferredAndFoundAgain) {
+    TestApplication();
+    const QStyle* style = QApplication::style();
+    const auto formats = [] { return QImageReader::supportedImageFormats().size(); };
+    const qsizetype all = formats();
+    std::function<void()> findPlugins = DeferQtPlugins();
+    EXPECT_TRUE(QCoreApplication::libraryPaths().isEmpty());
+    EXPECT_EQ(QApplication::style(), style);
+    findPlugins();
+    EXPECT_FALSE(QCoreApplication::libraryPaths().isEmpty());
+    EXPECT_EQ(formats(), all);
 }
 
 // --help and --version answer without a display, as the window program's do.

@@ -5,8 +5,8 @@
 
 #include "core/text/JapaneseTexts.h"
 #include "platform/controls/win32/Form.h"
-#include "platform/controls/win32/WideText.h"
 #include "platform/controls/win32/WinControl.h"
+#include "platform/files/windows/WindowsPaths.h"
 
 // Last: the system's headers rename what they see after them (SystemApi.h).
 #include "platform/controls/win32/SystemApi.h"
@@ -34,7 +34,7 @@ std::vector<std::string> CommandLineArguments() {
     LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
     if (!words) return arguments;
-    for (int i = 1; i < count; ++i) arguments.push_back(Utf8Text(words[i]));
+    for (int i = 1; i < count; ++i) arguments.push_back(Utf8Of(words[i]));
     LocalFree(words);
     return arguments;
 }
@@ -69,7 +69,7 @@ bool ReturnClicksFocusedButton(const MSG& message) {
 }  // namespace
 
 TApplication::TApplication(int, char**)
-    : title_(Utf8Text(ExecutablePath().stem().wstring())), arguments_(CommandLineArguments()) {
+    : title_(Utf8Of(ExecutablePath().stem().wstring())), arguments_(CommandLineArguments()) {
     Application = this;
 }
 
@@ -129,7 +129,7 @@ void TApplication::ShowMessageBox(const std::string& text) {
     HWND owner = mainForm_ && mainForm_->Handle() && IsWindowVisible(mainForm_->Handle())
                      ? mainForm_->Handle()
                      : nullptr;
-    MessageBoxW(owner, WideText(text).c_str(), WideText(title_).c_str(),
+    MessageBoxW(owner, WideOf(text).c_str(), WideOf(title_).c_str(),
                 MB_OK | MB_ICONERROR | (owner ? MB_APPLMODAL : MB_TASKMODAL));
 }
 

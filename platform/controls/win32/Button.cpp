@@ -3,7 +3,7 @@
 #include "core/Exception.h"
 #include "platform/controls/win32/Application.h"
 #include "platform/controls/win32/Form.h"
-#include "platform/controls/win32/WideText.h"
+#include "platform/files/windows/WindowsPaths.h"
 
 // Last: the system's headers rename what they see after them (SystemApi.h).
 #include "platform/controls/win32/SystemApi.h"
@@ -34,11 +34,11 @@ std::string TButton::Caption() const {
     const int length = GetWindowTextLengthW(Handle());
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), length + 1)));
-    return Utf8Text(text);
+    return Utf8Of(text);
 }
 
 void TButton::SetCaption(const std::string& text) {
-    SetWindowTextW(Handle(), WideText(text).c_str());
+    SetWindowTextW(Handle(), WideOf(text).c_str());
 }
 
 bool TButton::Enabled() const { return IsWindowEnabled(Handle()) != FALSE; }

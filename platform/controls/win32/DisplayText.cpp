@@ -1,5 +1,5 @@
 #include "platform/controls/win32/DisplayText.h"
 
-#include "platform/controls/win32/WideText.h"
+#include "platform/files/windows/WindowsPaths.h"
 
-std::string DisplayText(std::string_view pathBytes) { return Utf8Text(WideText(pathBytes)); }
+std::string DisplayText(std::string_view pathBytes) { return Utf8Of(WideOf(pathBytes)); }

@@ -7,7 +7,7 @@
 #include "core/Exception.h"
 #include "platform/controls/win32/Application.h"
 #include "platform/controls/win32/Button.h"
-#include "platform/controls/win32/WideText.h"
+#include "platform/files/windows/WindowsPaths.h"
 
 // Last: the system's headers rename what they see after them (SystemApi.h).
 #include "platform/controls/win32/SystemApi.h"
@@ -81,11 +81,11 @@ std::string TForm::Caption() const {
     const int length = GetWindowTextLengthW(Handle());
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), length + 1)));
-    return Utf8Text(text);
+    return Utf8Of(text);
 }
 
 void TForm::SetCaption(const std::string& text) {
-    if (Caption() != text) SetWindowTextW(Handle(), WideText(text).c_str());
+    if (Caption() != text) SetWindowTextW(Handle(), WideOf(text).c_str());
 }
 
 namespace {
@@ -150,7 +150,7 @@ void TForm::SetFont(const char* family, int pixelHeight) {
 // layout's height for the window's dots. Every control of the form takes it.
 void TForm::MakeFont() {
     if (fontFamily_.empty()) return;
-    const std::wstring family = WideText(fontFamily_);
+    const std::wstring family = WideOf(fontFamily_);
     LOGFONTW font{};
     if (SystemHasFamily(family)) {
         font.lfCharSet = SHIFTJIS_CHARSET;
@@ -193,7 +193,7 @@ void TForm::DropFiles(std::uintptr_t dropped) {
         std::wstring wide(length + 1, L'\0');
         wide.resize(DragQueryFileW(drop, 0, wide.data(), length + 1));
         std::error_code error;
-        if (!wide.empty() && !std::filesystem::is_directory(wide, error)) path = Utf8Text(wide);
+        if (!wide.empty() && !std::filesystem::is_directory(wide, error)) path = Utf8Of(wide);
     }
     DragFinish(drop);
     // The load waits until the drop has ended: a message box inside the drop would hold the program

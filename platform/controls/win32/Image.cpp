@@ -11,7 +11,7 @@
 #include "platform/controls/win32/DisplayText.h"
 #include "platform/controls/win32/Form.h"
 #include "platform/controls/win32/SystemColours.h"
-#include "platform/controls/win32/WideText.h"
+#include "platform/files/windows/WindowsPaths.h"
 
 // Last: the system's headers rename what they see after them (SystemApi.h).
 #include "platform/controls/win32/SystemApi.h"
@@ -23,7 +23,7 @@ constexpr std::size_t kPlaceableHeaderSize = 22;
 constexpr int kHimetricPerInch = 2540;
 
 std::vector<std::uint8_t> FileBytes(const std::string& path) {
-    std::ifstream file(std::filesystem::path(WideText(path)), std::ios::binary);
+    std::ifstream file(std::filesystem::path(WideOf(path)), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -133,7 +133,7 @@ void TImage::LoadPictureFromFile(const std::string& path) {
 }
 
 void TImage::SetAccessibleName(const std::string& name) {
-    SetWindowTextW(Handle(), WideText(name).c_str());
+    SetWindowTextW(Handle(), WideOf(name).c_str());
 }
 
 void TImage::Paint() {
@@ -150,7 +150,8 @@ void TImage::Paint() {
                                           static_cast<std::size_t>(std::max(height, 0)));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                pixels[static_cast<std::size_t>(y) * width + x] = DibPixel(bitmap->Pixel(x, y));
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] = DibPixel(bitmap->Pixel(x, y));
         DrawPixels(dc, width, height, pixels, scale);
     } else if (const auto* icon = dynamic_cast<const TIcon*>(graphic)) {
         const TArgbImage& image = icon->Image();

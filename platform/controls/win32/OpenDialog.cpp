@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/controls/win32/Form.h"
-#include "platform/controls/win32/WideText.h"
+#include "platform/files/windows/WindowsPaths.h"
 
 // Last: the system's headers rename what they see after them (SystemApi.h).
 #include "platform/controls/win32/SystemApi.h"
@@ -27,7 +27,7 @@ TOpenDialog::TOpenDialog(TObject* owner) : TObject(owner) {}
 // and opens it where the last chosen file lies, which the file-name box holds.
 bool TOpenDialog::Execute() {
     std::array<wchar_t, kPathCharacters> path{};
-    const std::wstring current = WideText(fileName_);
+    const std::wstring current = WideOf(fileName_);
     if (current.size() < path.size()) current.copy(path.data(), current.size());
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -37,6 +37,6 @@ bool TOpenDialog::Execute() {
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
     if (!GetOpenFileNameW(&dialog)) return false;
-    fileName_ = Utf8Text(path.data());
+    fileName_ = Utf8Of(path.data());
     return true;
 }

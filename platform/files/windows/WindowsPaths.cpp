@@ -1,10 +1,13 @@
 #include "platform/files/windows/WindowsPaths.h"
 
+#include <windows.h>
+
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 std::wstring WideOf(std::string_view utf8) {
-    if (utf8.empty()) return {};
+    if (utf8.empty() || utf8.size() > INT_MAX) return {};
     const int size = static_cast<int>(utf8.size());
     const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
@@ -13,7 +16,7 @@ std::wstring WideOf(std::string_view utf8) {
 }
 
 std::string Utf8Of(std::wstring_view wide) {
-    if (wide.empty()) return {};
+    if (wide.empty() || wide.size() > INT_MAX) return {};
     const int size = static_cast<int>(wide.size());
     const int length =
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
@@ -39,7 +42,7 @@ std::wstring SystemPath(const std::string& path) {
     return L"\\\\?\\" + whole;
 }
 
-int ErrnoOf(DWORD error) {
+int ErrnoOf(unsigned long error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 #include <string_view>
 
-// UTF-8 and UTF-16, for the system's wide calls.
+// Paths and texts are UTF-8 in the program and UTF-16 at the system's wide calls, for every room's
+// Windows side. A byte sequence that is not UTF-8 becomes the replacement character; a text of 2 GB
+// or more, which the system's conversion can't take, becomes nothing.
 std::wstring WideOf(std::string_view utf8);
 std::string Utf8Of(std::wstring_view wide);
 
@@ -14,4 +14,6 @@ std::string Utf8Of(std::wstring_view wide);
 std::wstring SystemPath(const std::string& path);
 
 // The errno value closest to a system error, so that reasons read as on every other system.
-int ErrnoOf(DWORD error);
+// The error is a DWORD: this header leaves <windows.h> out, so that a room whose own names the
+// system's macros would rename (RGB, FormatMessage) may include it anywhere.
+int ErrnoOf(unsigned long error);

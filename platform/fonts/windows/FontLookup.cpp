@@ -1,11 +1,14 @@
 // Fonts by name on Windows: the system's font list in the registry (the machine's, then the
 // user's own installs), each entry "Family & Family (TrueType)" naming a file in the fonts folder
 // or by its whole path.
+#include <hb.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -36,6 +39,22 @@ std::string FamilyFor(const std::string& name) {
     if (folded == "serif") return "timesnewroman";
     if (folded == "mono" || folded == "monospace") return "couriernew";
     return folded;
+}
+
+// FreeType reads the font through these, from a file our own file calls opened (UTF-8 paths, long
+// paths); a read of no bytes is a seek, and says 0 when it went well.
+unsigned long ReadFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                             unsigned long count) {
+    std::FILE* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+    if (_fseeki64(file, static_cast<long long>(offset), SEEK_SET) != 0) return count == 0 ? 1 : 0;
+    if (count == 0) return 0;
+    return static_cast<unsigned long>(std::fread(buffer, 1, count, file));
+}
+
+// Called once FreeType is done with the face, and when the face could not be opened.
+void CloseFontStream(FT_Stream stream) {
+    std::fclose(static_cast<std::FILE*>(stream->descriptor.pointer));
+    delete stream;
 }
 
 std::string FontsFolder() {
@@ -109,4 +128,46 @@ std::optional<TFontFile> FontFileMatching(const std::string& pattern) {
         }
     }
     return std::nullopt;
+}
+
+FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face) {
+    std::FILE* opened = OpenFile(file.path, "rb");
+    if (!opened) return FT_Err_Cannot_Open_Resource;
+    long long size = -1;
+    if (_fseeki64(opened, 0, SEEK_END) == 0) size = _ftelli64(opened);
+    if (size < 0 || static_cast<unsigned long long>(size) > 0xFFFFFFFFull) {
+        std::fclose(opened);
+        return size < 0 ? FT_Err_Cannot_Open_Resource : FT_Err_Invalid_Stream_Operation;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(size);
+    stream->descriptor.pointer = opened;
+    stream->read = ReadFontStream;
+    stream->close = CloseFontStream;
+    FT_Open_Args arguments{};
+    arguments.flags = FT_OPEN_STREAM;
+    arguments.stream = stream;
+    return FT_Open_Face(library, &arguments, file.index, face);
+}
+
+// HarfBuzz's own reader of a font file takes the path in the C library's multibyte code page, so a
+// name outside it (a Japanese file name under a Western locale) reads as no font: the file is
+// mapped here by its UTF-8 path, long paths too, as HarfBuzz maps it.
+hb_blob_t* FontFileBlob(const TFontFile& fontFile) {
+    const std::wstring wide = SystemPath(fontFile.path);
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return hb_blob_get_empty();
+    LARGE_INTEGER size{};
+    HANDLE mapping = nullptr;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= UINT_MAX)
+        mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    CloseHandle(file);  // the mapping keeps the file open
+    if (!mapping) return hb_blob_get_empty();
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    CloseHandle(mapping);  // the view keeps the mapping
+    if (!view) return hb_blob_get_empty();
+    return hb_blob_create(static_cast<const char*>(view), static_cast<unsigned>(size.QuadPart),
+                          HB_MEMORY_MODE_READONLY_MAY_MAKE_WRITABLE, view,
+                          [](void* mapped) { UnmapViewOfFile(mapped); });
 }

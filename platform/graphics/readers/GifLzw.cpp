@@ -179,7 +179,7 @@ bool TGifLzw::DecodeTangled(int code, std::uint8_t*& out, std::uint8_t* end) {
 
 bool TGifLzw::Line(std::uint8_t* into, int count) {
     if (fault != TFault::None) return false;
-    const auto wanted = static_cast<std::uint64_t>(std::max(count, 0));
+    const auto wanted = static_cast<std::size_t>(std::max(count, 0));
     if (wanted > pixelsLeft_) return Fail(TFault::TooMany);
     pixelsLeft_ -= wanted;
     std::uint8_t* out = into;

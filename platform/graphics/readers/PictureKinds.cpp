@@ -17,6 +17,7 @@
 #include "platform/graphics/MetafileRaster.h"
 #include "platform/graphics/PictureLimits.h"
 #include "platform/graphics/readers/Picture.h"
+#include "platform/graphics/readers/PictureExtent.h"
 #include "platform/graphics/readers/Readers.h"
 
 namespace {
@@ -90,6 +91,20 @@ std::span<const std::uint8_t> WholeFile(TByteSource& source) {
     return source.View(0, static_cast<std::size_t>(source.Size()));
 }
 
+// A file up to this size is read whole at once; a larger one only as far as its picture goes,
+// so that a small picture with a long tail of other bytes costs the picture.
+constexpr std::uint64_t kReadWholeUpTo = 32 << 20;
+
+// The bytes of the picture a file of the kind holds: all of a file that is not large, else those
+// its structure takes (Extent).
+template <std::uint64_t (*Extent)(TByteSource&)>
+std::span<const std::uint8_t> PictureIn(TByteSource& source) {
+    if (source.Size() <= kReadWholeUpTo) return WholeFile(source);
+    const std::uint64_t extent = Extent(source);
+    if (extent > kPictureFileLimit) ThrowReadError(N_("file too large"));
+    return source.View(0, static_cast<std::size_t>(extent));
+}
+
 template <TArgbImage (*Decode)(std::span<const std::uint8_t>)>
 std::vector<TArgbImage> ReadWhole(TByteSource& source, const TReadRequest&) {
     std::vector<TArgbImage> images;
@@ -97,10 +112,18 @@ std::vector<TArgbImage> ReadWhole(TByteSource& source, const TReadRequest&) {
     return images;
 }
 
+template <TArgbImage (*Decode)(std::span<const std::uint8_t>),
+          std::uint64_t (*Extent)(TByteSource&)>
+std::vector<TArgbImage> ReadPicture(TByteSource& source, const TReadRequest&) {
+    std::vector<TArgbImage> images;
+    images.push_back(Decode(PictureIn<Extent>(source)));
+    return images;
+}
+
 TArgbImage ReadPngFile(std::span<const std::uint8_t> bytes) { return ReadPng(bytes); }
 
 std::vector<TArgbImage> ReadGifFile(TByteSource& source, const TReadRequest& request) {
-    return ReadGif(WholeFile(source), request.allFrames);
+    return ReadGif(PictureIn<GifExtent>(source), request.allFrames);
 }
 
 // An image read whole, into the sink.
@@ -185,7 +208,7 @@ int StreamBitmap(TByteSource& source, const TReadRequest& request, TImageSink& s
 }
 
 int StreamPng(TByteSource& source, const TReadRequest& request, TImageSink& sink) {
-    const std::span<const std::uint8_t> bytes = WholeFile(source);
+    const std::span<const std::uint8_t> bytes = PictureIn<PngExtent>(source);
     if (request.allFrames)
         if (const int frames = ReadApngInto(bytes, sink); frames > 0) return frames;
     // The default image; an animation's further frames are counted, not shown.
@@ -194,12 +217,12 @@ int StreamPng(TByteSource& source, const TReadRequest& request, TImageSink& sink
 }
 
 int StreamJpeg(TByteSource& source, const TReadRequest&, TImageSink& sink) {
-    ReadJpegInto(WholeFile(source), sink);
+    ReadJpegInto(PictureIn<JpegExtent>(source), sink);
     return 1;
 }
 
 int StreamGif(TByteSource& source, const TReadRequest& request, TImageSink& sink) {
-    return ReadGifInto(WholeFile(source), sink, request.allFrames);
+    return ReadGifInto(PictureIn<GifExtent>(source), sink, request.allFrames);
 }
 
 constexpr std::string_view kBitmapExtensions[] = {"bmp"};
@@ -217,9 +240,9 @@ const TPictureReader kReaders[] = {
     {TPictureKind::Metafile, kMetafileExtensions, MetafileSignature, TMessage::BadMetafile,
      New<TMetafile>, ReadWhole<RasteriseMetafile>, StreamWhole<ReadWhole<RasteriseMetafile>>},
     {TPictureKind::Png, kPngExtensions, PngSignature, TMessage::BadPng, nullptr,
-     ReadWhole<ReadPngFile>, StreamPng},
+     ReadPicture<ReadPngFile, PngExtent>, StreamPng},
     {TPictureKind::Jpeg, kJpegExtensions, JpegSignature, TMessage::BadJpeg, nullptr,
-     ReadWhole<ReadJpeg>, StreamJpeg},
+     ReadPicture<ReadJpeg, JpegExtent>, StreamJpeg},
     {TPictureKind::Gif, kGifExtensions, GifSignature, TMessage::BadGif, nullptr, ReadGifFile,
      StreamGif},
 };

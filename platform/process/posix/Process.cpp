@@ -10,6 +10,7 @@
 #include <array>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/CodePage.h"
 
@@ -103,4 +104,11 @@ std::optional<std::string> InCharacterSet(const std::string& characterSet, std::
     if (!whole) return std::nullopt;
     to.resize(to.size() - outLeft);
     return to;
+}
+
+bool StandardOutputTakesTrueColour() {
+    const char* colours = std::getenv("COLORTERM");
+    const char* none = std::getenv("NO_COLOR");
+    if (!colours || (none && *none) || !isatty(STDOUT_FILENO)) return false;
+    return std::strcmp(colours, "truecolor") == 0 || std::strcmp(colours, "24bit") == 0;
 }

@@ -44,7 +44,10 @@ std::optional<std::string> InCharacterSet(const std::string& characterSet, std::
         name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     UINT codePage = 0;
     if (name == "UTF-8") return std::string(utf8);
-    if (name.starts_with("ISO-8859-")) codePage = 28590 + std::atoi(name.c_str() + 9);
+    if (name.starts_with("ISO-8859-")) {
+        const int part = std::atoi(name.c_str() + 9);
+        if (part >= 1 && part <= 16) codePage = static_cast<UINT>(28590 + part);
+    }
     if (name == "KOI8-R") codePage = 20866;
     if (name == "KOI8-U") codePage = 21866;
     if (name == "SHIFT_JIS") codePage = 932;
@@ -63,3 +66,6 @@ std::optional<std::string> InCharacterSet(const std::string& characterSet, std::
     if (lost) return std::nullopt;
     return text;
 }
+
+// The console's colours would need its virtual terminal mode switched on; the shades serve.
+bool StandardOutputTakesTrueColour() { return false; }

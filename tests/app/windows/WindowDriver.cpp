@@ -8,6 +8,7 @@
 //   click <text>    clicks the button with that caption (the system's click, as the mouse gives)
 //   key <name>      presses Tab, Return or Space in the focused control
 //   open <path>     clicks 画像読込み and confirms <path> in the open dialog
+//   drop <path>     drops <path> onto the window, as a file manager drops a file
 //   dialog          clicks 画像読込み, writes the dialog's title and file name box, and cancels
 //   box             waits for the message box: its title, text, icon and buttons; then OK
 //   nobox           writes "nobox", or the message box that is up instead (and closes it)
@@ -18,9 +19,12 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +245,30 @@ public:
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
         }
         if (!Await([&] { return !IsWindow(dialog); })) Fail("the open dialog stays");
+        Settle();
+    }
+
+    // WM_DROPFILES, as the system posts it once a file is dropped on a window that accepts files.
+    // Its HDROP is a block in the receiving program's memory, so the DROPFILES block is written
+    // there (wine's DragQueryFileW and DragFinish take such a block as a fixed global one).
+    void Drop(const std::string& path) {
+        const std::wstring wide = Wide(path);
+        DROPFILES header{};
+        header.pFiles = sizeof header;
+        RECT client{};
+        GetClientRect(form_, &client);
+        header.pt = {client.right / 2, client.bottom / 2};
+        header.fWide = TRUE;
+        // The names, each ended by a 0, and a 0 after the last.
+        std::vector<std::uint8_t> block(sizeof header + (wide.size() + 2) * sizeof(wchar_t), 0);
+        std::memcpy(block.data(), &header, sizeof header);
+        std::memcpy(block.data() + sizeof header, wide.data(), wide.size() * sizeof(wchar_t));
+        void* remote = VirtualAllocEx(process_.hProcess, nullptr, block.size(),
+                                      MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!remote ||
+            !WriteProcessMemory(process_.hProcess, remote, block.data(), block.size(), nullptr))
+            Fail("cannot hand the drop to the program (" + std::to_string(GetLastError()) + ")");
+        PostMessageW(form_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
         Settle();
     }
 
@@ -494,6 +522,8 @@ int main() {
             driver.Key(operand());
         else if (step == "open")
             driver.Dialog(&operand());
+        else if (step == "drop")
+            driver.Drop(operand());
         else if (step == "dialog")
             driver.Dialog(nullptr);
         else if (step == "box")

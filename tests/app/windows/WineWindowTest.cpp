@@ -385,6 +385,29 @@ TEST_F(WineWindowTest, OpensAsLaidOutThenLoadsAndConvertsAsTheLinuxWindowDoes) {
                     << "the picture area at top " << top << ", pixel " << x << "," << y;
 }
 
+// A picture dropped onto the window opens as if chosen in the dialog, a Japanese folder's too, and
+// converts to the Linux window's bytes; a folder dropped is no picture and changes nothing.
+TEST_F(WineWindowTest, ADroppedPictureOpensAsIfChosenInTheDialog) {
+    const fs::path picture = PutBitmap("ドロップ先/logo.bmp");
+    const TRun run =
+        gSession->Drive(std::nullopt, {"drop", WinePath(picture.parent_path()), "nobox", "layout",
+                                       "drop", WinePath(picture), "nobox", "layout", "click",
+                                       "変換", "nobox", "layout", "close"});
+    ASSERT_EQ(run.status, 0) << run.Text();
+    EXPECT_EQ(run.Lines("caption"),
+              (std::vector<std::string>{"OLED用データ変換ツール", "logo.bmp",
+                                        WinePath(dir.Path() / "ドロップ先/logo.coe")}));
+    EXPECT_EQ(run.Lines("nobox").size(), 3u) << run.Text();
+    EXPECT_EQ(run.Lines("exit"), std::vector<std::string>{"0"});
+
+    TTempDir linuxDir;
+    const fs::path linuxPicture = linuxDir.Path() / "logo.bmp";
+    fs::copy_file(picture, linuxPicture);
+    LinuxWindowConverting(linuxPicture.string());
+    EXPECT_EQ(ReadBytes(dir.Path() / "ドロップ先/logo.coe"),
+              ReadBytes(linuxDir.Path() / "logo.coe"));
+}
+
 // Each failure of a load, chosen in the dialog after a good picture: the Linux window's message in
 // an error box titled with the program's name, with one OK button; the good picture stays.
 TEST_F(WineWindowTest, EachFailedLoadShowsTheLinuxWindowsMessageInAnErrorBox) {

@@ -221,7 +221,7 @@ inline TBytes GifFile(int width, int height, const std::vector<std::uint32_t>& c
 // its colour at half resolution both ways unless fullColour.
 inline TBytes JpegFile(int width, int height, const std::vector<std::uint32_t>& rgb,
                        int orientation = 0, bool bigEndian = false, bool progressive = false,
-                       bool fullColour = false) {
+                       bool fullColour = false, int restartRows = 0) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -237,6 +237,7 @@ inline TBytes JpegFile(int width, int height, const std::vector<std::uint32_t>& 
     jpeg_set_quality(&info, 100, TRUE);
     if (fullColour) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&info);
+    info.restart_in_rows = restartRows;
     jpeg_start_compress(&info, TRUE);
     if (orientation != 0) {
         const auto u16 = [&](TBytes& b, std::uint16_t v) {

@@ -36,6 +36,17 @@ enum {
 };
 typedef uint8_t lv_img_cf_t;
 
+/* misc/lv_color.h: an indexed image's palette entry, whatever LV_COLOR_DEPTH is. */
+typedef union {
+    struct {
+        uint8_t blue;
+        uint8_t green;
+        uint8_t red;
+        uint8_t alpha;
+    } ch;
+    uint32_t full;
+} lv_color32_t;
+
 typedef struct {
     uint32_t cf : 5;
     uint32_t always_zero : 3;

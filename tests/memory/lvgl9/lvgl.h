@@ -32,6 +32,14 @@ typedef enum {
     LV_COLOR_FORMAT_A4 = 0x0D
 } lv_color_format_t;
 
+/* misc/lv_color.h: an indexed image's palette entry. */
+typedef struct {
+    uint8_t blue;
+    uint8_t green;
+    uint8_t red;
+    uint8_t alpha;
+} lv_color32_t;
+
 typedef struct {
     uint32_t magic : 8;
     uint32_t cf : 8;
