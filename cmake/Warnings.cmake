@@ -36,7 +36,8 @@ set(OLED_BOGUS_RESTRICT_WARNINGS
     memory core/memory/TextCursor.cpp
     memory core/memory/MemoryFormat.cpp
     cli cli/GlyphCommands.cpp
-    convert core/convert/GlyphMemory.cpp)
+    convert core/convert/GlyphMemory.cpp
+    convert core/convert/Engine.cpp)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     while(OLED_BOGUS_RESTRICT_WARNINGS)
