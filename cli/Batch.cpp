@@ -5,16 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <thread>
 #include <vector>
 
 #include "cli/BatchRecords.h"
-#include "platform/files/FileReplacement.h"
-#include "platform/files/Files.h"
-#include "platform/process/Process.h"
+#include "oledcoe/files.h"
 
 namespace {
 
@@ -59,7 +56,7 @@ void WriteErr(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-bool Record(std::size_t index, const TBatchJob& job, TReplacementSession& session,
+bool Record(std::size_t index, const TBatchJob& job, oledcoe::WriterSession& session,
             std::string& into) {
     std::string record;
     gRecord = &record;
@@ -79,7 +76,7 @@ bool Record(std::size_t index, const TBatchJob& job, TReplacementSession& sessio
 std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, const TBatchJob& job,
                     const std::function<bool(const std::string&)>& deliver,
                     const std::function<bool()>& stopping) {
-    TReplacementSession session(TReplacementSession::TFlushes::Held);
+    oledcoe::WriterSession session(oledcoe::WriterSession::Flushes::Held);
     const std::size_t mostHeld = MostHeldFiles();
     struct THeldJob {
         std::size_t index;
@@ -108,7 +105,7 @@ std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, cons
             file += held.files;
             if (!inPlace) {
                 held.record.clear();
-                TReplacementSession alone;
+                oledcoe::WriterSession alone;
                 bool succeeded = false;
                 try {
                     succeeded = Record(held.index, job, alone, held.record);
@@ -154,7 +151,7 @@ std::size_t RunHeld(std::size_t first, std::size_t step, std::size_t count, cons
 }
 
 bool RunInTurn(std::size_t first, std::size_t count, const TBatchJob& job) {
-    TReplacementSession session;
+    oledcoe::WriterSession session;
     bool allSucceeded = true;
     for (std::size_t index = first; index < count; ++index) allSucceeded &= job(index, session);
     return allSucceeded;
@@ -188,27 +185,6 @@ bool RunInOrder(std::size_t count, std::optional<unsigned> workerCount, const TB
     return RunOnWorkers(wanted, count, job);
 }
 
-std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::string>& paths) {
-    // A file is its folder (by its identity, so that every spelling and link of the folder meets)
-    // and its name; the folders of a batch are few, and each is asked once.
-    using TFileKey = std::tuple<TFileIdentity, std::string>;
-    std::map<std::string, std::optional<TFileIdentity>> folders;
-    std::map<TFileKey, std::size_t> first;
-    std::vector<std::optional<std::size_t>> earlier(paths.size());
-    for (std::size_t i = 0; i < paths.size() && paths.size() > 1; ++i) {
-        if (paths[i].empty()) continue;
-        // A file that is a link is written through: it is the file it names.
-        const std::string path = LinkResolved(paths[i]);
-        const auto [folder, name] = FolderAndName(path);
-        auto [at, added] = folders.try_emplace(folder);
-        if (added) at->second = IdentityOf(folder);
-        // A folder that can't be asked has only its spelling.
-        const TFileKey key =
-            at->second ? TFileKey{*at->second, name} : TFileKey{TFileIdentity{}, path};
-        const auto [claim, claimed] = first.try_emplace(key, i);
-        if (!claimed) earlier[i] = claim->second;
-    }
-    return earlier;
+unsigned DefaultWorkers() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostDefaultWorkers);
 }
-
-unsigned DefaultWorkers() { return std::clamp(ProcessorCount(), 1u, kMostDefaultWorkers); }

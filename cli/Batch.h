@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-class TReplacementSession;
+#include "oledcoe/files.h"
 
 // Running a batch of per-picture jobs on several workers, with what they print in job order.
 //
@@ -23,7 +23,7 @@ void EmitOut(std::string_view text);
 void EmitErr(std::string_view line);
 
 // A job: the picture's index, and the session its files are written through.
-using TBatchJob = std::function<bool(std::size_t, TReplacementSession&)>;
+using TBatchJob = std::function<bool(std::size_t, oledcoe::WriterSession&)>;
 
 // Runs job(0) ... job(count - 1) on `workers` workers (DefaultWorkers() when not given; one:
 // in this process, which holds its flushes as a worker does), and ends as one worker would: the
@@ -36,10 +36,6 @@ using TBatchJob = std::function<bool(std::size_t, TReplacementSession&)>;
 // worker; the others pass on the jobs they hold and end, and the batch does every job whose record
 // no worker gave in this process, one job at a time.
 bool RunInOrder(std::size_t count, std::optional<unsigned> workers, const TBatchJob& job);
-
-// For each of a batch's outputs, the first one before it that names the same file, if any; an
-// empty path names none.
-std::vector<std::optional<std::size_t>> EarlierSameFiles(const std::vector<std::string>& paths);
 
 // The workers of a batch when -j is not given: one per processor, at most 8.
 unsigned DefaultWorkers();

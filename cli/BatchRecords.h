@@ -23,7 +23,7 @@ void WriteErr(std::string_view line);
 inline constexpr std::size_t kHeldJobs = 32;
 
 // Runs the job with what it emits recorded into `into`; an exception leaves no record.
-bool Record(std::size_t index, const TBatchJob& job, TReplacementSession& session,
+bool Record(std::size_t index, const TBatchJob& job, oledcoe::WriterSession& session,
             std::string& into);
 
 // How many files a worker may hold unflushed, within what the system lets a process keep open.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/BatchRecords.h"
-#include "platform/files/FileReplacement.h"
+#include "oledcoe/files.h"
 
 // The workers of a batch where the system has no fork are threads, each with a session of its
 // own; their records come to the batch's thread through a channel each, in job order.
@@ -99,7 +99,7 @@ bool RunOnWorkers(std::size_t wanted, std::size_t count, const TBatchJob& job) {
             // The others may have put files of later jobs in place: their records are theirs to
             // give. This thread does every job whose record no worker gave, one at a time.
             stop();
-            TReplacementSession session;
+            oledcoe::WriterSession session;
             for (; index < count; ++index) {
                 const std::optional<bool> kept = channels[index % wanted].Replay();
                 allSucceeded &= kept ? *kept : job(index, session);

@@ -10,10 +10,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/BatchRecords.h"
-#include "platform/files/FileReplacement.h"
+#include "oledcoe/files.h"
 
 // The workers of a batch on POSIX systems are processes.
 
@@ -29,6 +30,18 @@ constexpr int kWindDownSignal = SIGUSR2;
 // Set when the batch asks its workers to finish the jobs they hold and end.
 volatile sig_atomic_t gWindingDown = 0;
 
+// All of `data` into the pipe, through interrupted and partial writes.
+bool WrittenWhole(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = EIO;
+        if (written <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 void WindDown(int) { gWindingDown = 1; }
 
 // Worker `first` of `step`, its records on the pipe. Never returns. Where it can't give the
@@ -41,7 +54,7 @@ void WindDown(int) { gWindingDown = 1; }
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(kWindDownSignal, &action, nullptr);
-    const auto toPipe = [pipe](const std::string& records) { return WriteAll(pipe, records); };
+    const auto toPipe = [pipe](const std::string& records) { return WrittenWhole(pipe, records); };
     const auto stopping = [] { return gWindingDown != 0; };
     _exit(RunHeld(first, step, count, job, toPipe, stopping) >= count ? 0 : 1);
 }
@@ -212,7 +225,7 @@ bool RunOnWorkers(std::size_t wanted, std::size_t count, const TBatchJob& job) {
             // give, and what they held is free once they end. This process does every job
             // whose record no worker gave, one at a time.
             workers.WindDown();
-            TReplacementSession session;
+            oledcoe::WriterSession session;
             for (; index < count; ++index) {
                 const std::optional<bool> kept = workers.Pass(index);
                 allSucceeded &= kept ? *kept : job(index, session);

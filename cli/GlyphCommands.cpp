@@ -5,7 +5,7 @@
 #include "core/convert/Arguments.h"
 #include "core/convert/GlyphMemory.h"
 #include "core/convert/MemoryFiles.h"
-#include "platform/files/ReplaceFile.h"
+#include "oledcoe/files.h"
 
 void WriteGlyphMemory(const TArguments& arguments, const TWarnLine& warn, const TPrint& print) {
     const TTextOptions& request = arguments.fonts;
@@ -21,7 +21,7 @@ void WriteGlyphMemory(const TArguments& arguments, const TWarnLine& warn, const 
     if (toStandardOutput) {
         print(memory.text);
     } else {
-        ReplaceFile(output, memory.text);
+        oledcoe::WriteFile(output, memory.text);
         if (!arguments.ink.quiet) print(output + "\n");
     }
     if (arguments.preview) print(ShownCells(memory.cells, memory.codes));

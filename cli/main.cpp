@@ -17,14 +17,14 @@
 #include "core/convert/Engine.h"
 #include "core/convert/Localisation.h"
 #include "core/convert/MemoryFiles.h"
+#include "core/convert/PictureSize.h"
 #include "core/convert/PreviewPng.h"
 #include "core/convert/PreviewText.h"
 #include "core/memory/LayoutWords.h"
 #include "core/memory/MemoryFormat.h"
 #include "core/text/OptionWords.h"
-#include "platform/files/FileReplacement.h"
+#include "oledcoe/files.h"
 #include "platform/files/Files.h"
-#include "platform/files/ReplaceFile.h"
 #include "platform/graphics/readers/PictureKinds.h"
 #include "platform/input/Input.h"
 #include "platform/process/Process.h"
@@ -68,22 +68,10 @@ void ReportFailure(const std::string& subject, const std::exception& error) {
     Report(subject, ShownMessage(error));
 }
 
-// The frames as text: a mono memory's ink in blocks; a grey or colour memory's pixels as they
-// light, in their colours on a terminal that takes them, else in shades of their levels.
+// The frames as text, in their colours on a terminal that takes them.
 void PrintFrames(const std::vector<TInkGrid>& frames, std::span<const std::uint8_t> bytes,
                  const TArguments& arguments) {
-    const bool mono = arguments.packing.pixel == TPixelFormat::Mono;
-    const bool colours = !mono && StandardOutputTakesTrueColour();
-    TArguments levels = arguments;
-    if (!colours) levels.panelColour = TRgb{};  // a shade is the level, whatever the colour
-    const std::vector<TLitFrame> lit = mono ? std::vector<TLitFrame>{} : LitFramesOf(bytes, levels);
-    const std::size_t count = mono ? frames.size() : lit.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (count > 1) Print(std::string(Tr("frame")) + " " + std::to_string(i) + ":\n");
-        Print(mono      ? PreviewText(frames[i], PreviewCells())
-              : colours ? TrueColourPreviewText(lit[i])
-                        : LitPreviewText(lit[i], PreviewCells()));
-    }
+    Print(FramesText(frames, bytes, arguments, PreviewCells(), StandardOutputTakesTrueColour()));
 }
 
 // The preview picture never replaces a file the command reads or writes.
@@ -97,12 +85,12 @@ void CheckPreviewPath(const std::string& source, const TArguments& arguments) {
 // The PNG preview: a monochrome memory's frames lit in the panel's colour, a grey or colour
 // memory's pixels each as it lights.
 void WritePreviewPng(const std::vector<TInkGrid>& frames, std::span<const std::uint8_t> bytes,
-                     const TArguments& arguments, TReplacementSession& session) {
+                     const TArguments& arguments, oledcoe::WriterSession& session) {
     const std::string png =
         arguments.packing.pixel == TPixelFormat::Mono
             ? PreviewPng(frames, arguments.panelColour, arguments.zoom, arguments.Gap())
             : PreviewPng(LitFramesOf(bytes, arguments), arguments.zoom, arguments.Gap());
-    ReplaceFile(session, *arguments.previewPng, png);
+    session.Write(*arguments.previewPng, png);
 }
 
 // ---- Converting.
@@ -158,19 +146,19 @@ std::string OutputInFolder(const std::string& picture, const TArguments& argumen
 
 // An indexed memory's palette, beside it; never over the picture or the palette read.
 void WritePalette(const std::string& picture, const std::string& outputPath,
-                  const TArguments& arguments, TReplacementSession& session) {
+                  const TArguments& arguments, oledcoe::WriterSession& session) {
     const std::string path = PalettePathOf(outputPath);
     OutputPathOf(picture, path);
     if (arguments.palette) OutputPathOf(*arguments.palette, path);
     CheckOutputIsAFile(path);
-    ReplaceFile(session, path, PaletteFileText(arguments, OutputFormat(arguments), outputPath));
+    session.Write(path, PaletteFileText(arguments, OutputFormat(arguments), outputPath));
     if (!arguments.ink.quiet) Print(path + "\n");
 }
 
 // Where a memory goes: standard output, or a file whose path is printed; then its previews.
 // `picture` names it and is the one file the output must not be.
 void Deliver(const TMemoryImage& memory, const std::string& picture, const TArguments& arguments,
-             TReplacementSession& session) {
+             oledcoe::WriterSession& session) {
     const TFormat format = OutputFormat(arguments);
     const bool toStandardOutput = arguments.output == kStandardStream;
     const std::string outputPath = toStandardOutput ? picture
@@ -182,7 +170,7 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
         Print(text);
     } else {
         CheckOutputIsAFile(outputPath);
-        ReplaceFile(session, outputPath, text);
+        session.Write(outputPath, text);
         if (!arguments.ink.quiet) Print(outputPath + "\n");
         if (WritesPaletteFile(arguments, format))
             WritePalette(picture, outputPath, arguments, session);
@@ -194,26 +182,11 @@ void Deliver(const TMemoryImage& memory, const std::string& picture, const TArgu
     if (arguments.previewPng) WritePreviewPng(frames, memory.bytes, arguments, session);
 }
 
-// The arguments for a picture: under a bitmap preset without --size, the panel of the picture's
-// own size (turned with it; pages rounded up to whole bands).
-TArguments SizedFor(const std::string& picture, const TArguments& arguments) {
-    if (!arguments.sizeFromPicture || picture == kStandardStream) return arguments;
-    const TPanelSize size = PictureSizeOf(picture, arguments.maxPixels);
-    if (size.width < 1 || size.height < 1) return arguments;
-    TArguments sized = arguments;
-    TPacking& packing = sized.packing;
-    const int width = std::min(size.width, 1024);
-    const int height = std::min(size.height, 1024);
-    packing.width = packing.QuarterTurn() ? height : width;
-    packing.height = packing.QuarterTurn() ? width : height;
-    if (packing.layout == TLayout::Pages) packing.height = (packing.height + 7) / 8 * 8;
-    return sized;
-}
-
 // A picture whose output file an earlier one of the batch has (`sameOutputAs`) is read, so that
 // its own faults come first, and refused.
-bool ConvertOne(const std::string& picture, const TArguments& given, TReplacementSession& session,
-                const std::string* sameOutputAs = nullptr, const std::string& output = {}) {
+bool ConvertOne(const std::string& picture, const TArguments& given,
+                oledcoe::WriterSession& session, const std::string* sameOutputAs = nullptr,
+                const std::string& output = {}) {
     try {
         const TArguments arguments = SizedFor(picture, given);
         CheckPreviewPath(picture, arguments);
@@ -257,7 +230,7 @@ int ConvertAll(const TArguments& arguments) {
         return kFailure;
     }
     const std::vector<std::string> files = OutputFiles(arguments);
-    std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(files);
+    std::vector<std::optional<std::size_t>> earlier = oledcoe::EarlierSameFiles(files);
     // An indexed memory's palette is a file the picture writes too: one that is another
     // picture's memory or palette (a.png and a_palette.png) is refused as the same output is.
     std::vector<std::string> clashing = files;
@@ -273,7 +246,7 @@ int ConvertAll(const TArguments& arguments) {
             }
         }
     }
-    const auto convert = [&](std::size_t i, TReplacementSession& session) {
+    const auto convert = [&](std::size_t i, oledcoe::WriterSession& session) {
         if (!earlier[i]) return ConvertOne(pictures[i], arguments, session);
         return ConvertOne(pictures[i], arguments, session, &pictures[*earlier[i]], clashing[i]);
     };
@@ -304,7 +277,7 @@ int ConvertIntoFrames(const TArguments& given) {
     }
     if (!allRead) return kFailure;
     try {
-        TReplacementSession session;
+        oledcoe::WriterSession session;
         Deliver(memory, arguments.operands.front(), arguments, session);
         return kSuccess;
     } catch (const std::exception& error) {
@@ -315,9 +288,11 @@ int ConvertIntoFrames(const TArguments& given) {
 
 // ---- Reading back.
 
-bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInOutput) {
+bool ShowOne(const std::string& path, const TArguments& given, bool namedInOutput) {
     const std::string shownName = path == kStandardStream ? Tr("standard input") : path;
     try {
+        TArguments arguments = given;
+        TakePaletteBeside(arguments, path, ShownFormat(arguments, path));
         if (path != kStandardStream) CheckPreviewPath(path, arguments);
         const std::vector<std::uint8_t> bytes = MemoryFileBytes(path, arguments);
         const std::vector<TInkGrid> frames =
@@ -325,7 +300,7 @@ bool ShowOne(const std::string& path, const TArguments& arguments, bool namedInO
         if (namedInOutput) Print(shownName + ":\n");
         PrintFrames(frames, bytes, arguments);
         if (arguments.previewPng) {
-            TReplacementSession session;
+            oledcoe::WriterSession session;
             WritePreviewPng(frames, bytes, arguments, session);
         }
         return true;

@@ -30,8 +30,10 @@ endfunction()
 
 # GCC 12 reports an overlap of exabytes inside std::string where a literal goes before a temporary
 # string ("'" + std::string(word)) and its optimiser inlines the insertion (GCC bug 105651, fixed in
-# 13; the -O3 of the Windows release build meets it). Off in the files where it fires, with that
-# compiler only: -Wrestrict stays on for every other file, and for these elsewhere.
+# 13; the -O3 of the Windows release build meets it). With that compiler only: off in the files
+# where it is known to fire, and elsewhere still reported but not an error, so that a new case
+# shows in the log (to be named here) without failing a -Werror build. Every other warning stays
+# an error, and -Wrestrict stays on for every other compiler.
 set(OLED_BOGUS_RESTRICT_WARNINGS
     memory core/memory/TextCursor.cpp
     memory core/memory/MemoryFormat.cpp
@@ -40,10 +42,14 @@ set(OLED_BOGUS_RESTRICT_WARNINGS
     convert core/convert/Engine.cpp)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND OLED_WARNING_FLAGS -Wno-error=restrict)
+    list(APPEND OLED_TEST_WARNING_FLAGS -Wno-error=restrict)
     while(OLED_BOGUS_RESTRICT_WARNINGS)
         list(POP_FRONT OLED_BOGUS_RESTRICT_WARNINGS target file)
-        set_property(SOURCE ${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
-            APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+        if(TARGET ${target} AND EXISTS ${PROJECT_SOURCE_DIR}/${file})
+            set_property(SOURCE ${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+                APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+        endif()
     endwhile()
 endif()
 

@@ -301,6 +301,12 @@ std::vector<std::uint8_t> PackedPanel(const TInkGrid& panel, const TPacking& pac
 }
 
 TBitPlace BitPlaceOf(const TPacking& packing, int x, int y) {
+    if (packing.pixel != TPixelFormat::Mono) {
+        const TPlace pixel = PixelPlaceOf(x + packing.columnOffset, packing);
+        return {static_cast<std::size_t>(y) * PixelRowBytes(packing.MemoryWidth(), packing.pixel) +
+                    pixel.byte,
+                static_cast<int>(pixel.bit)};
+    }
     const TPlace place = PlaceOf(x, y, packing);
     return {place.byte, static_cast<int>(place.bit)};
 }

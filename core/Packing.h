@@ -74,8 +74,9 @@ TInkGrid PanelGrid(const TInkGrid& picture, const TPacking& packing);
 // The picture back from the panel's grid.
 TInkGrid PictureGrid(const TInkGrid& panel, const TPacking& packing);
 
-// Where a panel point (scan order) of a mono panel lies in one frame's memory: the byte and the
-// bit that UnpackedPanel reads it from.
+// Where a panel point (scan order) lies in one frame's memory: for a mono panel the byte and the
+// bit that UnpackedPanel reads it from; for a grey or colour one the first byte of its value and,
+// in a byte shared with other pixels, the bit its value's lowest bit lies in (else 0).
 struct TBitPlace {
     std::size_t address = 0;
     int bit = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "core/ink/DitherTables.h"
 
@@ -34,24 +35,61 @@ int ScreenStep(std::span<const std::uint32_t> colours) {
     return static_cast<int>(total / static_cast<long>(colours.size()));
 }
 
-// The nearest colour of every pixel, remembered for the colours seen last: a picture has runs and
-// few colours, the palette up to 256.
+// The nearest colour of every pixel: the palette sorted by green, searched outwards from the
+// pixel's green until green alone is farther than the best found, which finds what NearestColour
+// finds (of equals the lowest index) in a few steps; and remembered for the colours seen last, as
+// a picture has runs.
 class TNearest {
 public:
-    explicit TNearest(std::span<const std::uint32_t> colours) : colours_(colours) {
+    explicit TNearest(std::span<const std::uint32_t> colours) {
+        for (std::size_t n = 0; n < colours.size(); ++n)
+            byGreen_.push_back({colours[n], static_cast<std::uint32_t>(n)});
+        std::sort(byGreen_.begin(), byGreen_.end(), [](const TEntry& a, const TEntry& b) {
+            return Channel(a.colour, 1) < Channel(b.colour, 1);
+        });
         keys_.fill(0xFFFFFFFFu);
     }
     std::uint32_t operator()(std::uint32_t rgb) {
         const std::size_t slot = (rgb * 2654435761u) >> 20;
         if (keys_[slot] != rgb) {
             keys_[slot] = rgb;
-            indices_[slot] = NearestColour(rgb, colours_);
+            indices_[slot] = Search(rgb);
         }
         return indices_[slot];
     }
 
 private:
-    std::span<const std::uint32_t> colours_;
+    struct TEntry {
+        std::uint32_t colour;
+        std::uint32_t index;
+    };
+
+    std::uint32_t Search(std::uint32_t rgb) const {
+        const int green = Channel(rgb, 1);
+        const auto start = std::partition_point(
+            byGreen_.begin(), byGreen_.end(),
+            [green](const TEntry& entry) { return Channel(entry.colour, 1) < green; });
+        std::uint64_t best = ~std::uint64_t{0};
+        std::uint32_t bestIndex = 0;
+        const auto consider = [&](const TEntry& entry) {
+            const std::uint64_t distance = ColourDistance(rgb, entry.colour);
+            if (distance < best || (distance == best && entry.index < bestIndex)) {
+                best = distance;
+                bestIndex = entry.index;
+            }
+        };
+        // Green's share of the distance alone; past the best, no farther entry can tie it.
+        const auto beyond = [&](const TEntry& entry) {
+            const auto d = static_cast<std::uint64_t>(std::abs(Channel(entry.colour, 1) - green));
+            return 587 * d * d > best;
+        };
+        for (auto up = start; up != byGreen_.end() && !beyond(*up); ++up) consider(*up);
+        for (auto down = start; down != byGreen_.begin() && !beyond(*(down - 1)); --down)
+            consider(*(down - 1));
+        return bestIndex;
+    }
+
+    std::vector<TEntry> byGreen_;
     std::array<std::uint32_t, 4096> keys_;
     std::array<std::uint32_t, 4096> indices_{};
 };

@@ -14,6 +14,7 @@
 #include "core/convert/GlyphMemory.h"
 #include "core/convert/Localisation.h"
 #include "core/convert/MemoryFiles.h"
+#include "core/convert/PictureSize.h"
 #include "core/convert/PreviewPng.h"
 #include "core/memory/MemoryFormat.h"
 #include "core/text/OptionWords.h"
@@ -43,22 +44,6 @@ void AddFramesOf(const std::string& picture, const TArguments& arguments, bool a
         throw;
     }
     keepWarnings();
-}
-
-// The arguments for a picture: under a bitmap preset without --size, the panel of the picture's
-// own size (turned with it; pages rounded up to whole bands), as oled2coe takes it.
-TArguments SizedFor(const std::string& picture, const TArguments& arguments) {
-    if (!arguments.sizeFromPicture || picture == kStandardStream) return arguments;
-    const std::vector<TArgbImage> images = DecodedPicture(picture);
-    if (images.empty()) return arguments;
-    TArguments sized = arguments;
-    TPacking& packing = sized.packing;
-    const int width = std::clamp(images.front().width, 1, 1024);
-    const int height = std::clamp(images.front().height, 1, 1024);
-    packing.width = packing.QuarterTurn() ? height : width;
-    packing.height = packing.QuarterTurn() ? width : height;
-    if (packing.layout == TLayout::Pages) packing.height = (packing.height + 7) / 8 * 8;
-    return sized;
 }
 
 void SetFrames(const std::vector<TInkGrid>& frames, CommandResult& result) {
@@ -115,29 +100,23 @@ void LitSheet(const TArguments& arguments, const std::vector<TInkGrid>& frames,
     }
 }
 
-std::string ShownFrames(const std::vector<TInkGrid>& frames) {
-    std::string text;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        if (frames.size() > 1) text += std::string(Tr("frame")) + " " + std::to_string(i) + ":\n";
-        text += PreviewText(frames[i], PreviewCells());
-    }
-    return text;
-}
-
 void Show(const TArguments& arguments, CommandResult& result) {
     std::vector<TInkGrid> frames;
+    TArguments shown = arguments;  // with the palette beside an indexed memory
     for (const std::string& path : arguments.operands) {
         if (arguments.operands.size() > 1) result.output += path + ":\n";
         if (arguments.fonts.cell) {
             result.output += ShownGlyphMemory(ReadMemoryFile(path), path, arguments);
         } else {
-            result.memory = MemoryFileBytes(path, arguments);
-            frames = PreviewedFrames(PanelFramesOf(result.memory, arguments.packing), arguments);
-            result.output += ShownFrames(frames);
+            shown = arguments;
+            TakePaletteBeside(shown, path, ShownFormat(shown, path));
+            result.memory = MemoryFileBytes(path, shown);
+            frames = PreviewedFrames(PanelFramesOf(result.memory, shown.packing), shown);
+            result.output += FramesText(frames, result.memory, shown, PreviewCells(), false);
         }
     }
     SetFrames(frames, result);
-    if (arguments.previewPng && !arguments.fonts.cell) LitSheet(arguments, frames, result);
+    if (arguments.previewPng && !arguments.fonts.cell) LitSheet(shown, frames, result);
 }
 
 // The glyph memory as the command line would write it, the cells being the caller's to draw.

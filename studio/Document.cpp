@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 #include "core/Exception.h"
 #include "platform/graphics/ImageSink.h"
+#include "platform/input/Input.h"
 
 void TStudioDocument::Changed() const {
     if (changed) changed();
@@ -13,26 +15,40 @@ void TStudioDocument::Changed() const {
 namespace {
 
 std::vector<TSourceFrame> PicturesFrames(const std::vector<std::string>& paths,
-                                         std::uint64_t maxPixels, int maxFrames) {
+                                         const TStudioSettings& settings) {
+    const std::uint64_t maxPixels = settings.maxPixels;
+    const int maxFrames = settings.maxFrames;
     std::vector<TSourceFrame> frames;
-    std::uint64_t kept = 0;
+    std::uint64_t whole = 0;  // the pixels of the frames kept whole after the first
     for (const std::string& path : paths) {
-        // Every frame is kept whole, so all the pictures' frames share the one budget.
         if (frames.size() >= static_cast<std::size_t>(std::max(maxFrames, 0)))
             ThrowTooManyFrames(maxFrames);
+        const int left = maxFrames - static_cast<int>(frames.size());
+        // The first picture's first frame is the source shown: whole, whatever its size within
+        // the budget. The frames after it are kept whole while they are small beside it.
+        const std::uint64_t wholeBudget = std::min(kWholeFramesPixels, maxPixels);
+        std::uint64_t budget = wholeBudget - std::min(whole, wholeBudget);
+        const bool shown = frames.empty();
+        if (shown) {
+            const TPanelSize size = PictureSizeOf(path, maxPixels);
+            budget += std::uint64_t(size.width) * std::uint64_t(size.height);
+        }
         std::vector<TSourceFrame> more;
         try {
-            more = DecodePicture(path, maxPixels, maxPixels - kept,
-                                 maxFrames - static_cast<int>(frames.size()));
+            more = DecodePicture(path, maxPixels, budget, left);
         } catch (const EInvalidGraphic& refusal) {
-            // What the pictures before left of the budgets is said as the budget itself.
-            if (refusal.Id() == TMessage::FramesTooLarge)
-                throw EInvalidGraphic(TMessage::FramesTooLarge, {std::to_string(maxPixels)});
+            // Said of all the pictures together, not of what the ones before left of it.
             if (refusal.Id() == TMessage::TooManyFrames) ThrowTooManyFrames(maxFrames);
-            throw;
+            if (refusal.Id() != TMessage::FramesTooLarge) throw;
+            more = PanelFramesOfPicture(path, settings, left);
+            if (shown && !more.empty()) {
+                more.front().image = DecodePicture(path, maxPixels, budget, 1, false).front().image;
+                more.front().pixels.reset();
+            }
         }
-        for (const TSourceFrame& frame : more)
-            kept += std::uint64_t(frame.image->width) * std::uint64_t(frame.image->height);
+        for (std::size_t i = shown ? 1 : 0; i < more.size(); ++i)
+            if (more[i].image)
+                whole += std::uint64_t(more[i].image->width) * std::uint64_t(more[i].image->height);
         std::move(more.begin(), more.end(), std::back_inserter(frames));
     }
     return frames;
@@ -41,17 +57,45 @@ std::vector<TSourceFrame> PicturesFrames(const std::vector<std::string>& paths,
 }  // namespace
 
 TStudioDocument::TOpened TStudioDocument::Read(const std::vector<std::string>& paths,
-                                               TFormat fallback, std::uint64_t maxPixels,
-                                               int maxFrames) {
+                                               TFormat fallback, const TStudioSettings& settings) {
     TOpened opened;
     if (paths.size() == 1 && IsMemoryFile(paths.front())) {
         opened.memory = ReadMemory(paths.front(), fallback);
         opened.memoryPath = paths.front();
         opened.memoryFormat = FormatOfFile(paths.front()).value_or(fallback);
     } else {
-        opened.frames = PicturesFrames(paths, maxPixels, maxFrames);
+        opened.frames = PicturesFrames(paths, settings);
     }
     return opened;
+}
+
+std::vector<TSourceFrame> TStudioDocument::ReadRegions(const std::vector<TSourceFrame>& frames,
+                                                       const TStudioSettings& settings) {
+    std::map<std::string, std::vector<TSourceFrame>> read;
+    std::vector<TSourceFrame> fresh = frames;
+    for (TSourceFrame& frame : fresh) {
+        if (frame.image) continue;
+        auto at = read.find(frame.path);
+        if (at == read.end())
+            at = read.emplace(frame.path,
+                              PanelFramesOfPicture(frame.path, settings, settings.maxFrames))
+                     .first;
+        const std::size_t index = static_cast<std::size_t>(frame.indexInFile);
+        if (index < at->second.size()) frame = at->second[index];
+    }
+    return fresh;
+}
+
+bool TStudioDocument::RegionsStale() const {
+    const TRegionOf region = RegionOfSettings(settings_);
+    return std::any_of(frames_.begin(), frames_.end(), [&region](const TSourceFrame& frame) {
+        return !frame.image && !(frame.region == region);
+    });
+}
+
+void TStudioDocument::TakeRegions(std::vector<TSourceFrame> frames) {
+    frames_ = std::move(frames);
+    Changed();
 }
 
 void TStudioDocument::Take(TOpened opened) {
@@ -66,7 +110,7 @@ void TStudioDocument::Take(TOpened opened) {
 
 void TStudioDocument::OpenPictures(const std::vector<std::string>& paths) {
     TOpened opened;
-    opened.frames = PicturesFrames(paths, settings_.maxPixels, settings_.maxFrames);
+    opened.frames = PicturesFrames(paths, settings_);
     Take(std::move(opened));
 }
 

@@ -11,6 +11,10 @@
 // What the studio has open and how it converts it, apart from the widgets that show it: the
 // pictures' frames or a memory file's bytes, the settings, the frame chosen and where the export
 // was saved. The window observes it (changed) and its controls edit it.
+// The most pixels the frames after a document's first are kept whole in (32 MB): beyond them,
+// frames are kept as the panel's region of them, and memory follows the panel, not the picture.
+inline constexpr std::uint64_t kWholeFramesPixels = std::uint64_t{8} << 20;
+
 class TStudioDocument {
 public:
     // Called after every change of what is open or of the settings.
@@ -24,11 +28,21 @@ public:
         std::string memoryPath;
         TFormat memoryFormat = TFormat::Coe;
     };
-    // Reads one memory file (in its extension's format, else `fallback`) or pictures, whose
-    // frames are kept whole within maxPixels together, maxFrames of them at most. It touches no
-    // document, so it runs off the event loop. Failures are exceptions of the Exception family.
+    // Reads one memory file (in its extension's format, else `fallback`) or pictures under the
+    // settings' budget: the first picture's first frame whole (the source shown); a picture's
+    // frames whole while all the frames kept whole after that one stay small beside the budget
+    // (kWholeFramesPixels, or the settings' --max-pixels where that is less), else each as the
+    // panel's region of it; the settings' most frames in all. It touches no document, so it runs
+    // off the event loop. Failures are exceptions of the Exception family.
     static TOpened Read(const std::vector<std::string>& paths, TFormat fallback,
-                        std::uint64_t maxPixels, int maxFrames = kDefaultMaxFrames);
+                        const TStudioSettings& settings);
+    // The frames with those kept as their region read again for the settings' region.
+    static std::vector<TSourceFrame> ReadRegions(const std::vector<TSourceFrame>& frames,
+                                                 const TStudioSettings& settings);
+    // Whether a frame is kept as a region other than the settings' (ReadRegions reads it again).
+    bool RegionsStale() const;
+    // Frames read again in place of those open, the frame chosen kept.
+    void TakeRegions(std::vector<TSourceFrame> frames);
     // Opens what was read in place of what was open.
     void Take(TOpened opened);
 

@@ -100,11 +100,12 @@ TConvertedFrame PackedPixels(const TPanelPixels& pixels, const std::vector<TWarn
 }  // namespace
 
 std::vector<TSourceFrame> DecodePicture(const std::string& path, std::uint64_t maxPixels,
-                                        std::uint64_t maxKeptPixels, int maxFrames) {
+                                        std::uint64_t maxKeptPixels, int maxFrames,
+                                        bool allFrames) {
     std::vector<TSourceFrame> frames;
     std::vector<int> delays;
     std::vector<TArgbImage> images =
-        DecodedPicture(path, maxPixels, &delays, maxKeptPixels, maxFrames);
+        DecodedPicture(path, maxPixels, &delays, maxKeptPixels, maxFrames, allFrames);
     for (std::size_t i = 0; i < images.size(); ++i)
         frames.push_back({path, static_cast<int>(i),
                           std::make_shared<const TArgbImage>(std::move(images[i])),
@@ -166,13 +167,41 @@ TConvertOptions ConvertOptionsOf(const TStudioSettings& settings) {
     return options;
 }
 
-TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSettings& settings) {
+TRegionOf RegionOfSettings(const TStudioSettings& settings) {
     const TInkOptions& ink = settings.ink;
     // The picture's part that fills the panel after its turn.
     const TPanelSize panel = settings.packing.PictureSize();
-    const TRegionKey key{
-        frame.image.get(),         panel.width, panel.height,       ink.fit ? 0 : ink.offsetX,
-        ink.fit ? 0 : ink.offsetY, ink.fit,     ink.blackBackground};
+    return {panel.width, panel.height,       ink.fit ? 0 : ink.offsetX, ink.fit ? 0 : ink.offsetY,
+            ink.fit,     ink.blackBackground};
+}
+
+std::vector<TSourceFrame> PanelFramesOfPicture(const std::string& path,
+                                               const TStudioSettings& settings, int maxFrames) {
+    const TRegionOf region = RegionOfSettings(settings);
+    TInkOptions ink = settings.ink;
+    ink.quiet = true;
+    std::vector<TSourceFrame> frames;
+    int index = 0;
+    for (TPanelPixels& pixels : PanelPixelsOf(path, {region.width, region.height}, ink, true, {},
+                                              settings.maxPixels, false, maxFrames)) {
+        const int delay = pixels.delay;
+        frames.push_back({path, index++, nullptr, delay,
+                          std::make_shared<const TPanelPixels>(std::move(pixels)), region});
+    }
+    return frames;
+}
+
+TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSettings& settings) {
+    const TInkOptions& ink = settings.ink;
+    const TRegionOf region = RegionOfSettings(settings);
+    const TPanelSize panel{region.width, region.height};
+    if (!frame.image) {
+        // A frame kept as its panel region: nothing of the picture to warn about beyond it.
+        if (!frame.pixels || !(frame.region == region))
+            throw EInvalidOperation(std::string("the frame is not read for this region yet"));
+        return ConvertedPixels(*frame.pixels, nullptr, settings);
+    }
+    const TRegionKey key{frame.image.get(), region};
     if (!(key == key_) || !keptImage_) {
         const std::uint32_t background = ink.blackBackground ? 0 : kWhiteRgb;
         pixels_ = ink.fit ? FittedInto(*frame.image, panel, background)
@@ -180,14 +209,21 @@ TConvertedFrame TConverter::Convert(const TSourceFrame& frame, const TStudioSett
         key_ = key;
         keptImage_ = frame.image;
     }
+    return ConvertedPixels(pixels_, frame.image.get(), settings);
+}
+
+TConvertedFrame TConverter::ConvertedPixels(const TPanelPixels& pixels, const TArgbImage* image,
+                                            const TStudioSettings& settings) {
+    const TInkOptions& ink = settings.ink;
+    const TPanelSize panel = settings.packing.PictureSize();
+    const auto warningsOf = [&](const TInkGrid& grid) {
+        return image ? WarningsOfRegion(*image, pixels, grid, panel, ink) : std::vector<TWarning>{};
+    };
     if (!MonoPanel(settings))
-        return PackedPixels(pixels_,
-                            WarningsOfRegion(*frame.image, pixels_,
-                                             TInkGrid(panel.width, panel.height), panel, ink),
-                            settings);
-    TInkGrid picture = InkGridOf(pixels_, ink);
+        return PackedPixels(pixels, warningsOf(TInkGrid(panel.width, panel.height)), settings);
+    TInkGrid picture = InkGridOf(pixels, ink);
     std::vector<TInkWarning> warnings;
-    AddWarnings(warnings, WarningsOfRegion(*frame.image, pixels_, picture, panel, ink), settings);
+    AddWarnings(warnings, warningsOf(picture), settings);
     if (settings.text && settings.text->overPicture) {
         std::vector<TWarning> missing;
         DrawTextOnto(picture, ConvertOptionsOf(settings),

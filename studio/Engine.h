@@ -63,11 +63,26 @@ struct TStudioSettings {
 
 // One frame of an opened picture: the decoded pixels stay in memory, so a change of a control
 // only recomputes the panel's region.
+// The part of a picture a panel-sized frame stands for: the region (the picture's size that fills
+// the panel after its turn, from its top-left) or the whole picture fitted, on its background.
+struct TRegionOf {
+    int width = 0, height = 0, left = 0, top = 0;
+    bool fit = false, black = false;
+    friend bool operator==(const TRegionOf&, const TRegionOf&) = default;
+};
+TRegionOf RegionOfSettings(const TStudioSettings& settings);
+
+// One frame of an opened picture: decoded whole, so that a change of a control only recomputes
+// the panel's region; or, where keeping it whole would cost too much, as the panel's region of
+// it alone (read again when the region changes).
 struct TSourceFrame {
     std::string path;     // the picture file it came from
     int indexInFile = 0;  // 0 for the first (and for a still picture the only) frame
     std::shared_ptr<const TArgbImage> image;
     int delay = 0;  // how long the frame shows in an animation, in milliseconds; 0: no time
+    // Without the image: the frame's pixels for `region`.
+    std::shared_ptr<const TPanelPixels> pixels{};
+    TRegionOf region{};
 };
 
 // Every frame of a picture file, each as it shows (an animation's frames drawn one over the
@@ -79,7 +94,12 @@ struct TSourceFrame {
 std::vector<TSourceFrame> DecodePicture(
     const std::string& path, std::uint64_t maxPixels = kDefaultMaxPixels,
     std::uint64_t maxKeptPixels = std::numeric_limits<std::uint64_t>::max(),
-    int maxFrames = kDefaultMaxFrames);
+    int maxFrames = kDefaultMaxFrames, bool allFrames = true);
+
+// Every frame of a picture file as the panel's region of it under the settings (as oled2coe reads
+// it: no frame kept whole), with its time; refused as oled2coe refuses it.
+std::vector<TSourceFrame> PanelFramesOfPicture(const std::string& path,
+                                               const TStudioSettings& settings, int maxFrames);
 
 // What oled2coe warns about a picture under the settings.
 struct TInkWarning {
@@ -114,10 +134,14 @@ public:
     TConvertedFrame Convert(const TSourceFrame& frame, const TStudioSettings& settings);
 
 private:
+    // `image`: the picture the pixels are the region of, for its warnings; none for a frame kept
+    // as its region.
+    TConvertedFrame ConvertedPixels(const TPanelPixels& pixels, const TArgbImage* image,
+                                    const TStudioSettings& settings);
+
     struct TRegionKey {
         const TArgbImage* image = nullptr;
-        int width = 0, height = 0, left = 0, top = 0;
-        bool fit = false, black = false;
+        TRegionOf region;
         friend bool operator==(const TRegionKey&, const TRegionKey&) = default;
     };
     TRegionKey key_;

@@ -37,7 +37,21 @@ void TSourceView::SetRegion(QRect region) {
     region_ = region;
     // The scale follows the region too: a picture scaled for the old one would show blurred.
     if (std::min(Scale(), kSharpestScale) != scaledFor_) Rescale();
+    KeepRegionInView();
     update();
+}
+
+// Zoomed in, a region moved out of view brings the view after it: its frame stays in sight.
+void TSourceView::KeepRegionInView() {
+    if (zoom_ == 1.0) return;
+    const QRectF frame(ViewOf(region_.topLeft()), QSizeF(region_.size()) * Scale());
+    const QRectF room = QRectF(rect()).adjusted(8, 8, -8, -8);
+    const auto along = [](double low, double high, double roomLow, double roomHigh) {
+        if (high - low > roomHigh - roomLow || low < roomLow) return roomLow - low;
+        return high > roomHigh ? roomHigh - high : 0.0;
+    };
+    pan_ += QPointF(along(frame.left(), frame.right(), room.left(), room.right()),
+                    along(frame.top(), frame.bottom(), room.top(), room.bottom()));
 }
 
 double TSourceView::Scale() const { return FittedScale() * zoom_; }

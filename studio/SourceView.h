@@ -47,6 +47,7 @@ private:
     QPointF Origin() const;
     void Rescale();
     void Pan(QPointF by);
+    void KeepRegionInView();
 
     QImage picture_;
     QPixmap scaled_;        // made again only when the view, the picture or its scale changes

@@ -1428,6 +1428,7 @@ void TStudioWindow::ShowWarnings() {
 }
 
 void TStudioWindow::Recompute() {
+    ReadRegions();
     recompute_->stop();
     ++recomputations_;
     UpdateEnabled();
@@ -1474,12 +1475,14 @@ void TStudioWindow::Recompute() {
 
 void TStudioWindow::Refresh() {
     BuildByteView();
+    if (document_.RegionsStale()) Recompute();
     if (recompute_->isActive()) Recompute();
     if (stripTimer_->isActive()) UpdateStrip();
 }
 
 void TStudioWindow::UpdateStrip() {
     stripTimer_->stop();
+    ReadRegions();
     const TPanelLook look = Look();
     const TStripSource source{
         document_.Settings(),
@@ -1614,34 +1617,61 @@ void TStudioWindow::Fail(const std::exception& error, const QString& file) {
     if (showError) showError(message);
 }
 
-// Reads on a worker thread while the window goes on painting and tells that it is loading; the
-// user's input waits until the files are read, so nothing changes under the worker.
-TStudioDocument::TOpened TStudioWindow::ReadFiles(const QStringList& paths) {
-    std::vector<std::string> files;
-    for (const QString& path : paths) files.push_back(Local(path));
-    const TFormat fallback = Chosen<TFormat>(format_);
-    const std::uint64_t maxPixels = document_.Settings().maxPixels;
-    const int maxFrames = document_.Settings().maxFrames;
+// Runs `work` on a worker thread while the window goes on painting under a busy cursor, saying
+// what it does; the user's input waits until it is done, so nothing changes under the worker.
+template <typename TWork>
+auto TStudioWindow::Aside(const QString& doing, TWork work) -> decltype(work()) {
     loading_ = true;
-    statusBar()->showMessage(tr("Loading %1…").arg(QFileInfo(paths.front()).fileName()));
+    statusBar()->showMessage(doing);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     QEventLoop waiting;
-    std::future<TStudioDocument::TOpened> read =
-        std::async(std::launch::async, [&waiting, files, fallback, maxPixels, maxFrames] {
-            // Told however the reading ends, a failure too.
-            struct TDone {
-                QEventLoop& loop;
-                ~TDone() {
-                    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-                }
-            } done{waiting};
-            return TStudioDocument::Read(files, fallback, maxPixels, maxFrames);
-        });
+    auto done = std::async(std::launch::async, [&waiting, work = std::move(work)] {
+        // Told however the work ends, a failure too.
+        struct TDone {
+            QEventLoop& loop;
+            ~TDone() { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); }
+        } told{waiting};
+        return work();
+    });
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
     statusBar()->clearMessage();
     loading_ = false;
-    return read.get();
+    return done.get();
+}
+
+TStudioDocument::TOpened TStudioWindow::ReadFiles(const QStringList& paths) {
+    std::vector<std::string> files;
+    for (const QString& path : paths) files.push_back(Local(path));
+    const TFormat fallback = Chosen<TFormat>(format_);
+    // Read for the region the new picture starts at.
+    TStudioSettings settings = document_.Settings();
+    if (!keepOffset_->isChecked()) settings.ink.offsetX = settings.ink.offsetY = 0;
+    return Aside(
+        tr("Loading %1…").arg(QFileInfo(paths.front()).fileName()),
+        [files, fallback, settings] { return TStudioDocument::Read(files, fallback, settings); });
+}
+
+// Frames kept as their panel region are read again for a region the settings moved to.
+void TStudioWindow::ReadRegions() {
+    if (loading_ || !document_.RegionsStale()) return;
+    const TStudioSettings settings = document_.Settings();
+    if (failedRegion_ && *failedRegion_ == RegionOfSettings(settings)) return;
+    const std::vector<TSourceFrame> frames = document_.Frames();
+    try {
+        std::vector<TSourceFrame> fresh =
+            Aside(tr("Reading the frames again…"),
+                  [frames, settings] { return TStudioDocument::ReadRegions(frames, settings); });
+        failedRegion_.reset();
+        const bool updating = updatingControls_;
+        updatingControls_ = true;  // recomputed by the caller
+        document_.TakeRegions(std::move(fresh));
+        updatingControls_ = updating;
+    } catch (const std::exception& error) {
+        // Said once for this region, not at every recomputation.
+        failedRegion_ = RegionOfSettings(settings);
+        Fail(error);
+    }
 }
 
 bool TStudioWindow::OpenFiles(const QStringList& paths) {

@@ -140,7 +140,10 @@ private:
     void BuildMenus();
     void Connect();
 
+    template <typename TWork>
+    auto Aside(const QString& doing, TWork work) -> decltype(work());
     TStudioDocument::TOpened ReadFiles(const QStringList& paths);
+    void ReadRegions();
     void Open();
     void Save();
     void SaveAs();
@@ -212,7 +215,8 @@ private:
     QStringList warnings_;
     bool updatingControls_ = false;
     bool painted_ = false;
-    bool loading_ = false;  // a worker reads files for the window
+    bool loading_ = false;                   // a worker reads files for the window
+    std::optional<TRegionOf> failedRegion_;  // the region frames could not be read again for
     int recomputations_ = 0;
     QTimer* recompute_ = nullptr;  // coalesces changes: the last value wins
     QTimer* stripTimer_ = nullptr;

@@ -1,6 +1,5 @@
 // What the browser build has instead of the system's: fonts are the files the page gives (the
 // bundled DejaVu Sans for the generic names).
-#include <hb.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -134,13 +133,4 @@ extern "C" char* WebDGettext(const char* domain, const char* text) {
 extern "C" char* WebDNGettext(const char* domain, const char* singular, const char* plural,
                               unsigned long count) {
     return const_cast<char*>(Translated(domain, singular, plural, count));
-}
-
-// The module's file system takes the path as it is.
-FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face) {
-    return FT_New_Face(library, file.path.c_str(), file.index, face);
-}
-
-hb_blob_t* FontFileBlob(const TFontFile& file) {
-    return hb_blob_create_from_file(file.path.c_str());
 }

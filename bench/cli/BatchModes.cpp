@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "cli/Batch.h"
+#include "oledcoe/files.h"
 #include "oledcoe/oledcoe.h"
-#include "platform/files/FileReplacement.h"
-#include "platform/files/ReplaceFile.h"
 
 namespace {
 
@@ -30,11 +29,11 @@ std::string OutputOf(const std::string& picture) {
 }
 
 int OneProcess(const std::vector<std::string>& pictures) {
-    TReplacementSession session(TReplacementSession::TFlushes::Held);
+    oledcoe::WriterSession session(oledcoe::WriterSession::Flushes::Held);
     std::string printed;
     bool allDone = true;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        ReplaceFile(session, OutputOf(pictures[i]), CoeText(pictures[i]));
+        session.Write(OutputOf(pictures[i]), CoeText(pictures[i]));
         printed += OutputOf(pictures[i]) + "\n";
         if ((i + 1) % kHeld == 0 || i + 1 == pictures.size()) {
             allDone &= session.Settle().Done();
@@ -47,8 +46,8 @@ int OneProcess(const std::vector<std::string>& pictures) {
 
 int Workers(const std::vector<std::string>& pictures) {
     const bool allDone =
-        RunInOrder(pictures.size(), 8, [&](std::size_t i, TReplacementSession& session) {
-            ReplaceFile(session, OutputOf(pictures[i]), CoeText(pictures[i]));
+        RunInOrder(pictures.size(), 8, [&](std::size_t i, oledcoe::WriterSession& session) {
+            session.Write(OutputOf(pictures[i]), CoeText(pictures[i]));
             EmitOut(OutputOf(pictures[i]) + "\n");
             return true;
         });

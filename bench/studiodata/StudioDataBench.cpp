@@ -1,12 +1,12 @@
 // The studio's budget against hostile files: each read as the studio's worker reads it
 // (TStudioDocument::Read under the default --max-pixels and --max-frames), in a child process of
 // its own, in interleaved rounds; wall time and peak memory above reading a one-frame picture
-// printed as min / median / max. Bounds for the refusals: a second and 64 MB each. The files are
-// made here, in code.
+// printed as min / median / max. Bounds: a second and 64 MB each. The files are made here, in
+// code.
 //
 //   bench_studio_data [ROUNDS] [FOLDER]     (default 5, /tmp)
 //
-// Exits 1 when a refusal's median is over its bound.
+// Exits 1 when a median is over its bound.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +35,9 @@ struct TCase {
     std::string what;
     std::string file;
     bool refused = false;  // the reading is to fail (a limit), fast and small
+    // Whether the bounds hold it: the first frame is kept whole, the source shown and what a
+    // change of the region converts again.
+    bool bounded = true;
 };
 
 struct TRun {
@@ -50,8 +53,7 @@ TRun Read(const std::string& path) {
     const pid_t child = fork();
     if (child == 0) {
         try {
-            const TStudioDocument::TOpened opened =
-                TStudioDocument::Read({path}, TFormat::Coe, kDefaultMaxPixels, kDefaultMaxFrames);
+            const TStudioDocument::TOpened opened = TStudioDocument::Read({path}, TFormat::Coe, {});
             _exit(opened.frames.empty() && !opened.memory ? 3 : 0);
         } catch (const std::exception&) {
             _exit(1);
@@ -128,12 +130,15 @@ int main(int argc, char** argv) {
     std::ofstream(folder + "/studio-deep.mif")
         << "WIDTH=8;\nDEPTH=67108864;\nCONTENT BEGIN\n0 : FF;\nEND;\n";
     Write(folder + "/studio-30-frames.gif", FullFramesGif(1024, 30));
+    Write(folder + "/studio-still.png",
+          pictures::PngFile(6000, 6000, 0, TBytes(std::size_t{6000} * 6000, 200)));
     const std::vector<TCase> cases = {
         {"PNG bomb, 8000x8000 declared (refused)", "studio-bomb.png", true},
-        {"100 GIF frames on 1024x1024 (refused)", "studio-1024-frames.gif", true},
+        {"100 GIF frames on 1024x1024 (opened)", "studio-1024-frames.gif", false},
         {"100000 one-pixel GIF frames (refused)", "studio-one-pixel-frames.gif", true},
         {"MIF declaring DEPTH=64M (refused)", "studio-deep.mif", true},
         {"30 GIF frames on 1024x1024 (opened)", "studio-30-frames.gif", false},
+        {"a still picture of 6000x6000 (opened, kept whole)", "studio-still.png", false, false},
     };
     std::vector<std::vector<double>> seconds(cases.size()), megabytes(cases.size());
     std::vector<double> baseline;
@@ -161,11 +166,11 @@ int main(int argc, char** argv) {
         const auto [tMin, tMax] = std::minmax_element(seconds[i].begin(), seconds[i].end());
         const auto [mMin, mMax] = std::minmax_element(above.begin(), above.end());
         const double time = Median(seconds[i]), memory = Median(above);
-        const bool bounded = !cases[i].refused || (time <= 1.0 && memory <= 64.0);
+        const bool bounded = !cases[i].bounded || (time <= 1.0 && memory <= 64.0);
         status |= bounded ? 0 : 1;
-        std::printf("%-42s %.3f / %.3f / %.3f s   +%.1f / %.1f / %.1f MB   %s\n",
+        std::printf("%-50s %.3f / %.3f / %.3f s   +%.1f / %.1f / %.1f MB   %s\n",
                     cases[i].what.c_str(), *tMin, time, *tMax, *mMin, memory, *mMax,
-                    !cases[i].refused ? "(kept whole)"
+                    !cases[i].bounded ? "(no bound)"
                     : bounded         ? "ok"
                                       : "OVER");
     }

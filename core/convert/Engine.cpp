@@ -6,9 +6,11 @@
 #include "core/Exception.h"
 #include "core/Palette.h"
 #include "core/PathRule.h"
+#include "core/convert/MemoryFile.h"
 #include "core/ink/Compositing.h"
 #include "core/memory/LayoutWords.h"
 #include "core/text/Translation.h"
+#include "platform/files/Files.h"
 #include "platform/fonts/Codes.h"
 #include "platform/fonts/Text.h"
 
@@ -32,30 +34,33 @@ TPictureBytes PictureBytesOf(const TSource& source) {
     return {bytes, reader->kind};
 }
 
+// Each frame of the picture into `take` as it is made: no frame waits for the last.
 template <typename TPicture>
-std::vector<TPanelPixels> ColoursOf(const TPicture& picture, const TConvertOptions& options,
-                                    bool allFrames, const TWarn& warn) {
-    return PanelPixelsOf(picture, options.packing.PictureSize(), options.ink, allFrames, warn,
-                         options.maxPixels, options.exifOrientation, options.maxFrames);
+void EachColoursOf(const TPicture& picture, const TConvertOptions& options, bool allFrames,
+                   const TWarn& warn, const TTakePixels& take) {
+    PanelPixelsOf(picture, options.packing.PictureSize(), options.ink, allFrames, warn,
+                  options.maxPixels, options.exifOrientation, options.maxFrames, take);
 }
 
 template <typename TPicture>
-std::vector<TInkGrid> InkOf(const TPicture& picture, const TConvertOptions& options, bool allFrames,
-                            const TWarn& warn) {
-    return InkGridsOf(picture, options.packing.PictureSize(), options.ink, allFrames, warn,
-                      options.maxPixels, options.exifOrientation, options.maxFrames);
+void EachInkOf(const TPicture& picture, const TConvertOptions& options, bool allFrames,
+               const TWarn& warn, const TTakeGrid& take) {
+    InkGridsOf(picture, options.packing.PictureSize(), options.ink, allFrames, warn,
+               options.maxPixels, options.exifOrientation, options.maxFrames, take);
 }
 
-std::vector<TPanelPixels> ColoursOf(const TSource& source, const TConvertOptions& options,
-                                    bool allFrames, const TWarn& warn) {
-    if (source.FromBytes()) return ColoursOf(PictureBytesOf(source), options, allFrames, warn);
-    return ColoursOf(source.path, options, allFrames, warn);
+void EachColoursOf(const TSource& source, const TConvertOptions& options, bool allFrames,
+                   const TWarn& warn, const TTakePixels& take) {
+    if (source.FromBytes())
+        return EachColoursOf(PictureBytesOf(source), options, allFrames, warn, take);
+    EachColoursOf(source.path, options, allFrames, warn, take);
 }
 
-std::vector<TInkGrid> InkOf(const TSource& source, const TConvertOptions& options, bool allFrames,
-                            const TWarn& warn) {
-    if (source.FromBytes()) return InkOf(PictureBytesOf(source), options, allFrames, warn);
-    return InkOf(source.path, options, allFrames, warn);
+void EachInkOf(const TSource& source, const TConvertOptions& options, bool allFrames,
+               const TWarn& warn, const TTakeGrid& take) {
+    if (source.FromBytes())
+        return EachInkOf(PictureBytesOf(source), options, allFrames, warn, take);
+    EachInkOf(source.path, options, allFrames, warn, take);
 }
 
 TTextStyle StyleOf(const TTextOptions& text, const TInkOptions& ink) {
@@ -93,15 +98,20 @@ TTextReport DrawOptionsText(TInkGrid& grid, const TConvertOptions& options) {
     return DrawText(grid, UnescapedText(*text.text), StyleOf(text, options.ink), left, top);
 }
 
-// The text alone (no source), or over each frame of the picture.
-std::vector<TInkGrid> TextGridsOf(const TSource& source, const TConvertOptions& options,
-                                  bool allFrames, const TWarn& warn) {
-    if (source.None()) return {TextAloneOf(options, warn)};
-    std::vector<TInkGrid> frames = InkOf(source, options, allFrames, warn);
+// The text alone (no source), or over each frame of the picture as it is made, into `take`.
+void EachTextGridOf(const TSource& source, const TConvertOptions& options, bool allFrames,
+                    const TWarn& warn, const TTakeGrid& take) {
+    if (source.None()) {
+        TInkGrid alone = TextAloneOf(options, warn);
+        take(alone);
+        return;
+    }
     TTextReport report;
-    for (TInkGrid& frame : frames) report = DrawOptionsText(frame, options);
+    EachInkOf(source, options, allFrames, warn, [&](TInkGrid& frame) {
+        report = DrawOptionsText(frame, options);
+        take(frame);
+    });
     WarnMissing(report, options, warn);
-    return frames;
 }
 
 std::string Printed(const char* format, long first, long second = 0) {
@@ -252,26 +262,37 @@ void AddFrames(TMemoryImage& memory, const TSource& source, const TConvertOption
                bool allFrames) {
     const TPacking& packing = options.packing;
     const TWarn warn = [&memory](const TWarning& warning) { memory.warnings.push_back(warning); };
-    if (packing.pixel != TPixelFormat::Mono) {
-        for (const TPanelPixels& pixels : ColoursOf(source, options, allFrames, warn)) {
-            const TPixelGrid grid =
-                PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
-                            options.ink.dither, options.ink.invert, packing.palette);
-            const std::vector<std::uint8_t> frame = PixelFrameBytesOf(grid, packing);
-            memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-            memory.delays.push_back(pixels.delay);
-            ++memory.frames;
-        }
-        return;
-    }
-    const std::vector<TInkGrid> grids = options.fonts.text
-                                            ? TextGridsOf(source, options, allFrames, warn)
-                                            : InkOf(source, options, allFrames, warn);
-    for (const TInkGrid& grid : grids) {
-        const std::vector<std::uint8_t> frame = FrameBytesOf(grid, packing);
+    // Each frame is packed as it is made, so that memory follows the packed frames; a picture
+    // that fails on the way leaves none of its frames behind.
+    const std::size_t bytesBefore = memory.bytes.size(), framesBefore = memory.frames,
+                      delaysBefore = memory.delays.size();
+    const auto add = [&memory](const std::vector<std::uint8_t>& frame, int delay) {
         memory.bytes.insert(memory.bytes.end(), frame.begin(), frame.end());
-        memory.delays.push_back(grid.delay);
+        memory.delays.push_back(delay);
         ++memory.frames;
+    };
+    try {
+        if (packing.pixel != TPixelFormat::Mono) {
+            EachColoursOf(source, options, allFrames, warn, [&](TPanelPixels& pixels) {
+                const TPixelGrid grid =
+                    PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
+                                options.ink.dither, options.ink.invert, packing.palette);
+                add(PixelFrameBytesOf(grid, packing), pixels.delay);
+            });
+            return;
+        }
+        const TTakeGrid pack = [&](TInkGrid& grid) {
+            add(FrameBytesOf(grid, packing), grid.delay);
+        };
+        if (options.fonts.text)
+            EachTextGridOf(source, options, allFrames, warn, pack);
+        else
+            EachInkOf(source, options, allFrames, warn, pack);
+    } catch (...) {
+        memory.bytes.resize(bytesBefore);
+        memory.delays.resize(delaysBefore);
+        memory.frames = framesBefore;
+        throw;
     }
 }
 
@@ -345,4 +366,25 @@ std::string PaletteFileText(const TConvertOptions& options, TFormat format,
     shape.wordBits = 24;
     shape.pixel = TPixelFormat::Rgb888;
     return MemoryText(format, bytes, shape);
+}
+
+void TakePaletteBeside(TConvertOptions& options, const std::string& memoryPath, TFormat format) {
+    TPacking& packing = options.packing;
+    if (options.palette || !WritesPaletteFile(options, format) || memoryPath == "-") return;
+    const std::string path = PalettePathOf(memoryPath);
+    if (StatusOf(path).kind != TFileKind::Plain) return;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = MemoryBytes(format, ReadMemoryFileText(path), 24);
+    } catch (const Exception& fault) {
+        const std::string pattern(EnglishText(fault.Id()));
+        const std::string words[] = {path, FormatMessage(Tr(pattern.c_str()), fault.Arguments())};
+        throw EReadError(
+            FormatMessage(Tr("the palette beside it, %s, is no palette memory: %s"), words));
+    }
+    const std::size_t most = std::size_t{1} << BitsPerPixel(packing.pixel);
+    packing.palette.clear();
+    for (std::size_t at = 0; at + 3 <= bytes.size() && packing.palette.size() < most; at += 3)
+        packing.palette.push_back(std::uint32_t{bytes[at]} << 16 |
+                                  std::uint32_t{bytes[at + 1]} << 8 | bytes[at + 2]);
 }

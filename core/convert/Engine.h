@@ -59,6 +59,10 @@ bool WritesPaletteFile(const TConvertOptions& options, TFormat format);
 std::string PalettePathOf(const std::string& memoryPath);
 std::string PaletteFileText(const TConvertOptions& options, TFormat format,
                             const std::string& namedAfter);
+// An indexed memory read back without --palette takes the palette file beside it, where there is
+// one, read in the memory's format (the first 2^bits colours). Throws EReadError naming that file
+// when it holds no palette memory.
+void TakePaletteBeside(TConvertOptions& options, const std::string& memoryPath, TFormat format);
 
 // What a memory file says of itself: its array's name and size, the layout in words, the width
 // of its values.

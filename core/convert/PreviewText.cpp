@@ -3,6 +3,9 @@
 #include <optional>
 #include <string_view>
 
+#include "core/convert/Engine.h"
+#include "core/text/Translation.h"
+
 namespace {
 
 constexpr std::string_view kNoInk = " ";
@@ -76,6 +79,24 @@ std::string TrueColourPreviewText(const TLitFrame& frame) {
             text += kBlockCells.upper;
         }
         text += "\x1b[0m\n";
+    }
+    return text;
+}
+
+std::string FramesText(const std::vector<TInkGrid>& frames, std::span<const std::uint8_t> bytes,
+                       const TConvertOptions& options, const TPreviewCells& cells,
+                       bool trueColour) {
+    const bool mono = options.packing.pixel == TPixelFormat::Mono;
+    TConvertOptions levels = options;
+    if (!trueColour) levels.panelColour = TRgb{};  // a shade is the level, whatever the colour
+    const std::vector<TLitFrame> lit = mono ? std::vector<TLitFrame>{} : LitFramesOf(bytes, levels);
+    const std::size_t count = mono ? frames.size() : lit.size();
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (count > 1) text += std::string(Tr("frame")) + " " + std::to_string(i) + ":\n";
+        text += mono         ? PreviewText(frames[i], cells)
+                : trueColour ? TrueColourPreviewText(lit[i])
+                             : LitPreviewText(lit[i], cells);
     }
     return text;
 }

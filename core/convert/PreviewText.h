@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/InkGrid.h"
 #include "core/PanelPicture.h"
+#include "core/convert/ConvertOptions.h"
 
 // A panel's frame as text for a terminal, the way the window's preview shows the turned frame:
 // Height() / 2 lines of Width() characters (16 of 128 for the window's panel), each line two pixel
@@ -29,3 +33,9 @@ std::string PreviewText(const TInkGrid& panel, const TPreviewCells& cells = kBlo
 // on the lower one's, by 24-bit ANSI escapes, reset at each line's end.
 std::string LitPreviewText(const TLitFrame& frame, const TPreviewCells& cells = kBlockCells);
 std::string TrueColourPreviewText(const TLitFrame& frame);
+
+// The frames as --preview and --show print them, "frame N:" before each of several: a mono
+// memory's ink (`frames`, in the previews' order) in the cells, a grey or colour memory's pixels
+// (`bytes`) lit as LitPreviewText shades them, or in 24-bit colour when `trueColour`.
+std::string FramesText(const std::vector<TInkGrid>& frames, std::span<const std::uint8_t> bytes,
+                       const TConvertOptions& options, const TPreviewCells& cells, bool trueColour);

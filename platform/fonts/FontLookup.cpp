@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
-#include <hb.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -321,12 +320,4 @@ std::optional<TFontFile> FallbackFontFor(char32_t code, const std::string& famil
         if (auto file = FileOf(sorted->fonts[i])) return file;
     }
     return std::nullopt;
-}
-
-FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face) {
-    return FT_New_Face(library, file.path.c_str(), file.index, face);
-}
-
-hb_blob_t* FontFileBlob(const TFontFile& file) {
-    return hb_blob_create_from_file(file.path.c_str());
 }

@@ -16,6 +16,7 @@
 #include "platform/graphics/ByteSource.h"
 #include "platform/graphics/ImageSink.h"
 #include "platform/graphics/MetafileRaster.h"
+#include "platform/graphics/readers/PictureExtent.h"
 #include "platform/graphics/readers/PictureKinds.h"
 #include "platform/graphics/readers/Readers.h"
 #include "platform/input/BitmapInk.h"
@@ -98,7 +99,8 @@ bool DirectBitmap(const std::string& path, const TInkOptions& options) {
 }
 
 std::vector<TInkGrid> DirectInkGridsOf(const std::string& path, TPanelSize panel,
-                                       const TInkOptions& options, const TWarn& warn) {
+                                       const TInkOptions& options, const TWarn& warn,
+                                       const TTakeGrid& take) {
     TBitmapInk ink = WhiteRuleInkOf(path, panel, options);
     if (!options.quiet && warn) {
         const TFirstPicture first{ink.pictureWidth, ink.pictureHeight, ink.grey, 0,
@@ -106,7 +108,10 @@ std::vector<TInkGrid> DirectInkGridsOf(const std::string& path, TPanelSize panel
         WarnAbout(first, panel, options, warn);
     }
     std::vector<TInkGrid> grids;
-    grids.push_back(std::move(ink.grid));
+    if (take)
+        take(ink.grid);
+    else
+        grids.push_back(std::move(ink.grid));
     return grids;
 }
 
@@ -123,8 +128,11 @@ public:
           background_(options.blackBackground ? 0 : kWhiteRgb),
           keepPixels_(keepPixels) {}
 
+    // The frames, kept here unless a taker is given, which has each as it is made.
     std::vector<TInkGrid> grids;
     std::vector<TPanelPixels> colours;
+    TTakeGrid takeGrid;
+    TTakePixels takePixels;
 
     // Fitted, an animation's frames after the first come as their changes: the fitter's sums
     // follow them, so a small frame on a large screen costs its own pixels.
@@ -165,7 +173,7 @@ public:
                 *into++ = Composited(pixel, background_);
                 transparent += pixel < 0xFF000000u;
             }
-            if (grids.empty()) first_.transparent += transparent;
+            if (frames_ == 0) first_.transparent += transparent;
             return;
         }
         for (int i = 0; i < count; ++i) {
@@ -174,31 +182,39 @@ public:
             if (column < 0 || column >= panel_.width) continue;
             const std::size_t at = static_cast<std::size_t>(row * panel_.width + column);
             region_.rgb[at] = Composited(argb[i], background_);
-            if (grids.empty()) first_.transparent += argb[i] < 0xFF000000u;
+            if (frames_ == 0) first_.transparent += argb[i] < 0xFF000000u;
         }
     }
 
     void End() override {
         if (keepPixels_) {
             // No ink rule, so nothing of it to warn about: only the size and the frames.
-            colours.push_back(fitter_ ? fitter_->Result() : std::move(region_));
-            colours.back().delay = delay;
-            grids.emplace_back();
+            TPanelPixels pixels = fitter_ ? fitter_->Result() : std::move(region_);
+            pixels.delay = delay;
+            ++frames_;
             first_.transparent = 0;
+            if (takePixels)
+                takePixels(pixels);
+            else
+                colours.push_back(std::move(pixels));
             return;
         }
         const TPanelPixels pixels = fitter_ ? fitter_->Result() : std::move(region_);
-        grids.push_back(InkGridOf(pixels, options_));
-        grids.back().delay = delay;
-        if (grids.size() == 1 && !options_.fit)
-            CountGreyAndPadding(pixels, grids.front(), panel_, options_, first_);
+        TInkGrid grid = InkGridOf(pixels, options_);
+        grid.delay = delay;
+        if (frames_++ == 0 && !options_.fit)
+            CountGreyAndPadding(pixels, grid, panel_, options_, first_);
+        if (takeGrid)
+            takeGrid(grid);
+        else
+            grids.push_back(std::move(grid));
     }
 
     // Once the whole file has been read well: a bad file is told as bad, and nothing else.
     // frames: those an animation holds and that were not all asked for; orientation: the EXIF
     // orientation not applied.
     void Warn(int frames, int orientation) const {
-        if (grids.empty() || options_.quiet || !warn_) return;
+        if (frames_ == 0 || options_.quiet || !warn_) return;
         if (frames > 1) warn_({TWarningKind::FirstFrameOnly, frames, panel_});
         if (orientation != 1) warn_({TWarningKind::OrientationNotApplied, orientation, panel_});
         WarnAbout(first_, panel_, options_, warn_);
@@ -206,7 +222,7 @@ public:
 
 protected:
     TImageWindow Begin(int width, int height) override {
-        if (grids.empty()) first_ = {width, height};
+        if (frames_ == 0) first_ = {width, height};
         if (options_.fit) {
             if (!changesOnly || !fitter_) fitter_.emplace(width, height, panel_, background_);
             return {0, 0, width, height};
@@ -250,6 +266,7 @@ private:
     std::optional<TPanelFitter> fitter_;
     TPanelPixels region_;
     TFirstPicture first_;
+    int frames_ = 0;  // made so far
 };
 
 // A picture stored turned, streamed into the sink as it shows: a stored pixel (x, y) of a
@@ -362,9 +379,11 @@ void StreamInto(const TPictureReader& reader, TByteSource& source, TPanelSize pa
 std::vector<TInkGrid> StreamedInkGridsOf(const std::string& path, TPanelSize panel,
                                          const TInkOptions& options, bool allFrames,
                                          const TWarn& warn, std::uint64_t maxPixels,
-                                         bool exifOrientation, int maxFrames) {
+                                         bool exifOrientation, int maxFrames,
+                                         const TTakeGrid& take) {
     const TPictureReader& reader = ReaderOf(path);
     TPanelSink sink(panel, options, warn);
+    sink.takeGrid = take;
     TFileSource file(path);
     StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, maxFrames,
                sink);
@@ -394,13 +413,14 @@ auto OutOfMemoryTold(TCall call) -> decltype(call()) {
 
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
-                                 std::uint64_t maxPixels, bool exifOrientation, int maxFrames) {
+                                 std::uint64_t maxPixels, bool exifOrientation, int maxFrames,
+                                 const TTakeGrid& take) {
     // Memory that ran out is said as such, whichever reader found it, never as a bad file.
     try {
         if (DirectBitmap(picturePath, options))
-            return DirectInkGridsOf(picturePath, panel, options, warn);
+            return DirectInkGridsOf(picturePath, panel, options, warn, take);
         return StreamedInkGridsOf(picturePath, panel, options, allFrames, warn, maxPixels,
-                                  exifOrientation, maxFrames);
+                                  exifOrientation, maxFrames, take);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     } catch (const EInvalidGraphic& failure) {
@@ -412,10 +432,12 @@ std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize pane
 std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn, std::uint64_t maxPixels,
-                                        bool exifOrientation, int maxFrames) {
+                                        bool exifOrientation, int maxFrames,
+                                        const TTakePixels& take) {
     return OutOfMemoryTold([&] {
         const TPictureReader& reader = ReaderOf(picturePath);
         TPanelSink sink(panel, options, warn, true);
+        sink.takePixels = take;
         TFileSource file(picturePath);
         StreamInto(reader, file, panel, options, allFrames, maxPixels, exifOrientation, maxFrames,
                    sink);
@@ -425,9 +447,11 @@ std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSi
 
 std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
-                                 std::uint64_t maxPixels, bool exifOrientation, int maxFrames) {
+                                 std::uint64_t maxPixels, bool exifOrientation, int maxFrames,
+                                 const TTakeGrid& take) {
     return OutOfMemoryTold([&] {
         TPanelSink sink(panel, options, warn);
+        sink.takeGrid = take;
         TMemorySource source(picture.bytes);
         StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels,
                    exifOrientation, maxFrames, sink);
@@ -448,6 +472,9 @@ TPipedPicture ReadPipedPicture(std::FILE* stream) {
     bytes.resize(got);
     const TPictureReader* reader = ReaderForSignature(bytes);
     if (!reader) throw EReadError(TMessage::NotAPicture);
+    // From a megabyte on, at each doubling, the picture may have ended
+    // (a long tail after it is left unread, as a file's is): the walks cost the bytes once.
+    std::uint64_t nextLook = 1 << 20;
     std::uint8_t chunk[64 * 1024];
     std::size_t read = 0;
     while ((read = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
@@ -455,6 +482,15 @@ TPipedPicture ReadPipedPicture(std::FILE* stream) {
             throw EReadError(TMessage::PipedPictureTooLarge,
                              {std::to_string(kPictureFileLimit >> 30) + " GiB"});
         bytes.insert(bytes.end(), chunk, chunk + read);
+        if (bytes.size() < nextLook) continue;
+        nextLook *= 2;
+        TMemorySource sofar(bytes);
+        if (const auto extent = PictureExtent(reader->kind, sofar);
+            extent && *extent < bytes.size()) {
+            bytes.resize(static_cast<std::size_t>(*extent));
+            bytes.shrink_to_fit();
+            return {std::move(bytes), reader->kind};
+        }
     }
     if (std::ferror(stream)) ThrowReadError();
     return {std::move(bytes), reader->kind};
@@ -463,9 +499,11 @@ TPipedPicture ReadPipedPicture(std::FILE* stream) {
 std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
                                         const TInkOptions& options, bool allFrames,
                                         const TWarn& warn, std::uint64_t maxPixels,
-                                        bool exifOrientation, int maxFrames) {
+                                        bool exifOrientation, int maxFrames,
+                                        const TTakePixels& take) {
     return OutOfMemoryTold([&] {
         TPanelSink sink(panel, options, warn, true);
+        sink.takePixels = take;
         TMemorySource source(picture.bytes);
         StreamInto(ReaderOfKind(picture.kind), source, panel, options, allFrames, maxPixels,
                    exifOrientation, maxFrames, sink);
@@ -546,11 +584,11 @@ TPanelSize PictureSizeOf(const std::string& picturePath, std::uint64_t maxPixels
 
 std::vector<TArgbImage> DecodedPicture(const std::string& picturePath, std::uint64_t maxPixels,
                                        std::vector<int>* delays, std::uint64_t maxKeptPixels,
-                                       int maxFrames) {
+                                       int maxFrames, bool allFrames) {
     return OutOfMemoryTold([&] {
         const TPictureReader& reader = ReaderOf(picturePath);
         TReadRequest request;
-        request.allFrames = true;
+        request.allFrames = allFrames;
         TFileSource file(picturePath);
         if (reader.kind == TPictureKind::Metafile) {
             std::vector<TArgbImage> frames = reader.read(file, request);

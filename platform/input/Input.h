@@ -39,6 +39,10 @@ struct TWarning {
 };
 
 using TWarn = std::function<void(const TWarning& warning)>;
+// Where each frame goes as soon as it is made, for a caller that packs it at once: then no frame
+// is kept, and the functions below return none.
+using TTakeGrid = std::function<void(TInkGrid& frame)>;
+using TTakePixels = std::function<void(TPanelPixels& frame)>;
 
 // The panel-sized ink grids of a picture as it shows, before any turn: one, or each frame of an
 // animation when allFrames. Bitmaps are read as the window reads them; PNG, JPEG, GIF, icons and
@@ -52,17 +56,16 @@ using TWarn = std::function<void(const TWarning& warning)>;
 std::vector<TInkGrid> InkGridsOf(const std::string& picturePath, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
                                  std::uint64_t maxPixels = kDefaultMaxPixels,
-                                 bool exifOrientation = false, int maxFrames = kDefaultMaxFrames);
+                                 bool exifOrientation = false, int maxFrames = kDefaultMaxFrames,
+                                 const TTakeGrid& take = {});
 
 // The panel-sized colours of a picture (composited onto the background, which also lies beyond
 // its edges), for grey and colour panels: one, or each frame when allFrames. The one warning is
 // for a picture the region crops.
-std::vector<TPanelPixels> PanelPixelsOf(const std::string& picturePath, TPanelSize panel,
-                                        const TInkOptions& options, bool allFrames,
-                                        const TWarn& warn,
-                                        std::uint64_t maxPixels = kDefaultMaxPixels,
-                                        bool exifOrientation = false,
-                                        int maxFrames = kDefaultMaxFrames);
+std::vector<TPanelPixels> PanelPixelsOf(
+    const std::string& picturePath, TPanelSize panel, const TInkOptions& options, bool allFrames,
+    const TWarn& warn, std::uint64_t maxPixels = kDefaultMaxPixels, bool exifOrientation = false,
+    int maxFrames = kDefaultMaxFrames, const TTakePixels& take = {});
 
 // Every image of a picture file decoded whole (each frame of an animation as it shows), for a front
 // end that keeps it and converts its region again as the options change. The reader is the one of
@@ -75,12 +78,12 @@ TPanelSize PictureSizeOf(const std::string& picturePath,
 // Each frame's time in milliseconds (0 where the kind has none) goes into `delays` when given.
 // The frames together may hold maxKeptPixels pixels, and there may be maxFrames of them: an
 // animation beyond either is refused at the frame that passes it, before it is decoded. Memory
-// that runs out ends in EOutOfMemory.
+// that runs out ends in EOutOfMemory. Without allFrames, only an animation's first frame.
 std::vector<TArgbImage> DecodedPicture(
     const std::string& picturePath, std::uint64_t maxPixels = kDefaultMaxPixels,
     std::vector<int>* delays = nullptr,
     std::uint64_t maxKeptPixels = std::numeric_limits<std::uint64_t>::max(),
-    int maxFrames = std::numeric_limits<int>::max());
+    int maxFrames = std::numeric_limits<int>::max(), bool allFrames = true);
 
 // The warnings about such a picture whose panel region (or fit) `pixels` became `grid` under the
 // options: those InkGridsOf gives for the same picture read from its file.
@@ -97,19 +100,19 @@ struct TPictureBytes {
 std::vector<TInkGrid> InkGridsOf(const TPictureBytes& picture, TPanelSize panel,
                                  const TInkOptions& options, bool allFrames, const TWarn& warn,
                                  std::uint64_t maxPixels = kDefaultMaxPixels,
-                                 bool exifOrientation = false, int maxFrames = kDefaultMaxFrames);
+                                 bool exifOrientation = false, int maxFrames = kDefaultMaxFrames,
+                                 const TTakeGrid& take = {});
 // A picture piped in (standard input), read as a file's picture is: its kind decided by its first
 // bytes, and refused at once when they begin no kind a reader takes (EReadError, NotAPicture);
-// then the rest, up to the bound a picture file is read whole within (PipedPictureTooLarge).
+// then the rest, up to the bound a picture file is read whole within (PipedPictureTooLarge), or
+// for a PNG, GIF or JPEG that a long tail follows, up to where the picture ends.
 struct TPipedPicture {
     std::vector<std::uint8_t> bytes;
     TPictureKind kind;
 };
 TPipedPicture ReadPipedPicture(std::FILE* stream);
 
-std::vector<TPanelPixels> PanelPixelsOf(const TPictureBytes& picture, TPanelSize panel,
-                                        const TInkOptions& options, bool allFrames,
-                                        const TWarn& warn,
-                                        std::uint64_t maxPixels = kDefaultMaxPixels,
-                                        bool exifOrientation = false,
-                                        int maxFrames = kDefaultMaxFrames);
+std::vector<TPanelPixels> PanelPixelsOf(
+    const TPictureBytes& picture, TPanelSize panel, const TInkOptions& options, bool allFrames,
+    const TWarn& warn, std::uint64_t maxPixels = kDefaultMaxPixels, bool exifOrientation = false,
+    int maxFrames = kDefaultMaxFrames, const TTakePixels& take = {});

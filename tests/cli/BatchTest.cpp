@@ -24,8 +24,7 @@
 
 #include "core/Exception.h"
 #include "core/convert/Arguments.h"
-#include "platform/files/FileReplacement.h"
-#include "platform/files/ReplaceFile.h"
+#include "oledcoe/files.h"
 #include "tests/core/SystemFaults.h"
 #include "tests/fixtures/TestSupport.h"
 
@@ -72,7 +71,7 @@ TOutcome InChild(
 }
 
 // Later jobs finish first; every third fails with a message, some print twice.
-bool Job(std::size_t index, TReplacementSession&) {
+bool Job(std::size_t index, oledcoe::WriterSession&) {
     std::this_thread::sleep_for(std::chrono::microseconds(((40 - index % 40) % 7) * 300));
     EmitOut("out " + std::to_string(index) + "\n");
     if (index % 3 == 1) {
@@ -97,12 +96,12 @@ TEST(RunInOrder, AnyNumberOfWorkersPrintsWhatOneWorkerPrints) {
 }
 
 TEST(RunInOrder, AJobsExceptionOrCrashEndsTheBatchAfterTheJobsBeforeIt) {
-    const auto throwing = [](std::size_t index, TReplacementSession& session) {
+    const auto throwing = [](std::size_t index, oledcoe::WriterSession& session) {
         if (index == 5) throw std::runtime_error("out of memory");
         return Job(index, session);
     };
     // A signal that sanitizers leave to its default action.
-    const auto crashing = [](std::size_t index, TReplacementSession& session) {
+    const auto crashing = [](std::size_t index, oledcoe::WriterSession& session) {
         if (index == 5) raise(SIGUSR1);
         return Job(index, session);
     };
@@ -126,13 +125,13 @@ TEST(RunInOrder, AJobsExceptionOrCrashEndsTheBatchAfterTheJobsBeforeIt) {
 
 // A job that writes file `index` of `folder` and reports as oled2coe does.
 TBatchJob Writer(const fs::path& folder, std::size_t size = 1728) {
-    return [folder, size](std::size_t index, TReplacementSession& session) {
+    return [folder, size](std::size_t index, oledcoe::WriterSession& session) {
         const std::string path = folder / ("f" + std::to_string(index) + ".coe");
         try {
-            ReplaceFile(session, path, std::string(size, 'n'));
+            session.Write(path, std::string(size, 'n'));
             EmitOut(path + "\n");
             return true;
-        } catch (const Exception& error) {
+        } catch (const oledcoe::Error& error) {
             EmitErr(path + ": " + error.Reason() + "\n");
             return false;
         }
@@ -307,7 +306,7 @@ TEST(RunInOrder, AKilledBatchTakesItsWorkersWithIt) {
     constexpr unsigned kWorkers = 4;
     const pid_t batch = fork();
     if (batch == 0) {
-        RunInOrder(16, kWorkers, [&](std::size_t, TReplacementSession&) {
+        RunInOrder(16, kWorkers, [&](std::size_t, oledcoe::WriterSession&) {
             const std::string line = std::to_string(getpid()) + "\n";
             const int fd = open(pids.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
             (void)!write(fd, line.data(), line.size());
@@ -485,7 +484,7 @@ TEST(EarlierSameFiles, TwoSpellingsOfOneFileMeet) {
     };
     std::vector<std::string> paths;
     for (const auto& c : cases) paths.push_back(c.path);
-    const std::vector<std::optional<std::size_t>> earlier = EarlierSameFiles(paths);
+    const std::vector<std::optional<std::size_t>> earlier = oledcoe::EarlierSameFiles(paths);
     ASSERT_EQ(earlier.size(), std::size(cases));
     for (std::size_t i = 0; i < earlier.size(); ++i)
         EXPECT_EQ(earlier[i], cases[i].earlier) << cases[i].path;

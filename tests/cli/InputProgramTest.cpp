@@ -456,6 +456,43 @@ TEST_F(Oled2CoeInput, StandardInputIsRefusedByItsFirstBytes) {
     EXPECT_FALSE(fs::exists(output));
 }
 
+// A picture followed by more than the 1 GiB standard input may hold converts as the picture
+// alone: its reading ends where the picture does, as a file's does. The tail is a hole of a
+// sparse file, so it costs no disk.
+TEST_F(Oled2CoeInput, APictureWithALongTailConvertsFromAFileAndFromStandardInput) {
+    std::vector<std::uint32_t> rgb(128 * 32, 0xFFFFFF);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 0;
+    std::vector<std::uint8_t> indices, grey;
+    for (const std::uint32_t colour : rgb) {
+        indices.push_back(colour ? 1 : 0);
+        grey.push_back(static_cast<std::uint8_t>(colour));
+    }
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } pictures[] = {
+        {"tail.png", pictures::PngFile(128, 32, 0, grey)},
+        {"tail.gif", pictures::GifFile(128, 32, {0, 0xFFFFFF}, {{0, 0, 128, 32, indices}})},
+        {"tail.jpg", pictures::JpegFile(128, 32, rgb)},
+    };
+    for (const auto& picture : pictures) {
+        const std::string alone = Picture(std::string("alone-") + picture.name, picture.bytes);
+        const std::string tailed = Picture(picture.name, picture.bytes);
+        fs::resize_file(tailed, std::uintmax_t{2} << 30);
+        const TProgramRun expected = RunProgram({"--quiet", "-o", "-", alone});
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        const TProgramRun fromFile = RunProgram({"--quiet", "-o", "-", tailed});
+        EXPECT_EQ(fromFile.exitCode, 0) << picture.name << ": " << fromFile.err;
+        EXPECT_EQ(fromFile.out, expected.out) << picture.name;
+        TRunOptions piped;
+        piped.inputFrom = tailed;
+        const TProgramRun fromPipe = RunProgram({"--quiet", "-o", "-", "-"}, piped);
+        EXPECT_EQ(fromPipe.exitCode, 0) << picture.name << ": " << fromPipe.err;
+        EXPECT_EQ(fromPipe.out, expected.out) << picture.name;
+        fs::remove(tailed);
+    }
+}
+
 TEST_F(Oled2CoeInput, ASystemReasonTheCatalogueLacksIsInTheSystemsWords) {
     const std::string missing = dir_ / "missing.png";
     const std::string picture =

@@ -365,6 +365,15 @@ TEST_F(PanelsProgram, IndexedPanelsWriteTheirPaletteBeside) {
     EXPECT_EQ(both.exitCode, 1);
     EXPECT_EQ(both.err, "oled2coe: " + second + ": not converted: " + dir_ / "four_palette.coe" +
                             " is also the output of " + picture + "\n");
+    // Read back without --palette, the palette beside the memory lights it, as the same
+    // --palette does; where there is none, the default greys.
+    const std::vector<std::string> bare = {"--show", "--pixel", "index2", "--size",
+                                           "4x2",    "--turn",  "0",      coe};
+    const TProgramRun besideShown = RunProgram(bare);
+    EXPECT_EQ(besideShown.out, RunProgram(with({"--show", coe})).out);
+    EXPECT_EQ(besideShown.out, " \u2580\u2584 \n");  // white over red, red over white
+    fs::remove(dir_ / "four_palette.coe");
+    EXPECT_EQ(RunProgram(bare).out, "\u2584\u2584\u2580\u2580\n");  // greys 0 1 2 3 / 3 2 1 0
     // Read back under the same palette, each pixel lights as its colour.
     const std::string png = dir_ / "lit.png";
     const TProgramRun shown =

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -90,6 +91,54 @@ TEST(Packing, OnePointLandsWhereTheLayoutSays) {
         expected[c.index] = c.value;
         EXPECT_EQ(FrameBytesOf(picture, packing), expected) << Describe(packing);
         EXPECT_EQ(ExpectedBytes(picture, packing), expected) << Describe(packing);
+    }
+}
+
+// The place a grey or colour pixel is told at is where its packed value lies: its first byte, and
+// within a shared byte, its lowest bit.
+TEST(Packing, AGreyOrColourPixelsPlaceIsWhereItsValueLies) {
+    struct TRow {
+        TPixelFormat pixel;
+        TBitOrder bitOrder;
+        TByteOrder byteOrder;
+        int memoryWidth, columnOffset;
+    };
+    const TRow rows[] = {
+        {TPixelFormat::Grey2, TBitOrder::Msb, TByteOrder::Big, 0, 0},
+        {TPixelFormat::Grey2, TBitOrder::Lsb, TByteOrder::Big, 0, 0},
+        {TPixelFormat::Grey4, TBitOrder::Msb, TByteOrder::Big, 14, 3},
+        {TPixelFormat::Grey8, TBitOrder::Msb, TByteOrder::Big, 0, 0},
+        {TPixelFormat::Rgb565, TBitOrder::Msb, TByteOrder::Little, 0, 0},
+        {TPixelFormat::Rgb888, TBitOrder::Msb, TByteOrder::Big, 12, 1},
+    };
+    for (const TRow& row : rows) {
+        TPacking packing;
+        packing.width = 10;
+        packing.height = 3;
+        packing.turn = 0;
+        packing.layout = TLayout::Rows;
+        packing.pixel = row.pixel;
+        packing.bitOrder = row.bitOrder;
+        packing.byteOrder = row.byteOrder;
+        packing.memoryWidth = row.memoryWidth;
+        packing.columnOffset = row.columnOffset;
+        const int bits = BitsPerPixel(row.pixel);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 1}, std::pair{9, 2}}) {
+            TPixelGrid picture{10, 3, std::vector<std::uint32_t>(30, 0)};
+            // Only the value's lowest bit, then all of it.
+            picture.values[static_cast<std::size_t>(y * 10 + x)] = 1;
+            const std::vector<std::uint8_t> lowest = PixelFrameBytesOf(picture, packing);
+            picture.values[static_cast<std::size_t>(y * 10 + x)] = (1u << bits) - 1;
+            const std::vector<std::uint8_t> all = PixelFrameBytesOf(picture, packing);
+            const TBitPlace place = BitPlaceOf(packing, x, y);
+            const auto first = std::find_if(all.begin(), all.end(), [](int b) { return b != 0; });
+            EXPECT_EQ(static_cast<std::size_t>(first - all.begin()), place.address)
+                << PixelFormatName(row.pixel) << " at " << x << "," << y;
+            if (bits < 8) {
+                EXPECT_EQ(lowest[place.address], 1 << place.bit)
+                    << PixelFormatName(row.pixel) << " at " << x << "," << y;
+            }
+        }
     }
 }
 

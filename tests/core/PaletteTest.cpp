@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,25 @@ TEST(Palette, EachColourGoesToTheNearestByBrightnessWeights) {
     EXPECT_EQ(ColourDistance(0x640064, 0xFF0000), 299u * 155 * 155 + 114u * 100 * 100);
     // Of equals, the lowest index.
     EXPECT_EQ(NearestColour(0x808080, std::vector<std::uint32_t>{0x818181, 0x7F7F7F}), 0u);
+}
+
+// The quick search the grids use finds what the plain one finds, of equal colours the lowest
+// index too.
+TEST(Palette, TheGridsNearestIsThePlainSearchs) {
+    std::mt19937 random(7);
+    for (const std::size_t count :
+         {std::size_t{1}, std::size_t{2}, std::size_t{16}, std::size_t{256}}) {
+        std::vector<std::uint32_t> palette;
+        for (std::size_t n = 0; n < count; ++n)
+            palette.push_back(n % 5 == 4 ? palette[n / 2] : random() & 0xFFFFFF);  // some twice
+        std::vector<std::uint32_t> pixels;
+        for (int n = 0; n < 4096; ++n)
+            pixels.push_back(n % 7 == 0 ? palette[random() % count] : random() & 0xFFFFFF);
+        const TPixelGrid grid = IndexedGridOf(64, 64, pixels, palette, TDither::None, false);
+        for (std::size_t n = 0; n < pixels.size(); ++n)
+            ASSERT_EQ(grid.values[n], NearestColour(pixels[n], palette))
+                << count << " colours, pixel " << std::hex << pixels[n];
+    }
 }
 
 TEST(Palette, EveryDepthPacksItsIndicesInRows) {

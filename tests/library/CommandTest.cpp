@@ -113,7 +113,6 @@ TEST_F(Command, EachModeGivesWhatTheProgramWritesOrPrints) {
               static_cast<std::size_t>(lit.preview.width) * lit.preview.height * 3);
 }
 
-// A refusal carries what the program says of it, its code, and the line of a memory file's fault.
 // An indexed memory's palette, which the program writes as a second file, comes with the result.
 TEST_F(Command, AnIndexedMemoryBringsThePaletteFileTheProgramWrites) {
     WriteText(Path("colours.txt"), "#000000\n#808080\n#ffffff\n");
@@ -126,6 +125,10 @@ TEST_F(Command, AnIndexedMemoryBringsThePaletteFileTheProgramWrites) {
     EXPECT_EQ(result.paletteName, "grey_palette.mem");
     EXPECT_EQ(result.paletteOutput, ReadText(Path("grey_palette.mem")));
     EXPECT_EQ(result.paletteOutput, "000000\n808080\nffffff\n000000\n");
+    // Read back, the palette beside it lights the indices, in the shades the program prints.
+    const std::vector<std::string> show = {"--show", "--pixel", "index2", Path("grey.mem")};
+    const std::string shown = Ran(show).output;
+    EXPECT_EQ(shown, RunProgram(show).out);
     // A C header holds its palette itself.
     EXPECT_EQ(Ran({"--pixel", "index2", "--palette", Path("colours.txt"), "--format", "c", "-o",
                    Path("grey.h"), Path("drawing.bmp")})
@@ -133,6 +136,7 @@ TEST_F(Command, AnIndexedMemoryBringsThePaletteFileTheProgramWrites) {
               "");
 }
 
+// A refusal carries what the program says of it, its code, and the line of a memory file's fault.
 TEST_F(Command, RefusalsSayWhatTheProgramSays) {
     WriteText(Path("bad.coe"),
               "memory_initialization_radix=16;\nmemory_initialization_vector=\n00,\nzz;\n");

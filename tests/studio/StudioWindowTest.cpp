@@ -116,14 +116,16 @@ std::vector<std::uint8_t> PngDeclaring(std::uint32_t width, std::uint32_t height
     return png;
 }
 
-// A GIF of `frames` frames of 50 ms, each the whole width x height screen in a colour.
+// A GIF of `frames` frames of 50 ms, each the whole width x height screen in stripes of its own.
 std::vector<std::uint8_t> GifOfFrames(int width, int height, int frames) {
     std::vector<pictures::TGifFrame> images;
-    for (int i = 0; i < frames; ++i)
-        images.push_back({0, 0, width, height,
-                          pictures::TBytes(std::size_t(width) * std::size_t(height),
-                                           static_cast<std::uint8_t>(i % 3)),
-                          -1, 1, 5});
+    for (int i = 0; i < frames; ++i) {
+        pictures::TBytes indices;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                indices.push_back(static_cast<std::uint8_t>((x / 3 + y / 2 + i) % 3));
+        images.push_back({0, 0, width, height, indices, -1, 1, 5});
+    }
     return pictures::GifFile(width, height, {0x000000, 0xFFFFFF, 0x808080}, images);
 }
 
@@ -1099,12 +1101,18 @@ TEST_F(StudioWindowTest, SettingsKeptAsItemNumbersStillRead) {
 
 // Every control says what it is to a screen reader and is reached by Tab.
 TEST_F(StudioWindowTest, EveryControlHasANameAndIsReachedByTab) {
+    // Two frames, so that the playback's buttons take part.
     const std::string picture = folder_ / "p.png";
+    const std::string second = folder_ / "q.png";
     WritePicture(picture);
-    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)}));
+    WritePicture(second, 120, 40);
+    ASSERT_TRUE(
+        window_->OpenFiles({QString::fromStdString(picture), QString::fromStdString(second)}));
     Combo("sizePreset")->setCurrentIndex(5);  // the custom size's boxes take part too
     Control<QGroupBox>(*window_, "textGroup")->setChecked(true);  // and the text's
     window_->Refresh();
+    for (const char* name : {"play", "nextFrame", "previousFrame", "userPreset", "saveUserPreset"})
+        EXPECT_TRUE(Control<QWidget>(*window_, name)->isVisibleTo(window_.get())) << name;
     QApplication::setActiveWindow(window_.get());
     std::vector<QWidget*> controls;
     for (QWidget* widget : window_->findChildren<QWidget*>()) {
@@ -1175,8 +1183,8 @@ TEST_F(StudioWindowTest, TheSliderLeavesNoStaleWork) {
     EXPECT_EQ(Saved("last.coe"), Converted({"--threshold", "250"}, "last.coe", {picture}));
 }
 
-// The studio keeps a picture's frames whole, so it answers to oled2coe's budget before it decodes
-// them: a bomb's header, or an animation whose frames together pass it, is refused with the
+// The studio answers to oled2coe's budget before it decodes: a bomb's header, or an animation
+// longer than the frames allowed (several pictures opened together too), is refused with the
 // setting that raises the limit named, and the picture open before stays.
 TEST_F(StudioWindowTest, APictureOverTheBudgetIsRefusedBeforeItIsDecoded) {
     const std::string before = folder_ / "before.bmp";
@@ -1186,46 +1194,67 @@ TEST_F(StudioWindowTest, APictureOverTheBudgetIsRefusedBeforeItIsDecoded) {
     WriteBytes(bomb, PngDeclaring(8000, 8000));
     EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(bomb)}));
     const std::string animation = folder_ / "many.gif";
-    WriteBytes(animation, GifOfFrames(40, 25, 12));  // 12 000 pixels in all
-    Spin("maxPixels")->setValue(10000);
-    EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
-    Spin("maxPixels")->setValue(12000);
+    WriteBytes(animation, GifOfFrames(40, 25, 12));
     Spin("maxFrames")->setValue(10);
     EXPECT_FALSE(window_->OpenFiles({QString::fromStdString(animation)}));
-    // Several pictures are the frames of one animation: together they have the frames.
-    Spin("maxPixels")->setValue(100000);
     EXPECT_FALSE(window_->OpenFiles(QStringList(11, QString::fromStdString(before))));
-    Spin("maxPixels")->setValue(20000);
-    EXPECT_FALSE(window_->OpenFiles(QStringList(5, QString::fromStdString(before))));
-    Spin("maxPixels")->setValue(12000);
-    ASSERT_EQ(errors_.size(), 5u);
+    ASSERT_EQ(errors_.size(), 3u);
     EXPECT_EQ(errors_[0], bomb +
                               ": the picture is 8000 x 8000 pixels, more than the 40000000 "
                               "allowed (--max-pixels N raises the limit)");
     EXPECT_EQ(errors_[1], animation +
-                              ": the frames hold more than the 10000 pixels allowed in all "
-                              "(--max-pixels N raises the limit)");
-    EXPECT_EQ(errors_[2], animation +
                               ": the animation has more than the 10 frames allowed (--max-frames N "
                               "raises the limit)");
     EXPECT_EQ(
-        errors_[3],
+        errors_[2],
         "the animation has more than the 10 frames allowed (--max-frames N raises the limit)");
-    EXPECT_EQ(errors_[4],
-              "the frames hold more than the 20000 pixels allowed in all (--max-pixels N raises "
-              "the limit)");
     EXPECT_EQ(window_->FrameCount(), 1);
     EXPECT_EQ(window_->Document().Frames().front().path, before);
-    // Raised, it opens: each frame with its time, and the command line carries the budget.
+    // Raised, it opens: each frame with its time, and the command line carries the limit.
     Spin("maxFrames")->setValue(12);
     ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(animation)})) << Errors();
     EXPECT_EQ(window_->FrameCount(), 12);
     EXPECT_EQ(window_->Document().Frames().back().delay, 50);
     EXPECT_EQ(Saved("many.mem"),
-              Converted({"--frames", "--max-pixels", "12000", "--max-frames", "12"}, "many.mem",
-                        {animation}));
-    EXPECT_NE(window_->CommandLine().indexOf("--max-pixels 12000"), -1)
+              Converted({"--frames", "--max-frames", "12"}, "many.mem", {animation}));
+    EXPECT_NE(window_->CommandLine().indexOf("--max-frames 12"), -1)
         << window_->CommandLine().toStdString();
+}
+
+// An animation whose frames are more than is small beside the budget is kept as the panel's
+// region of each frame, as oled2coe reads them, not whole: only the first stays whole, the source
+// shown. A change of the
+// region reads them again, and every export is still oled2coe's.
+TEST_F(StudioWindowTest, AnimationFramesBeyondTheBudgetAreKeptAsTheirPanelRegion) {
+    const std::string animation = folder_ / "many.gif";
+    WriteBytes(animation, GifOfFrames(180, 50, 6));  // 9000 pixels a frame
+    Spin("maxPixels")->setValue(20000);
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(animation)})) << Errors();
+    const std::vector<TSourceFrame>& frames = window_->Document().Frames();
+    ASSERT_EQ(frames.size(), 6u);
+    EXPECT_TRUE(frames[0].image);
+    EXPECT_FALSE(frames[1].image);
+    EXPECT_FALSE(frames[5].image);
+    EXPECT_EQ(frames[5].delay, 50);
+    const std::vector<std::string> limits = {"--frames", "--max-pixels", "20000"};
+    const auto with = [&limits](std::vector<std::string> more) {
+        more.insert(more.begin(), limits.begin(), limits.end());
+        return more;
+    };
+    EXPECT_EQ(Saved("a.mem"), Converted(with({}), "a.mem", {animation}));
+    Spin("offsetX")->setValue(30);
+    Spin("offsetY")->setValue(7);
+    EXPECT_EQ(Saved("b.mem"), Converted(with({"--offset", "30,7"}), "b.mem", {animation}));
+    Check("fit")->setChecked(true);
+    ChooseValue(Combo("pixel"), TPixelFormat::Grey4);
+    EXPECT_EQ(Saved("c.mem"), Converted(with({"--fit", "--pixel", "grey4"}), "c.mem", {animation}));
+    Combo("dither")->setCurrentIndex(1);
+    ChooseValue(Combo("pixel"), TPixelFormat::Mono);
+    ChooseValue(Combo("turn"), 90);
+    EXPECT_EQ(Saved("d.mem"), Converted(with({"--fit", "--dither", "floyd-steinberg", "--layout",
+                                              "rows", "--turn", "90"}),
+                                        "d.mem", {animation}));
+    EXPECT_TRUE(errors_.empty()) << Errors();
 }
 
 // A memory file that declares far more than it holds is refused as oled2coe refuses it; one that

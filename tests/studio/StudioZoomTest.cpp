@@ -178,6 +178,11 @@ TEST(OLED_SOURCE_ZOOM, ZoomsAboutThePointerAndPansWithoutMovingTheRegion) {
     // A plain drag of 100 view pixels is 100 / scale picture pixels.
     drag({300, 100}, {200, 100}, Qt::NoModifier);
     EXPECT_EQ(movedX, static_cast<int>(-100 / view.Scale()));
+    // Zoomed in, a region moved out of view brings the view after it.
+    view.SetRegion(QRect(150, 60, 40, 30));
+    const QRectF frame(view.ViewOf({150, 60}), QSizeF(40, 30) * view.Scale());
+    EXPECT_TRUE(QRectF(view.rect()).contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << " x " << frame.height();
     // 0 shows the whole again.
     QKeyEvent zero(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier);
     QApplication::sendEvent(&view, &zero);

@@ -185,7 +185,8 @@ bool TGifLzw::Line(std::uint8_t* into, int count) {
     std::uint8_t* out = into;
     std::uint8_t* const end = into + wanted;
     if (pendingAt_ < pendingEnd_) {
-        const std::size_t now = std::min(pendingEnd_ - pendingAt_, wanted);
+        const auto now =
+            static_cast<std::size_t>(std::min<std::uint64_t>(pendingEnd_ - pendingAt_, wanted));
         std::memcpy(out, pending_ + pendingAt_, now);
         out += now, pendingAt_ += now;
     }

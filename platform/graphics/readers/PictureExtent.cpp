@@ -153,3 +153,16 @@ std::uint64_t JpegExtent(TByteSource& source) {
         }
     }
 }
+
+std::optional<std::uint64_t> PictureExtent(TPictureKind kind, TByteSource& source) {
+    switch (kind) {
+        case TPictureKind::Png:
+            return PngExtent(source);
+        case TPictureKind::Gif:
+            return GifExtent(source);
+        case TPictureKind::Jpeg:
+            return JpegExtent(source);
+        default:
+            return std::nullopt;
+    }
+}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/graphics/readers/PictureKinds.h"
 
 class TByteSource;
 
@@ -12,3 +15,5 @@ class TByteSource;
 std::uint64_t PngExtent(TByteSource& source);
 std::uint64_t GifExtent(TByteSource& source);
 std::uint64_t JpegExtent(TByteSource& source);
+// The same by the kind: nothing for the kinds that have no such walk (they are read whole).
+std::optional<std::uint64_t> PictureExtent(TPictureKind kind, TByteSource& source);

@@ -202,7 +202,12 @@ inline TBytes GifFile(int width, int height, const std::vector<std::uint32_t>& c
         ColorMapObject* local = frame.colours.empty() ? nullptr : GifColourMap(frame.colours);
         ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false,
                                     local) == GIF_OK;
-        if (local) GifFreeMapObject(local);
+        if (local) {
+            // giflib keeps its own copy, which it forgets (and leaks) at an image without one.
+            GifFreeMapObject(local);
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
         TBytes line;
         for (int y = 0; y < frame.height && ok; ++y) {
             line.assign(frame.indices.begin() + static_cast<long>(y) * frame.width,
