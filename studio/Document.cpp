@@ -182,6 +182,16 @@ std::string TStudioDocument::ExportText(const std::string& path) const {
     return MemoryFileText(bytes, frames, settings, path, ExportDelays());
 }
 
+std::vector<TExportFile> TStudioDocument::ExportFiles(const std::string& path) const {
+    std::vector<TExportFile> files{{path, ExportText(path)}};
+    TStudioSettings settings = settings_;
+    if (const auto format = FormatOfFile(path)) settings.format = *format;
+    const TConvertOptions options = ConvertOptionsOf(settings);
+    if (!memory_ && WritesPaletteFile(options, settings.format))
+        files.push_back({PalettePathOf(path), PaletteFileText(options, settings.format, path)});
+    return files;
+}
+
 std::vector<int> TStudioDocument::ExportDelays() const {
     std::vector<int> delays;
     if (memory_ || TextAlone() || !settings_.allFrames) return delays;

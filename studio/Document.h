@@ -80,6 +80,9 @@ public:
     std::vector<int> ExportDelays() const;
     // The export as the memory file `path` (the format from its extension when it names one).
     std::string ExportText(const std::string& path) const;
+    // Every file the export to `path` writes: the memory file, and an indexed memory's palette
+    // beside it where its format does not hold it.
+    std::vector<TExportFile> ExportFiles(const std::string& path) const;
 
 private:
     void Changed() const;

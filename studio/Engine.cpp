@@ -14,6 +14,7 @@
 #include "core/PathRule.h"
 #include "core/convert/MemoryFile.h"
 #include "core/memory/LayoutWords.h"
+#include "core/memory/PaletteFile.h"
 #include "core/text/JapaneseTexts.h"
 #include "core/text/OptionWords.h"
 #include "platform/files/ReplaceFile.h"
@@ -85,9 +86,10 @@ TConvertedFrame PackedPixels(const TPanelPixels& pixels, const std::vector<TWarn
     const TPacking& packing = settings.packing;
     const TInkOptions& ink = settings.ink;
     TConvertedFrame converted;
-    converted.bytes = PixelFrameBytesOf(
-        PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel, ink.dither, ink.invert),
-        packing);
+    converted.bytes =
+        PixelFrameBytesOf(PixelGridOf(pixels.width, pixels.height, pixels.rgb, packing.pixel,
+                                      ink.dither, ink.invert, packing.palette),
+                          packing);
     converted.panel = PanelFramesOf(converted.bytes, packing).front();
     converted.picture = PictureGrid(converted.panel, packing);
     converted.lit = LitFramesOf(converted.bytes, settings, TRgb{}).front();
@@ -111,6 +113,12 @@ std::vector<TSourceFrame> DecodePicture(const std::string& path, std::uint64_t m
                           std::make_shared<const TArgbImage>(std::move(images[i])),
                           i < delays.size() ? delays[i] : 0});
     return frames;
+}
+
+std::vector<std::uint32_t> PaletteOfFile(const std::string& path, TPixelFormat pixel) {
+    const std::string text = ReadMemoryFileText(path);
+    return PaletteOfFile({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                         std::size_t{1} << BitsPerPixel(pixel));
 }
 
 bool MonoPanel(const TStudioSettings& settings) {
@@ -152,6 +160,8 @@ TConvertOptions ConvertOptionsOf(const TStudioSettings& settings) {
     options.delays = settings.allFrames && settings.delays;
     options.maxPixels = settings.maxPixels;
     options.maxFrames = settings.maxFrames;
+    if (!settings.palette.empty() && IsIndexed(settings.packing.pixel))
+        options.palette = settings.palette;
     options.c = settings.c;
     if (!settings.name.empty()) options.name = settings.name;
     // oled2coe draws a text on a one-bit panel only.

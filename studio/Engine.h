@@ -54,6 +54,9 @@ struct TStudioSettings {
     // The most pixels a picture may have, and the frames kept whole together (--max-pixels).
     std::uint64_t maxPixels = kDefaultMaxPixels;
     int maxFrames = kDefaultMaxFrames;  // the most frames the pictures open have (--max-frames)
+    // An indexed pixel's --palette file; its colours are the packing's palette. Empty: the
+    // default palette.
+    std::string palette;
     TCHeaderOptions c;  // the C header's style, element type, PROGMEM and values a line
     std::string name;   // the C array's name; empty: from the file's name
     std::optional<TStudioText> text;
@@ -155,6 +158,17 @@ TConvertedFrame ConvertText(const TStudioSettings& settings);
 
 // The conversion's options that the settings stand for, as oled2coe's options hold them.
 TConvertOptions ConvertOptionsOf(const TStudioSettings& settings);
+
+// The colours of a --palette file for an indexed pixel, as oled2coe reads them. Throws.
+std::vector<std::uint32_t> PaletteOfFile(const std::string& path, TPixelFormat pixel);
+
+// The files an export to `path` writes, in order: the memory file, then (for an indexed pixel in
+// a format that does not hold its palette itself) the palette file beside it, as oled2coe writes
+// them.
+struct TExportFile {
+    std::string path;
+    std::string text;
+};
 
 // Whether the settings' panel holds one bit a pixel, the only panel a text is drawn on.
 bool MonoPanel(const TStudioSettings& settings);

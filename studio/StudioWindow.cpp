@@ -443,16 +443,20 @@ QWidget* TStudioWindow::BuildPanelGroup() {
                                          {tr("First pixel in bit 7 (MSB)"), TBitOrder::Msb}});
     bitOrder_->setObjectName("bitOrder");
     form->addRow(tr("&Bit order:"), bitOrder_);
-    pixel_ =
-        ValueChoices<TPixelFormat>(tr("Pixel format"), {{tr("Mono (1 bit)"), TPixelFormat::Mono},
-                                                        {tr("Grey, 2 bits"), TPixelFormat::Grey2},
-                                                        {tr("Grey, 4 bits"), TPixelFormat::Grey4},
-                                                        {tr("Grey, 8 bits"), TPixelFormat::Grey8},
-                                                        {tr("RGB 3-3-2"), TPixelFormat::Rgb332},
-                                                        {tr("RGB 5-6-5"), TPixelFormat::Rgb565},
-                                                        {tr("RGB 8-8-8"), TPixelFormat::Rgb888},
-                                                        {tr("BGR 5-6-5"), TPixelFormat::Bgr565},
-                                                        {tr("BGR 8-8-8"), TPixelFormat::Bgr888}});
+    pixel_ = ValueChoices<TPixelFormat>(tr("Pixel format"),
+                                        {{tr("Mono (1 bit)"), TPixelFormat::Mono},
+                                         {tr("Grey, 2 bits"), TPixelFormat::Grey2},
+                                         {tr("Grey, 4 bits"), TPixelFormat::Grey4},
+                                         {tr("Grey, 8 bits"), TPixelFormat::Grey8},
+                                         {tr("RGB 3-3-2"), TPixelFormat::Rgb332},
+                                         {tr("RGB 5-6-5"), TPixelFormat::Rgb565},
+                                         {tr("RGB 8-8-8"), TPixelFormat::Rgb888},
+                                         {tr("BGR 5-6-5"), TPixelFormat::Bgr565},
+                                         {tr("BGR 8-8-8"), TPixelFormat::Bgr888},
+                                         {tr("Index, 1 bit (palette)"), TPixelFormat::Index1},
+                                         {tr("Index, 2 bits (palette)"), TPixelFormat::Index2},
+                                         {tr("Index, 4 bits (palette)"), TPixelFormat::Index4},
+                                         {tr("Index, 8 bits (palette)"), TPixelFormat::Index8}});
     pixel_->setObjectName("pixel");
     form->addRow(tr("Pixel:"), pixel_);
     byteOrder_ =
@@ -461,6 +465,27 @@ QWidget* TStudioWindow::BuildPanelGroup() {
                                   {tr("Low byte first (little-endian)"), TByteOrder::Little}});
     byteOrder_->setObjectName("byteOrder");
     form->addRow(tr("Byte order:"), byteOrder_);
+    palette_ = new QLineEdit;
+    palette_->setObjectName("palette");
+    palette_->setAccessibleName(tr("Palette file of an indexed pixel"));
+    palette_->setPlaceholderText(tr("greys from black to white"));
+    palette_->setToolTip(
+        tr("A GIF's or PNG's own palette, or a text of one colour a line, as "
+           "oled2coe --palette reads it"));
+    auto* choosePalette = new QToolButton;
+    choosePalette->setText(QStringLiteral("…"));
+    choosePalette->setAccessibleName(tr("Choose a palette file"));
+    connect(choosePalette, &QToolButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, tr("Choose a palette file"),
+                                                          lastFolder_, tr("All files (*)"));
+        if (file.isEmpty()) return;
+        palette_->setText(file);
+        emit palette_->editingFinished();
+    });
+    auto* paletteRow = new QHBoxLayout;
+    paletteRow->addWidget(palette_, 1);
+    paletteRow->addWidget(choosePalette);
+    AddRow(form, tr("Palette:"), palette_, paletteRow);
     format_ = ValueChoices<TFormat>(tr("Memory format"), {{tr("COE"), TFormat::Coe},
                                                           {tr("MIF"), TFormat::Mif},
                                                           {tr("$readmemh (.mem)"), TFormat::Mem},
@@ -1234,6 +1259,21 @@ void TStudioWindow::ConnectSettings() {
     check(invert_, [this](TStudioSettings& s) { s.ink.invert = invert_->isChecked(); });
     check(allFrames_, [this](TStudioSettings& s) { s.allFrames = allFrames_->isChecked(); });
     check(delays_, [this](TStudioSettings& s) { s.delays = delays_->isChecked(); });
+    // An indexed pixel's palette is read once its name is given, and again for another depth.
+    const auto palette = edit([this](TStudioSettings& s) {
+        const std::string path = palette_->text().trimmed().toStdString();
+        s.palette.clear();
+        s.packing.palette.clear();
+        if (path.empty() || !IsIndexed(s.packing.pixel)) return;
+        try {
+            s.packing.palette = PaletteOfFile(path, s.packing.pixel);
+            s.palette = path;
+        } catch (const std::exception& error) {
+            Fail(error, palette_->text());
+        }
+    });
+    connect(palette_, &QLineEdit::editingFinished, this, palette);
+    connect(pixel_, &QComboBox::currentIndexChanged, this, palette);
     connect(maxFrames_, &QSpinBox::valueChanged, this,
             edit([this](TStudioSettings& s) { s.maxFrames = maxFrames_->value(); }));
     connect(maxPixels_, &QSpinBox::valueChanged, this, edit([this](TStudioSettings& s) {
@@ -1282,6 +1322,7 @@ void TStudioWindow::UpdateEnabled() {
     textGroup_->setEnabled(picture && bits == 1);
     bitOrder_->setEnabled(bits < 8);
     byteOrder_->setEnabled(bits >= 16);
+    palette_->setEnabled(IsIndexed(settings.packing.pixel));
     delays_->setEnabled(settings.allFrames && picture);
     // A preset that fixes the panel's size fixes it: oled2coe refuses another beside it.
     const bool sized = settings.preset && settings.preset->size;
@@ -1745,7 +1786,8 @@ bool TStudioWindow::SaveTo(const QString& path) {
         }
     }
     try {
-        SaveWhole(Local(path), document_.ExportText(Local(path)));
+        for (const TExportFile& file : document_.ExportFiles(Local(path)))
+            SaveWhole(file.path, file.text);
     } catch (const std::exception& error) {
         Fail(error);
         return false;
@@ -1964,6 +2006,7 @@ void TStudioWindow::ShowSettings(const TSettingsWords& stored) {
     RestoreChoice(dither_, stored, "ink/dither", kDitherWords, "none");
     fit_->setChecked(stored.value("placement/fit", false).toBool());
     delays_->setChecked(stored.value("frames/delays", false).toBool());
+    palette_->setText(stored.value("memory/palette").toString());
     maxPixels_->setValue(
         stored.value("placement/maxPixels", static_cast<qlonglong>(kDefaultMaxPixels)).toInt());
     maxFrames_->setValue(stored.value("frames/maxFrames", kDefaultMaxFrames).toInt());
@@ -2035,6 +2078,7 @@ TSettingsWords TStudioWindow::SettingsWords(bool placement) const {
     StoreChoice(stored, "ink/dither", dither_, kDitherWords);
     stored.setValue("placement/fit", fit_->isChecked());
     stored.setValue("frames/delays", delays_->isChecked());
+    stored.setValue("memory/palette", palette_->text());
     stored.setValue("placement/maxPixels", maxPixels_->value());
     stored.setValue("frames/maxFrames", maxFrames_->value());
     StoreChoice(stored, "c/style", cStyle_, kCStyleWords);

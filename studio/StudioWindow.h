@@ -233,6 +233,7 @@ private:
     QComboBox* bitOrder_ = nullptr;
     QComboBox* pixel_ = nullptr;
     QComboBox* byteOrder_ = nullptr;
+    QLineEdit* palette_ = nullptr;
     QComboBox* format_ = nullptr;
     // Ink.
     QComboBox* rule_ = nullptr;

@@ -963,5 +963,45 @@
         <source>Most frames:</source>
         <translation>最大フレーム数:</translation>
     </message>
+    <message>
+        <source>Index, 1 bit (palette)</source>
+        <translation>インデックス 1 ビット (パレット)</translation>
+    </message>
+    <message>
+        <source>Index, 2 bits (palette)</source>
+        <translation>インデックス 2 ビット (パレット)</translation>
+    </message>
+    <message>
+        <source>Index, 4 bits (palette)</source>
+        <translation>インデックス 4 ビット (パレット)</translation>
+    </message>
+    <message>
+        <source>Index, 8 bits (palette)</source>
+        <translation>インデックス 8 ビット (パレット)</translation>
+    </message>
+    <message>
+        <source>Palette file of an indexed pixel</source>
+        <translation>インデックス画素のパレットファイル</translation>
+    </message>
+    <message>
+        <source>greys from black to white</source>
+        <translation>黒から白までのグレー</translation>
+    </message>
+    <message>
+        <source>A GIF's or PNG's own palette, or a text of one colour a line, as oled2coe --palette reads it</source>
+        <translation>oled2coe --palette と同じく、GIF や PNG のパレット、または 1 行に 1 色のテキスト</translation>
+    </message>
+    <message>
+        <source>Choose a palette file</source>
+        <translation>パレットファイルを選ぶ</translation>
+    </message>
+    <message>
+        <source>Palette:</source>
+        <translation>パレット:</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>すべてのファイル (*)</translation>
+    </message>
 </context>
 </TS>

@@ -349,7 +349,12 @@ std::string PalettePathOf(const std::string& memoryPath) {
     const std::string_view extension = ExtractFileExt(memoryPath);
     const std::string stem =
         memoryPath.substr(0, memoryPath.size() - extension.size() - (extension.empty() ? 0 : 1));
-    return stem + "_palette" + (extension.empty() ? "" : "." + std::string(extension));
+    std::string path = stem + "_palette";
+    if (!extension.empty()) {
+        path += '.';
+        path += extension;
+    }
+    return path;
 }
 
 std::string PaletteFileText(const TConvertOptions& options, TFormat format,

@@ -238,6 +238,13 @@ TEST(Library, ValuesOutsideTheirRangesAreRefusedAtEveryEntry) {
         options.format = badFormat;
         oledcoe::Convert(oledcoe::Source::File(picture), options);
     });
+    for (const int frames : {0, -1, INT_MIN}) {
+        calls.emplace_back("Convert(max frames)", [=] {
+            oledcoe::Options options;
+            options.maxFrames = frames;
+            oledcoe::Convert(oledcoe::Source::File(picture), options);
+        });
+    }
     calls.emplace_back("Convert(C style)", [=] {
         oledcoe::Options options;
         options.format = oledcoe::Format::C;

@@ -486,6 +486,18 @@ const TOptionSet kOptionSets[] = {
      },
      {"--pixel", "bgr888", "--byte-order", "little", "--turn", "270"},
      "out.mem"},
+    // An index into the default palette's greys; a C header holds the palette itself.
+    {"Index2InACHeader",
+     [](TStudioWindow& w) { ChooseValue(Combo(w, "pixel"), TPixelFormat::Index2); },
+     {"--pixel", "index2"},
+     "out.h"},
+    {"Index1Dithered",
+     [](TStudioWindow& w) {
+         ChooseValue(Combo(w, "pixel"), TPixelFormat::Index1);
+         Combo(w, "dither")->setCurrentIndex(2);
+     },
+     {"--pixel", "index1", "--dither", "atkinson"},
+     "out.h"},
     {"MonoAt90", [](TStudioWindow& w) { ChooseValue(Combo(w, "turn"), 90); }, {"--turn", "90"}},
     {"MonoMirroredAt270",
      [](TStudioWindow& w) {
@@ -1255,6 +1267,37 @@ TEST_F(StudioWindowTest, AnimationFramesBeyondTheBudgetAreKeptAsTheirPanelRegion
                                               "rows", "--turn", "90"}),
                                         "d.mem", {animation}));
     EXPECT_TRUE(errors_.empty()) << Errors();
+}
+
+// An indexed memory under a palette of the user's: the memory and the palette file beside it are
+// what oled2coe writes, and the command line names the palette.
+TEST_F(StudioWindowTest, AnIndexedMemoryWritesItsPaletteBesideIt) {
+    const std::string picture = folder_ / "p.png";
+    WritePicture(picture);
+    const std::string palette = folder_ / "four.txt";
+    WriteText(palette, "#000000\n255,0,0\n0x00ff00 green\n; and blue\n#0000ff\n");
+    ASSERT_TRUE(window_->OpenFiles({QString::fromStdString(picture)})) << Errors();
+    ChooseValue(Combo("pixel"), TPixelFormat::Index4);
+    auto* field = window_->findChild<QLineEdit*>("palette");
+    ASSERT_NE(field, nullptr);
+    field->setText(QString::fromStdString(palette));
+    emit field->editingFinished();
+    EXPECT_EQ(window_->Settings().packing.palette,
+              (std::vector<std::uint32_t>{0x000000, 0xFF0000, 0x00FF00, 0x0000FF}));
+    const std::vector<std::uint8_t> memory = Saved("out.coe");
+    const std::vector<std::uint8_t> colours = ReadBytes(folder_ / "studio/out_palette.coe");
+    EXPECT_EQ(memory, Converted({"--pixel", "index4", "--palette", palette}, "out.coe", {picture}));
+    EXPECT_EQ(colours, ReadBytes(folder_ / "cli/out_palette.coe"));
+    EXPECT_NE(window_->CommandLine().indexOf("--palette"), -1)
+        << window_->CommandLine().toStdString();
+    // A file that is no palette is said, and the default palette is taken.
+    const std::string notPalette = folder_ / "not.txt";
+    WriteText(notPalette, "hello\n");
+    field->setText(QString::fromStdString(notPalette));
+    emit field->editingFinished();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind(notPalette, 0), 0u) << errors_[0];
+    EXPECT_TRUE(window_->Settings().packing.palette.empty());
 }
 
 // A memory file that declares far more than it holds is refused as oled2coe refuses it; one that
