@@ -46,10 +46,8 @@ std::optional<TFontFile> FontFileMatching(const std::string&) {
 // The page has no font collection to fall back on.
 std::optional<TFontFile> FallbackFontFor(char32_t, const std::string&) { return std::nullopt; }
 
-// The page's files are in its own file system, opened by FreeType as they are named.
-FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face) {
-    return FT_New_Face(library, file.path.c_str(), file.index, face);
-}
+// The page's files are in its own file system, opened by FreeType and HarfBuzz as they are named
+// (platform/fonts/FontFace.cpp, as on every system but Windows).
 
 // ---- The message catalogue: a .mo file's texts by their English ones.
 
