@@ -1269,7 +1269,16 @@ void TStudioWindow::ConnectSettings() {
             s.packing.palette = PaletteOfFile(path, s.packing.pixel);
             s.palette = path;
         } catch (const std::exception& error) {
-            Fail(error, palette_->text());
+            // A palette kept from an earlier run that has gone is said in the status bar, not
+            // in a box before the window shows.
+            if (isVisible()) {
+                Fail(error, palette_->text());
+            } else {
+                statusBar()->showMessage(
+                    palette_->text() + ": " +
+                        QString::fromStdString(MessageOf(error, InJapanese(), StudioCatalogueText)),
+                    10000);
+            }
         }
     });
     connect(palette_, &QLineEdit::editingFinished, this, palette);

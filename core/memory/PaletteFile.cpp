@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "core/Exception.h"
+#include "core/memory/CoeReader.h"
+#include "core/memory/Formats.h"
 #include "core/memory/TextCursor.h"
 
 namespace {
@@ -62,6 +64,20 @@ std::uint32_t DecimalColour(std::string_view line, int number) {
     return colour;
 }
 
+// A palette memory as oled2coe writes it beside an indexed memory: COE or MIF of 24-bit words.
+std::vector<std::uint32_t> PaletteOfMemory(std::string_view text, std::size_t most) {
+    const std::vector<std::uint8_t> bytes =
+        text.find("memory_initialization_vector") != std::string_view::npos
+            ? ReadCoeValues(text, 24)
+            : MifBytes(text, 24);
+    std::vector<std::uint32_t> colours;
+    for (std::size_t at = 0; at + 3 <= bytes.size() && colours.size() < most; at += 3)
+        colours.push_back(std::uint32_t{bytes[at]} << 16 | std::uint32_t{bytes[at + 1]} << 8 |
+                          bytes[at + 2]);
+    if (colours.empty()) throw ECoeFormatError(1, TMessage::PaletteNoColours);
+    return colours;
+}
+
 std::vector<std::uint32_t> PaletteOfText(std::string_view text, std::size_t most) {
     std::vector<std::uint32_t> colours;
     int number = 0;
@@ -80,6 +96,8 @@ std::vector<std::uint32_t> PaletteOfText(std::string_view text, std::size_t most
         if (line.starts_with('#')) {
             if (!SixHexDigits(line.substr(1))) continue;  // a comment
             colour = HexOf(line.substr(1, 6));
+        } else if (SixHexDigits(line)) {
+            colour = HexOf(line.substr(0, 6));  // a $readmemh palette's word
         } else if (line.starts_with("0x") || line.starts_with("0X")) {
             if (!SixHexDigits(line.substr(2)))
                 throw ECoeFormatError(number, TMessage::PaletteNotColour, {Quoted(line)});
@@ -175,6 +193,11 @@ std::vector<std::uint32_t> PaletteOfFile(std::span<const std::uint8_t> bytes, st
                    byte != '\r';
         });
         if (!text) throw EInvalidGraphic(TMessage::PaletteNotText);
+        const std::string_view words(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (words.find("memory_initialization_radix") != std::string_view::npos ||
+            (words.find("CONTENT") != std::string_view::npos &&
+             words.find("WIDTH") != std::string_view::npos))
+            return PaletteOfMemory(words, most);
         return PaletteOfText({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, most);
     }
     // A picture's table is as long as its format makes it: the colours past the indices' reach

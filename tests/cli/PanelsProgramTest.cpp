@@ -365,6 +365,13 @@ TEST_F(PanelsProgram, IndexedPanelsWriteTheirPaletteBeside) {
     EXPECT_EQ(both.exitCode, 1);
     EXPECT_EQ(both.err, "oled2coe: " + second + ": not converted: " + dir_ / "four_palette.coe" +
                             " is also the output of " + picture + "\n");
+    // The palette memory written serves as the palette of the next picture.
+    const std::string again = dir_ / "again.coe";
+    ASSERT_EQ(RunProgram({"--pixel", "index2", "--palette", dir_ / "four_palette.coe", "--size",
+                          "4x2", "--turn", "0", "-o", again, picture})
+                  .exitCode,
+              0);
+    EXPECT_EQ(ReadText(again), ReadText(coe));
     // Read back without --palette, the palette beside the memory lights it, as the same
     // --palette does; where there is none, the default greys.
     const std::vector<std::string> bare = {"--show", "--pixel", "index2", "--size",

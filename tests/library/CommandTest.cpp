@@ -38,6 +38,10 @@ protected:
                                             return x > 130 ? 0x00808080 : clWhite;
                                         }).File());
         ASSERT_EQ(RunProgram({"--quiet", "-o", Path("logo.coe"), Path("drawing.bmp")}).exitCode, 0);
+        ASSERT_EQ(RunProgram({"--quiet", "--pixel", "grey4", "--layout", "rows", "-o",
+                              Path("grey.mem"), Path("drawing.bmp")})
+                      .exitCode,
+                  0);
     }
     std::string Path(const std::string& name) const { return dir_ / name; }
 
@@ -64,6 +68,7 @@ TEST_F(Command, EachModeGivesWhatTheProgramWritesOrPrints) {
         {{"--show", "--cell", "8x16", Path("font.mif")}, std::nullopt, 0},
         {{"--show", Path("logo.coe")}, std::nullopt, 0},
         {{"--show", "--scan", "A1C8", Path("logo.coe")}, std::nullopt, 0},
+        {{"--show", "--pixel", "grey4", "--layout", "rows", Path("grey.mem")}, std::nullopt, 0},
         {{"--format", "mem", "-o", Path("drawing.mem"), Path("drawing.bmp")}, "drawing.mem", 1},
         {{"--frames", "--quiet", "-o", Path("two.hex"), Path("drawing.bmp"), Path("drawing.bmp")},
          "two.hex",

@@ -30,6 +30,14 @@ TEST(PaletteFile, ReadsEachNotationAndSkipsComments) {
         {"GIMP Palette\nName: Two\nColumns: 2\n#\n  0   0   0\tBlack\n255 255 255\tWhite\n",
          {0x000000, 0xFFFFFF}},
         {"\r1,1,1\r2,2,2\r", {0x010101, 0x020202}},  // lone CR line ends
+        // The palette memories oled2coe writes beside an indexed memory: $readmemh, COE, MIF.
+        {"000000\nffffff\nFF0000\n", {0x000000, 0xFFFFFF, 0xFF0000}},
+        {"memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n"
+         "000000,ffffff,ff0000,0000ff;\r\n",
+         {0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF}},
+        {"WIDTH=24;\nDEPTH=2;\n\nADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\n\nCONTENT BEGIN\n"
+         "\t0000 : 102030;\n\t0001 : 405060;\nEND;\n",
+         {0x102030, 0x405060}},
     };
     for (const auto& c : cases) EXPECT_EQ(PaletteOfFile(Bytes(c.text), 256), c.colours) << c.text;
 }
@@ -46,6 +54,8 @@ TEST(PaletteFile, EachFaultNamesItsLine) {
         {"1,2\n", 256, 1, "'1,2' is not a colour: give #rrggbb, 0xrrggbb or R,G,B from 0 to 255"},
         {"0x12345\n", 256, 1,
          "'0x12345' is not a colour: give #rrggbb, 0xrrggbb or R,G,B from 0 to 255"},
+        {"memory_initialization_radix=16;\nmemory_initialization_vector=\n12345g;\n", 256, 3,
+         "value #1 '12345g' is not a hex number"},
         {"1,2,3x\n", 256, 1,
          "'1,2,3x' is not a colour: give #rrggbb, 0xrrggbb or R,G,B from 0 to 255"},
         {"; x\n\n10,20,256\n", 256, 3, "the channel '256' is more than 255"},

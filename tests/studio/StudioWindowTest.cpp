@@ -1300,6 +1300,23 @@ TEST_F(StudioWindowTest, AnIndexedMemoryWritesItsPaletteBesideIt) {
     EXPECT_TRUE(window_->Settings().packing.palette.empty());
 }
 
+// A palette kept from an earlier run that has gone since is said in the status bar: the window
+// still opens, with the default palette, and no box stands before it.
+TEST_F(StudioWindowTest, APaletteThatHasGoneSinceTheLastRunIsSaidQuietly) {
+    window_.reset();
+    const std::string gone = folder_ / "gone.txt";
+    {
+        QSettings stored;
+        stored.setValue("memory/pixel", "index2");
+        stored.setValue("memory/palette", QString::fromStdString(gone));
+    }
+    window_ = std::make_unique<TStudioWindow>();
+    EXPECT_EQ(window_->Settings().packing.pixel, TPixelFormat::Index2);
+    EXPECT_TRUE(window_->Settings().packing.palette.empty());
+    EXPECT_TRUE(window_->statusBar()->currentMessage().startsWith(QString::fromStdString(gone)))
+        << window_->statusBar()->currentMessage().toStdString();
+}
+
 // A memory file that declares far more than it holds is refused as oled2coe refuses it; one that
 // holds a great many frames costs the frame shown and a strip of as many frames as an animation
 // may have, not a grid for each of its frames.
