@@ -1,10 +1,10 @@
 // The maths functions the program's libraries call (PNG gamma tables, metafile geometry and
-// drawing), taken from the system's maths library when one of them is first called instead of at
-// every start: the loader's mapping and relocation of that library cost a conversion of a small
-// bitmap, which needs none of them, nine system calls, a tenth of its page faults and 20 000
-// instructions. They are the library's own functions, so every result is the same to the bit. A
-// maths function not listed here makes the link take the library again at start-up (and the
-// start-up test say so).
+// drawing, HarfBuzz's synthetic slant), taken from the system's maths library when one of them is
+// first called instead of at every start: the loader's mapping and relocation of that library cost
+// a conversion of a small bitmap, which needs none of them, nine system calls, a tenth of its page
+// faults and 20 000 instructions. They are the library's own functions, so every result is the same
+// to the bit. A maths function not listed here makes the link take the library again at start-up
+// (and the start-up test say so).
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -34,6 +34,11 @@ extern "C" {
 
 double acos(double x) {
     static auto* const real = Function<double(double)>("acos");
+    return real(x);
+}
+
+float atanf(float x) {
+    static auto* const real = Function<float(float)>("atanf");
     return real(x);
 }
 
@@ -105,6 +110,11 @@ double sin(double x) {
 void sincos(double x, double* sine, double* cosine) {
     static auto* const real = Function<void(double, double*, double*)>("sincos");
     real(x, sine, cosine);
+}
+
+float tanf(float x) {
+    static auto* const real = Function<float(float)>("tanf");
+    return real(x);
 }
 
 double sqrt(double x) {

@@ -1,7 +1,5 @@
 // What the browser build has instead of the system's: fonts are the files the page gives (the
-// bundled DejaVu Sans for the generic names), and HarfBuzz is linked into the module.
-#include <hb.h>
-
+// bundled DejaVu Sans for the generic names).
 #include <unistd.h>
 
 #include <clocale>
@@ -48,10 +46,8 @@ std::optional<TFontFile> FontFileMatching(const std::string&) {
 // The page has no font collection to fall back on.
 std::optional<TFontFile> FallbackFontFor(char32_t, const std::string&) { return std::nullopt; }
 
-// The page's files are in its own file system, opened by FreeType as they are named.
-FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face) {
-    return FT_New_Face(library, file.path.c_str(), file.index, face);
-}
+// The page's files are in its own file system, opened by FreeType and HarfBuzz as they are named
+// (platform/fonts/FontFace.cpp, as on every system but Windows).
 
 // ---- The message catalogue: a .mo file's texts by their English ones.
 
@@ -140,46 +136,4 @@ extern "C" char* WebDGettext(const char* domain, const char* text) {
 extern "C" char* WebDNGettext(const char* domain, const char* singular, const char* plural,
                               unsigned long count) {
     return const_cast<char*>(Translated(domain, singular, plural, count));
-}
-
-// ---- HarfBuzz, linked in.
-
-extern "C" void* WebHarfBuzzOpen(const char*, int) {
-    static int linkedIn;
-    return &linkedIn;
-}
-
-extern "C" void* WebHarfBuzzSymbol(void*, const char* name) {
-    struct TSymbol {
-        const char* name;
-        void* function;
-    };
-#define OLED_HB(function) \
-    { #function, reinterpret_cast < void*>(&function) }
-    static const TSymbol kSymbols[] = {
-        OLED_HB(hb_blob_create_from_file),
-        OLED_HB(hb_blob_destroy),
-        OLED_HB(hb_buffer_add_utf32),
-        OLED_HB(hb_buffer_create),
-        OLED_HB(hb_buffer_destroy),
-        OLED_HB(hb_buffer_get_glyph_infos),
-        OLED_HB(hb_buffer_get_glyph_positions),
-        OLED_HB(hb_buffer_guess_segment_properties),
-        OLED_HB(hb_buffer_set_direction),
-        OLED_HB(hb_buffer_set_script),
-        OLED_HB(hb_face_create),
-        OLED_HB(hb_face_destroy),
-        OLED_HB(hb_font_create),
-        OLED_HB(hb_font_destroy),
-        OLED_HB(hb_font_get_glyph_h_advance),
-        OLED_HB(hb_font_set_scale),
-        OLED_HB(hb_shape),
-        OLED_HB(hb_unicode_funcs_get_default),
-        OLED_HB(hb_unicode_general_category),
-        OLED_HB(hb_unicode_script),
-    };
-#undef OLED_HB
-    for (const TSymbol& symbol : kSymbols)
-        if (std::strcmp(symbol.name, name) == 0) return symbol.function;
-    return nullptr;
 }

@@ -11,6 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+// HarfBuzz's, as its header declares it.
+typedef struct hb_blob_t hb_blob_t;
+
 // Where a font lives: its file and the face's number in a collection.
 struct TFontFile {
     std::string path;
@@ -105,6 +108,9 @@ private:
 // on Windows, where FreeType opens a path in the ANSI code page, a name outside it (a Japanese
 // file name under a Western locale) opens all the same.
 FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face);
+// HarfBuzz's blob of a font file's bytes, the file opened as NewFace opens it; HarfBuzz's empty
+// blob when it can't be.
+hb_blob_t* FontFileBlob(const TFontFile& file);
 
 // fontconfig's file for a font name. Throws EFontError (NoFontNamed) when no installed font has
 // the name's family (the generic families sans-serif, serif and monospace always have one).

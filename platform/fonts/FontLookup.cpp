@@ -1,13 +1,22 @@
-// fontconfig is started only here, when a font is asked for by name or a glyph is missing: a
-// conversion that names its font file never reads fontconfig's configuration or cache.
+// fontconfig is started only here, when a font is asked for by name (and its answer is not in
+// the user's cache) or a glyph is missing: a conversion that names its font file never reads
+// fontconfig's configuration or cache.
+#include <dirent.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "platform/files/Files.h"
 #include "platform/fonts/Font.h"
 #include "platform/fonts/FontError.h"
 
@@ -78,7 +87,163 @@ bool HasFamily(FcPattern* font, const std::string& family) {
 
 }  // namespace
 
+namespace {
+
+// fontconfig's answer for a name costs its whole configuration parsed (some 30 M instructions,
+// several milliseconds), yet changes only when the configuration or the installed fonts do. The
+// answers found are kept in the user's cache folder (oledcoe/font-names) under a fingerprint of
+// what fontconfig reads: the modification times of its configuration files and folders, of its
+// cache folders (which fc-cache rewrites when fonts come or go) and of the font folders. A
+// process that points fontconfig elsewhere (FONTCONFIG_FILE, FONTCONFIG_PATH,
+// FONTCONFIG_SYSROOT) asks it every time.
+constexpr const char* kNameCacheHeader = "oledcoe font names 1";
+constexpr std::size_t kMostCachedNames = 64;
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// $XDG_..._HOME, else the default below $HOME; empty when neither is an absolute path.
+std::string UserFolder(const char* variable, const char* underHome) {
+    const std::string set = Environment(variable);
+    if (set.starts_with('/')) return set;
+    const std::string home = Environment("HOME");
+    return home.starts_with('/') ? home + "/" + underHome : std::string();
+}
+
+std::string NameCachePath() {
+    if (!Environment("FONTCONFIG_FILE").empty() || !Environment("FONTCONFIG_PATH").empty() ||
+        !Environment("FONTCONFIG_SYSROOT").empty())
+        return {};
+    const std::string cache = UserFolder("XDG_CACHE_HOME", ".cache");
+    return cache.empty() ? cache : cache + "/oledcoe/font-names";
+}
+
+void AddStamp(std::string& fingerprint, const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        fingerprint += " -";
+        return;
+    }
+    fingerprint += " " + std::to_string(status.st_mtim.tv_sec) + "." +
+                   std::to_string(status.st_mtim.tv_nsec) + ":" + std::to_string(status.st_ino);
+}
+
+std::string Fingerprint() {
+    const std::string config = UserFolder("XDG_CONFIG_HOME", ".config");
+    const std::string cache = UserFolder("XDG_CACHE_HOME", ".cache");
+    const std::string data = UserFolder("XDG_DATA_HOME", ".local/share");
+    const std::string home = Environment("HOME");
+    const std::string paths[] = {"/etc/fonts",
+                                 "/etc/fonts/fonts.conf",
+                                 "/etc/fonts/conf.d",
+                                 "/var/cache/fontconfig",
+                                 "/usr/share/fonts",
+                                 "/usr/local/share/fonts",
+                                 config + "/fontconfig",
+                                 config + "/fontconfig/fonts.conf",
+                                 config + "/fontconfig/conf.d",
+                                 cache + "/fontconfig",
+                                 data + "/fonts",
+                                 home + "/.fonts",
+                                 home + "/.fonts.conf"};
+    std::string fingerprint = kNameCacheHeader;
+    for (const std::string& path : paths) AddStamp(fingerprint, path);
+    // Each rule file, as a package's rule changes without its folder's time changing.
+    if (DIR* folder = ::opendir("/etc/fonts/conf.d")) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(folder))
+            if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+        ::closedir(folder);
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) AddStamp(fingerprint, "/etc/fonts/conf.d/" + name);
+    }
+    return fingerprint;
+}
+
+// The cache's lines after its fingerprint, when the fingerprint is today's.
+std::vector<std::string> CachedLines(const std::string& path, const std::string& fingerprint) {
+    std::vector<std::string> lines;
+    const TFileStatus status = StatusOf(path);
+    if (status.kind != TFileKind::Plain || status.size > 64 * 1024) return lines;
+    const std::optional<std::string> text = ReadWholeFile(path, status.size);
+    if (!text || !text->starts_with(fingerprint + "\n")) return lines;
+    std::size_t at = fingerprint.size() + 1;
+    while (at < text->size()) {
+        const std::size_t end = text->find('\n', at);
+        if (end == std::string::npos) break;  // a line cut short is no answer
+        lines.push_back(text->substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// "name<TAB>index<TAB>path"
+std::optional<TFontFile> CachedAnswer(const std::vector<std::string>& lines,
+                                      const std::string& name) {
+    for (const std::string& line : lines) {
+        if (!line.starts_with(name + "\t")) continue;
+        const std::size_t tab = line.find('\t', name.size() + 1);
+        if (tab == std::string::npos) return std::nullopt;
+        TFontFile file{line.substr(tab + 1), std::atoi(line.c_str() + name.size() + 1)};
+        struct stat status {};
+        if (::stat(file.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            return std::nullopt;
+        return file;
+    }
+    return std::nullopt;
+}
+
+// The answer added, the file replaced whole (a new one renamed over it); a cache that can't be
+// written is no failure.
+void CacheAnswer(const std::string& path, const std::string& fingerprint,
+                 std::vector<std::string> lines, const std::string& name, const TFontFile& file) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash);
+    ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    if (lines.size() >= kMostCachedNames) lines.erase(lines.begin());
+    lines.push_back(name + "\t" + std::to_string(file.index) + "\t" + file.path);
+    std::string text = fingerprint + "\n";
+    for (const std::string& line : lines) text += line + "\n";
+    // A name of the process's and the call's own, so that writers in other processes and on
+    // other threads never share one.
+    static std::atomic<unsigned> calls{0};
+    const std::string temporary =
+        path + "." + std::to_string(::getpid()) + "-" + std::to_string(calls++) + ".tmp";
+    const int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) return;
+    const bool written =
+        ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(descriptor);
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
+}
+
+bool Cacheable(const std::string& name) {
+    return name.find_first_of("\t\n") == std::string::npos && !name.empty();
+}
+
+// fontconfig's own answer.
+TFontFile AskedFontFileNamed(const std::string& name);
+
+}  // namespace
+
 TFontFile FontFileNamed(const std::string& name) {
+    const std::string cachePath = Cacheable(name) ? NameCachePath() : std::string();
+    if (cachePath.empty()) return AskedFontFileNamed(name);
+    if (auto file = CachedAnswer(CachedLines(cachePath, Fingerprint()), name)) return *file;
+    const TFontFile file = AskedFontFileNamed(name);
+    // Taken again after fontconfig's start, which may have written its own cache.
+    const std::string fingerprint = Fingerprint();
+    CacheAnswer(cachePath, fingerprint, CachedLines(cachePath, fingerprint), name, file);
+    return file;
+}
+
+namespace {
+
+TFontFile AskedFontFileNamed(const std::string& name) {
     if (!Configuration()) throw EFontError(TMessage::NoFontNamed, name);
     FcPattern* parsed = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!parsed) throw EFontError(TMessage::NoFontNamed, name);
@@ -96,6 +261,8 @@ TFontFile FontFileNamed(const std::string& name) {
     if (!file) throw EFontError(TMessage::NoFontNamed, name);
     return *file;
 }
+
+}  // namespace
 
 std::optional<TFontFile> FontFileMatching(const std::string& pattern) {
     if (!Configuration()) return std::nullopt;

@@ -1,93 +1,24 @@
-// HarfBuzz is loaded on the first line shaped, not linked: the program starts for every picture
-// and glyph memory, and the shaper with its libraries would cost each start the loader's time.
-// It reads the font's own tables (no FreeType in between), so the two libraries share nothing.
+// HarfBuzz is linked in from its own static archive (tools/static-harfbuzz), without the
+// libraries Debian's shared one pulls in. It reads the font's own tables (no FreeType in
+// between), so the two libraries share nothing.
 #include "platform/fonts/Shaping.h"
 
-#include <dlfcn.h>
 #include <hb.h>
-#include <algorithm>
 
-#include <mutex>
+#include <algorithm>
 
 #include "platform/fonts/Bidi.h"
 #include "platform/fonts/FontError.h"
 
 namespace {
 
-constexpr const char* kHarfBuzzLibrary = "libharfbuzz.so.0";
-
-struct THarfBuzz {
-    decltype(&hb_blob_create_from_file) blobCreateFromFile = nullptr;
-    decltype(&hb_blob_destroy) blobDestroy = nullptr;
-    decltype(&hb_face_create) faceCreate = nullptr;
-    decltype(&hb_face_destroy) faceDestroy = nullptr;
-    decltype(&hb_font_create) fontCreate = nullptr;
-    decltype(&hb_font_destroy) fontDestroy = nullptr;
-    decltype(&hb_font_set_scale) fontSetScale = nullptr;
-    decltype(&hb_font_get_glyph_h_advance) glyphAdvance = nullptr;
-    decltype(&hb_buffer_create) bufferCreate = nullptr;
-    decltype(&hb_buffer_destroy) bufferDestroy = nullptr;
-    decltype(&hb_buffer_add_utf32) bufferAddUtf32 = nullptr;
-    decltype(&hb_buffer_guess_segment_properties) guessProperties = nullptr;
-    decltype(&hb_buffer_set_direction) setDirection = nullptr;
-    decltype(&hb_buffer_set_script) setScript = nullptr;
-    decltype(&hb_buffer_get_glyph_infos) glyphInfos = nullptr;
-    decltype(&hb_buffer_get_glyph_positions) glyphPositions = nullptr;
-    decltype(&hb_shape) shape = nullptr;
-    decltype(&hb_unicode_funcs_get_default) unicodeFuncs = nullptr;
-    decltype(&hb_unicode_general_category) generalCategory = nullptr;
-    decltype(&hb_unicode_script) script = nullptr;
-};
-
-template <typename TFunction>
-bool Bind(void* library, const char* name, TFunction& function) {
-    function = reinterpret_cast<TFunction>(::dlsym(library, name));
-    return function != nullptr;
-}
-
-// Loaded once for the process; throws EFontError (NoShaper) when it can't be.
-const THarfBuzz& HarfBuzz() {
-    static std::once_flag loaded;
-    static THarfBuzz harfBuzz;
-    std::call_once(loaded, [] {
-        void* library = ::dlopen(kHarfBuzzLibrary, RTLD_LAZY | RTLD_LOCAL);
-        if (!library) return;
-        THarfBuzz bound;
-        const bool all =
-            Bind(library, "hb_blob_create_from_file", bound.blobCreateFromFile) &&
-            Bind(library, "hb_blob_destroy", bound.blobDestroy) &&
-            Bind(library, "hb_face_create", bound.faceCreate) &&
-            Bind(library, "hb_face_destroy", bound.faceDestroy) &&
-            Bind(library, "hb_font_create", bound.fontCreate) &&
-            Bind(library, "hb_font_destroy", bound.fontDestroy) &&
-            Bind(library, "hb_font_set_scale", bound.fontSetScale) &&
-            Bind(library, "hb_font_get_glyph_h_advance", bound.glyphAdvance) &&
-            Bind(library, "hb_buffer_create", bound.bufferCreate) &&
-            Bind(library, "hb_buffer_destroy", bound.bufferDestroy) &&
-            Bind(library, "hb_buffer_add_utf32", bound.bufferAddUtf32) &&
-            Bind(library, "hb_buffer_guess_segment_properties", bound.guessProperties) &&
-            Bind(library, "hb_buffer_set_direction", bound.setDirection) &&
-            Bind(library, "hb_buffer_set_script", bound.setScript) &&
-            Bind(library, "hb_buffer_get_glyph_infos", bound.glyphInfos) &&
-            Bind(library, "hb_buffer_get_glyph_positions", bound.glyphPositions) &&
-            Bind(library, "hb_shape", bound.shape) &&
-            Bind(library, "hb_unicode_funcs_get_default", bound.unicodeFuncs) &&
-            Bind(library, "hb_unicode_general_category", bound.generalCategory) &&
-            Bind(library, "hb_unicode_script", bound.script);
-        if (all) harfBuzz = bound;
-    });
-    // The message names the library rather than quoting the loader's English words.
-    if (!harfBuzz.shape) throw EFontError(TMessage::NoShaper, kHarfBuzzLibrary);
-    return harfBuzz;
-}
-
 // Marks and joiners stay with the character before them, whichever font draws that.
 bool JoinsThePrevious(char32_t code) {
     if (code == 0x200C || code == 0x200D || (code >= 0xFE00 && code <= 0xFE0F) ||
         (code >= 0xE0100 && code <= 0xE01EF))
         return true;
-    const THarfBuzz& hb = HarfBuzz();
-    const hb_unicode_general_category_t category = hb.generalCategory(hb.unicodeFuncs(), code);
+    const hb_unicode_general_category_t category =
+        hb_unicode_general_category(hb_unicode_funcs_get_default(), code);
     return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
            category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
            category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
@@ -120,29 +51,40 @@ std::u32string_view WithoutExcessMarks(std::u32string_view line, std::u32string&
 struct TFontChain::TShaperFont {
     hb_font_t* font = nullptr;
     explicit TShaperFont(const TFont& from) {
-        const THarfBuzz& hb = HarfBuzz();
-        hb_blob_t* blob = hb.blobCreateFromFile(from.File().path.c_str());
-        hb_face_t* face = hb.faceCreate(blob, static_cast<unsigned>(from.File().index));
-        hb.blobDestroy(blob);
-        font = hb.fontCreate(face);
-        hb.faceDestroy(face);
+        hb_blob_t* blob = FontFileBlob(from.File());
+        hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(from.File().index));
+        hb_blob_destroy(blob);
+        font = hb_font_create(face);
+        hb_face_destroy(face);
         const long em = from.EmSize();
-        hb.fontSetScale(font, static_cast<int>(em), static_cast<int>(em));
+        hb_font_set_scale(font, static_cast<int>(em), static_cast<int>(em));
     }
-    ~TShaperFont() { HarfBuzz().fontDestroy(font); }
+    ~TShaperFont() { hb_font_destroy(font); }
     TShaperFont(const TShaperFont&) = delete;
     TShaperFont& operator=(const TShaperFont&) = delete;
 };
 
 TFontChain::TFontChain(TFont primary, int pixelSize, bool crisp)
     : pixelSize_(pixelSize), crisp_(crisp) {
-    primary.SetPixelSize(pixelSize);
-    // A bitmap font is drawn at its strike's size, whatever was asked: what it lacks is drawn at
-    // that size too, not at the size asked beside 5 x 8 letters.
-    if (!primary.Scalable()) pixelSize_ = std::max(primary.EmPixels(), 1);
     triedFiles_.push_back(primary.File().path + ":" + std::to_string(primary.File().index));
     fonts_.push_back(std::make_unique<TFont>(std::move(primary)));
     shaperFonts_.emplace_back();
+    SetPixelSize(pixelSize);
+}
+
+void TFontChain::SetPixelSize(int pixelSize) {
+    TFont& primary = *fonts_.front();
+    primary.SetPixelSize(pixelSize);
+    // A bitmap font is drawn at its strike's size, whatever was asked: what it lacks is drawn at
+    // that size too, not at the size asked beside 5 x 8 letters.
+    pixelSize_ = primary.Scalable() ? pixelSize : std::max(primary.EmPixels(), 1);
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        if (i > 0) fonts_[i]->SetPixelSize(pixelSize_);
+        if (shaperFonts_[i]) {
+            const auto em = static_cast<int>(fonts_[i]->EmSize());
+            hb_font_set_scale(shaperFonts_[i]->font, em, em);
+        }
+    }
 }
 
 TFontChain::~TFontChain() = default;
@@ -183,13 +125,12 @@ namespace {
 // Each character's script for shaping: common and inherited characters (spaces, digits,
 // punctuation, marks) take the script before them, or at the line's start the first one after.
 std::vector<hb_script_t> ScriptsOf(std::u32string_view line) {
-    const THarfBuzz& hb = HarfBuzz();
-    hb_unicode_funcs_t* funcs = hb.unicodeFuncs();
+    hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
     std::vector<hb_script_t> scripts(line.size(), HB_SCRIPT_COMMON);
     hb_script_t last = HB_SCRIPT_INVALID;
     std::size_t unresolved = 0;  // the leading characters that wait for a script
     for (std::size_t i = 0; i < line.size(); ++i) {
-        const hb_script_t script = hb.script(funcs, line[i]);
+        const hb_script_t script = hb_unicode_script(funcs, line[i]);
         const bool own = script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED &&
                          script != HB_SCRIPT_UNKNOWN;
         if (own) {
@@ -270,29 +211,28 @@ std::vector<TPlacedGlyph> TFontChain::ShapeLine(std::u32string_view given,
         }
         if (!shaperFonts_[run.font]) shaperFonts_[run.font] = std::make_unique<TShaperFont>(font);
         hb_font_t* shaperFont = shaperFonts_[run.font]->font;
-        const THarfBuzz& hb = HarfBuzz();
-        hb_buffer_t* buffer = hb.bufferCreate();
+        hb_buffer_t* buffer = hb_buffer_create();
         // The whole line is the context, so that a letter joins across a change of font.
-        hb.bufferAddUtf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()),
-                          static_cast<int>(line.size()), static_cast<unsigned>(run.start),
-                          static_cast<int>(run.end - run.start));
-        hb.setDirection(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb.setScript(buffer, scripts[run.start]);
-        hb.guessProperties(buffer);
-        hb.shape(shaperFont, buffer, nullptr, 0);
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()),
+                            static_cast<int>(line.size()), static_cast<unsigned>(run.start),
+                            static_cast<int>(run.end - run.start));
+        hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, scripts[run.start]);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(shaperFont, buffer, nullptr, 0);
         unsigned count = 0;
         // In visual order, left to right, whichever the run's direction.
-        const hb_glyph_info_t* infos = hb.glyphInfos(buffer, &count);
-        const hb_glyph_position_t* positions = hb.glyphPositions(buffer, &count);
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
         for (unsigned k = 0; k < count; ++k) {
             const unsigned glyph = infos[k].codepoint;
             placed.push_back({run.font, glyph, pen + positions[k].x_offset, positions[k].y_offset});
             // The hinted advance keeps the glyphs on whole pixels; what shaping adds to the
             // outline's advance (kerning, marks that take none) is kept on top of it.
-            const long nominal = hb.glyphAdvance(shaperFont, glyph);
+            const long nominal = hb_font_get_glyph_h_advance(shaperFont, glyph);
             pen += font.Advance(glyph, crisp_) + (positions[k].x_advance - nominal);
         }
-        hb.bufferDestroy(buffer);
+        hb_buffer_destroy(buffer);
     }
     return placed;
 }

@@ -24,6 +24,8 @@ public:
     // Crisp: glyphs with monochrome hinting, else anti-aliased ones (their advances differ).
     TFontChain(TFont primary, int pixelSize, bool crisp);
     bool Crisp() const { return crisp_; }
+    // Every font of the chain at another size, the fonts and what the shaper read of them kept.
+    void SetPixelSize(int pixelSize);
     ~TFontChain();
     TFontChain(TFontChain&&) noexcept;
 

@@ -104,18 +104,17 @@ TTextReport DrawText(TInkGrid& grid, std::string_view text, const TTextStyle& st
     const bool scalable = font.Scalable();
     int pixelSize = style.pixelSize ? std::clamp(*style.pixelSize, 1, kLargestPixelSize)
                                     : FittingSize(font, grid.Height() - top, lineCount, style);
-    std::optional<TFontChain> fitted(std::in_place, std::move(font), pixelSize, !style.threshold);
+    TFontChain chain(std::move(font), pixelSize, !style.threshold);
     // Without a size given, a scalable font's lines fit the width too: the size shrinks until
     // the widest line does (a bitmap font's sizes are what they are).
     constexpr int kSmallest = 6;
     const int room = grid.Width() - left;
-    for (int widest = WidestLine(*fitted, lines);
+    for (int widest = WidestLine(chain, lines);
          !style.pixelSize && scalable && widest > room && pixelSize > kSmallest;
-         widest = WidestLine(*fitted, lines)) {
+         widest = WidestLine(chain, lines)) {
         pixelSize = std::clamp(pixelSize * room / std::max(widest, 1), kSmallest, pixelSize - 1);
-        fitted.emplace(TFont::Open(fontName, codes), pixelSize, !style.threshold);
+        chain.SetPixelSize(pixelSize);
     }
-    TFontChain& chain = *fitted;
     const TFont& primary = chain.Font(0);
     const int pitch = style.lineSpacing.value_or(primary.LineHeight());
     int baseline = top + primary.Ascender();

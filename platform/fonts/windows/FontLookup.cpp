@@ -1,11 +1,13 @@
 // Fonts by name on Windows: the system's font list in the registry (the machine's, then the
 // user's own installs), each entry "Family & Family (TrueType)" naming a file in the fonts folder
 // or by its whole path.
+#include <hb.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -146,4 +148,26 @@ FT_Error NewFace(FT_Library library, const TFontFile& file, FT_Face* face) {
     arguments.flags = FT_OPEN_STREAM;
     arguments.stream = stream;
     return FT_Open_Face(library, &arguments, file.index, face);
+}
+
+// HarfBuzz's own reader of a font file takes the path in the C library's multibyte code page, so a
+// name outside it (a Japanese file name under a Western locale) reads as no font: the file is
+// mapped here by its UTF-8 path, long paths too, as HarfBuzz maps it.
+hb_blob_t* FontFileBlob(const TFontFile& fontFile) {
+    const std::wstring wide = SystemPath(fontFile.path);
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return hb_blob_get_empty();
+    LARGE_INTEGER size{};
+    HANDLE mapping = nullptr;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= UINT_MAX)
+        mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    CloseHandle(file);  // the mapping keeps the file open
+    if (!mapping) return hb_blob_get_empty();
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    CloseHandle(mapping);  // the view keeps the mapping
+    if (!view) return hb_blob_get_empty();
+    return hb_blob_create(static_cast<const char*>(view), static_cast<unsigned>(size.QuadPart),
+                          HB_MEMORY_MODE_READONLY_MAY_MAKE_WRITABLE, view,
+                          [](void* mapped) { UnmapViewOfFile(mapped); });
 }
