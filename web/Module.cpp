@@ -37,6 +37,13 @@ val Run(val words) {
     out.set("ok", result.ok);
     out.set("bytes", Bytes(command.output));
     out.set("name", command.name);
+    if (!command.paletteName.empty()) {
+        // An indexed memory's colours, a second file beside it.
+        val palette = val::object();
+        palette.set("bytes", Bytes(command.paletteOutput));
+        palette.set("name", command.paletteName);
+        out.set("palette", palette);
+    }
     out.set("memory", Bytes(std::string(command.memory.begin(), command.memory.end())));
     val warnings = val::array();
     for (const std::string& warning : command.warnings) warnings.call<void>("push", warning);

@@ -462,16 +462,22 @@ $('frame').addEventListener('input', () => {
 
 // ---- Download, C array, command line.
 
-$('download').addEventListener('click', () => {
-  const result = state.result;
-  if (!result) return;
+function save(bytes, name) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([result.bytes], {type: 'application/octet-stream'}));
-  link.download = result.name;
+  link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+$('download').addEventListener('click', () => {
+  const result = state.result;
+  if (!result) return;
+  save(result.bytes, result.name);
+  // An indexed memory's palette is a file of its own, as oled2coe writes it beside the memory.
+  if (result.palette) save(result.palette.bytes, result.palette.name);
 });
 
 async function copy(text) {

@@ -77,7 +77,8 @@ async function load(options = {}) {
       }
       const result = run(words);
       return {bytes: result.bytes, name: result.name, warnings: result.warnings,
-        memory: result.memory, frames: result.frames, preview: result.preview};
+        memory: result.memory, frames: result.frames, preview: result.preview,
+        palette: result.palette};
     },
     // The bundled font, for generic names (--font sans) and the page's default.
     addBundledFont(bytes) { engine.FS.writeFile('/fonts/DejaVuSans.ttf', bytes); },

@@ -42,10 +42,14 @@ function runNative(args, name, bytes, files = {}, environment = nativeEnvironmen
   const result = {status: run.status, stdout: run.stdout, stderr: run.stderr.toString()};
   const before = new Set([name, 'DejaVuSans.ttf', ...Object.keys(files)]);
   const written = readdirSync(work).filter((entry) => !before.has(entry));
-  if (written.length === 1) {
-    result.name = written[0];
-    result.bytes = readFileSync(join(work, written[0]));
+  // An indexed memory comes with its palette's memory beside it.
+  const palette = written.length === 2 ? written.find((entry) => entry.includes('_palette')) : null;
+  const memory = written.filter((entry) => entry !== palette);
+  if (memory.length === 1) {
+    result.name = memory[0];
+    result.bytes = readFileSync(join(work, memory[0]));
   }
+  if (palette) result.palette = {name: palette, bytes: readFileSync(join(work, palette))};
   return result;
 }
 
@@ -89,6 +93,10 @@ function compare(args, name, bytes, files = {}, engine = oledcoe, environment = 
   } else {
     assert.equal(actual.name, expected.name, `${label}: the file's name`);
     assert.ok(Buffer.from(actual.bytes).equals(expected.bytes), `${label}: the file's bytes`);
+    assert.equal(actual.palette?.name, expected.palette?.name, `${label}: the palette file's name`);
+    if (expected.palette)
+      assert.ok(Buffer.from(actual.palette.bytes).equals(expected.palette.bytes),
+        `${label}: the palette file's bytes`);
   }
   // Each warning as oled2coe says it, after its name and what it is about.
   const lines = expected.stderr.split('\n').filter(Boolean);
@@ -128,6 +136,9 @@ const optionSets = [
   ['--preset', 'ssd1306-128x64', '--threshold', '128'],
   ['--preset', 'sh1106', '--dither', 'atkinson'],
   ['--preset', 'xbm', '--threshold', '128'],
+  ['--pixel', 'index2'],
+  ['--pixel', 'index4', '--dither', 'floyd-steinberg', '--format', 'mif'],
+  ['--pixel', 'index1', '--format', 'c'],
   ['--preset', 'adafruit-gfx', '--fit'],
   ['--preset', 'lvgl', '--threshold', '128'],
   ['--pixel', 'grey4', '--layout', 'rows'],
