@@ -264,6 +264,8 @@ TStudioWindow::TStudioWindow(QWidget* parent) : QMainWindow(parent) {
     playTimer_ = new QTimer(this);
     playTimer_->setObjectName("playback");
     playTimer_->setSingleShot(true);
+    // A coarse timer may cut a 30 ms frame short by a few percent; a frame's time is the file's.
+    playTimer_->setTimerType(Qt::PreciseTimer);
     connect(playTimer_, &QTimer::timeout, this, [this] {
         StepFrame(1);
         PlayOn();
