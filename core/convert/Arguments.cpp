@@ -695,6 +695,10 @@ void CheckConvert(TArguments& arguments) {
         Refuse(
             Tr("an XBM file holds rows with the leftmost pixel in bit 0: give --layout rows "
                "--bit-order lsb, or --preset xbm"));
+    // The text is drawn as ink, over the ink rule's frame; the grey and colour paths have none.
+    if (arguments.fonts.text && packing.pixel != TPixelFormat::Mono)
+        Refuse(Said("--text draws one-bit ink; it can't go with --pixel %s",
+                    PixelFormatName(packing.pixel)));
     if (arguments.outputDir && (arguments.output || arguments.frames))
         Refuse(Tr("--output-dir is for one file a picture; -o and --frames name one file"));
     const auto piped = std::count(arguments.operands.begin(), arguments.operands.end(),

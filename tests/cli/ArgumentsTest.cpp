@@ -250,6 +250,11 @@ TEST(ParseArguments, RefusesWithTheMessageThatSaysWhy) {
         {{"--pixel", "grey4", "--byte-order", "little", "a"},
          "--byte-order is for 16- and 24-bit pixels, not --pixel grey4"},
         {{"--byte-order", "le", "a"}, "invalid argument 'le' for '--byte-order': big or little"},
+        // A text is one-bit ink: on a grey or colour panel it would be dropped, not drawn.
+        {{"--pixel", "grey4", "--text", "Hi", "a.png"},
+         "--text draws one-bit ink; it can't go with --pixel grey4"},
+        {{"--pixel", "rgb565", "--text", "Hi", "-o", "t.coe"},
+         "--text draws one-bit ink; it can't go with --pixel rgb565"},
         {{"--format", "gfxfont", "a"},
          "--format gfxfont is for --glyphs: a font is made of glyphs"},
         {{"--c-type", "char", "--pixel", "rgb565", "a"},
