@@ -92,15 +92,11 @@ foreach(package IN LISTS OLED_PACKAGES)
 endforeach()
 
 set(CPACK_DEBIAN_OLEDCOE_PACKAGE_SECTION electronics)
-# oled2coe loads the text shaper when it first shapes a line, so no program names it.
-set(CPACK_DEBIAN_OLEDCOE_PACKAGE_DEPENDS "libharfbuzz0b")
 # Data read at run time, which no shared library names: Qt's own dialogs in Japanese and the
 # layout's font. The window works without them.
 set(CPACK_DEBIAN_OLEDCOE_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic")
 
 set(CPACK_DEBIAN_LIBOLEDCOE1_PACKAGE_SECTION libs)
-# The library loads the text shaper when it first shapes a line, as oled2coe does.
-set(CPACK_DEBIAN_LIBOLEDCOE1_PACKAGE_DEPENDS "libharfbuzz0b")
 string(JOIN "\n" CPACK_DEBIAN_LIBOLEDCOE1_DESCRIPTION
     "library turning pictures into memory files for OLED panels"
     "The shared library liboledcoe.so.1: pictures (bitmaps, icons, metafiles, PNG,"
