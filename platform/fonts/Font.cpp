@@ -105,9 +105,9 @@ TFont TFont::Open(const std::string& nameOrFile, std::u32string_view codes) {
     if (!text) return Open(nameOrFile);
     // The subset keeps glyphs by their codes as Unicode: a font in another character set is read
     // whole.
+    constexpr std::string_view kUnicode = "CHARSET_REGISTRY \"ISO10646\"";
     const std::size_t registry = text->find("CHARSET_REGISTRY");
-    if (registry != std::string::npos &&
-        text->compare(registry, 28, "CHARSET_REGISTRY \"ISO10646\"") != 0)
+    if (registry != std::string::npos && text->compare(registry, kUnicode.size(), kUnicode) != 0)
         return Open(nameOrFile);
     auto subset = BdfSubset(*text, codes);
     if (!subset) return Open(nameOrFile);

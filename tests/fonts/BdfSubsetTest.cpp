@@ -5,7 +5,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
 #include <random>
+
+#include "platform/fonts/Font.h"
+#include "tests/fixtures/TestSupport.h"
 
 #include "tests/fonts/BdfFont.h"
 
@@ -30,6 +34,21 @@ TEST(BdfSubset, KeepsTheWantedGlyphsAsTheyAreAndCountsThem) {
     }
     EXPECT_NE(subset->find("\nCHARS 2\n"), std::string::npos);
     EXPECT_TRUE(subset->ends_with("ENDFONT\n"));
+}
+
+// A Unicode font too large to be worth reading whole is opened for the glyphs asked for alone.
+TEST(BdfSubset, ALargeUnicodeFontIsOpenedForTheAskedGlyphsAlone) {
+    const TTempDir folder;
+    std::vector<TTinyGlyph> glyphs;
+    for (char32_t code = 0x4E00; code < 0x4E00 + 3000; ++code)
+        glyphs.push_back({code, 0, 0, 4, {"###", "#.#"}});
+    const std::string path = folder / "large.bdf";
+    WriteText(path, TinyBdf(2, 1, glyphs));
+    ASSERT_GE(std::filesystem::file_size(path), 64u * 1024);
+    const TFont font = TFont::Open(path, U"\u4E00\u4E01");
+    EXPECT_LE(font.Face()->num_glyphs, 3);
+    EXPECT_TRUE(font.HasGlyph(U'\u4E01'));
+    EXPECT_FALSE(font.HasGlyph(U'\u4E02'));
 }
 
 TEST(BdfSubset, LeavesWhatItDoesntUnderstandToFreeType) {
