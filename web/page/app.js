@@ -14,7 +14,7 @@ const texts = {
     sourceLabel: 'The picture with the panel\'s region; drag or use the arrow keys to move it',
     bytes: 'Memory', bytesLabel: 'The memory\'s bytes', warnings: 'Warnings',
     presets: 'Preset', panel: 'Panel and memory', ink: 'Ink', placement: 'Placement and frames',
-    text: 'Text', previewGroup: 'Preview', more: 'More', fontFile: 'Open a font',
+    text: 'Text', previewGroup: 'Preview', more: 'More', fontFile: 'Open a font', paletteFile: 'Open a palette',
     bundledFont: 'DejaVu Sans (bundled)', noPreset: 'None', byDefault: 'Default',
     address: 'address {0}: {1}', copied: 'Copied.', nothing: 'Open a picture to convert it.',
     frameOf: '{0} of {1}', noSource: 'The browser can\'t show this kind of picture.',
@@ -28,7 +28,7 @@ const texts = {
     sourceLabel: '画像とパネルの領域。ドラッグか矢印キーで動かします',
     bytes: 'メモリ', bytesLabel: 'メモリのバイト', warnings: '警告',
     presets: 'プリセット', panel: 'パネルとメモリ', ink: 'インク', placement: '配置とフレーム',
-    text: 'テキスト', previewGroup: 'プレビュー', more: 'その他', fontFile: 'フォントを開く',
+    text: 'テキスト', previewGroup: 'プレビュー', more: 'その他', fontFile: 'フォントを開く', paletteFile: 'パレットを開く',
     bundledFont: 'DejaVu Sans (同梱)', noPreset: 'なし', byDefault: '既定',
     address: 'アドレス {0}: {1}', copied: 'コピーしました。', nothing: '画像を開くと変換します。',
     frameOf: '{0} / {1}', noSource: 'この種類の画像はブラウザーで表示できません。',
@@ -53,7 +53,7 @@ const placement = new Set(['offset', 'fit', 'frames', 'delays']);
 const previewOptions = new Set(['scan', 'panel-colour', 'zoom']);
 
 const $ = (id) => document.getElementById(id);
-const state = {engine: null, file: null, fonts: {}, result: null, image: null, options: []};
+const state = {engine: null, file: null, fonts: {}, palettes: {}, result: null, image: null, options: []};
 const values = new Map();
 
 // ---- The option table, from the engine's --help.
@@ -98,7 +98,7 @@ function control(option, choices) {
   label.textContent = '--' + option.name;
   label.title = option.help;
   let input;
-  const list = option.name === 'font' ? null
+  const list = option.name === 'font' || option.name === 'palette' ? null
     : choices[option.name] ?? (option.argument.includes('|') ? option.argument.split('|') : null);
   if (!option.argument) {
     row.classList.add('flag');
@@ -117,6 +117,24 @@ function control(option, choices) {
       if (!file) return;
       state.fonts[file.name] = new Uint8Array(await file.arrayBuffer());
       fontChoices(input);
+      input.value = file.name;
+      changed(option.name, file.name);
+    });
+    row.append(label, input, document.createElement('span'), open);
+  } else if (option.name === 'palette') {
+    // A palette is a file of the user's, opened here as oled2coe reads it beside the picture.
+    input = document.createElement('select');
+    paletteChoices(input);
+    const open = document.createElement('input');
+    open.type = 'file';
+    open.id = 'palette-file';
+    open.accept = '.txt,.gpl,.pal,.gif,.png,.coe,.mif,.mem';
+    open.setAttribute('aria-label', t('paletteFile'));
+    open.addEventListener('change', async () => {
+      const file = open.files[0];
+      if (!file) return;
+      state.palettes[file.name] = new Uint8Array(await file.arrayBuffer());
+      paletteChoices(input);
       input.value = file.name;
       changed(option.name, file.name);
     });
@@ -149,6 +167,18 @@ function fontChoices(select) {
   for (const name of Object.keys(state.fonts))
     if (name !== 'DejaVuSans.ttf') select.append(new Option(name, name));
   select.value = chosen;
+}
+
+function paletteChoices(select) {
+  const chosen = select.value;
+  select.replaceChildren(new Option(t('byDefault'), ''));
+  for (const name of Object.keys(state.palettes)) select.append(new Option(name, name));
+  select.value = chosen;
+}
+
+// The files a command line may name besides the picture: fonts and palettes.
+function openedFiles() {
+  return {...state.fonts, ...state.palettes};
 }
 
 function buildControls(options, choices) {
@@ -256,7 +286,7 @@ async function convert() {
   let result;
   try {
     result = engine.convert(state.file ? state.file.bytes : null, state.file ? state.file.name : '', args,
-      state.fonts);
+      openedFiles());
     $('error').hidden = true;
   } catch (error) {
     $('error').textContent = error.message;
@@ -498,7 +528,7 @@ $('copy-c').addEventListener('click', () => {
   if (!state.file) return;
   const args = [...words().filter((word) => !word.startsWith('--format=')), '--format=c'];
   try {
-    const result = state.engine.convert(state.file.bytes, state.file.name, args, state.fonts);
+    const result = state.engine.convert(state.file.bytes, state.file.name, args, openedFiles());
     copy(new TextDecoder().decode(result.bytes));
   } catch (error) {
     $('error').textContent = error.message;

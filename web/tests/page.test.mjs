@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {basename, join} from 'node:path';
 import {generated} from './pictures.mjs';
 import {decodePng} from './png.mjs';
 import {chromium, serve} from './serve.mjs';
@@ -64,6 +64,42 @@ function shellWords(line) {
   return [...line.matchAll(/'((?:[^']|'\\'')*)'|(\S+)/g)].map((match) =>
     match[1] !== undefined ? match[1].replace(/'\\''/g, '\'') : match[2]);
 }
+
+test('an indexed memory with a palette of the user\'s downloads with its palette file', async () => {
+  const session = await openPage();
+  const {page} = session;
+  const into = mkdtempSync(join(work, 'indexed-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
+  const palette = join(work, 'four.txt');
+  writeFileSync(palette, '#000000\n#ff0000\n#00ff00\n#ffffff\n');
+
+  let count = 0;
+  await (await page.$('#picture')).uploadFile(picture);
+  count = await converted(page, count);
+  await page.select('#option-pixel', 'index2');
+  count = await converted(page, count);
+  await (await page.$('#palette-file')).uploadFile(palette);
+  count = await converted(page, count);
+  assert.equal(await page.$eval('#error', (element) => element.hidden), true);
+  await page.click('#download');
+  const files = [join(into, 'scene.coe'), join(into, 'scene_palette.coe')];
+  for (let i = 0; i < 100 && !files.every((file) => existsSync(file)); ++i)
+    await new Promise((r) => setTimeout(r, 50));
+
+  // The command line run natively beside the picture and the palette writes the same two files.
+  const words = shellWords(await page.$eval('#command', (element) => element.value));
+  assert.ok(words.includes('--palette=four.txt'), words.join(' '));
+  const folder = mkdtempSync(join(work, 'native-'));
+  writeFileSync(join(folder, 'scene.png'), readFileSync(picture));
+  writeFileSync(join(folder, 'four.txt'), readFileSync(palette));
+  execFileSync(native, words.slice(1), {cwd: folder, env: {...process.env, LC_ALL: 'C.UTF-8'},
+    stdio: 'pipe'});
+  for (const file of files)
+    assert.ok(readFileSync(join(folder, basename(file))).equals(readFileSync(file)), file);
+  checkClean(session);
+  await page.close();
+});
 
 test('a person converts a picture: controls, download, the command line, the preview', async () => {
   const session = await openPage();
