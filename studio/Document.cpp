@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <map>
 
 #include "core/Exception.h"
@@ -122,8 +123,15 @@ void TStudioDocument::OpenMemory(const std::string& path, TFormat fallback) {
     Take(std::move(opened));
 }
 
+int TStudioDocument::FrameCount() const {
+    if (!memory_) return static_cast<int>(frames_.size());
+    const std::size_t frameBytes = settings_.packing.FrameBytes();
+    const std::size_t whole = frameBytes == 0 ? 0 : memory_->size() / frameBytes;
+    return static_cast<int>(std::clamp<std::size_t>(whole, 1, std::numeric_limits<int>::max()));
+}
+
 void TStudioDocument::Choose(int frame) {
-    const int last = std::max(0, static_cast<int>(frames_.size()) - 1);
+    const int last = std::max(0, FrameCount() - 1);
     const int chosen = std::clamp(frame, 0, last);
     if (chosen == current_) return;
     current_ = chosen;

@@ -58,6 +58,9 @@ public:
     // The picture's frame chosen, kept within the frames there are.
     int Current() const { return current_; }
     void Choose(int frame);
+    // The frames there are to choose from: the pictures' frames, or the whole frames a memory
+    // file holds under the settings' panel (one at least, to show what it has).
+    int FrameCount() const;
 
     const TStudioSettings& Settings() const { return settings_; }
     // One edit of the settings; the observer hears of it when it changed anything.

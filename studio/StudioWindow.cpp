@@ -1627,7 +1627,7 @@ void TStudioWindow::Nudge(int dx, int dy) {
 // ---- Playback.
 
 void TStudioWindow::Play(bool on) {
-    playing_ = on && document_.Frames().size() > 1;
+    playing_ = on && document_.FrameCount() > 1;
     if (play_) {
         const QSignalBlocker block(play_);
         play_->setChecked(playing_);
@@ -1650,7 +1650,7 @@ int TStudioWindow::FrameTime(int frame) const {
 }
 
 void TStudioWindow::StepFrame(int by) {
-    const int count = static_cast<int>(document_.Frames().size());
+    const int count = document_.FrameCount();
     if (count < 2) return;
     document_.Choose(((document_.Current() + by) % count + count) % count);
     // A frame stepped to by hand while playing shows its full time before the next.

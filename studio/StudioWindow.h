@@ -71,7 +71,7 @@ public:
     QString CommandLine() const;
     QString CArray();
     QStringList Warnings() const;
-    int FrameCount() const { return static_cast<int>(document_.Frames().size()); }
+    int FrameCount() const { return document_.FrameCount(); }
     const TStudioSettings& Settings() const { return document_.Settings(); }
     const TStudioDocument& Document() const { return document_; }
     // The frame shown on a grey or colour panel, each pixel as it lights in the panel colour and

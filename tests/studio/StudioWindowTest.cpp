@@ -840,6 +840,22 @@ TEST_F(StudioWindowTest, AMemoryFileShowsItsFramesAndSavesInAnotherFormat) {
     EXPECT_EQ(Saved("memory.mem"), mem);
     EXPECT_EQ(window_->CommandLine().toStdString(),
               "oled2coe --show --size 128x64 " + folder_ / "cli/memory.coe");
+    // On a panel of half the size the same bytes are two frames, each chosen and shown as itself.
+    Combo("sizePreset")->setCurrentIndex(0);
+    window_->Refresh();
+    ASSERT_EQ(window_->FrameCount(), 2);
+    window_->StepFrame(1);
+    window_->Refresh();
+    EXPECT_EQ(window_->CurrentFrame(), 1);
+    const std::vector<std::uint8_t> second = window_->ExportBytes();
+    EXPECT_EQ(second.size(), 1024u);  // the memory saves whole, whichever frame is shown
+    window_->Play(true);
+    EXPECT_TRUE(window_->Playing());
+    window_->Play(false);
+    window_->StepFrame(1);
+    EXPECT_EQ(window_->CurrentFrame(), 0);  // round the frames
+    Combo("sizePreset")->setCurrentIndex(1);
+    window_->Refresh();
     // Under a panel whose frames don't divide the memory, it says so beside the preview.
     Combo("sizePreset")->setCurrentIndex(4);
     window_->Refresh();
