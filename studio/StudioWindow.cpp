@@ -1606,13 +1606,27 @@ void TStudioWindow::ShowHovered(int x, int y) {
     const int frame = TextAlone() ? 0 : document_.Current();
     const std::size_t address = static_cast<std::size_t>(frame) * frameBytes + place.address;
     const auto& bytes = byteModel_->Bytes();
-    const int value = place.address < bytes.size() ? bytes[place.address] : 0;
-    hoverLabel_->setText(tr("Pixel (%1, %2): address 0x%3, byte 0x%4, bit %5")
-                             .arg(x)
-                             .arg(y)
-                             .arg(address, 4, 16, QLatin1Char('0'))
-                             .arg(value, 2, 16, QLatin1Char('0'))
-                             .arg(place.bit));
+    const int bits = BitsPerPixel(document_.Settings().packing.pixel);
+    if (bits >= 8) {
+        // A pixel of whole bytes: its bytes in memory order, no bit to name.
+        QStringList word;
+        for (std::size_t at = place.address; at < place.address + std::size_t(bits / 8); ++at)
+            word << QStringLiteral("0x%1").arg(at < bytes.size() ? bytes[at] : 0, 2, 16,
+                                               QLatin1Char('0'));
+        hoverLabel_->setText(tr("Pixel (%1, %2): address 0x%3, bytes %4")
+                                 .arg(x)
+                                 .arg(y)
+                                 .arg(address, 4, 16, QLatin1Char('0'))
+                                 .arg(word.join(QLatin1Char(' '))));
+    } else {
+        const int value = place.address < bytes.size() ? bytes[place.address] : 0;
+        hoverLabel_->setText(tr("Pixel (%1, %2): address 0x%3, byte 0x%4, bit %5")
+                                 .arg(x)
+                                 .arg(y)
+                                 .arg(address, 4, 16, QLatin1Char('0'))
+                                 .arg(value, 2, 16, QLatin1Char('0'))
+                                 .arg(place.bit));
+    }
     byteModel_->Mark(static_cast<long long>(place.address));
     if (byteView_) byteView_->scrollTo(byteModel_->IndexOf(static_cast<long long>(place.address)));
 }

@@ -672,6 +672,10 @@
         <translation>画素 (%1, %2): アドレス 0x%3、バイト 0x%4、ビット %5</translation>
     </message>
     <message>
+        <source>Pixel (%1, %2): address 0x%3, bytes %4</source>
+        <translation>画素 (%1, %2): アドレス 0x%3、バイト %4</translation>
+    </message>
+    <message>
         <source>Opened %1</source>
         <translation>%1 を開きました</translation>
     </message>

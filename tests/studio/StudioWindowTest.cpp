@@ -1059,6 +1059,16 @@ TEST_F(StudioWindowTest, HoveringAPixelNamesItsByte) {
     const QModelIndex marked = bytes->model()->index(138 / 16, 138 % 16);
     EXPECT_EQ(bytes->model()->data(marked, Qt::BackgroundRole).value<QBrush>().color(),
               QApplication::palette().color(QPalette::Highlight));
+
+    // A 16-bit pixel is two whole bytes: both named, in memory order, and no bit.
+    ChooseValue(Combo("pixel"), TPixelFormat::Rgb565);
+    window_->Refresh();
+    QApplication::sendEvent(panel, &move);
+    const std::string word = Control<QLabel>(*window_, "hover")->text().toStdString();
+    EXPECT_EQ(word.find("bit"), std::string::npos) << word;
+    const std::size_t at = word.find("bytes 0x");
+    ASSERT_NE(at, std::string::npos) << word;
+    EXPECT_EQ(word.size() - at, std::string("bytes 0x00 0x00").size()) << word;
 }
 
 TEST_F(StudioWindowTest, ArrowKeysAndDragsMoveThePictureUnderTheFrame) {
