@@ -1063,7 +1063,9 @@ TEST_F(StudioWindowTest, HoveringAPixelNamesItsByte) {
     // A 16-bit pixel is two whole bytes: both named, in memory order, and no bit.
     ChooseValue(Combo("pixel"), TPixelFormat::Rgb565);
     window_->Refresh();
-    QApplication::sendEvent(panel, &move);
+    QMouseEvent next(QEvent::MouseMove, QPointF(11 * 5 + 2, 13 * 5 + 2), QPointF(), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &next);
     const std::string word = Control<QLabel>(*window_, "hover")->text().toStdString();
     EXPECT_EQ(word.find("bit"), std::string::npos) << word;
     const std::size_t at = word.find("bytes 0x");
