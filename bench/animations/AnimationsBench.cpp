@@ -102,15 +102,6 @@ TBytes ManyFramesApng() {
     return pictures::ApngFile(kSide, kSide, frames);
 }
 
-// 100 000 frames of one pixel each on the panel's screen.
-TBytes OnePixelFramesGif() {
-    std::vector<pictures::TGifFrame> frames;
-    frames.push_back({0, 0, 128, 32, TBytes(128 * 32, 1)});
-    for (int i = 1; i < 100000; ++i)
-        frames.push_back({i % 128, (i / 128) % 32, 1, 1, {static_cast<std::uint8_t>(i % 2)}});
-    return pictures::GifFile(128, 32, {0x000000, 0xFFFFFF}, frames);
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -128,7 +119,7 @@ int main(int argc, char** argv) {
           pictures::GifFile(128, 32, {0, 0xFFFFFF}, {{0, 0, 128, 32, TBytes(128 * 32, 1)}}));
     Write(folder + "/large-screen.gif", LargeScreenGif());
     Write(folder + "/many-frames.png", ManyFramesApng());
-    Write(folder + "/one-pixel-frames.gif", OnePixelFramesGif());
+    Write(folder + "/one-pixel-frames.gif", pictures::OnePixelFramesGif());
     const std::string tailed = folder + "/long-tail.png";
     Write(tailed, pictures::PngFile(128, 32, 0, TBytes(128 * 32, 0)));
     std::filesystem::resize_file(tailed, std::uintmax_t{900} << 20);

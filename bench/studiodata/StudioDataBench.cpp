@@ -102,15 +102,6 @@ TBytes FullFramesGif(int side, int count) {
     return pictures::GifFile(side, side, {0x000000, 0xFFFFFF}, frames);
 }
 
-// 100 000 frames of one pixel each on the panel's screen.
-TBytes OnePixelFramesGif() {
-    std::vector<pictures::TGifFrame> frames;
-    frames.push_back({0, 0, 128, 32, TBytes(128 * 32, 1)});
-    for (int i = 1; i < 100000; ++i)
-        frames.push_back({i % 128, (i / 128) % 32, 1, 1, {static_cast<std::uint8_t>(i % 2)}});
-    return pictures::GifFile(128, 32, {0x000000, 0xFFFFFF}, frames);
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -126,7 +117,7 @@ int main(int argc, char** argv) {
     Write(folder + "/studio-one-frame.gif", FullFramesGif(128, 1));
     Write(folder + "/studio-bomb.png", PngBomb());
     Write(folder + "/studio-1024-frames.gif", FullFramesGif(1024, 100));
-    Write(folder + "/studio-one-pixel-frames.gif", OnePixelFramesGif());
+    Write(folder + "/studio-one-pixel-frames.gif", pictures::OnePixelFramesGif());
     std::ofstream(folder + "/studio-deep.mif")
         << "WIDTH=8;\nDEPTH=67108864;\nCONTENT BEGIN\n0 : FF;\nEND;\n";
     Write(folder + "/studio-30-frames.gif", FullFramesGif(1024, 30));

@@ -288,4 +288,14 @@ inline TBytes JpegFile(int width, int height, const std::vector<std::uint32_t>& 
     return jpeg;
 }
 
+// 100 000 frames of one pixel each on a 128 x 32 screen: a small file that costs a reader its
+// frame count, not its pixels.
+inline TBytes OnePixelFramesGif() {
+    std::vector<TGifFrame> frames;
+    frames.push_back({0, 0, 128, 32, TBytes(128 * 32, 1)});
+    for (int i = 1; i < 100000; ++i)
+        frames.push_back({i % 128, (i / 128) % 32, 1, 1, {static_cast<std::uint8_t>(i % 2)}});
+    return GifFile(128, 32, {0x000000, 0xFFFFFF}, frames);
+}
+
 }  // namespace pictures
